@@ -1,0 +1,154 @@
+// Record model and reader facade.
+//
+// The rest of the program sees a record only through these three
+// descriptions and one way of getting a channel's samples. The facade keeps
+// the current record and forwards every request to the reader of its format
+// (COMTRADE or Qor), returning that reader's result unchanged.
+//
+// Texts are fixed char arrays terminated by a zero: a text of n characters
+// holds at most n - 1 (longer texts are cut). Paths are whole std::strings:
+// they are never cut.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One segment of constant sampling rate. Samples are numbered from 1; the
+// segment covers startSample + 1 .. endSample.
+struct GrupoFrecuencia {
+    double rate = 0.0;    // samples per second; 0 or less: timed by time stamps
+    int startSample = 0;  // last sample of the previous segment, 0 for the first
+    int endSample = 0;    // last sample of this segment
+};
+
+// dataFormat values. BINARY32 and FLOAT32 come with COMTRADE 2013 records.
+enum : int {
+    kDataAscii = 0,
+    kDataBinary = 1,
+    kDataBinary32 = 2,
+    kDataFloat32 = 3,
+};
+
+// The record header. Every field is zero (texts empty) unless a reader sets
+// it. The header owns its rate table, so a copy by value stays valid.
+struct GeneralHead {
+    int format = 0;               // 0 Qor, 1 COMTRADE
+    std::string cfgPath;          // path of the record as selected, upper case
+    int totalChannels = 0;
+    int analogCount = 0;
+    int digitalCount = 0;
+    double lineFrequency = 0.0;   // Hz
+    int rateCount = 0;            // == rates.size(), at least 1 once read
+    std::vector<GrupoFrecuencia> rates;
+    char stationName[65] = {};
+    char deviceId[65] = {};
+    int revisionYear = 0;         // year of the first line (1999, 2013) or 0
+    char startDate[30] = {};      // as written in the file
+    char triggerDate[30] = {};
+    int dataFormat = 0;           // kDataAscii .. kDataFloat32
+    double timeMult = 0.0;
+    char qorTag[8] = {};
+    char qorReserved[12] = {};
+    int sampleCount = 0;          // Qor only; COMTRADE takes it from rates
+    uint16_t samplePeriod = 0;    // Qor only, microseconds
+    uint16_t qorHeaderWord = 0;
+    char triggerStamp[30] = {};   // compact time, set when a save is prepared
+    char startStamp[30] = {};
+    double duration = 0.0;        // seconds
+    int sampleOffset = 0;         // set by the save engine
+};
+
+struct AnalogicHead {
+    int number = 0;
+    char name[65] = {};
+    char phase[3] = {};
+    char circuit[65] = {};
+    char units[39] = {};
+    double a = 0.0;               // value = a * sample + b
+    double b = 0.0;
+    double qorScale1 = 0.0;
+    double qorScale2 = 0.0;
+    double qorScale3 = 0.0;
+    double skew = 0.0;            // microseconds
+    int min = 0;
+    int max = 0;
+    double primary = 0.0;
+    double secondary = 0.0;
+    char scaleBase = 0;           // 'P' or 'S'
+};
+
+struct DigitalHead {
+    int number = 0;
+    char name[65] = {};
+    char phase[3] = {};
+    char circuit[65] = {};
+    int normalState = 0;
+};
+
+// COMTRADE revisions from 1999 on (1999, 2013) share the channel layouts,
+// the "S" scaling and the day-first date form.
+inline bool bRevision1999(int revisionYear) { return revisionYear >= 1999; }
+
+// Copies text into a fixed field of n characters, cutting it to n - 1 bytes
+// (never in the middle of a UTF-8 sequence when the text is valid UTF-8).
+void vCopyText(char* target, size_t n, const std::string& text);
+template <size_t N>
+inline void vCopyText(char (&target)[N], const std::string& text) { vCopyText(target, N, text); }
+
+// Names are kept as the bytes of the file. For display: valid UTF-8 stays as
+// it is; anything else is taken as Windows-1252 (a superset of Latin-1).
+std::string sTextoUtf8(const char* text);
+
+// ---- Facade state -------------------------------------------------------
+extern int mdTipo;              // 0 Qor, 1 COMTRADE; changed only by dSetFiles
+extern std::string msFileCfg;   // current record path, upper case
+extern std::string msFileData;  // its data file path, upper case
+
+// ---- Facade -------------------------------------------------------------
+// Results: 0 success, -1 failure. Channel numbers count from 1 in their kind
+// (kind 0 analogue, 1 digital). `head` is the header dReadHead returned for
+// the record selected last.
+
+// Selects a record by its .CFG/.CFF (COMTRADE) or .OSC (Qor) path. The
+// extension is taken from the last path component, without regard to case.
+int dSetFiles(const std::string& path);
+int dReadHead(GeneralHead& head);
+void vGetNumSamples(const GeneralHead& head, int& count);
+int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel);
+int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel);
+
+// Copying readers: values and times are replaced by new arrays of n samples
+// owned by the caller (analogue in primary units, digital 0.0 or 1.0, times
+// in microseconds from the start of the record).
+int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
+                          std::vector<double>& times);
+int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
+                         std::vector<double>& times);
+
+// Zero-copy access: the store's own arrays, which never change once handed
+// out (a new decode makes new arrays). All channels of one record share one
+// times array. Digital channels are expanded to doubles on each call.
+int dShareChannel(const GeneralHead& head, int kind, int number,
+                  std::shared_ptr<const std::vector<double>>& values,
+                  std::shared_ptr<const std::vector<double>>& times);
+
+// Smallest and largest delivered value of a channel, from the store (decodes
+// the record if it is not there yet). NaN samples are left out.
+int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max);
+
+// Nearest integer, halves away from zero.
+int dRedondeo(double x);
+
+// ---- Progress hook --------------------------------------------------------
+// The value readers show a modal progress dialog while they decode a file.
+// The engine installs a hook; without one nothing is shown. Begin carries the
+// title (the record path) and the label key "READING_FILE"; Update a percent.
+enum class ProgressEvent { Begin, Update, End };
+using ProgressHook = std::function<void(ProgressEvent event, const std::string& title, int percent)>;
+void vSetProgressHook(ProgressHook hook);
+void vProgressBegin(const std::string& title);
+void vProgressUpdate(int percent);
+void vProgressEnd();

@@ -1,0 +1,71 @@
+// The decoded content of one record's data file, kept so that a record
+// window that asks for its channels one at a time decodes the file once.
+//
+// Keyed on the data file's path, modification time (nanoseconds) and size.
+// Analogue channels and the times are held as shared arrays that never change
+// once the store is complete (a new decode builds new arrays), so callers may
+// keep them. Digital channels are packed one bit per sample and expanded to
+// 0.0 / 1.0 on delivery. Per-channel minima and maxima are computed once.
+//
+// Each reader keeps one RecordStore of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RecordFileKey {
+    std::string path;
+    int64_t mtimeNs = 0;
+    int64_t size = -1;
+    bool operator==(const RecordFileKey&) const = default;
+};
+
+// Key of a file as it is on disk now; false when it cannot be examined.
+bool bRecordFileKey(const std::string& path, RecordFileKey& key);
+
+class RecordStore {
+public:
+    // True when the store holds a complete decode of this file as it is now.
+    bool bHolds(const RecordFileKey& key) const { return complete_ && key == key_; }
+    bool bComplete() const { return complete_; }
+    void vClear();
+
+    // Starts a decode: releases the old content, allocates n samples for A
+    // analogue and D digital channels, all zero. -1 when the counts are
+    // negative or the size does not fit in memory (nothing is kept then).
+    int dBegin(int64_t n, int analogCount, int digitalCount);
+
+    // Filled by the decoder between dBegin and vFinish.
+    int64_t n() const { return n_; }
+    int analogCount() const { return static_cast<int>(analog_.size()); }
+    int digitalCount() const { return static_cast<int>(digital_.size()); }
+    double* pTimes() { return times_->data(); }
+    double* pAnalog(int c) { return analog_[c]->data(); }   // c from 0
+    uint64_t* pDigitalBits(int c) { return digital_[c].data(); }
+    static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
+    static bool bGetBit(const uint64_t* bits, int64_t k) { return (bits[k >> 6] >> (k & 63)) & 1; }
+
+    // Ends a decode: computes the ranges and records the key.
+    void vFinish(const RecordFileKey& key);
+
+    // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
+    // is not complete or the number is out of range.
+    int dCopy(int kind, int number, std::vector<double>& values, std::vector<double>& times) const;
+    int dShare(int kind, int number, std::shared_ptr<const std::vector<double>>& values,
+               std::shared_ptr<const std::vector<double>>& times) const;
+    int dRange(int kind, int number, double* min, double* max) const;
+
+private:
+    bool bValid(int kind, int number) const;
+
+    RecordFileKey key_;
+    bool complete_ = false;
+    int64_t n_ = 0;
+    std::shared_ptr<std::vector<double>> times_;
+    std::vector<std::shared_ptr<std::vector<double>>> analog_;
+    std::vector<std::vector<uint64_t>> digital_;
+    std::vector<double> analogMin_, analogMax_;
+    std::vector<uint8_t> digitalMin_, digitalMax_;
+};
