@@ -1,0 +1,62 @@
+// Cursors of a graph and the readouts that follow them.
+//
+// Cursor numbers of every graph control: 1 zoom cursor, 2 first cursor
+// (blue), 3 second cursor (red), 4 never shown, 5 trigger marker (black).
+// Positions are microseconds from the start of the record; the graph panel
+// keeps them in control 12 (first), 10 (second) and 9 (trigger marker) so
+// that they survive a change of the X range.
+#pragma once
+
+#include <string>
+
+// Colours of the cursors (24-bit, red in the high byte).
+inline constexpr int kColorCursor1 = 0x0000FF;
+inline constexpr int kColorCursor2 = 0xFF0000;
+inline constexpr int kColorTrigger = 0x000000;
+
+// Mouse pointer shapes that tell the graph handlers what the mouse is doing.
+inline constexpr int kPointerDefault = -1;  // cursor mode
+inline constexpr int kPointerZoom = 12;     // zoom tool
+inline constexpr int kPointerDrag = 14;     // records dragged from the explorer
+inline constexpr int kPointerSync = 17;     // synchronising a window
+
+// 1 when the panel position (vertical v, horizontal h, pixels) lies inside
+// the plotting area of the active graph's control, edges included.
+int dCoordenadasEnPlotGrafico(int v, int h);
+
+// Converts the mouse position h, v over `graph`'s control into data
+// coordinates; 1 when the position is inside the plotting area, else 0
+// (x and y are written in both cases; nothing without a graph).
+int dGetCursorXY(int graph, int h, int v, double& x, double& y);
+
+// Value of trace `plot` of `graph` at time x: the nearest sample's time xs
+// and value ys (digital traces: 0 or 1, with `offset` taken off) and, for
+// analogue traces, the effective value of the cycle ending at that sample.
+// `path` is the record the trace comes from (channel table column 2).
+void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x,
+                 double& xs, double& ys, double& rms);
+
+// Shows the value readout (control 5) of the active graph for time x in the
+// colour of `cursor`.
+void vShowCtrlValorY(double x, int cursor);
+
+// Brings every readout in step with the active graph's moving cursor;
+// propagate 1 also moves it in every graph of a synchronised window.
+void vCursorChanged(int propagate);
+
+// Refreshes the data-tree values at cursor 2 or 3 (-1: the moving cursor).
+void vShowValues(int cursor);
+
+// Arms the first or second cursor of `graph` nearest to the clicked time x.
+void vHabilitarCursores(int graph, double x, double y);
+
+// Shows the hidden first and second cursors at 1/4 and 3/4 of the X range.
+void vMostrarCursores();
+
+// Places `cursor` (2 or 3) at time x, or, with fromMouse 1, at the time under
+// the horizontal mouse position h.
+void vMostrarCursor(int cursor, int fromMouse, double x, int h);
+
+// Pops up the graph's cursor menu (menu bar 1 of Marbel.uir) over the active
+// graph and runs the chosen item.
+void vShowMenuCursor();
