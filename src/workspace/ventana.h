@@ -1,0 +1,80 @@
+// One oscillogram window: a copy of pnlPlantillaOscilo inside pnlM_Oscilos
+// holding graph panels stacked from top to bottom, with its state in hidden
+// controls. Graph registry, graph layout, the superposition rebuild, the
+// primary/secondary switch and the information dialog.
+#pragma once
+
+#include <string>
+
+// Controls of an oscillogram window.
+inline constexpr int OSCILO_CERRAR = 2;         // close control (pnlOscilo_close)
+inline constexpr int OSCILO_SCROLL = 3;         // handle of its scroll panel
+inline constexpr int OSCILO_MAXMIN = 4;         // handle of its bar
+inline constexpr int OSCILO_GRAFICOS = 5;       // graph registry (table)
+inline constexpr int OSCILO_EXPANDIDO = 6;      // tree node expanded flag
+inline constexpr int OSCILO_SALVADO = 7;        // saved state: 1 saved, 0 changed, other undetermined
+inline constexpr int OSCILO_SUPERPUESTO = 8;    // superposed flag
+inline constexpr int OSCILO_SINCRONIZADO = 9;   // synchronised flag
+inline constexpr int OSCILO_SPACER = 10;        // spacer below the last graph
+inline constexpr int OSCILO_PRIMSEC = 11;       // 1 primary, 2 secondary values
+inline constexpr int OSCILO_UNIDAD = 13;        // microseconds per shown unit
+inline constexpr int OSCILO_FECHATRIGGER = 15;  // trigger date text
+inline constexpr int OSCILO_FECHAINICIO = 16;   // start date text
+
+// Columns of the graph registry.
+inline constexpr int GRAFICOS_COL_ACTIVO = 1;
+inline constexpr int GRAFICOS_COL_PANEL = 2;
+inline constexpr int GRAFICOS_COL_TOP = 3;
+inline constexpr int GRAFICOS_COL_LEFT = 4;
+
+// Creates a window from the template inside parent (pnlM_Oscilos) with its
+// bar and scroll panel; it becomes the current window.
+int dCreatePnlOscilos(int parent);
+
+// Shows the current window and copies its state into the tool panel.
+void vDisplayPnlOscilos();
+
+// Shows or hides a window with its bar and scroll panel.
+void vVisualizarOscilo(int window, int visible);
+
+// New graph in the current window (a new window when there is none).
+int dAddGrafico(int superposed);
+
+// Removes a graph from the current window; the last graph closes it.
+void vEraseGrafico(int graph);
+
+// Active graph of the current window, -1 if none.
+int dGetGraficoActivoOscilo();
+
+// Lays every graph of the current window out again.
+void vRepositionAllGraficos();
+
+// First graph of the current window that is empty or of type kind and has
+// room for one more channel of that kind; -1 if none.
+int dGetPnlGraficoTipo(int kind);
+
+// As dGetPnlGraficoTipo; for kind 0 a non-empty graph must also be of
+// unitClass.
+int dGetPnlGraficoUnidades(int kind, int unitClass);
+
+// Time unit of the current window (-1 none) and its setter (0, or -1 none).
+int dGetOsciloUnitActiva();
+int dSetOsciloUnitActiva(int unit);
+
+// Rebuilds the current window with the given superposition.
+void vSuperponerOscilo(int superposed);
+
+// Switches the analogue traces of the current window to primary (1) or
+// secondary (2) values, and one trace.
+void vChangeOsciloPrimarySecondary(int selection);
+void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
+                                  int selection);
+
+// Information dialog of the current window.
+void vShowInfoOsciloPanel();
+
+// 1 when a graph of type kind of the current window holds that channel.
+int dOsciloContieneCanal(const std::string& path, int channel, int kind);
+
+// Free parking place of a minimised window.
+void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left);
