@@ -1,0 +1,64 @@
+// Time base and time axis.
+//
+// Every X value (traces, cursors, zoom rows, stored cursor positions) is in
+// microseconds from the start of the record. Times of day are microseconds
+// since midnight. A window's time unit (its control 13) is the number of
+// microseconds per shown unit; cursor times are shown in that unit.
+#pragma once
+
+#include <string>
+
+struct GeneralHead;
+
+// Text controls of the time panel pnlTime.
+enum : int {
+    kTimeCursor2 = 3,   // time of day of the second cursor
+    kTimeCursor1 = 4,   // time of day of the first cursor
+    kTimeTrigger = 5,   // "FECHATRIGGER" + trigger date
+    kTimeInicio = 6,    // "FECHAINICIO" + start date
+};
+
+// Time of day of a record time text "date,hh:mm:ss.ffffff", microseconds
+// (millisecond resolution). 0.0 without a comma or without a time part.
+double vTimeAMicroseg(const char* text);
+
+// Writes into `out` (a caller's buffer of at least 20 characters) the time
+// of day hh:mm:ss.uuuuuu of X position `x` of the current record (the record
+// of the active graph's first channel is selected by the caller). `out` stays
+// as it is without an active graph, without a channel, or when the record's
+// start text has no time.
+void vTimeAFecha(double x, char* out);
+// The same computation on a given start text; pure, for tests and printing.
+// Returns false (and leaves `out` alone) when `startDate` carries no time.
+bool bTimeAFecha(double x, const char* startDate, char* out);
+
+// Exchanges day and month (characters 0-1 and 3-4) of a date text in place.
+void vCambiarFormatoFecha(char* text);
+// Whether dates of a record with `deviceId` are shown with day and month
+// exchanged in language `language` (the rule the whole program applies).
+bool bCambiarDiaMes(int language, const char* deviceId);
+// Applies that rule, in the running language, to the copies of the start and
+// trigger texts of `head` (the caller passes a copy; the record is untouched).
+void vAplicarFormatoFecha(GeneralHead& head);
+
+// Trigger time of day minus start time of day, microseconds. A trigger time
+// earlier than the start (a trigger after midnight) is taken as the next day.
+double fTriggerOffset(const char* startDate, const char* triggerDate);
+
+// Decimals shown for a time unit: the whole part of its decimal logarithm
+// (1 -> 0, 1000 -> 3, 1000000 -> 6); 0 for a unit below 1.
+int dDecimalesUnidad(int unit);
+
+// Sets the active graph's X range (microseconds) and puts its cursors back at
+// their stored positions; propagate 1 gives the same range to every graph of
+// a synchronised window and spreads the cursor changes.
+void vSetEscalaX(double xmin, double xmax, int propagate);
+// Refills the time panel for the active graph.
+void vActualizarHoraCursores();
+// Shows or hides the trigger text of `graph` and with it the trigger marker.
+void vMostrarHoraInicio(int graph);
+// Shows (wasShown 0) or hides (otherwise) the trigger marker of the active
+// graph, or of every graph of its window when synchronised.
+void vMostrarCursorInicio(int graph, int wasShown);
+// Hides the trigger text and marker in every graph of the active graph's window.
+void vEliminarHoraInicio();
