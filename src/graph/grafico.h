@@ -63,11 +63,8 @@ enum : int {
     kCursorTrigger = 5,  // trigger marker, black
 };
 
-// Colours (0xRRGGBB).
+// Colours (0xRRGGBB); the cursors' own colours are in graph/cursores.h.
 enum : int {
-    kColorCursor1 = 0x0000FF,
-    kColorCursor2 = 0xFF0000,
-    kColorTrigger = 0x000000,
     kColorFondoActivo = 0x64FFFF,
     kColorFondoInactivo = 0xC8FFFF,
     kColorVentanaActiva = 0x00007D,

@@ -10,13 +10,7 @@
 
 struct GeneralHead;
 
-// Text controls of the time panel pnlTime.
-enum : int {
-    kTimeCursor2 = 3,   // time of day of the second cursor
-    kTimeCursor1 = 4,   // time of day of the first cursor
-    kTimeTrigger = 5,   // "FECHATRIGGER" + trigger date
-    kTimeInicio = 6,    // "FECHAINICIO" + start date
-};
+// The time panel's text controls are in workspace/barras.h (TIME_*).
 
 // Time of day of a record time text "date,hh:mm:ss.ffffff", microseconds
 // (millisecond resolution). 0.0 without a comma or without a time part.
