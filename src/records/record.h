@@ -102,6 +102,11 @@ inline void vCopyText(char (&target)[N], const std::string& text) { vCopyText(ta
 // it is; anything else is taken as Windows-1252 (a superset of Latin-1).
 std::string sTextoUtf8(const char* text);
 
+// A companion file (data file, .FH, .DIG) beside its record: the path itself
+// when it exists, else an entry of the same folder whose name matches without
+// regard to case, else the path unchanged.
+std::string sFindCompanion(const std::string& path);
+
 // ---- Facade state -------------------------------------------------------
 extern int mdTipo;              // 0 Qor, 1 COMTRADE; changed only by dSetFiles
 extern std::string msFileCfg;   // current record path, upper case

@@ -19,6 +19,7 @@ struct RecordFileKey {
     std::string path;
     int64_t mtimeNs = 0;
     int64_t size = -1;
+    int64_t companionMtimeNs = 0;  // e.g. the configuration file a decode also used
     bool operator==(const RecordFileKey&) const = default;
 };
 
@@ -68,4 +69,23 @@ private:
     std::vector<std::vector<uint64_t>> digital_;
     std::vector<double> analogMin_, analogMax_;
     std::vector<uint8_t> digitalMin_, digitalMax_;
+};
+
+// A whole file mapped read-only into memory (or empty when it cannot be).
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    // false when the file cannot be opened or mapped (an empty file maps fine).
+    bool bOpen(const std::string& path);
+    void vClose();
+    const char* data() const { return data_; }
+    int64_t size() const { return size_; }
+
+private:
+    const char* data_ = nullptr;
+    int64_t size_ = 0;
+    void* map_ = nullptr;
 };

@@ -1,0 +1,38 @@
+// COMTRADE data reader: the samples of one channel of the selected record,
+// from an ASCII, BINARY, BINARY32 or FLOAT32 data file (or the DAT section of
+// a .CFF). The whole file is decoded once into a store (one for ASCII data,
+// one for the binary forms) and every request is answered from it.
+//
+// Sample times: from the rate table when every segment has a rate above 0
+// (then the file's time stamps are not used and every sample has its time,
+// even when the file is short); otherwise time stamp x timeMult. Analogue
+// values: b + a x sample; for 1999 and later records a channel marked "S" is
+// turned into primary values by x primary / secondary (skipped when either
+// factor is 0). Samples the file does not hold stay 0.0.
+#pragma once
+
+#include "records/record.h"
+
+#include <memory>
+#include <vector>
+
+// kind 0 analogue, 1 digital; number from 1. values and times are replaced.
+int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind,
+                               std::vector<double>& values, std::vector<double>& times);
+int dReadAllCanalValueComtradeAscii(const GeneralHead& head, int number, int kind,
+                                    std::vector<double>& values, std::vector<double>& times);
+int dReadAllCanalValueComtradeBinary(const GeneralHead& head, int number, int kind,
+                                     std::vector<double>& values, std::vector<double>& times);
+int dReadAllAnalogicValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
+                                  std::vector<double>& times);
+int dReadAllDigitalValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
+                                 std::vector<double>& times);
+
+int dShareChannelComtrade(const GeneralHead& head, int kind, int number,
+                          std::shared_ptr<const std::vector<double>>& values,
+                          std::shared_ptr<const std::vector<double>>& times);
+int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max);
+
+// How many times a data file has been decoded since the start (for checks
+// that a second request is answered from the store).
+long dComtradeDecodeCount();

@@ -1,0 +1,193 @@
+#include "records/record_store.h"
+
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool bRecordFileKey(const std::string& path, RecordFileKey& key)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    key.path = path;
+    key.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    key.size = st.st_size;
+    return true;
+}
+
+void RecordStore::vClear()
+{
+    key_ = RecordFileKey{};
+    complete_ = false;
+    n_ = 0;
+    times_.reset();
+    analog_.clear();
+    digital_.clear();
+    analogMin_.clear();
+    analogMax_.clear();
+    digitalMin_.clear();
+    digitalMax_.clear();
+}
+
+int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount)
+{
+    vClear();
+    if (n < 0 || analogCount < 0 || digitalCount < 0) return -1;
+    // Vectors hand back 8-byte elements; stay well inside what size_t counts.
+    if (n > int64_t(std::numeric_limits<int32_t>::max())) return -1;
+    try {
+        times_ = std::make_shared<std::vector<double>>(size_t(n), 0.0);
+        analog_.reserve(size_t(analogCount));
+        for (int c = 0; c < analogCount; ++c)
+            analog_.push_back(std::make_shared<std::vector<double>>(size_t(n), 0.0));
+        const size_t words = size_t((n + 63) / 64);
+        digital_.assign(size_t(digitalCount), std::vector<uint64_t>(words, 0));
+    } catch (const std::bad_alloc&) {
+        vClear();
+        return -1;
+    }
+    n_ = n;
+    return 0;
+}
+
+void RecordStore::vFinish(const RecordFileKey& key)
+{
+    const int A = analogCount(), D = digitalCount();
+    analogMin_.assign(size_t(A), 0.0);
+    analogMax_.assign(size_t(A), 0.0);
+    for (int c = 0; c < A; ++c) {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (double v : *analog_[size_t(c)]) {
+            if (v < lo) lo = v;  // NaN compares false both ways and is left out
+            if (v > hi) hi = v;
+        }
+        if (lo > hi) lo = hi = 0.0;  // no samples, or all NaN
+        analogMin_[size_t(c)] = lo;
+        analogMax_[size_t(c)] = hi;
+    }
+    digitalMin_.assign(size_t(D), 0);
+    digitalMax_.assign(size_t(D), 0);
+    const int64_t full = n_ / 64, rest = n_ % 64;
+    for (int c = 0; c < D; ++c) {
+        const auto& bits = digital_[size_t(c)];
+        bool any1 = false, any0 = false;
+        for (int64_t w = 0; w < full; ++w) {
+            if (bits[size_t(w)] != 0) any1 = true;
+            if (bits[size_t(w)] != ~uint64_t(0)) any0 = true;
+        }
+        if (rest) {
+            const uint64_t mask = (uint64_t(1) << rest) - 1;
+            const uint64_t w = bits[size_t(full)] & mask;
+            if (w != 0) any1 = true;
+            if (w != mask) any0 = true;
+        }
+        digitalMin_[size_t(c)] = (any0 || n_ == 0) ? 0 : 1;
+        digitalMax_[size_t(c)] = any1 ? 1 : 0;
+    }
+    key_ = key;
+    complete_ = true;
+}
+
+bool RecordStore::bValid(int kind, int number) const
+{
+    if (!complete_ || number < 1) return false;
+    if (kind == 0) return number <= analogCount();
+    if (kind == 1) return number <= digitalCount();
+    return false;
+}
+
+int RecordStore::dCopy(int kind, int number, std::vector<double>& values,
+                       std::vector<double>& times) const
+{
+    if (!bValid(kind, number)) return -1;
+    try {
+        times.assign(times_->begin(), times_->end());
+        if (kind == 0) {
+            const auto& src = *analog_[size_t(number - 1)];
+            values.assign(src.begin(), src.end());
+        } else {
+            const auto& bits = digital_[size_t(number - 1)];
+            values.resize(size_t(n_));
+            for (int64_t k = 0; k < n_; ++k) values[size_t(k)] = bGetBit(bits.data(), k) ? 1.0 : 0.0;
+        }
+    } catch (const std::bad_alloc&) {
+        values.clear();
+        times.clear();
+        return -1;
+    }
+    return 0;
+}
+
+int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<double>>& values,
+                        std::shared_ptr<const std::vector<double>>& times) const
+{
+    if (!bValid(kind, number)) return -1;
+    if (kind == 0) {
+        values = analog_[size_t(number - 1)];
+    } else {
+        try {
+            auto expanded = std::make_shared<std::vector<double>>(size_t(n_));
+            const auto& bits = digital_[size_t(number - 1)];
+            for (int64_t k = 0; k < n_; ++k) (*expanded)[size_t(k)] = bGetBit(bits.data(), k) ? 1.0 : 0.0;
+            values = std::move(expanded);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    times = times_;
+    return 0;
+}
+
+int RecordStore::dRange(int kind, int number, double* min, double* max) const
+{
+    if (!bValid(kind, number)) return -1;
+    const size_t i = size_t(number - 1);
+    if (kind == 0) {
+        if (min) *min = analogMin_[i];
+        if (max) *max = analogMax_[i];
+    } else {
+        if (min) *min = digitalMin_[i];
+        if (max) *max = digitalMax_[i];
+    }
+    return 0;
+}
+
+MappedFile::~MappedFile() { vClose(); }
+
+void MappedFile::vClose()
+{
+    if (map_) ::munmap(map_, size_t(size_));
+    map_ = nullptr;
+    data_ = nullptr;
+    size_ = 0;
+}
+
+bool MappedFile::bOpen(const std::string& path)
+{
+    vClose();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        static const char empty = 0;
+        data_ = &empty;
+        return true;
+    }
+    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED) return false;
+    ::madvise(p, size_t(st.st_size), MADV_SEQUENTIAL);
+    map_ = p;
+    data_ = static_cast<const char*>(p);
+    size_ = st.st_size;
+    return true;
+}
