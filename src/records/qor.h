@@ -95,3 +95,7 @@ int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& ch
 // record's base name with `ext`, found beside it without regard to case;
 // the expected name when no such file exists.
 std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext);
+
+// How many times a record file has been decoded since the start (for checks
+// that further requests are answered from the store).
+long dQorDecodeCount();
