@@ -1,0 +1,71 @@
+// The configuration record and its file Config/Config.ini beside the program.
+//
+// Read once at start-up (vLeerConfig), written once at a normal exit
+// (vGuardarConfig). Other modules read and change the fields of configAct
+// directly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Fixed text lengths of the record, in bytes including the end of string.
+inline constexpr std::size_t kConfigNombreLen = 300;  // language name, title
+inline constexpr std::size_t kConfigDirLen = 1000;    // directories
+
+// Largest language or colour list built from the file; a larger "Numero" is
+// taken as this many entries.
+inline constexpr int kConfigMaxEntradas = 1024;
+
+// One entry of the language list.
+struct IdiomaConfig {
+  int dNumero = 0;      // language number
+  std::string sNombre;  // its name, at most kConfigNombreLen - 1 bytes
+};
+
+struct ConfigType {
+  int dIdioma = 0;           // language of the running program
+  int dIdiomaSiguiente = 0;  // language chosen for the next start
+  int dNumIdiomas = 0;       // entries in listaIdiomas
+  std::vector<IdiomaConfig> listaIdiomas;
+  std::string sDirActual;    // directory the file explorer shows (not stored)
+  std::string sDirInicio;    // directory the file explorer opens at start-up
+  int dModoZoom = 0;         // 1 time axis, 2 value axis, 3 both, 4 numeric
+  int dMaxAnalogicos = 0;    // analogue channels per graph, at least 1
+  int dMaxDigitales = 0;     // digital channels per graph, at least 1
+  int dNumColores = 0;       // entries in listaColores
+  std::vector<int> listaColores;  // 0xRRGGBB trace colours, given in turn
+  int dGraficosPagina = 0;   // graphs per printed page, at least 1
+  int dImprimirColor = 0;    // 0 black traces on white, 1 in colour
+  std::string sTituloInforme;  // report title in the running language
+  int dLandscape = 0;        // 0 portrait, 1 landscape
+};
+
+extern ConfigType configAct;
+
+// Fills configAct from the file. A missing, unreadable or empty file gives
+// zero fields, with one graph per page and zoom mode 1; the language then
+// comes from the system locale through [IDIOMAS]. No message is shown.
+void vLeerConfig();
+
+// Writes configAct to the file, replacing it whole. Nothing is written when
+// the file existed at start-up but could not be read, so that settings the
+// program never saw are not lost; nor when the write fails (the old file is
+// then kept).
+void vGuardarConfig();
+
+// The folder that holds the program's own files (Config, Iconos, Help,
+// Data). By default the folder of the running executable; start-up or a test
+// may set it. Every path of the program's own files is built from here.
+void vSetProgramDir(const std::string &dir);
+std::string sGetProgramDir();
+
+// The program's directory joined with a path written relative to it, in
+// either the ".\\Config\\X.ini" or the "Config/X.ini" form.
+std::string sRutaPrograma(const std::string &relative);
+
+// The primary language of the system locale (LC_ALL, LC_MESSAGES, LANG, in
+// that order of precedence) as the two lower-case hexadecimal digits that
+// name its item in [IDIOMAS] ("0a" Spanish, "09" English, "16" Portuguese,
+// "0c" French, ...). Empty when the locale names no known language.
+std::string sIdiomaSistema();
