@@ -1,0 +1,359 @@
+// COMTRADE data files: sample times, scaling, the data forms, the shapes real
+// files come in, and the store that answers repeated requests.
+#include "records/comtrade_dat.h"
+#include "records/record.h"
+
+#include "comtrade_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A record of A analogue channels (a = 1, b = 0 unless given) and D digital
+// channels.
+struct Rec {
+    std::string first = "STA,DEV,1999";
+    std::vector<std::string> analog;
+    int digital = 0;
+    std::vector<std::string> rates = {"1", "1000,3"};
+    std::string type = "ASCII";
+    std::string mult = "1";
+
+    std::string cfg() const
+    {
+        std::vector<std::string> l = {first, std::to_string(analog.size() + size_t(digital)) + "," +
+                                                 std::to_string(analog.size()) + "A," + std::to_string(digital) + "D"};
+        l.insert(l.end(), analog.begin(), analog.end());
+        for (int d = 1; d <= digital; ++d) l.push_back(std::to_string(d) + ",D" + std::to_string(d) + ",,,0");
+        l.push_back("50");
+        l.insert(l.end(), rates.begin(), rates.end());
+        l.push_back("01/02/2020,00:00:00.000000");
+        l.push_back("01/02/2020,00:00:00.000000");
+        l.push_back(type);
+        l.push_back(mult);
+        return joinLines(l);
+    }
+};
+
+std::string plainAnalog(int n, const std::string& a = "1", const std::string& b = "0")
+{
+    return std::to_string(n) + ",C" + std::to_string(n) + ",,,V," + a + "," + b + ",0,-32768,32767,1,1,P";
+}
+
+class ComtradeDat : public ::testing::Test {
+protected:
+    TempRecordDir dir;
+    GeneralHead head;
+
+    int open(const Rec& r, const std::string& dat, const std::string& name = "rec")
+    {
+        dir.write(name + ".cfg", r.cfg());
+        dir.write(name + ".dat", dat);
+        if (dSetFiles(dir.path(name + ".cfg")) != 0) return -2;
+        return dReadHead(head);
+    }
+    std::vector<double> values(int kind, int number, std::vector<double>* times = nullptr)
+    {
+        std::vector<double> v, t;
+        const int rc = kind == 0 ? dReadAllAnalogicValue(head, number, v, t) : dReadAllDigitalValue(head, number, v, t);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(v.size(), t.size());
+        if (times) *times = t;
+        return v;
+    }
+};
+
+TEST_F(ComtradeDat, TimesFromTheRateTable)
+{
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    r.rates = {"2", "1000,500", "500,800"};
+    std::string dat;
+    for (int k = 1; k <= 800; ++k) dat += std::to_string(k) + ",999," + std::to_string(k) + "\r\n";
+    ASSERT_EQ(open(r, dat), 0);
+    std::vector<double> t;
+    const auto v = values(0, 1, &t);
+    ASSERT_EQ(t.size(), 800u);
+    EXPECT_DOUBLE_EQ(t[0], 1000.0);
+    EXPECT_DOUBLE_EQ(t[499], 500000.0);
+    EXPECT_DOUBLE_EQ(t[500], 502000.0);
+    EXPECT_DOUBLE_EQ(t[799], 1100000.0);
+    EXPECT_DOUBLE_EQ(v[799], 800.0);
+}
+
+TEST_F(ComtradeDat, TimesFromTimeStamps)
+{
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    r.rates = {"0", "0,3"};
+    r.mult = "0.5";
+    ASSERT_EQ(open(r, "1,10,1\r\n2,30,2\r\n3,70,3\r\n"), 0);
+    std::vector<double> t;
+    values(0, 1, &t);
+    EXPECT_EQ(t, (std::vector<double>{5.0, 15.0, 35.0}));
+
+    // Binary time stamps are unsigned.
+    r.type = "BINARY";
+    r.mult = "1";
+    std::string bin;
+    for (uint32_t k = 0; k < 3; ++k) {
+        putU32(bin, k + 1);
+        putU32(bin, 0xFFFFFFF0u + k);
+        putU16(bin, 7);
+    }
+    ASSERT_EQ(open(r, bin, "bin"), 0);
+    values(0, 1, &t);
+    EXPECT_EQ(t, (std::vector<double>{4294967280.0, 4294967281.0, 4294967282.0}));
+}
+
+TEST_F(ComtradeDat, ScalingToPrimaryValues)
+{
+    struct Case {
+        std::string first, line;
+        double expected;  // for the sample 500
+    };
+    const Case cases[] = {
+        {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0 * 200.0},
+        {"STA,DEV,2013", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,s", 5.0 * 200.0},
+        {"STA,DEV,1999", "1,I,,,A,0.01,2,0,-32767,32767,1000,5,P", 7.0},
+        {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,0,5,S", 5.0},  // no factor: kept
+        {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,1000,0,S", 5.0},
+        {"STA,DEV", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0},  // 1991 has no factors
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " | " + c.line);
+        Rec r;
+        r.first = c.first;
+        r.analog = {c.line};
+        r.rates = {"1", "1000,1"};
+        ASSERT_EQ(open(r, "1,0,500\r\n"), 0);
+        EXPECT_DOUBLE_EQ(values(0, 1)[0], c.expected);
+    }
+}
+
+// Line ends of every form, blanks, signs, empty fields, a last line without
+// its end, blank lines, rows beyond the count and an end-of-file mark.
+TEST_F(ComtradeDat, AsciiShapesOfRealFiles)
+{
+    Rec r;
+    r.analog = {plainAnalog(1, "2", "1"), plainAnalog(2)};
+    r.digital = 2;
+    r.rates = {"1", "1000,4"};
+    const std::string dat = "  1,  0, +10, -3,1, 0\n"
+                            "\n"
+                            "2,0,,4.5e1,0,1,99\r"
+                            "3,0,7\r\n"
+                            "4,0,1,2,1,1\r\n"
+                            "5,0,100,100,1,1\r\n"
+                            "\x1A\x1A";
+    ASSERT_EQ(open(r, dat), 0);
+    std::vector<double> t;
+    EXPECT_EQ(values(0, 1, &t), (std::vector<double>{21.0, 0.0, 15.0, 3.0}));
+    EXPECT_EQ(t, (std::vector<double>{1000.0, 2000.0, 3000.0, 4000.0}));
+    EXPECT_EQ(values(0, 2), (std::vector<double>{-3.0, 45.0, 0.0, 2.0}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ(values(1, 2), (std::vector<double>{0.0, 1.0, 0.0, 1.0}));
+
+    // The last line is used without its line end.
+    ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\n4,0,4", "last"), 0);
+    EXPECT_EQ(values(0, 1), (std::vector<double>{3.0, 5.0, 7.0, 9.0}));
+
+    // A short file: the missing samples are 0 but keep their times.
+    ASSERT_EQ(open(r, "1,0,1\r\n", "short"), 0);
+    EXPECT_EQ(values(0, 1, &t), (std::vector<double>{3.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(t, (std::vector<double>{1000.0, 2000.0, 3000.0, 4000.0}));
+}
+
+TEST_F(ComtradeDat, AsciiLinesThatCannotBeRead)
+{
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    r.rates = {"1", "1000,3"};
+    std::vector<double> v, t;
+    ASSERT_EQ(open(r, "1,0,1\r\n2\r\n3,0,3\r\n"), 0);  // no time-stamp field
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    // After the last sample a broken line does not matter.
+    ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\ngarbage\r\n", "tail"), 0);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), 0);
+    // A record timed by its stamps cannot do without one.
+    r.rates = {"0", "0,2"};
+    ASSERT_EQ(open(r, "1,5,1\r\n2,,2\r\n", "stamp"), 0);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+}
+
+TEST_F(ComtradeDat, BinaryRecords)
+{
+    Rec r;
+    r.type = "BINARY";
+    r.analog = {plainAnalog(1, "0.5", "1")};
+    r.digital = 17;
+    r.rates = {"1", "1000,3"};
+    std::string bin;
+    const int16_t samples[3] = {-32768, 0, 32767};
+    const uint16_t word0[3] = {0x0001, 0x8000, 0xFFFF};
+    const uint16_t word1[3] = {0x0001, 0x0000, 0xFFFE};  // bits beyond 17 are not channels
+    for (int k = 0; k < 3; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, 0);
+        putU16(bin, uint16_t(samples[k]));
+        putU16(bin, word0[k]);
+        putU16(bin, word1[k]);
+    }
+    bin += "\x1A\x1A\x1A";  // padding shorter than a record
+    ASSERT_EQ(open(r, bin), 0);
+    EXPECT_EQ(values(0, 1), (std::vector<double>{1.0 + 0.5 * -32768, 1.0, 1.0 + 0.5 * 32767}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 0.0, 1.0}));
+    EXPECT_EQ(values(1, 16), (std::vector<double>{0.0, 1.0, 1.0}));
+    EXPECT_EQ(values(1, 17), (std::vector<double>{1.0, 0.0, 0.0}));
+    std::vector<double> v, t;
+    EXPECT_EQ(dReadAllDigitalValue(head, 18, v, t), -1);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 0, v, t), -1);
+}
+
+TEST_F(ComtradeDat, ThirtyTwoBitForms)
+{
+    Rec r;
+    r.first = "STA,DEV,2013";
+    r.analog = {plainAnalog(1, "0.001", "0"), plainAnalog(2, "2", "1")};
+    r.digital = 1;
+    r.rates = {"1", "1000,2"};
+
+    r.type = "BINARY32";
+    std::string bin;
+    const int32_t big[2] = {-2147483647 - 1, 123456789};
+    for (int k = 0; k < 2; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, 0);
+        putU32(bin, uint32_t(big[k]));
+        putU32(bin, uint32_t(-5 * (k + 1)));
+        putU16(bin, uint16_t(k));
+    }
+    ASSERT_EQ(open(r, bin, "b32"), 0);
+    EXPECT_EQ(head.dataFormat, kDataBinary32);
+    EXPECT_EQ(values(0, 1), (std::vector<double>{0.001 * -2147483648.0, 0.001 * 123456789.0}));
+    EXPECT_EQ(values(0, 2), (std::vector<double>{1.0 + 2 * -5.0, 1.0 + 2 * -10.0}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{0.0, 1.0}));
+
+    r.type = "FLOAT32";
+    bin.clear();
+    const float f[4] = {1.5f, -2.25e6f, 3.0e-3f, 0.0f};
+    for (int k = 0; k < 2; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, 0);
+        for (int c = 0; c < 2; ++c) {
+            uint32_t u;
+            std::memcpy(&u, &f[2 * k + c], 4);
+            putU32(bin, u);
+        }
+        putU16(bin, 1);
+    }
+    ASSERT_EQ(open(r, bin, "f32"), 0);
+    EXPECT_EQ(head.dataFormat, kDataFloat32);
+    EXPECT_EQ(values(0, 1), (std::vector<double>{0.001 * double(1.5f), 0.001 * double(3.0e-3f)}));
+    EXPECT_EQ(values(0, 2), (std::vector<double>{1.0 + 2 * double(-2.25e6f), 1.0}));
+}
+
+TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection)
+{
+    Rec r;
+    r.first = "STA,DEV,2013";
+    r.type = "BINARY";
+    r.analog = {plainAnalog(1)};
+    r.rates = {"1", "1000,3"};
+    std::string bin;
+    for (int k = 0; k < 2; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, 0);
+        putU16(bin, uint16_t(10 * (k + 1)));
+    }
+    // The section gives its size; what follows it is not data.
+    const std::string cff = "--- file type: CFG ---\r\n" + r.cfg() + "--- file type: INF ---\r\n\r\n" +
+                            "--- file type: HDR ---\r\n\r\n--- file type: DAT BINARY: " +
+                            std::to_string(bin.size()) + " ---\r\n" + bin + "\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13";
+    dir.write("rec.cff", cff);
+    ASSERT_EQ(dSetFiles(dir.path("rec.cff")), 0);
+    ASSERT_EQ(dReadHead(head), 0);
+    EXPECT_EQ(values(0, 1), (std::vector<double>{10.0, 20.0, 0.0}));
+}
+
+TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile)
+{
+    Rec r;
+    r.analog = {plainAnalog(1), plainAnalog(2)};
+    r.digital = 1;
+    r.rates = {"1", "1000,3"};
+    ASSERT_EQ(open(r, "1,0,1,-4,0\r\n2,0,2,9,1\r\n3,0,3,-7,0\r\n"), 0);
+    const long before = dComtradeDecodeCount();
+    EXPECT_EQ(values(0, 1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(values(0, 2), (std::vector<double>{-4, 9, -7}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{0, 1, 0}));
+    EXPECT_EQ(dComtradeDecodeCount(), before + 1);
+
+    std::shared_ptr<const std::vector<double>> v1, t1, v2, t2;
+    ASSERT_EQ(dShareChannel(head, 0, 1, v1, t1), 0);
+    ASSERT_EQ(dShareChannel(head, 0, 2, v2, t2), 0);
+    EXPECT_EQ(t1.get(), t2.get());  // one time array per record
+    EXPECT_EQ(*v2, (std::vector<double>{-4, 9, -7}));
+    double lo = 0, hi = 0;
+    ASSERT_EQ(dReadChannelRange(head, 0, 2, &lo, &hi), 0);
+    EXPECT_EQ(lo, -7.0);
+    EXPECT_EQ(hi, 9.0);
+    ASSERT_EQ(dReadChannelRange(head, 1, 1, &lo, &hi), 0);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 1.0);
+    EXPECT_EQ(dReadChannelRange(head, 1, 2, &lo, &hi), -1);
+    EXPECT_EQ(dComtradeDecodeCount(), before + 1);
+
+    // A touched data file is decoded again; arrays already handed out stay.
+    dir.write("rec.dat", "1,0,5,0,1\r\n2,0,6,0,1\r\n3,0,7,0,1\r\n");
+    dir.touchLater("rec.dat");
+    EXPECT_EQ(values(0, 1), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{1, 1, 1}));
+    EXPECT_EQ(dComtradeDecodeCount(), before + 2);
+    EXPECT_EQ(*v2, (std::vector<double>{-4, 9, -7}));
+
+    // So is the record when only its configuration changes.
+    r.analog = {plainAnalog(1, "10"), plainAnalog(2)};
+    dir.write("rec.cfg", r.cfg());
+    dir.touchLater("rec.cfg");
+    EXPECT_EQ(values(0, 1), (std::vector<double>{50, 60, 70}));
+    EXPECT_EQ(dComtradeDecodeCount(), before + 3);
+}
+
+TEST_F(ComtradeDat, SampleCountsTheDataCannotJustifyAreRefused)
+{
+    Rec r;
+    r.analog = {plainAnalog(1), plainAnalog(2)};
+    r.rates = {"1", "1000,2000000000"};
+    ASSERT_EQ(open(r, "1,0,1,2\r\n"), 0);
+    std::vector<double> v, t;
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    EXPECT_TRUE(v.empty());
+}
+
+TEST_F(ComtradeDat, ProgressIsReportedOnlyWhileDecoding)
+{
+    std::vector<ProgressEvent> events;
+    std::string title;
+    vSetProgressHook([&](ProgressEvent e, const std::string& t, int) {
+        events.push_back(e);
+        if (e == ProgressEvent::Begin) title = t;
+    });
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\n"), 0);
+    values(0, 1);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), ProgressEvent::Begin);
+    EXPECT_EQ(events.back(), ProgressEvent::End);
+    EXPECT_EQ(title, dir.path("rec.cfg"));
+    events.clear();
+    values(0, 1);
+    EXPECT_TRUE(events.empty());
+    vSetProgressHook(nullptr);
+}
+
+}  // namespace
