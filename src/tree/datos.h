@@ -38,8 +38,8 @@ std::string sKeyCanal(int osc, int graph, int plot);
 // Classifies a key by its length (7, 14, 21) and reads its handles back;
 // outputs the key does not hold are -1. Any output may be null.
 void vGetTipoString(const std::string& key, int* osc, int* graph, int* plot, int* type);
-// Reads a node's key (the node is a handle of the tree control) and classifies it.
-void vGetTipoTreeItem(int node, int* osc, int* graph, int* plot, int* type);
+// Classifies a node of the tree; nodes are named by their keys.
+void vGetTipoTreeItem(const std::string& nodeKey, int* osc, int* graph, int* plot, int* type);
 // 0xRRGGBB <-> 0xBBGGRR.
 int dSwapRB(int colour);
 
@@ -81,6 +81,11 @@ void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int 
 void vChangeCanalDatos(int osc, int graph, int plot, const std::string& label, int cursor,
                        double x, double y, double rms);
 void vEraseCanalDatos(int osc, int graph, int plot);
+// Stores a channel node's expanded flag (channel table column 9) and, when
+// expanding, refreshes its readouts. A plot not in the table changes nothing.
+void vSetCanalExpandido(int osc, int graph, int plot, int expanded);
+// Recomputes a channel's readouts at both cursors of its graph.
+void vUpdateCanalExpandido(int osc, int graph, int plot);
 void vSelectCanalDatos(int osc, int graph, int plot, int bold);
 void vSelectAllCanalDatos(int bold);
 

@@ -1,0 +1,257 @@
+#include "graph/tiempo.h"
+
+#include "app/argumentos.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/cursores.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "records/record.h"
+#include "records/timestamps.h"
+#include "ui/ui.h"
+#include "workspace/barras.h"
+#include "workspace/oscilos.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Panels made at start-up.
+extern int pnlTime;
+
+namespace {
+
+constexpr int64_t kMicrosDia = 86400LL * 1000000LL;
+
+// Time of day of the part after the first comma of a record text, read by its
+// separators (any date in front is not looked at). Millisecond resolution:
+// that is what the records' trigger and start texts are compared at.
+bool bHoraDeTexto(const char* text, double* micros) {
+    if (!text) return false;
+    const char* coma = std::strchr(text, ',');
+    if (!coma || coma[1] == '\0') return false;
+    // The date is not ours to judge here; a fixed valid one lets the common
+    // reader check the time part alone.
+    std::string fecha = "01/01/2000,";
+    fecha.append(coma + 1, strnlen(coma + 1, 29));
+    FechaPartes partes;
+    if (!bLeerFechaCOM99(fecha.c_str(), &partes)) return false;
+    *micros = ((((partes.hour * 60.0 + partes.minute) * 60.0) + partes.second) * 1000.0 +
+               partes.micro / 1000) * 1000.0;
+    return true;
+}
+
+void vMensajeError(const char* key) {
+    std::string texto;
+    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, texto);
+    uiMessage("Error", texto);
+}
+
+// Graph panels of the window that holds `graph`, in registry order.
+std::vector<int> vGraficosDe(int graph) {
+    std::vector<int> graficos;
+    const int window = uiPanelParent(graph);
+    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
+        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
+    return graficos;
+}
+
+bool bDentro(int graph, double x) {
+    double xmin = 0.0, xmax = 0.0;
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, xmin, xmax);
+    return x >= xmin && x <= xmax;
+}
+
+// Puts a cursor of the active graph back at its stored position: hidden when
+// the position is outside [xmin, xmax], else placed (and, except for the
+// trigger marker, shown in its colour) and announced to the readouts.
+void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin, double xmax,
+                      double ymid, int propagate) {
+    const double p = uiGetCtrlDouble(graph, control);
+    if (p < xmin || p > xmax) {
+        uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT);
+        return;
+    }
+    uiSetCursorPos(graph, kGrfGraph, cursor, p, ymid);
+    if (color >= 0) uiSetCursorColor(graph, kGrfGraph, cursor, color);
+    uiSetCtrlInt(graph, kGrfCursorMovil, cursor);
+    vCursorChanged(propagate);
+    uiSetCtrlInt(graph, kGrfCursorMovil, kCursorNinguno);
+}
+
+// Selects the record of a graph's first channel for the reads that follow.
+// A path that names no record is reported and gives -1.
+int dSeleccionarRegistro(int graph) {
+    const std::string fichero = uiTableGetText(graph, kGrfTablaCanales, kCanPath, 1);
+    std::string path;
+    if (!bRecordPathFromName(fichero, path)) {
+        std::string texto;
+        vGetLanguageString(kLangMensajes, "ERROR_PARAM_INI", configAct.dIdioma, texto);
+        uiMessage("Error: " + fichero, texto);
+        return -1;
+    }
+    dSetFiles(path);
+    return 0;
+}
+
+}  // namespace
+
+double vTimeAMicroseg(const char* text) {
+    double micros = 0.0;
+    return bHoraDeTexto(text, &micros) ? micros : 0.0;
+}
+
+bool bTimeAFecha(double x, const char* startDate, char* out) {
+    double inicio = 0.0;
+    if (!out || !bHoraDeTexto(startDate, &inicio) || !std::isfinite(x)) return false;
+    int64_t total = static_cast<int64_t>(std::floor(x + inicio + 0.1));
+    // Days are dropped; an X before midnight of the start day wraps too.
+    total %= kMicrosDia;
+    if (total < 0) total += kMicrosDia;
+    const int64_t micros = total % 1000000;
+    const int64_t segundos = total / 1000000;
+    std::snprintf(out, 20, "%02d:%02d:%02d.%06d", static_cast<int>(segundos / 3600),
+                  static_cast<int>(segundos / 60 % 60), static_cast<int>(segundos % 60),
+                  static_cast<int>(micros));
+    return true;
+}
+
+void vCambiarFormatoFecha(char* text) {
+    if (!text || text[0] == '\0') return;
+    // The first two fields of the date, whatever their width ("1/2/2003").
+    const char* barra1 = std::strchr(text, '/');
+    if (!barra1) return;
+    const char* barra2 = std::strchr(barra1 + 1, '/');
+    const char* coma = std::strchr(text, ',');
+    if (!barra2 || (coma && barra2 > coma)) return;
+    const std::string primero(static_cast<const char*>(text), barra1);
+    const std::string segundo(barra1 + 1, barra2);
+    const std::string cambiado = segundo + "/" + primero;
+    std::memcpy(text, cambiado.data(), cambiado.size());  // same length as before
+}
+
+bool bCambiarDiaMes(int language, const char* deviceId) {
+    const bool kvr = deviceId && std::strcmp(deviceId, "KVR 1991") == 0;
+    return (language == 1) != kvr;
+}
+
+double fTriggerOffset(const char* startDate, const char* triggerDate) {
+    double inicio = 0.0, disparo = 0.0;
+    if (!bHoraDeTexto(startDate, &inicio) || !bHoraDeTexto(triggerDate, &disparo)) return 0.0;
+    double offset = disparo - inicio;
+    // Dates are not compared: a trigger earlier in the day is on the next day.
+    if (offset < 0.0) offset += static_cast<double>(kMicrosDia);
+    return offset;
+}
+
+int dDecimalesUnidad(int unit) {
+    int decimales = 0;
+    for (; unit >= 10; unit /= 10) ++decimales;
+    return decimales;
+}
+
+void vAplicarFormatoFecha(GeneralHead& head) {
+    if (!bCambiarDiaMes(configAct.dIdioma, head.deviceId)) return;
+    vCambiarFormatoFecha(head.startDate);
+    vCambiarFormatoFecha(head.triggerDate);
+}
+
+void vTimeAFecha(double x, char* out) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1 || !out) return;
+    GeneralHead head;
+    if (dReadHead(head) != 0) vMensajeError("ERROR_READING_FILE");
+    bTimeAFecha(x, head.startDate, out);
+}
+
+void vSetEscalaX(double xmin, double xmax, int propagate) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) return;
+    uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, xmin, xmax);
+    if (propagate == 1 && dSincronizado()) {
+        for (int otro : vGraficosDe(g)) uiSetAxisRange(otro, kGrfGraph, UI_AXIS_X, false, xmin, xmax);
+    }
+    const double ymid = fMitadY(g);
+    vRecolocarCursor(g, kCursor1, kGrfPosCursor1, kColorCursor1, xmin, xmax, ymid, propagate);
+    vRecolocarCursor(g, kCursor2, kGrfPosCursor2, kColorCursor2, xmin, xmax, ymid, propagate);
+    vRecolocarCursor(g, kCursorTrigger, kGrfPosTrigger, -1, xmin, xmax, ymid, propagate);
+}
+
+void vActualizarHoraCursores() {
+    if (pnlTime < 1) return;
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) {
+        for (int c : {TIME_INICIO, TIME_TRIGGER, TIME_CURSOR1, TIME_CURSOR2}) uiSetCtrlText(pnlTime, c, "");
+        return;
+    }
+    if (dSeleccionarRegistro(g) != 0) return;
+    GeneralHead head;
+    if (dReadHead(head) != 0) vMensajeError("ERROR_READING_FILE");
+    vAplicarFormatoFecha(head);
+    std::string clave;
+    vGetLanguageString(kLangMensajes, "FECHAINICIO", configAct.dIdioma, clave);
+    uiSetCtrlText(pnlTime, TIME_INICIO, head.startDate[0] ? clave + head.startDate : std::string());
+    vGetLanguageString(kLangMensajes, "FECHATRIGGER", configAct.dIdioma, clave);
+    uiSetCtrlText(pnlTime, TIME_TRIGGER,
+                  head.triggerDate[0] ? clave + head.triggerDate : std::string());
+    const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(g), OSCILO_UNIDAD));
+    const struct {
+        int campo, texto;
+    } cursores[] = {{ICONOS_CURSOR1, TIME_CURSOR1}, {ICONOS_CURSOR2, TIME_CURSOR2}};
+    for (const auto& c : cursores) {
+        const double x = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, c.campo) : 0.0;
+        char hora[20] = {};
+        if (bTimeAFecha(std::floor(x * unidad + 0.5), head.startDate, hora))
+            uiSetCtrlText(pnlTime, c.texto, hora);
+    }
+}
+
+void vMostrarHoraInicio(int graph) {
+    if (graph < 1 || !uiPanelExists(graph)) return;
+    const bool visible = uiIsCtrlVisible(graph, kGrfTextoTrigger);
+    uiSetCtrlVisible(graph, kGrfTextoTrigger, !visible);
+    vMostrarCursorInicio(graph, visible ? 1 : 0);
+}
+
+void vMostrarCursorInicio(int /*graph*/, int wasShown) {
+    const int activo = dGetGraficoActivo();
+    if (activo < 1 || dNumCanalesGrafico(activo) < 1) return;
+    // The marker belongs to the graph's own record, whichever was selected last.
+    if (dSeleccionarRegistro(activo) != 0) return;
+    GeneralHead head;
+    if (dReadHead(head) != 0) vMensajeError("ERROR_READING_FILE");
+    const double disparo = fTriggerOffset(head.startDate, head.triggerDate);
+    uiSetWaitCursor(true);
+    const std::vector<int> graficos =
+        dSincronizado() ? vGraficosDe(activo) : std::vector<int>{activo};
+    for (int g : graficos) {
+        vSetGrafico(g);
+        if (!bDentro(g, disparo) || wasShown != 0) {
+            uiSetCursorColor(g, kGrfGraph, kCursorTrigger, UI_TRANSPARENT);
+            continue;
+        }
+        uiSetCursorColor(g, kGrfGraph, kCursorTrigger, kColorTrigger);
+        uiSetCursorPos(g, kGrfGraph, kCursorTrigger, disparo, fMitadY(g));
+        uiSetCtrlInt(g, kGrfCursorMovil, kCursorTrigger);
+        vCursorChanged(0);
+        uiSetCtrlInt(g, kGrfCursorMovil, kCursorNinguno);
+    }
+    vSetGrafico(activo);
+    uiSetWaitCursor(false);
+}
+
+void vEliminarHoraInicio() {
+    const int activo = dGetGraficoActivo();
+    if (activo < 1) return;
+    uiSetWaitCursor(true);
+    for (int g : vGraficosDe(activo)) {
+        uiSetCtrlVisible(g, kGrfTextoTrigger, false);
+        uiSetCursorColor(g, kGrfGraph, kCursorTrigger, UI_TRANSPARENT);
+    }
+    uiSetWaitCursor(false);
+}

@@ -1,0 +1,296 @@
+#include "tree/datos.h"
+
+#include "graph/cursores.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "tree/seleccion.h"
+#include "ui/ui.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Panels made at start-up.
+extern int pnlM_Explorer;
+
+namespace {
+
+int mdPanelTree = -1;
+constexpr int kControlTree = 2;
+
+// Node text colours, 0xBBGGRR.
+constexpr int kColorNodoOscilo = 0x800000;
+constexpr int kColorNodoGrafico = 0x909000;
+constexpr int kColorNodoY1 = 0xFF0000;
+constexpr int kColorNodoY2 = 0x0000FF;
+constexpr int kColorNodoMaxMin = 0x000000;
+
+bool bArbol() { return mdPanelTree > 0 && uiPanelExists(mdPanelTree); }
+
+std::string sMaxMin(double maximum, double minimum) {
+    char texto[200];
+    std::snprintf(texto, sizeof texto, "MAX: %.2f, min: %.2f", maximum, minimum);
+    return texto;
+}
+
+// Reads a handle of at most six digits after the letter `letra` at `pos`.
+bool bLeerHandle(const std::string& key, size_t pos, char letra, int* out) {
+    if (pos + 7 > key.size() || key[pos] != letra) return false;
+    int v = 0;
+    for (size_t i = pos + 1; i < pos + 7; ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+        v = v * 10 + (key[i] - '0');
+    }
+    *out = v;
+    return true;
+}
+
+// Keys of every node, or only those equal to `key`.
+std::vector<std::string> vNodos(const std::string& key) {
+    if (!key.empty()) return {key};
+    return uiTreeKeys(mdPanelTree, kControlTree);
+}
+
+}  // namespace
+
+// ---- Keys -----------------------------------------------------------------
+
+std::string sKeyOscilo(int osc) {
+    char key[32];
+    std::snprintf(key, sizeof key, "O%0*d", 6, osc);
+    return key;
+}
+
+std::string sKeyGrafico(int osc, int graph) {
+    char key[48];
+    std::snprintf(key, sizeof key, "O%0*dG%0*d", 6, osc, 6, graph);
+    return key;
+}
+
+std::string sKeyCanal(int osc, int graph, int plot) {
+    char key[64];
+    std::snprintf(key, sizeof key, "O%0*dG%0*dC%0*d", 6, osc, 6, graph, 6, plot);
+    return key;
+}
+
+void vGetTipoString(const std::string& key, int* osc, int* graph, int* plot, int* type) {
+    int o = -1, g = -1, c = -1, t = kTipoValor;
+    switch (key.size()) {
+    case 7:
+        if (bLeerHandle(key, 0, 'O', &o)) t = kTipoOscilo;
+        break;
+    case 14:
+        if (bLeerHandle(key, 0, 'O', &o) && bLeerHandle(key, 7, 'G', &g)) t = kTipoGrafico;
+        break;
+    case 21:
+        if (bLeerHandle(key, 0, 'O', &o) && bLeerHandle(key, 7, 'G', &g) &&
+            bLeerHandle(key, 14, 'C', &c))
+            t = kTipoCanal;
+        break;
+    default:
+        break;
+    }
+    if (t == kTipoValor) o = g = c = -1;
+    if (osc) *osc = o;
+    if (graph) *graph = g;
+    if (plot) *plot = c;
+    if (type) *type = t;
+}
+
+void vGetTipoTreeItem(const std::string& nodeKey, int* osc, int* graph, int* plot, int* type) {
+    vGetTipoString(nodeKey, osc, graph, plot, type);
+}
+
+int dSwapRB(int colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// ---- Tree primitives ------------------------------------------------------
+
+void vInsertTreeItem(const std::string& relativeKey, const std::string& key,
+                     const std::string& text, int asChild, int colour, int image) {
+    if (!bArbol()) return;
+    const UiTreeRelation relacion =
+        relativeKey.empty() || asChild != 0 ? UI_TREE_LAST_CHILD : UI_TREE_NEXT_SIBLING;
+    if (uiTreeAdd(mdPanelTree, kControlTree, relativeKey, relacion, key, text,
+                  image != 0 ? image : -1) != 0)
+        return;
+    uiTreeSetExpanded(mdPanelTree, kControlTree, key, image == kImgOscilo || image == kImgGrafico);
+    uiTreeSetColor(mdPanelTree, kControlTree, key, dSwapRB(colour));
+}
+
+void vEraseTreeItem(const std::string& key) {
+    if (bArbol()) uiTreeRemove(mdPanelTree, kControlTree, key);
+}
+
+void vSetTextTreeItem(const std::string& key, const std::string& text) {
+    if (bArbol()) uiTreeSetText(mdPanelTree, kControlTree, key, text);
+}
+
+void vSetKeyTreeItem(const std::string& key, const std::string& newKey) {
+    if (bArbol()) uiTreeSetKey(mdPanelTree, kControlTree, key, newKey);
+}
+
+void vSelectTreeItem(const std::string& key, int bold) {
+    if (!bArbol()) return;
+    for (const std::string& k : vNodos(key)) uiTreeSetBold(mdPanelTree, kControlTree, k, bold != 0);
+}
+
+void vSetColorTreeItem(const std::string& key, int colour) {
+    if (!bArbol()) return;
+    for (const std::string& k : vNodos(key))
+        uiTreeSetColor(mdPanelTree, kControlTree, k, dSwapRB(colour));
+}
+
+// ---- Life cycle -----------------------------------------------------------
+
+void vInitiateTreeDatos() {
+    mdPanelTree = pnlM_Explorer;
+    if (bArbol()) uiTreeClear(mdPanelTree, kControlTree);
+}
+
+void vFinalizeTreeDatos() { mdPanelTree = -1; }
+
+int dPanelTreeDatos() { return bArbol() ? mdPanelTree : -1; }
+int dControlTreeDatos() { return bArbol() ? kControlTree : -1; }
+
+// ---- Operations for the registries ---------------------------------------
+
+void vAddOsciloDatos(int osc, const std::string& name) {
+    vInsertTreeItem("", sKeyOscilo(osc), name, 1, kColorNodoOscilo, kImgOscilo);
+}
+
+void vChangeOsciloDatos(int osc, const std::string& name) {
+    vSetTextTreeItem(sKeyOscilo(osc), name);
+}
+
+void vEraseOsciloDatos(int osc) { vEraseTreeItem(sKeyOscilo(osc)); }
+
+void vAddGraficoDatos(int osc, int graph, const std::string& name) {
+    vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico,
+                    kImgGrafico);
+}
+
+void vChangeGraficoDatos(int osc, int graph, const std::string& name) {
+    vSetTextTreeItem(sKeyGrafico(osc, graph), name);
+}
+
+void vEraseGraficoDatos(int osc, int graph) { vEraseTreeItem(sKeyGrafico(osc, graph)); }
+
+void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int type,
+                    double minimum, double maximum) {
+    const std::string canal = sKeyCanal(osc, graph, plot);
+    const int color = dSwapRB(uiGetPlotColor(graph, kGrfGraph, plot));
+    vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color,
+                    type == 0 ? kImgAnalogico : kImgDigital);
+    vInsertTreeItem(canal, canal + "Y1", "Y1:", 1, kColorNodoY1, 0);
+    vInsertTreeItem(canal, canal + "Y2", "Y2:", 1, kColorNodoY2, 0);
+    if (type == 0) vInsertTreeItem(canal, canal + "MAXMIN", sMaxMin(maximum, minimum), 1, kColorNodoMaxMin, 0);
+}
+
+void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor,
+                       double x, double y, double rms) {
+    if (cursor != kCursor1 && cursor != kCursor2) return;
+    const int divisor = std::max(1, uiGetCtrlInt(osc, OSCILO_UNIDAD));
+    const double t = x / divisor;
+    double diferencia = 0.0;
+    if (pnlIconos > 0) {
+        if (cursor == kCursor1) {
+            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, t);
+            diferencia = uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2) - t;
+        } else {
+            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, t);
+            diferencia = t - uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1);
+        }
+    }
+    uiSetCtrlDouble(graph, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
+    uiSetCursorPos(graph, kGrfGraph, cursor, x, 0.0);
+    if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA, diferencia);
+    char texto[200];
+    if (uiGetCtrlInt(graph, kGrfTipo) == 0)
+        std::snprintf(texto, sizeof texto, "%.2f (E=%.2f)", y, rms);
+    else
+        std::snprintf(texto, sizeof texto, "%.2f", y);
+    vSetTextTreeItem(sKeyCanal(osc, graph, plot) + (cursor == kCursor1 ? "Y1" : "Y2"), texto);
+}
+
+void vSetCanalExpandido(int osc, int graph, int plot, int expanded) {
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return;
+    uiTableSetInt(graph, kGrfTablaCanales, kCanExpandido, fila, expanded != 0 ? 1 : 0);
+    if (expanded != 0) vUpdateCanalExpandido(osc, graph, plot);
+}
+
+void vUpdateCanalExpandido(int osc, int graph, int plot) {
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return;
+    const std::string path = uiTableGetText(graph, kGrfTablaCanales, kCanPath, fila);
+    const std::string etiqueta = uiTableGetText(graph, kGrfTablaCanales, kCanEtiqueta, fila);
+    const int offset = uiTableGetInt(graph, kGrfTablaCanales, kCanOffset, fila);
+    const int sigue = uiGetCtrlTextColor(graph, kGrfValor) == kColorCursor2 ? kCursor2 : kCursor1;
+    const int anterior = dGetGraficoActivo();
+    vSetGrafico(graph);
+    for (int cursor : {kCursor1, kCursor2}) {
+        double x = 0.0, y = 0.0, xs = 0.0, ys = 0.0, rms = 0.0;
+        uiGetCursorPos(graph, kGrfGraph, cursor, x, y);
+        vGetValorXY(graph, path, plot, offset, x, xs, ys, rms);
+        vChangeCanalDatos(osc, graph, plot, etiqueta, cursor, xs, ys, rms);
+        if (cursor == sigue) uiSetCtrlDouble(graph, kGrfValor, ys);
+    }
+    vSetGrafico(anterior);
+}
+
+void vEraseCanalDatos(int osc, int graph, int plot) { vEraseTreeItem(sKeyCanal(osc, graph, plot)); }
+
+void vSelectCanalDatos(int osc, int graph, int plot, int bold) {
+    vSelectTreeItem(sKeyCanal(osc, graph, plot), bold);
+}
+
+void vSelectAllCanalDatos(int bold) { vSelectTreeItem("", bold); }
+
+// ---- Channel scale ---------------------------------------------------------
+
+void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor) {
+    if (graph < 1 || !uiPanelExists(graph)) return;
+    UiArray x, y;
+    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return;
+    // The times stay shared; only the values are new.
+    auto nuevos = std::make_shared<std::vector<double>>(y->size());
+    std::transform(y->begin(), y->end(), nuevos->begin(),
+                   [factor](double v) { return factor * v + 0.0; });
+    vClearSeleccion();
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return;
+    const int color = uiTableGetInt(graph, kGrfTablaCanales, kCanColor, fila);
+    const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
+    double minimo = 0.0, maximo = 0.0;
+    if (!nuevos->empty()) {
+        const auto [mn, mx] = std::minmax_element(nuevos->begin(), nuevos->end());
+        minimo = *mn;
+        maximo = *mx;
+    }
+    uiDeletePlot(graph, kGrfGraph, plot);
+    const int nuevo = uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), color,
+                               UI_LINE_SOLID, 1);
+    if (nuevo < 0) return;
+    uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
+    uiTableSetInt(graph, kGrfTablaCanales, kCanPlot, fila, nuevo);
+    if (keepFactor != 0) {
+        const double f = uiTableGetDouble(graph, kGrfTablaCanales, kCanFactor, fila);
+        uiTableSetDouble(graph, kGrfTablaCanales, kCanFactor, fila, f * factor);
+    }
+    const int osc = uiPanelParent(graph);
+    uiSetCtrlInt(osc, OSCILO_SALVADO, 0);
+    const std::string viejo = sKeyCanal(osc, graph, plot);
+    const std::string clave = sKeyCanal(osc, graph, nuevo);
+    vSetKeyTreeItem(viejo, clave);
+    vSetKeyTreeItem(viejo + "Y1", clave + "Y1");
+    vSetKeyTreeItem(viejo + "Y2", clave + "Y2");
+    vUpdateCanalExpandido(osc, graph, nuevo);
+    vSetKeyTreeItem(viejo + "MAXMIN", clave + "MAXMIN");
+    if (bArbol() && uiTreeExists(mdPanelTree, kControlTree, clave + "MAXMIN"))
+        vSetTextTreeItem(clave + "MAXMIN", sMaxMin(maximo, minimo));
+    uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
+}
