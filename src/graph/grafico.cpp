@@ -34,12 +34,6 @@ constexpr int kColorPorDefecto = 0x0000FF;
 // channel number; entries of channels of the other class stay 0.0.
 constexpr int kEntradasClase = 120;
 
-void vMensajeError(const char* key) {
-    std::string texto;
-    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, texto);
-    uiMessage("Error", texto);
-}
-
 int dMaxCanales(int kind) {
     return std::max(1, kind == 0 ? configAct.dMaxAnalogicos : configAct.dMaxDigitales);
 }
@@ -111,20 +105,20 @@ struct CanalLeido {
 int dLeerCanal(const std::string& path, int channel, int kind, double factor, bool secundario,
                CanalLeido& leido) {
     if (dSetFiles(path) != 0) return -1;
-    if (dReadHead(leido.head) != 0) vMensajeError("ERROR_READING_FILE");
+    if (dReadHead(leido.head) != 0) vMostrarError("ERROR_READING_FILE");
     const GeneralHead& head = leido.head;
     UiArray valores;
     if (kind == 0) {
         AnalogicHead canal;
         if (dReadAnalogicHead(channel, head, canal) != 0) {
-            vMensajeError("ERROR_READING_FILE");
+            vMostrarError("ERROR_READING_FILE");
             return -1;
         }
         leido.clase = dClaseUnidades(canal.units);
         leido.etiqueta = sTextoUtf8(canal.name) + " -> (" + sTextoUtf8(canal.units) + ")";
         if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores ||
             !leido.tiempos) {
-            vMensajeError("ERROR_READING_FILE");
+            vMostrarError("ERROR_READING_FILE");
             return -1;
         }
         double mn = 0.0, mx = 0.0;
@@ -142,14 +136,14 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
     } else {
         DigitalHead canal;
         if (dReadDigitalHead(channel, head, canal) != 0) {
-            vMensajeError("ERROR_READING_FILE");
+            vMostrarError("ERROR_READING_FILE");
             return -1;
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name);
         if (dShareChannel(head, 1, channel, valores, leido.tiempos) != 0 || !valores ||
             !leido.tiempos) {
-            vMensajeError("ERROR_READING_FILE");
+            vMostrarError("ERROR_READING_FILE");
             return -1;
         }
         dReadChannelRange(head, 1, channel, &leido.minimo, &leido.maximo);
@@ -162,15 +156,6 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         leido.tmax = t.back();
     }
     return 0;
-}
-
-// Graph panels of a window in registry order.
-std::vector<int> vGraficosVentana(int window) {
-    std::vector<int> graficos;
-    const int filas = uiTableRows(window, OSCILO_GRAFICOS);
-    for (int r = 1; r <= filas; ++r)
-        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
-    return graficos;
 }
 
 // Chooses the graph of the window that takes a channel of this kind and
@@ -239,6 +224,20 @@ void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool su
 }  // namespace
 
 // ---- Helpers ---------------------------------------------------------------
+
+void vMostrarError(const char* key) {
+    std::string texto;
+    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, texto);
+    uiMessage("Error", texto);
+}
+
+std::vector<int> vGraficosVentana(int window) {
+    std::vector<int> graficos;
+    const int filas = window > 0 ? uiTableRows(window, OSCILO_GRAFICOS) : 0;
+    for (int r = 1; r <= filas; ++r)
+        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
+    return graficos;
+}
 
 int dClaseUnidades(const char* units) { return units && units[0] == 'A' ? 0 : 1; }
 

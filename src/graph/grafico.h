@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
@@ -127,5 +128,9 @@ int dClaseUnidades(const char* units);
 int dNumCanalesGrafico(int graph);
 // Row (from 1) of `plot` in the graph's channel table, 0 when absent.
 int dFilaCanal(int graph, int plot);
+// Graph panels of a window, in the order of its graph registry.
+std::vector<int> vGraficosVentana(int window);
+// Message box titled "Error" with the text of a LangMensajes.ini key.
+void vMostrarError(const char* key);
 // Middle of the graph control's present Y range.
 double fMitadY(int graph);

@@ -2,13 +2,8 @@
 // references to channel traces (not their samples).
 #pragma once
 
-// Tables of pnlM_Oscilos.
-enum : int {
-    kTablaClipboard = 3,
-    kTablaSeleccion = 4,
-};
-
-// Columns of both tables.
+// Columns of both tables (kOscilosSeleccion and kOscilosClipboard of
+// pnlM_Oscilos, app/paneles.h).
 enum : int {
     kSelPath = 1,     // text: record path
     kSelNumero = 2,   // int: channel number
