@@ -1,0 +1,259 @@
+#include "app/inicio.h"
+
+#include <cstring>
+
+#include "app/argumentos.h"
+#include "app/paneles.h"
+#include "app/principal.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "tree/datos.h"
+#include "ui/ui.h"
+#include "workspace/barras.h"
+#include "workspace/oscilos.h"
+
+int pnlMain = -1;
+int pnlM_Menus = -1;
+int pnlM_Explorer = -1;
+int pnlM_TreeView = -1;
+int pnlM_Oscilos = -1;
+int pnlTooltip = -1;
+int pnlPlantillaOscilo = -1;
+int pnlPlantillaMaxMin = -1;
+int pnlPlantillaScroll = -1;
+int pnlTime = -1;
+int dRightMenuBar = -1;
+
+std::vector<GeneralHead> listaConfigGrabar;
+
+namespace {
+
+// The record readers show their progress through the engine's dialog.
+void vInstalarProgresoLectura()
+{
+    static int progreso = -1;
+    vSetProgressHook([](ProgressEvent event, const std::string& title, int percent) {
+        switch (event) {
+        case ProgressEvent::Begin: {
+            std::string label;
+            vGetLanguageString(kLangMensajes, "READING_FILE", configAct.dIdioma, label);
+            progreso = uiProgressOpen(title, label, false);
+            break;
+        }
+        case ProgressEvent::Update:
+            if (progreso > 0)
+                uiProgressUpdate(progreso, percent, false);
+            break;
+        case ProgressEvent::End:
+            if (progreso > 0)
+                uiProgressClose(progreso);
+            progreso = -1;
+            break;
+        }
+    });
+}
+
+std::string sMensaje(const char* key)
+{
+    std::string text;
+    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, text);
+    return text;
+}
+
+int dSuperposeToggle()
+{
+    return pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0;
+}
+
+// Places the main window on the screen and gives the oscillogram area three
+// quarters of the width, the data tree the rest.
+void vColocarVentanaPrincipal()
+{
+    int h = 0, w = 0;
+    uiScreenSize(h, w);
+    uiSetPanelPos(pnlMain, 20, 1);
+    uiSetPanelSize(pnlMain, h - 20, w - 1);
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    uiSetPanelSize(pnlM_Oscilos, area.height, 3 * w / 4);
+    uiSetPanelPos(pnlM_TreeView, 0, 0);
+}
+
+void vMostrarLogo()
+{
+    uiSetCtrlImage(pnlM_Oscilos, kOscilosLogo, sRutaPrograma("Iconos/LogoQor.bmp"));
+}
+
+}  // namespace
+
+const char* sVersionPrograma() { return "0.1.0"; }
+
+OpcionesInicio tOpcionesInicio(int argc, char** argv)
+{
+    OpcionesInicio op;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            op.help = true;
+        else if (a == "--version")
+            op.version = true;
+        else if (a == "--snapshot") {
+            if (i + 1 >= argc)
+                op.error = "--snapshot needs the path of the PNG file to write";
+            else
+                op.snapshot = argv[++i];
+        } else if (a.rfind("--snapshot=", 0) == 0)
+            op.snapshot = a.substr(11);
+        else
+            op.args.push_back(a);
+    }
+    return op;
+}
+
+int dLoadMainPanels()
+{
+    pnlMain = uiLoadPanelByName(0, kFilePaneles, "pnlMain");
+    if (pnlMain < 0)
+        return -1;
+    pnlM_Menus = uiLoadPanelByName(pnlMain, kFilePaneles, "pnlM_Menus");
+    if (pnlM_Menus < 0)
+        return -1;
+    pnlM_Explorer = uiLoadPanelByName(pnlMain, kFilePaneles, "pnlM_Explorer");
+    if (pnlM_Explorer < 0)
+        return -1;
+    pnlM_TreeView = uiLoadPanelByName(pnlM_Explorer, kFilePaneles, "pnlM_TreeView");
+    if (pnlM_TreeView < 0)
+        return -1;
+    pnlM_Oscilos = uiLoadPanelByName(pnlM_Explorer, kFilePaneles, "pnlM_Oscilos");
+    if (pnlM_Oscilos < 0)
+        return -1;
+    return 0;
+}
+
+int dInitiatePanels()
+{
+    pnlTooltip = uiLoadPanelByName(0, kFilePaneles, "pnlTooltip");
+    if (pnlTooltip < 0)
+        return -1;
+    uiSetPanelVisible(pnlTooltip, false);
+
+    pnlPlantillaOscilo = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaOscilo");
+    pnlPlantillaMaxMin = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaMaxMin");
+    pnlPlantillaScroll = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaScroll");
+    if (pnlPlantillaOscilo < 0 || pnlPlantillaMaxMin < 0 || pnlPlantillaScroll < 0)
+        return -1;
+    pnlPlantillaGrafico = uiLoadPanelByName(pnlPlantillaOscilo, kFileMarbel, "pnlPlantillaGrafico");
+    if (pnlPlantillaGrafico < 0)
+        return -1;
+    uiSetPanelTitleBarColor(pnlPlantillaGrafico, 0x7D7D7D);
+
+    vLeerConfig();
+
+    dRightMenuBar = uiLoadMenuBar(0, kFilePaneles, 2);
+    if (dRightMenuBar > 0)
+        vInitiateMenu(dRightMenuBar);
+    vInitiateMenu(uiPanelMenuBar(pnlM_Menus));
+    vPrepararMenuPrincipal();
+
+    pnlIconos = dCreatePanelIconos(pnlM_Menus);
+    pnlTime = dCreatePanelTiempos(pnlM_Menus);
+
+    vInitiateTreeDatos();
+
+    vColocarVentanaPrincipal();
+    uiSetActivePanel(pnlM_TreeView);
+    vMostrarLogo();
+    return 0;
+}
+
+void vShowMainPanels()
+{
+    for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_Oscilos, pnlM_TreeView})
+        vSetPanelLabels(panel, configAct.dIdioma);
+    for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_Oscilos, pnlM_TreeView})
+        uiDisplayPanel(panel);
+    // The file explorer waits until the user asks for it (View menu).
+    uiHidePanel(pnlM_TreeView);
+    vRedimensionarPaneles();
+}
+
+void vFinalizarPaneles()
+{
+    if (pnlMain > 0)
+        uiSetTimerEnabled(pnlMain, kMainTimerCursor, false);
+    vGuardarConfig();
+    vFinalizeTreeDatos();
+    for (int* panel : {&pnlTooltip, &pnlIconos, &pnlTime, &pnlM_Menus, &pnlM_TreeView,
+                       &pnlM_Oscilos, &pnlM_Explorer}) {
+        if (*panel > 0)
+            uiDiscardPanel(*panel);
+        *panel = -1;
+    }
+}
+
+void vTratarArgumentos(const std::vector<std::string>& args)
+{
+    const int superposed = dSuperposeToggle();
+    for (const std::string& piece : vSplitArgumentos(args)) {
+        dAddPnlOscilos(superposed, "");
+        vInitiateAppFile(piece);
+    }
+}
+
+void vInitiateAppFile(const std::string& name)
+{
+    std::string path;
+    if (!bRecordPathFromName(name, path)) {
+        uiMessage("Error: " + name, sMensaje("ERROR_PARAM_INI"));
+        return;
+    }
+    GeneralHead head;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) {
+        uiMessage("Error: " + name, sMensaje("ERROR_READING_FILE"));
+        return;
+    }
+    const std::string title = sMensaje("GENERATING_GRAPHS");
+    const int progress = uiProgressOpen(title, title, false);
+    const int a = head.analogCount;
+    const int d = head.digitalCount;
+    const int total = a + d;
+    if (total == 0) {
+        uiProgressClose(progress);
+        return;
+    }
+    for (int i = 1; i <= a; ++i) {
+        dAddCanal(path, i, 0, -1, -1, 1.0, i == a ? 1 : 0);
+        uiProgressUpdate(progress, 100 * i / total, true);
+    }
+    for (int i = 1; i <= d; ++i) {
+        dAddCanal(path, i, 1, -1, -1, 1.0, i == d ? 1 : 0);
+        uiProgressUpdate(progress, 100 * (a + i) / total, true);
+    }
+    uiProgressClose(progress);
+}
+
+int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones)
+{
+    if (uiInit(argc, argv) != 0)
+        return -1;
+    vSetProgramDir(uiProgramDir());
+    vRegistrarCallbacksPrincipal();
+    vInstalarProgresoLectura();
+    if (dLoadMainPanels() != 0)
+        return -1;
+    if (dInitiatePanels() != 0)
+        return -1;
+    listaConfigGrabar.clear();
+    vShowMainPanels();
+
+    if (opciones.args.empty())
+        dAddPnlOscilos(dSuperposeToggle(), "");
+    else
+        vTratarArgumentos(opciones.args);
+
+    vPedirInstantanea(opciones.snapshot);
+    const int result = uiRunLoop();
+    vFinalizarPaneles();
+    return result < 0 ? result : 0;
+}

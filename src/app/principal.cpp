@@ -1,0 +1,389 @@
+#include "app/principal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/paneles.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/iconos.h"
+#include "graph/tiempo.h"
+#include "ui/help_viewer.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/salvar.h"
+#include "workspace/ventana.h"
+
+namespace {
+
+// State of the cursor timer.
+int mdMouseXAnterior = 0;
+int mdMouseYAnterior = 0;
+bool mbTooltipMostrado = false;
+
+std::string msInstantanea;  // --snapshot path, empty for a normal run
+
+int dMenuPrincipal() { return uiPanelMenuBar(pnlM_Menus); }
+
+std::string sTexto(const char* file, const char* key)
+{
+    std::string text;
+    vGetLanguageString(file, key, configAct.dIdioma, text);
+    return text;
+}
+
+bool bDataTreeVisible() { return uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos); }
+
+void vMostrarPanel(int panel, bool show)
+{
+    if (panel <= 0)
+        return;
+    if (show)
+        uiDisplayPanel(panel);
+    else
+        uiHidePanel(panel);
+}
+
+// Heights of the menu panel for the four states of the tool and time panels.
+void vAjustarPanelMenus()
+{
+    const int bar = dMenuPrincipal();
+    const bool tools = uiIsMenuChecked(bar, kItemViewTools);
+    const bool time = uiIsMenuChecked(bar, kItemViewTime);
+    vMostrarPanel(pnlIconos, tools);
+    vMostrarPanel(pnlTime, time);
+    const UiRect iconos = pnlIconos > 0 ? uiGetPanelRect(pnlIconos) : UiRect{};
+    const UiRect tiempo = pnlTime > 0 ? uiGetPanelRect(pnlTime) : UiRect{};
+    const int t = iconos.top, ht = iconos.height, hp = tiempo.height;
+    const UiRect menus = uiGetPanelRect(pnlM_Menus);
+    int height = uiMenuBarHeight(pnlM_Menus);
+    if (tools && time) {
+        height = t + ht + hp;
+        uiSetPanelPos(pnlTime, t + ht + 2, tiempo.left);
+    } else if (tools) {
+        height = t + ht;
+    } else if (time) {
+        height = t + hp;
+        uiSetPanelPos(pnlTime, t + 2, tiempo.left);
+    }
+    uiSetPanelSize(pnlM_Menus, height, menus.width);
+    vRedimensionarPaneles();
+}
+
+void vAcercaDe()
+{
+    const int about = uiLoadPanelByName(0, kFilePaneles, "pnlAbout");
+    if (about < 0)
+        return;
+    vSetPanelLabels(about, configAct.dIdioma);
+    uiSetCtrlImage(about, 2, sRutaPrograma("Iconos/LogoQor.bmp"));
+    uiPopupPanel(about);
+    if (uiPanelExists(about))
+        uiDiscardPanel(about);
+}
+
+void vAyuda()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Help/%dRORAD02J.html", configAct.dIdioma);
+    uiShowHelpFile(sRutaPrograma(name), sTexto(kLangUi, "MENU_HELP_CONTENTS"));
+}
+
+}  // namespace
+
+void vRedimensionarPaneles()
+{
+    if (pnlMain <= 0 || pnlM_Menus <= 0 || pnlM_Explorer <= 0)
+        return;
+    const UiRect main = uiGetPanelRect(pnlMain);
+    const bool treeVisible = uiIsPanelVisible(pnlM_TreeView);
+
+    const UiRect menus = uiGetPanelRect(pnlM_Menus);
+    const int h = std::clamp(menus.height, 20, 100);
+    const int w = main.width - 3;
+    uiSetPanelPos(pnlM_Menus, 1, 1);
+    uiSetPanelSize(pnlM_Menus, h, w);
+
+    const int e = main.height - h - 7;
+    uiSetPanelPos(pnlM_Explorer, 1 + h + 5, 1);
+    uiSetPanelSize(pnlM_Explorer, e, w);
+    const UiRect tree = uiGetPanelRect(pnlM_TreeView);
+    uiSetPanelSize(pnlM_TreeView, e, tree.width);
+
+    if (!bDataTreeVisible()) {
+        uiSetPanelPos(pnlM_Oscilos, 0, 0);
+        uiSetPanelSize(pnlM_Oscilos, e, w);
+    } else {
+        const int a = uiGetPanelRect(pnlM_Oscilos).width;
+        uiSetCtrlPos(pnlM_Explorer, kExplorerTreeDatos, 15, a + 3);
+        uiSetCtrlSize(pnlM_Explorer, kExplorerTreeDatos, e - 18, std::max(0, w - (a + 3) - 3));
+        uiSetPanelPos(pnlM_Oscilos, 0, 0);
+        uiSetPanelSize(pnlM_Oscilos, e, a);
+    }
+    uiDisplayPanel(pnlM_Oscilos);
+    uiDisplayPanel(pnlM_Explorer);
+    uiDisplayPanel(pnlM_Menus);
+    if (treeVisible)
+        uiDisplayPanel(pnlM_TreeView);
+}
+
+void vSalirAplicacion()
+{
+    bool unsaved = false;
+    for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
+        vSetPnlOscilos(dGetPnlOscilosFila(row));
+        unsaved = dOsciloSalvar() != 0;
+    }
+    if (unsaved) {
+        const int answer = uiChoice("", sTexto(kLangMensajes, "OSCILOS_NOT_SAVED"),
+                                    {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
+        if (answer == 2)
+            return;
+    }
+    uiQuitLoop(0);
+}
+
+void vActivarAutoHideTrees()
+{
+    if (uiGetActivePanel() != pnlMain)
+        return;
+    const int bar = dMenuPrincipal();
+    const bool explorer = uiIsMenuChecked(bar, kItemViewExplorer);
+    const bool datos = uiIsMenuChecked(bar, kItemViewData);
+    if (explorer && !uiIsPanelFrontmost(pnlM_TreeView))
+        vViewExplorer(0);
+    if (explorer && datos)
+        return;
+    const int under = uiPanelAtMouse();
+    if (under == pnlIconos || under == pnlM_Menus)
+        return;
+    int x = 0, y = 0;
+    uiGetMousePos(pnlM_Explorer, 0, x, y);
+    const UiRect area = uiGetPanelRect(pnlM_Explorer);
+    const int e = area.height, wx = area.width;
+    if (!explorer) {
+        const int strip = uiIsPanelVisible(pnlM_TreeView)
+                              ? std::max(2, uiGetPanelRect(pnlM_TreeView).width)
+                              : 2;
+        vViewExplorer(x >= 0 && x <= strip && y >= 0 && y <= e ? 1 : 0);
+    }
+    if (!datos) {
+        const int strip = bDataTreeVisible()
+                              ? std::max(2, uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width)
+                              : 2;
+        vViewData(x >= wx - strip && x <= wx && y >= 0 && y <= e ? 1 : 0);
+    }
+}
+
+void vActivarFormaCursor()
+{
+    if (!uiIsPanelVisible(pnlM_Oscilos))
+        return;
+    int x = 0, y = 0;
+    uiGetMousePos(pnlM_Oscilos, 0, x, y);
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    if (x < 0 || x > area.width || y < 0 || y > area.height)
+        uiSetPointer(UI_POINTER_DEFAULT);
+    else if (pnlIconos > 0 && uiGetCtrlInt(pnlIconos, ICONOS_ZOOM) != 0)
+        uiSetPointer(UI_POINTER_ZOOM);
+}
+
+void vActivarTooltip(int y, int x)
+{
+    if (uiGetActivePanel() != pnlMain)
+        return;
+    const char* key = nullptr;
+    for (int i = 0; i < kNumTooltipsIconos && key == nullptr; ++i) {
+        if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos))
+            break;
+        const int control = kTooltipsIconos[i].control;
+        int cx = 0, cy = 0;
+        uiGetMousePos(pnlIconos, control, cx, cy);
+        const UiRect r = uiGetCtrlRect(pnlIconos, control);
+        if (cx >= 0 && cy >= 0 && cx <= r.width && cy <= r.height)
+            key = kTooltipsIconos[i].key;
+    }
+    if (key == nullptr) {
+        uiHidePanel(pnlTooltip);
+        return;
+    }
+    const UiRect main = uiGetPanelRect(pnlMain);
+    uiSetPanelPos(pnlTooltip, y + main.top + 2, x + main.left + 2);
+    uiSetCtrlText(pnlTooltip, kTooltipTexto, sTexto(kLangTooltip, key));
+    uiDisplayPanel(pnlTooltip);
+    uiSetActivePanel(pnlMain);
+}
+
+void vPrepararMenuPrincipal()
+{
+    const int bar = dMenuPrincipal();
+    const int mode = std::clamp(configAct.dModoZoom, 1, 4);
+    for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
+        uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
+    // Commands whose dialogs this build does not offer yet stay greyed.
+    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut,
+                     kItemPaste, kItemSelectAll, kItemPhasors, kItemConfigColors,
+                     kItemConfigDirs, kItemConfigLang})
+        uiSetMenuDimmed(bar, item, true);
+}
+
+void vPedirInstantanea(const std::string& path) { msInstantanea = path; }
+
+int pnlMain_pnlMain(int panel, int control, int event, void*, int, int)
+{
+    if (event == UI_EVENT_CLOSE) {
+        vSalirAplicacion();
+    } else if (event == UI_EVENT_PANEL_SIZE) {
+        const int a = uiGetPanelRect(pnlM_Oscilos).width;
+        const int d = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
+        const int shown = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_DATOS) : 1;
+        const int base = a + shown * d;
+        if (base > 0) {
+            const double f = static_cast<double>(uiGetPanelRect(panel).width) / base;
+            const int newA = static_cast<int>(a * f);
+            const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+            uiSetPanelPos(pnlM_Oscilos, area.top, 0);
+            uiSetPanelSize(pnlM_Oscilos, area.height, newA);
+            const UiRect tree = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos);
+            uiSetCtrlSize(pnlM_Explorer, kExplorerTreeDatos, tree.height, static_cast<int>(d * f));
+            uiSetCtrlPos(pnlM_Explorer, kExplorerTreeDatos, tree.top, newA);
+        }
+        vRedimensionarPaneles();
+    }
+    return 0;
+}
+
+int pnlMain_InitTimerEvent(int panel, int control, int event, void*, int, int)
+{
+    if (event != UI_EVENT_TIMER_TICK)
+        return 0;
+    uiSetTimerEnabled(panel, control, false);
+    vShowOsciloFullScreen();
+    if (!msInstantanea.empty()) {
+        uiProcessEvents();
+        if (uiSavePanelImage(pnlMain, msInstantanea) == 0)
+            std::printf("%s\n", msInstantanea.c_str());
+        else
+            std::fprintf(stderr, "oscview: cannot write %s\n", msInstantanea.c_str());
+        uiQuitLoop(0);
+    }
+    return 0;
+}
+
+int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int)
+{
+    if (event != UI_EVENT_TIMER_TICK)
+        return 0;
+    vActivarAutoHideTrees();
+    vActivarFormaCursor();
+    int x = 0, y = 0;
+    uiGetMousePos(pnlMain, 0, x, y);
+    if (x == mdMouseXAnterior && y == mdMouseYAnterior) {
+        if (!mbTooltipMostrado) {
+            vActivarTooltip(y, x);
+            mbTooltipMostrado = true;
+        }
+    } else {
+        uiHidePanel(pnlTooltip);
+        mbTooltipMostrado = false;
+    }
+    mdMouseXAnterior = x;
+    mdMouseYAnterior = y;
+    return 0;
+}
+
+int pnlTreeView_pnlTreeView(int panel, int, int event, void*, int, int)
+{
+    if (event == UI_EVENT_PANEL_SIZE)
+        uiSetCtrlFont(panel, 5, "", 10, false);
+    return 0;
+}
+
+int pnlAbout_ctrl(int panel, int, int event, void*, int, int)
+{
+    if (event == UI_EVENT_COMMIT)
+        uiDiscardPanel(panel);
+    return 0;
+}
+
+void pnlM_Menus_File(int, int item, void*, int)
+{
+    switch (item) {
+    case kItemNew:
+        dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0, "");
+        break;
+    case kItemOpen:
+        vViewExplorer(1);
+        break;
+    case kItemClose:
+        vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
+        vActualizarHoraCursores();
+        break;
+    case kItemInfo:
+        vShowInfoOsciloPanel();
+        break;
+    case kItemExit:
+        vSalirAplicacion();
+        break;
+    default:
+        break;
+    }
+}
+
+void pnlM_Menus_View(int menuBar, int item, void*, int)
+{
+    const bool checked = !uiIsMenuChecked(menuBar, item);
+    switch (item) {
+    case kItemViewExplorer:
+        vViewExplorer(checked ? 1 : 0);
+        break;
+    case kItemViewTools:
+    case kItemViewTime:
+        uiSetMenuChecked(menuBar, item, checked);
+        vAjustarPanelMenus();
+        break;
+    case kItemViewData:
+        uiSetMenuChecked(menuBar, item, checked);
+        if (pnlIconos > 0)
+            uiSetCtrlInt(pnlIconos, ICONOS_DATOS, checked ? 1 : 0);
+        vViewData(checked ? 1 : 0);
+        break;
+    case kItemViewFull:
+        vShowOsciloFullScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void pnlM_Menus_Window(int menuBar, int item, void*, int)
+{
+    if (item == kItemTile)
+        vShowOscilosVertical();
+    else if (item == kItemCascade)
+        vShowOscilosCascade();
+    else
+        vShowOscilo(uiGetMenuName(menuBar, item));
+}
+
+void pnlM_Menus_Help(int, int item, void*, int)
+{
+    if (item == kItemAbout)
+        vAcercaDe();
+    else if (item == kItemHelp)
+        vAyuda();
+}
+
+void vRegistrarCallbacksPrincipal()
+{
+    uiRegisterCallback("pnlMain_pnlMain", pnlMain_pnlMain);
+    uiRegisterCallback("pnlMain_InitTimerEvent", pnlMain_InitTimerEvent);
+    uiRegisterCallback("pnlMain_CursorTimerEvents", pnlMain_CursorTimerEvents);
+    uiRegisterCallback("pnlTreeView_pnlTreeView", pnlTreeView_pnlTreeView);
+    uiRegisterCallback("pnlAbout_ctrl", pnlAbout_ctrl);
+    uiRegisterMenuCallback("pnlM_Menus_File", pnlM_Menus_File);
+    uiRegisterMenuCallback("pnlM_Menus_View", pnlM_Menus_View);
+    uiRegisterMenuCallback("pnlM_Menus_Window", pnlM_Menus_Window);
+    uiRegisterMenuCallback("pnlM_Menus_Help", pnlM_Menus_Help);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+// The main window: layout of its child panels, its timers, its menus, the
+// tool panel's tooltips and the way out.
+
+// Lays the menu panel, the explorer panel, the file explorer, the
+// oscillogram area and the data tree out inside the main window.
+void vRedimensionarPaneles();
+
+// Asks about unsaved windows, then ends the event loop.
+void vSalirAplicacion();
+
+// The three tasks of the cursor timer.
+void vActivarAutoHideTrees();
+void vActivarFormaCursor();
+void vActivarTooltip(int y, int x);
+
+// Check marks and dimming of the main menu bar at start-up: the zoom mode
+// of the configuration, and the items whose commands are not available.
+void vPrepararMenuPrincipal();
+
+// Binds every callback name of the panel resources to its function.
+void vRegistrarCallbacksPrincipal();
+
+// With a path, the start-up timer renders the main window into it once the
+// first window fills the oscillogram area, and ends the program.
+void vPedirInstantanea(const std::string& path);
+
+// Callbacks.
+int pnlMain_pnlMain(int panel, int control, int event, void* data, int data1, int data2);
+int pnlMain_InitTimerEvent(int panel, int control, int event, void* data, int data1, int data2);
+int pnlMain_CursorTimerEvents(int panel, int control, int event, void* data, int data1, int data2);
+int pnlTreeView_pnlTreeView(int panel, int control, int event, void* data, int data1, int data2);
+int pnlAbout_ctrl(int panel, int control, int event, void* data, int data1, int data2);
+void pnlM_Menus_File(int menuBar, int item, void* data, int panel);
+void pnlM_Menus_View(int menuBar, int item, void* data, int panel);
+void pnlM_Menus_Window(int menuBar, int item, void* data, int panel);
+void pnlM_Menus_Help(int menuBar, int item, void* data, int panel);
