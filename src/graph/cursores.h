@@ -14,11 +14,10 @@ inline constexpr int kColorCursor1 = 0x0000FF;
 inline constexpr int kColorCursor2 = 0xFF0000;
 inline constexpr int kColorTrigger = 0x000000;
 
-// Mouse pointer shapes that tell the graph handlers what the mouse is doing.
-inline constexpr int kPointerDefault = -1;  // cursor mode
-inline constexpr int kPointerZoom = 12;     // zoom tool
-inline constexpr int kPointerDrag = 14;     // records dragged from the explorer
-inline constexpr int kPointerSync = 17;     // synchronising a window
+// The graph handlers learn what the mouse is doing from the application's
+// pointer shape (uiGetPointer): UI_POINTER_DEFAULT is cursor mode,
+// UI_POINTER_ZOOM the zoom tool, UI_POINTER_DRAG records dragged from the
+// file explorer.
 
 // 1 when the panel position (vertical v, horizontal h, pixels) lies inside
 // the plotting area of the active graph's control, edges included.
@@ -60,3 +59,13 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h);
 // Pops up the graph's cursor menu (menu bar 1 of Marbel.uir) over the active
 // graph and runs the chosen item.
 void vShowMenuCursor();
+
+// Callbacks of the graph panel template: the graph control (mouse), the
+// panel (activation) and the value readout (the graph's name on a click).
+int pnlGrafico_ctrlGraph(int panel, int control, int event, void* data, int v, int h);
+int pnlGrafico_pnlGrafico(int panel, int control, int event, void* data, int data1, int data2);
+int pnlGrafico_ValorY(int panel, int control, int event, void* data, int data1, int data2);
+
+// Binds by name the callbacks of the graph panels, of the tool panel and of
+// the Zoom menu (dCreatePanelIconos does it too).
+void vRegistrarCallbacksGraficos();

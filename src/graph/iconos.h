@@ -60,3 +60,11 @@ extern const TooltipIconos kTooltipsIconos[kNumTooltipsIconos];
 // Key of the tooltip of a control of the tool panel; nullptr when the
 // control has none.
 const char* sTooltipIconos(int control);
+
+// Callbacks of the tool panel.
+int pnlM_Menus_icoMarbel(int panel, int control, int event, void* data, int data1, int data2);
+int pnlIconos_icoSuperponer(int panel, int control, int event, void* data, int data1, int data2);
+int pnlIconos_icoSincronize(int panel, int control, int event, void* data, int data1, int data2);
+int pnlIconos_icoCoordX(int panel, int control, int event, void* data, int data1, int data2);
+int pnlM_Menus_icoUnits(int panel, int control, int event, void* data, int data1, int data2);
+int pnlM_Menus_icoPrimary(int panel, int control, int event, void* data, int data1, int data2);

@@ -39,3 +39,10 @@ void vZoomSoltar();                    // left release (every release)
 
 // 1 while a zoom drag is in progress.
 int dZoomArrastrando();
+
+// Callbacks: the six history buttons (controls 9..14 of the tool panel), the
+// zoom field (15), the zoom toggle (25), and the Zoom menu's items 28..31.
+int pnlPanel_icoZoomTool(int panel, int control, int event, void* data, int data1, int data2);
+int pnlPanel_icoZoomString(int panel, int control, int event, void* data, int data1, int data2);
+int pnlPanel_icoZoomOnOff(int panel, int control, int event, void* data, int data1, int data2);
+void pnlM_Menus_Zoom(int menuBar, int menuItem, void* data, int panel);
