@@ -233,20 +233,24 @@ void vInitiateAppFile(const std::string& name)
     uiProgressClose(progress);
 }
 
-int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones)
+int dPrepararAplicacion(int argc, char** argv)
 {
     if (uiInit(argc, argv) != 0)
         return -1;
     vSetProgramDir(uiProgramDir());
     vRegistrarCallbacksPrincipal();
     vInstalarProgresoLectura();
-    if (dLoadMainPanels() != 0)
-        return -1;
-    if (dInitiatePanels() != 0)
+    if (dLoadMainPanels() != 0 || dInitiatePanels() != 0)
         return -1;
     listaConfigGrabar.clear();
     vShowMainPanels();
+    return 0;
+}
 
+int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones)
+{
+    if (dPrepararAplicacion(argc, argv) != 0)
+        return -1;
     if (opciones.args.empty())
         dAddPnlOscilos(dSuperposeToggle(), "");
     else

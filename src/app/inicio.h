@@ -24,6 +24,10 @@ const char* sVersionPrograma();
 // 0 after a normal end, -1 when the engine or a main-window panel fails.
 int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones);
 
+// Everything start-up does before the records are opened: the engine, the
+// panels and templates, the configuration, the labels. 0 / -1.
+int dPrepararAplicacion(int argc, char** argv);
+
 // Loads the five main-window panels and everything vInitiatePanels prepares.
 // 0, or -1 when a panel or template cannot be loaded.
 int dLoadMainPanels();

@@ -1,0 +1,202 @@
+// Start-up, the main window's layout, the command line and opening records,
+// driven through the program's own operations on the real resources.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/inicio.h"
+#include "app/paneles.h"
+#include "app/principal.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/iconos.h"
+#include "ui/help_viewer.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+
+namespace {
+
+class App : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "oscview";
+        static char* argv[] = {name, nullptr};
+        ASSERT_EQ(dPrepararAplicacion(1, argv), 0);
+    }
+};
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new App);
+
+void vCerrarTodas()
+{
+    while (dGetNumOscilos() > 0)
+        vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
+    uiClearPopupLog();
+    uiScriptClear();
+}
+
+std::string sTexto(const char* file, const char* key)
+{
+    std::string text;
+    vGetLanguageString(file, key, configAct.dIdioma, text);
+    return text;
+}
+
+std::string sEscribirRegistro(const std::string& name)
+{
+    const std::string base = ::testing::TempDir() + name;
+    std::ofstream(base + ".cfg") << "TEST,REC,1999\r\n2,1A,1D\r\n"
+                                    "1,IA,A,,A,0.5,0,0,-100,100,1,1,P\r\n"
+                                    "1,TRIP,,,0\r\n50\r\n1\r\n1000,4\r\n"
+                                    "01/02/2024,10:00:00.000000\r\n01/02/2024,10:00:00.002000\r\n"
+                                    "ASCII\r\n1\r\n";
+    std::ofstream(base + ".dat") << "1,0,10,0\n2,1000,20,1\n3,2000,-10,1\n4,3000,0,0\n";
+    return base + ".cfg";
+}
+
+}  // namespace
+
+TEST(Inicio, LoadsTheMainPanelsIntoTheirParents)
+{
+    for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_TreeView, pnlM_Oscilos, pnlTooltip,
+                      pnlPlantillaOscilo, pnlPlantillaMaxMin, pnlPlantillaScroll})
+        EXPECT_GT(panel, 0);
+    EXPECT_EQ(uiPanelParent(pnlMain), 0);
+    EXPECT_EQ(uiPanelParent(pnlM_Menus), pnlMain);
+    EXPECT_EQ(uiPanelParent(pnlM_Explorer), pnlMain);
+    EXPECT_EQ(uiPanelParent(pnlM_TreeView), pnlM_Explorer);
+    EXPECT_EQ(uiPanelParent(pnlM_Oscilos), pnlM_Explorer);
+    EXPECT_FALSE(uiIsPanelVisible(pnlTooltip));
+    EXPECT_GT(pnlIconos, 0);
+    EXPECT_GT(pnlTime, 0);
+    EXPECT_GT(dRightMenuBar, 0);
+}
+
+TEST(Inicio, FillsTheScreenAndGivesTheAreaThreeQuartersOfTheWidth)
+{
+    int h = 0, w = 0;
+    uiScreenSize(h, w);
+    const UiRect main = uiGetPanelRect(pnlMain);
+    EXPECT_EQ(main.height, h - 20);
+    EXPECT_EQ(main.width, w - 1);
+    EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, 3 * w / 4);
+}
+
+TEST(Inicio, MenusAndPanelsReadInTheConfiguredLanguage)
+{
+    const int bar = uiPanelMenuBar(pnlM_Menus);
+    EXPECT_EQ(uiGetMenuName(bar, kMenuWindow), sTexto(kLangUi, "MENU_WINDOW"));
+    EXPECT_NE(uiGetMenuName(bar, kMenuWindow), "MENU_WINDOW");
+    EXPECT_EQ(uiGetMenuName(bar, kItemExit), sTexto(kLangUi, "MENU_FILE_EXIT"));
+    EXPECT_EQ(uiGetPanelTitle(pnlMain), sTexto(kLangUi, "TIT_MAIN"));
+}
+
+struct AlturaMenus {
+    int pedida;
+    int resultante;
+};
+class Redimensionar : public ::testing::TestWithParam<AlturaMenus> {};
+
+TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt)
+{
+    const UiRect before = uiGetPanelRect(pnlM_Menus);
+    uiSetPanelSize(pnlM_Menus, GetParam().pedida, before.width);
+    vRedimensionarPaneles();
+    const UiRect main = uiGetPanelRect(pnlMain);
+    const UiRect menus = uiGetPanelRect(pnlM_Menus);
+    const UiRect explorer = uiGetPanelRect(pnlM_Explorer);
+    EXPECT_EQ(menus.height, GetParam().resultante);
+    EXPECT_EQ(menus.top, 1);
+    EXPECT_EQ(menus.width, main.width - 3);
+    EXPECT_EQ(explorer.top, menus.top + menus.height + 5);
+    EXPECT_EQ(explorer.height, main.height - menus.height - 7);
+    EXPECT_EQ(uiGetPanelRect(pnlM_TreeView).height, explorer.height);
+    uiSetPanelSize(pnlM_Menus, before.height, before.width);
+    vRedimensionarPaneles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Alturas, Redimensionar,
+                         ::testing::Values(AlturaMenus{150, 100}, AlturaMenus{10, 20},
+                                           AlturaMenus{64, 64}));
+
+TEST(Redimensionar, PutsTheDataTreeRightOfTheArea)
+{
+    vRedimensionarPaneles();
+    const UiRect explorer = uiGetPanelRect(pnlM_Explorer);
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    ASSERT_TRUE(uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos));
+    const UiRect tree = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos);
+    EXPECT_EQ(tree.top, 15);
+    EXPECT_EQ(tree.left, area.width + 3);
+    EXPECT_EQ(tree.height, explorer.height - 18);
+    EXPECT_EQ(tree.width, explorer.width - (area.width + 3) - 3);
+    EXPECT_EQ(area.height, explorer.height);
+}
+
+TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions)
+{
+    vRedimensionarPaneles();
+    const int a = uiGetPanelRect(pnlM_Oscilos).width;
+    const int d = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
+    const UiRect main = uiGetPanelRect(pnlMain);
+    const int newWidth = (a + d) * 2;
+    uiSetPanelSize(pnlMain, main.height, newWidth);
+    uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
+    EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, a * 2);
+    EXPECT_EQ(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).left, a * 2);
+    uiSetPanelSize(pnlMain, main.height, main.width);
+    uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
+}
+
+TEST(Argumentos, OneWindowPerPieceInCommandLineOrder)
+{
+    vCerrarTodas();
+    const std::string a = sEscribirRegistro("cmd_a");
+    const std::string b = sEscribirRegistro("cmd_b");
+    vTratarArgumentos({a + "||" + b});
+    ASSERT_EQ(dGetNumOscilos(), 2);
+    EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(1)), "cmd_a.cfg");
+    EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "cmd_b.cfg");
+    EXPECT_TRUE(uiPopupLog().empty() || uiPopupLog().back().kind != "message");
+}
+
+TEST(Argumentos, ABarAloneGivesOneEmptyWindowAndTheParameterMessage)
+{
+    vCerrarTodas();
+    vTratarArgumentos({"|"});
+    EXPECT_EQ(dGetNumOscilos(), 1);
+    ASSERT_FALSE(uiPopupLog().empty());
+    EXPECT_EQ(uiPopupLog().back().title, "Error:  ");
+    EXPECT_EQ(uiPopupLog().back().text, sTexto(kLangMensajes, "ERROR_PARAM_INI"));
+}
+
+TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn)
+{
+    vCerrarTodas();
+    const std::string good = sEscribirRegistro("cmd_good");
+    const std::string missing = ::testing::TempDir() + "no_such_record.cfg";
+    vTratarArgumentos({missing + "|" + good});
+    ASSERT_EQ(dGetNumOscilos(), 2);
+    ASSERT_FALSE(uiPopupLog().empty());
+    EXPECT_EQ(uiPopupLog().front().title, "Error: " + missing);
+    EXPECT_EQ(uiPopupLog().front().text, sTexto(kLangMensajes, "ERROR_READING_FILE"));
+    EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "cmd_good.cfg");
+}
+
+TEST(Salir, QuestionOnlyWhenAWindowHoldsUnsavedChanges)
+{
+    vCerrarTodas();
+    dAddPnlOscilos(0, "");
+    vSalirAplicacion();
+    for (const UiPopupRecord& popup : uiPopupLog())
+        EXPECT_NE(popup.kind, "choice");
+}
+
+TEST(Ayuda, HelpItemOpensThePageOfTheLanguage)
+{
+    configAct.dIdioma = 2;
+    uiSimulateMenuItem(uiPanelMenuBar(pnlM_Menus), kItemHelp);
+    EXPECT_EQ(uiHelpFileShown(), sGetProgramDir() + "/Help/2RORAD02J.html");
+    configAct.dIdioma = 0;
+}
