@@ -581,12 +581,14 @@ int uiProgressClose(int progress);
 
 // Scripting for tests and headless runs. Each pop-up except uiMessage takes
 // the oldest queued answer instead of asking:
-//   uiChoice: button number ("1"); uiPrompt: the text ("\x18" cancels);
+//   uiChoice: the button number ("1"; out of range means Escape);
+//   uiPrompt: the text ("\x18" cancels);
 //   uiFileSelect / uiDirSelect: the path ("" cancels);
-//   uiPopupMenu: the item id ("0" none);
-//   uiPopupPanel: a control id whose callback gets COMMIT (repeated while the panel stays);
-//   uiProgressUpdate: "cancel" or anything else to go on (only when answers are queued).
-// With no answer queued and no display: uiChoice gives enterButton, the others cancel.
+//   uiPopupMenu: the item id ("0" none; dimmed or foreign items count as none);
+//   uiPopupPanel: a control id whose callback gets COMMIT, repeated while the panel stays open.
+// A cancellable progress dialog is cancelled by a "cancel" at the front of the queue.
+// uiMessage never blocks while answers are queued. With no answer and no
+// display: uiChoice gives enterButton, uiPopupPanel returns -1, the others cancel.
 void uiScriptPush(const std::string& answer);
 // Drops queued answers.
 void uiScriptClear();

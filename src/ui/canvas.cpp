@@ -1,0 +1,142 @@
+// Canvas controls: free drawing kept in an image, so it survives repaints.
+#include <QImage>
+#include <QPainter>
+
+#include "internal.h"
+
+namespace uiimpl {
+
+class CanvasWidget : public QWidget {
+public:
+    explicit CanvasWidget(QWidget* parent) : QWidget(parent) {}
+    QPen pen{Qt::black};
+
+    QPainter* begin()
+    {
+        if (image_.size() != size()) {
+            QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            grown.fill(background());
+            QPainter p(&grown);
+            p.drawImage(0, 0, image_);
+            image_ = grown;
+        }
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing);
+        painter_->setPen(pen);
+        return painter_.get();
+    }
+    void end()
+    {
+        painter_.reset();
+        update();
+    }
+    void clear()
+    {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        image_.fill(background());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), background());
+        p.drawImage(0, 0, image_);
+    }
+
+private:
+    QColor background() const { return palette().color(QPalette::Window); }
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+CanvasWidget* Control::canvas() const
+{
+    return kind == UI_CTRL_CANVAS ? static_cast<CanvasWidget*>(widget.data()) : nullptr;
+}
+
+QWidget* newCanvasWidget(QWidget* parent)
+{
+    auto* w = new CanvasWidget(parent);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+}  // namespace uiimpl
+
+using namespace uiimpl;
+
+namespace {
+
+CanvasWidget* canvasOf(int panel, int control)
+{
+    Control* c = ctrlOf(panel, control, UI_CTRL_CANVAS);
+    return c ? c->canvas() : nullptr;
+}
+
+Qt::PenStyle canvasPenStyle(UiLineStyle s)
+{
+    switch (s) {
+    case UI_LINE_DASH: return Qt::DashLine;
+    case UI_LINE_DOT: return Qt::DotLine;
+    case UI_LINE_DASH_DOT: return Qt::DashDotLine;
+    case UI_LINE_DASH_DOT_DOT: return Qt::DashDotDotLine;
+    case UI_LINE_SOLID: break;
+    }
+    return Qt::SolidLine;
+}
+
+}  // namespace
+
+int uiCanvasClear(int panel, int control)
+{
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c)
+        return -1;
+    c->clear();
+    return 0;
+}
+
+int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style)
+{
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c || width < 0)
+        return -1;
+    c->pen = QPen(toQColor(rgb), width, canvasPenStyle(style));
+    return 0;
+}
+
+int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1)
+{
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c)
+        return -1;
+    c->begin()->drawLine(x0, y0, x1, y1);
+    c->end();
+    return 0;
+}
+
+int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb)
+{
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c)
+        return -1;
+    QPainter* p = c->begin();
+    p->setBrush(fillRgb == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(fillRgb)));
+    p->drawEllipse(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
+    c->end();
+    return 0;
+}
+
+int uiCanvasText(int panel, int control, int x, int y, const std::string& text)
+{
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c)
+        return -1;
+    QPainter* p = c->begin();
+    p->drawText(QRect(x, y, std::max(1, c->width() - x), std::max(1, c->height() - y)),
+                Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
+    c->end();
+    return 0;
+}

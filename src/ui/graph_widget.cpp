@@ -1,0 +1,429 @@
+#include "graph_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "internal.h"
+
+namespace uiimpl {
+
+namespace {
+
+Qt::PenStyle penStyle(UiLineStyle s)
+{
+    switch (s) {
+    case UI_LINE_DASH: return Qt::DashLine;
+    case UI_LINE_DOT: return Qt::DotLine;
+    case UI_LINE_DASH_DOT: return Qt::DashDotLine;
+    case UI_LINE_DASH_DOT_DOT: return Qt::DashDotDotLine;
+    case UI_LINE_SOLID: break;
+    }
+    return Qt::SolidLine;
+}
+
+// Keeps pixel coordinates of far-off data inside what the painter handles.
+double clampPixel(double v)
+{
+    return std::clamp(v, -1e6, 1e6);
+}
+
+constexpr int kMarginLabelsLeft = 52;
+constexpr int kMarginLabelsBottom = 18;
+constexpr int kMarginPlain = 3;
+constexpr int kTitleHeight = 16;
+
+}  // namespace
+
+GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
+    : QWidget(parent), panel_(panel), control_(control)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    for (int i = 0; i < UI_CURSORS; ++i)
+        cursors_[i] = Cursor{};
+}
+
+int GraphWidget::addPlot(Plot plot)
+{
+    const int handle = nextHandle_++;
+    plots_[handle] = std::move(plot);
+    order_.push_back(handle);
+    if (!setPlotData(handle, plots_[handle].x, plots_[handle].y)) {
+        plots_.erase(handle);
+        order_.pop_back();
+        return -1;
+    }
+    return handle;
+}
+
+bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y)
+{
+    Plot* p = plot(handle);
+    if (!p || !x || !y || x->size() != y->size())
+        return false;
+    p->x = std::move(x);
+    p->y = std::move(y);
+    const std::vector<double>& xs = *p->x;
+    const std::vector<double>& ys = *p->y;
+    p->hasExtent = !xs.empty();
+    if (p->kind == Kind::Trace) {
+        p->envelope = std::make_shared<const uigeom::Envelope>(ys);
+        if (p->hasExtent) {
+            p->xMin = xs.front();
+            p->xMax = xs.back();
+            const auto [lo, hi] = p->envelope->rangeMinMax(ys, 0, ys.size(), p->envelope->levels());
+            p->yMin = lo;
+            p->yMax = hi;
+        }
+    } else if (p->hasExtent) {
+        const auto [xl, xh] = std::minmax_element(xs.begin(), xs.end());
+        const auto [yl, yh] = std::minmax_element(ys.begin(), ys.end());
+        p->xMin = *xl;
+        p->xMax = *xh;
+        p->yMin = *yl;
+        p->yMax = *yh;
+    }
+    update();
+    return true;
+}
+
+GraphWidget::Plot* GraphWidget::plot(int handle)
+{
+    auto it = plots_.find(handle);
+    return it == plots_.end() ? nullptr : &it->second;
+}
+
+bool GraphWidget::deletePlot(int handle)
+{
+    if (!plots_.erase(handle))
+        return false;
+    std::erase(order_, handle);
+    update();
+    return true;
+}
+
+void GraphWidget::deleteAllPlots()
+{
+    plots_.clear();
+    order_.clear();
+    update();
+}
+
+void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi)
+{
+    Axis& a = axes_[axis];
+    a.autoscale = autoscale;
+    if (!autoscale) {
+        a.lo = std::min(lo, hi);
+        a.hi = std::max(lo, hi);
+    }
+    update();
+}
+
+std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const
+{
+    const Axis& a = axes_[axis];
+    if (!a.autoscale)
+        return {a.lo, a.hi};
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (!p.visible || !p.hasExtent)
+            continue;
+        lo = std::min(lo, axis == UI_AXIS_X ? p.xMin : p.yMin);
+        hi = std::max(hi, axis == UI_AXIS_X ? p.xMax : p.yMax);
+    }
+    return uigeom::paddedRange(lo, hi);
+}
+
+void GraphWidget::setAxisLabels(UiAxis axis, bool shown)
+{
+    axes_[axis].labels = shown;
+    update();
+}
+
+void GraphWidget::setPlotAreaColor(int rgb)
+{
+    areaColor_ = rgb;
+    update();
+}
+
+void GraphWidget::setTitle(const QString& title)
+{
+    title_ = title;
+    update();
+}
+
+QRect GraphWidget::plotArea() const
+{
+    const int left = axes_[UI_AXIS_Y].labels ? kMarginLabelsLeft : kMarginPlain;
+    const int bottom = axes_[UI_AXIS_X].labels ? kMarginLabelsBottom : kMarginPlain;
+    const int top = title_.isEmpty() ? kMarginPlain + 3 : kTitleHeight;
+    const int right = kMarginPlain + 5;
+    return QRect(left, top, std::max(1, width() - left - right), std::max(1, height() - top - bottom));
+}
+
+uigeom::AxisMap GraphWidget::xMap() const
+{
+    const QRect area = plotArea();
+    const auto [lo, hi] = axisRange(UI_AXIS_X);
+    return uigeom::AxisMap{lo, hi, static_cast<double>(area.left()), static_cast<double>(area.width()), false};
+}
+
+uigeom::AxisMap GraphWidget::yMap() const
+{
+    const QRect area = plotArea();
+    const auto [lo, hi] = axisRange(UI_AXIS_Y);
+    return uigeom::AxisMap{lo, hi, static_cast<double>(area.top()), static_cast<double>(area.height()), true};
+}
+
+void GraphWidget::copySettingsFrom(const GraphWidget& other)
+{
+    axes_ = other.axes_;
+    cursors_ = other.cursors_;
+    activeCursor = other.activeCursor;
+    areaColor_ = other.areaColor_;
+    title_ = other.title_;
+    update();
+}
+
+void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::AxisMap& xm,
+                            const uigeom::AxisMap& ym) const
+{
+    const std::vector<double>& xs = *plot.x;
+    const std::vector<double>& ys = *plot.y;
+    if (xs.empty())
+        return;
+    const double xlo = std::min(xm.d0, xm.d1), xhi = std::max(xm.d0, xm.d1);
+    auto [i0, i1] = uigeom::visibleRange(xs, xlo, xhi);
+    // One sample beyond each edge, so lines run to the border of the area.
+    if (i0 > 0)
+        --i0;
+    if (i1 < xs.size())
+        ++i1;
+    if (i0 >= i1)
+        return;
+    const int columns = std::max(1, static_cast<int>(std::lround(xm.length)));
+    const double samplesPerPixel = static_cast<double>(i1 - i0) / columns;
+    QPen pen(QColor(toQColor(plot.color)), plot.thickness);
+    pen.setCosmetic(true);
+    if (samplesPerPixel < uigeom::kLineDrawLimit) {
+        pen.setStyle(penStyle(plot.style));
+        painter.setPen(pen);
+        if (i1 - i0 == 1) {
+            painter.drawPoint(QPointF(clampPixel(xm.toPixel(xs[i0])), clampPixel(ym.toPixel(ys[i0]))));
+            return;
+        }
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(i1 - i0));
+        for (std::size_t i = i0; i < i1; ++i)
+            line.append(QPointF(clampPixel(xm.toPixel(xs[i])), clampPixel(ym.toPixel(ys[i]))));
+        painter.drawPolyline(line);
+        return;
+    }
+    // Dense: one vertical stroke per pixel column, stretched to meet the
+    // previous column so that steep edges stay joined.
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    const std::vector<uigeom::Column> cols =
+        uigeom::columnMinMax(xs, ys, *plot.envelope, xlo, xhi, columns);
+    bool havePrev = false;
+    double prevLo = 0.0, prevHi = 0.0;
+    for (int c = 0; c < columns; ++c) {
+        const uigeom::Column& col = cols[c];
+        if (!col.has) {
+            havePrev = false;
+            continue;
+        }
+        double lo = col.lo, hi = col.hi;
+        if (havePrev) {
+            lo = std::min(lo, prevHi);
+            hi = std::max(hi, prevLo);
+        }
+        const double px = xm.p0 + c + 0.5;
+        painter.drawLine(QPointF(px, clampPixel(ym.toPixel(lo))), QPointF(px, clampPixel(ym.toPixel(hi))));
+        havePrev = true;
+        prevLo = col.lo;
+        prevHi = col.hi;
+    }
+}
+
+void GraphWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect area = plotArea();
+    painter.fillRect(area, toQColor(areaColor_));
+    const uigeom::AxisMap xm = xMap();
+    const uigeom::AxisMap ym = yMap();
+    const QColor grid(200, 200, 200);
+    const QColor text = palette().color(QPalette::WindowText);
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
+    painter.setFont(small);
+
+    // Ticks, grid lines and their labels.
+    const int xTicks = std::max(2, area.width() / 90);
+    const std::vector<double> xt = uigeom::tickPositions(xm.d0, xm.d1, xTicks);
+    const double xStep = xt.size() > 1 ? xt[1] - xt[0] : 1.0;
+    for (double v : xt) {
+        const double px = xm.toPixel(v);
+        painter.setPen(grid);
+        painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
+        if (axes_[UI_AXIS_X].labels) {
+            painter.setPen(text);
+            const QString label = QString::fromStdString(uigeom::formatTick(v, xStep));
+            painter.drawText(QRectF(px - 45, area.bottom() + 2, 90, kMarginLabelsBottom - 2),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
+        }
+    }
+    const int yTicks = std::max(2, area.height() / 30);
+    const std::vector<double> yt = uigeom::tickPositions(ym.d0, ym.d1, yTicks);
+    const double yStep = yt.size() > 1 ? yt[1] - yt[0] : 1.0;
+    for (double v : yt) {
+        const double py = ym.toPixel(v);
+        painter.setPen(grid);
+        painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
+        if (axes_[UI_AXIS_Y].labels) {
+            painter.setPen(text);
+            const QString label = QString::fromStdString(uigeom::formatTick(v, yStep));
+            painter.drawText(QRectF(0, py - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter, label);
+        }
+    }
+    if (!title_.isEmpty()) {
+        painter.setPen(text);
+        painter.drawText(QRect(area.left(), 0, area.width(), kTitleHeight), Qt::AlignCenter, title_);
+    }
+
+    painter.save();
+    painter.setClipRect(area);
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (!p.visible || !p.hasExtent)
+            continue;
+        if (p.kind == Kind::Trace) {
+            drawTrace(painter, p, xm, ym);
+            continue;
+        }
+        QPen pen(toQColor(p.color), p.thickness, penStyle(p.style));
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const QPointF a(clampPixel(xm.toPixel((*p.x)[0])), clampPixel(ym.toPixel((*p.y)[0])));
+        const QPointF b(clampPixel(xm.toPixel((*p.x)[1])), clampPixel(ym.toPixel((*p.y)[1])));
+        if (p.kind == Kind::Line) {
+            painter.drawLine(a, b);
+        } else {
+            painter.setBrush(p.fill == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(p.fill)));
+            painter.drawRect(QRectF(a, b).normalized());
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
+    for (const Cursor& c : cursors_) {
+        if (c.color == UI_TRANSPARENT)
+            continue;
+        QPen pen(toQColor(c.color), 1);
+        painter.setPen(pen);
+        const double px = xm.toPixel(c.x);
+        painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
+    }
+    painter.restore();
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void GraphWidget::press(Qt::MouseButton button, const QPoint& at)
+{
+    if (button == Qt::LeftButton) {
+        leftDown_ = true;
+        dispatch(panel_, control_, UI_EVENT_LEFT_CLICK, at.y(), at.x());
+    } else if (button == Qt::RightButton) {
+        dispatch(panel_, control_, UI_EVENT_RIGHT_CLICK, at.y(), at.x());
+    }
+}
+
+void GraphWidget::move(const QPoint& at, bool leftHeld, bool throttled)
+{
+    // A callback may discard the panel; the widget then lives until Qt deletes it.
+    const int panel = panel_, control = control_;
+    if (leftHeld && plotArea().contains(at)) {
+        const double x = xMap().toData(at.x());
+        const double y = yMap().toData(at.y());
+        bool moved = false;
+        for (Cursor& c : cursors_) {
+            if (c.movable) {
+                c.x = x;
+                c.y = y;
+                moved = true;
+            }
+        }
+        if (moved) {
+            update();
+            dispatch(panel, control, UI_EVENT_VALUE_CHANGED);
+        }
+    }
+    Control* c = ctrlOf(panel, control);
+    if (!c || c->mouseMs < 0)
+        return;
+    const long long now = nowMs();
+    if (throttled && c->mouseMs > 0 && now - c->lastMoveMs < c->mouseMs)
+        return;
+    c->lastMoveMs = now;
+    dispatch(panel, control, UI_EVENT_MOUSE_MOVE, at.y(), at.x());
+}
+
+void GraphWidget::release(Qt::MouseButton button, const QPoint& at)
+{
+    if (button != Qt::LeftButton)
+        return;
+    leftDown_ = false;
+    Control* c = ctrlOf(panel_, control_);
+    if (c && c->mouseMs >= 0)
+        dispatch(panel_, control_, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
+}
+
+void GraphWidget::doubleClick(const QPoint& at)
+{
+    dispatch(panel_, control_, UI_EVENT_LEFT_DOUBLE_CLICK, at.y(), at.x());
+}
+
+void GraphWidget::simulateMouse(int event, int x, int y)
+{
+    const QPoint at(x, y);
+    switch (event) {
+    case UI_EVENT_LEFT_CLICK: press(Qt::LeftButton, at); break;
+    case UI_EVENT_RIGHT_CLICK: press(Qt::RightButton, at); break;
+    case UI_EVENT_LEFT_DOUBLE_CLICK: doubleClick(at); break;
+    case UI_EVENT_MOUSE_MOVE: move(at, leftDown_, false); break;
+    case UI_EVENT_LEFT_BUTTON_UP: release(Qt::LeftButton, at); break;
+    default: break;
+    }
+}
+
+void GraphWidget::mousePressEvent(QMouseEvent* e)
+{
+    press(e->button(), e->position().toPoint());
+}
+
+void GraphWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    move(e->position().toPoint(), e->buttons() & Qt::LeftButton, true);
+}
+
+void GraphWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    release(e->button(), e->position().toPoint());
+}
+
+void GraphWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        doubleClick(e->position().toPoint());
+}
+
+}  // namespace uiimpl

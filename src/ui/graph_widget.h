@@ -1,0 +1,102 @@
+// The graph control's widget: plots over shared arrays, two axes with
+// numeric ticks, five cursors and the mouse handling that moves them.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "plotgeom.h"
+#include "ui.h"
+
+namespace uiimpl {
+
+class GraphWidget : public QWidget {
+public:
+    enum class Kind { Trace, Line, Rect };
+    struct Plot {
+        Kind kind = Kind::Trace;
+        UiArray x, y;
+        int color = 0;
+        UiLineStyle style = UI_LINE_SOLID;
+        int thickness = 1;
+        bool visible = true;
+        int fill = UI_TRANSPARENT;
+        std::shared_ptr<const uigeom::Envelope> envelope;  // traces only
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;    // extent; empty traces have none
+        bool hasExtent = false;
+    };
+    struct Cursor {
+        double x = 0.0, y = 0.0;
+        int color = UI_TRANSPARENT;
+        bool movable = false;
+    };
+
+    GraphWidget(int panel, int control, QWidget* parent);
+
+    // Builds the envelope and extent of a plot and adds it; its handle.
+    int addPlot(Plot plot);
+    // Replaces a trace's arrays (new envelope and extent).
+    bool setPlotData(int handle, UiArray x, UiArray y);
+    Plot* plot(int handle);
+    bool deletePlot(int handle);
+    void deleteAllPlots();
+    std::vector<int> plotHandles() const { return order_; }
+
+    void setAxis(UiAxis axis, bool autoscale, double lo, double hi);
+    bool axisAuto(UiAxis axis) const { return axes_[axis].autoscale; }
+    // The range shown now (automatic ranges from the visible plots).
+    std::pair<double, double> axisRange(UiAxis axis) const;
+    void setAxisLabels(UiAxis axis, bool shown);
+    bool axisLabels(UiAxis axis) const { return axes_[axis].labels; }
+    void setPlotAreaColor(int rgb);
+    int plotAreaColor() const { return areaColor_; }
+    void setTitle(const QString& title);
+    // Plotting area in widget pixels.
+    QRect plotArea() const;
+
+    Cursor& cursor(int number) { return cursors_[number - 1]; }
+    int activeCursor = 1;
+
+    // Runs a mouse event at widget pixel (x, y) as a real one would, bypassing the rate limit.
+    void simulateMouse(int event, int x, int y);
+    // Axes, cursors and colours of another graph (not its plots).
+    void copySettingsFrom(const GraphWidget& other);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    struct Axis {
+        bool autoscale = true;
+        double lo = 0.0, hi = 1.0;
+        bool labels = true;
+    };
+    void press(Qt::MouseButton button, const QPoint& at);
+    void move(const QPoint& at, bool leftHeld, bool throttled);
+    void release(Qt::MouseButton button, const QPoint& at);
+    void doubleClick(const QPoint& at);
+    uigeom::AxisMap xMap() const;
+    uigeom::AxisMap yMap() const;
+    void drawTrace(class QPainter& p, const Plot& plot, const uigeom::AxisMap& xm,
+                   const uigeom::AxisMap& ym) const;
+
+    int panel_, control_;
+    std::map<int, Plot> plots_;
+    std::vector<int> order_;
+    int nextHandle_ = 1;
+    std::array<Axis, 2> axes_;
+    std::array<Cursor, UI_CURSORS> cursors_;
+    int areaColor_ = 0xFFFFFF;
+    QString title_;
+    bool leftDown_ = false;
+};
+
+}  // namespace uiimpl

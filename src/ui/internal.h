@@ -1,0 +1,219 @@
+// Engine internals shared by the src/ui sources: the handle tables and the
+// Qt widgets behind them. Nothing outside src/ui includes this.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "ui.h"
+
+class QLabel;
+class QTimer;
+class QScrollArea;
+class QMenuBar;
+class QMenu;
+class QAction;
+class QEventLoop;
+
+namespace uiimpl {
+
+class PanelFrame;
+class GraphWidget;
+class TableModel;
+class CanvasWidget;
+
+struct ListItem {
+    std::string label;
+    int value = 0;
+};
+
+struct Control {
+    int id = 0;
+    UiCtrlKind kind = UI_CTRL_NONE;
+    std::string name;
+    std::string label;
+    int top = 0, left = 0, height = 20, width = 80;
+    bool visible = true;
+    bool dimmed = false;
+    int textColor = 0x000000;
+    int backColor = -1;  // -1: the style's default
+    std::string fontFamily;
+    int fontPoints = 0;
+    bool fontBold = false;
+    std::string callback;
+    void* callbackData = nullptr;
+    int mouseMs = -1;  // -1: no mouse-move / button-up events
+    long long lastMoveMs = 0;
+    UiPointer pointer = UI_POINTER_DEFAULT;
+
+    // Numeric.
+    double number = 0.0;
+    bool isDouble = false;
+    int precision = -1;  // -1: 0 for integers, 2 for doubles
+    double increment = 1.0;
+    double rangeMin = -1e15, rangeMax = 1e15;
+    bool indicator = false;
+    // Texts, images.
+    std::string text;
+    std::string image;
+    // Rings, lists, combos.
+    std::vector<ListItem> items;
+    int current = -1;
+    // Tables.
+    std::unique_ptr<TableModel> table;
+    // Timers.
+    int interval = 1000;
+    bool enabled = true;
+    QTimer* timer = nullptr;
+    // Scroll bars.
+    int scrollMin = 0, scrollMax = 100, pageSize = 10;
+    // Tabs: page panel handles.
+    std::vector<int> pages;
+    // Trees.
+    std::string treeEventKey;
+    bool treeMultiSelect = false;
+    bool treeDragStarted = false;
+
+    QPointer<QWidget> widget;     // the control itself (null for hidden tables and timers)
+    QPointer<QLabel> labelWidget; // caption shown above it, when any
+
+    ~Control();
+    GraphWidget* graph() const;
+    CanvasWidget* canvas() const;
+};
+
+struct Panel {
+    int handle = 0;
+    int parent = 0;
+    std::string name;
+    std::string file;  // resource it came from (tab pages are found there)
+    std::string title;
+    bool titleBar = true;
+    int titleColor = 0x00007D;
+    int color = -1;
+    bool resizable = true;
+    bool visible = false;
+    std::string callback;
+    void* callbackData = nullptr;
+    int menuBar = 0;
+    std::map<int, std::unique_ptr<Control>> controls;
+    std::vector<int> order;     // control ids in panel order
+    std::vector<int> children;  // child panel handles in creation order
+    QPointer<PanelFrame> frame;
+
+    QWidget* content() const;  // where controls and child panels live
+};
+
+struct MenuNode {
+    uires::MenuNode::Kind kind = uires::MenuNode::Item;
+    int id = 0;
+    int parent = 0;  // the menu or submenu holding it (0 for a menu of the bar)
+    std::string name;
+    std::string callback;
+    void* callbackData = nullptr;
+    bool checked = false;
+    bool dimmed = false;
+    std::vector<int> children;
+    QAction* action = nullptr;  // items, and the entries of menus/submenus
+    QMenu* menu = nullptr; // menus and submenus
+};
+
+struct MenuBar {
+    int handle = 0;
+    int panel = 0;
+    std::vector<int> menus;
+    std::map<int, MenuNode> nodes;
+    QPointer<QMenuBar> bar;  // when shown on a panel
+    std::vector<std::unique_ptr<QMenu>> ownedMenus;
+    ~MenuBar();
+};
+
+struct State {
+    bool initialised = false;
+    std::map<int, std::unique_ptr<Panel>> panels;
+    int nextPanel = 1;
+    std::map<std::string, UiCallback> callbacks;
+    std::map<std::string, UiMenuCallback> menuCallbacks;
+    std::map<int, std::unique_ptr<MenuBar>> menuBars;
+    int nextMenuBar = 1;
+    int activePanel = 0;
+    // Event loops.
+    std::vector<QEventLoop*> loops;
+    int quitValue = 0;
+    // Pointer.
+    UiPointer pointer = UI_POINTER_DEFAULT;
+    int waitDepth = 0;
+    bool overrideSet = false;
+    // Scripted mouse.
+    bool mouseScripted = false;
+    QPoint mouseGlobal;
+    int mouseButtons = 0;
+    int modifiers = 0;
+    // Pop-up scripting.
+    std::deque<std::string> script;
+    std::vector<UiPopupRecord> popupLog;
+    std::map<int, std::unique_ptr<QWidget>> progress;  // null widget without a display
+    std::map<int, bool> progressCancellable;
+    int nextProgress = 1;
+};
+
+State& st();
+
+Panel* panelOf(int handle);
+Control* ctrlOf(int panel, int control);
+// Control of a kind, or null.
+Control* ctrlOf(int panel, int control, UiCtrlKind kind);
+
+// Calls a control's (control 0: the panel's) callback by its bound name.
+int dispatch(int panel, int control, int event, int data1 = 0, int data2 = 0);
+// Calls a menu item's callback (its own, else its menu's).
+void dispatchMenu(int menuBar, int item);
+
+QColor toQColor(int rgb);
+int fromQColor(const QColor& c);
+// Splits a "\033fgRRGGBB" colour escape off a label; colour -1 when none.
+std::string stripColor(const std::string& label, int& rgb);
+// Absolute path of an image or resource beside the program.
+std::string programPath(const std::string& path);
+
+// Builds controls and panels (panels.cpp, controls.cpp).
+int buildPanel(int parent, const uires::Panel& spec, const uires::File* file, const std::string& fileName);
+Control* addControl(Panel& p, const uires::Control& spec, const uires::File* file);
+uires::Control describeControl(const Control& c);
+void copyControlState(const Control& from, Control& to);
+void applyGeometry(Panel& p, Control& c);
+void applyLook(Control& c);
+void refreshControlValue(Control& c);
+QWidget* newCanvasWidget(QWidget* parent);
+void updateContentSize(Panel& p);
+void attachMenuBar(Panel& p, MenuBar& bar);
+void discardMenuBarsOf(int panel);
+void stopTimers(Panel& p);
+void createTableView(Panel& p, Control& c);
+void createTreeWidget(Panel& p, Control& c);
+void applyListItems(Control& c);
+
+// Pop-up scripting (popups.cpp).
+bool scriptTake(std::string& answer);
+void logPopup(const std::string& kind, const std::string& title, const std::string& text,
+              const std::string& answer);
+
+// Mouse (core.cpp).
+QPoint mouseGlobalPos();
+Qt::KeyboardModifiers currentModifiers();
+int toUiModifiers(Qt::KeyboardModifiers m);
+void applyPointer();
+// Widget for positions relative to a panel (control 0) or a control.
+QWidget* positionWidget(int panel, int control);
+
+long long nowMs();
+
+}  // namespace uiimpl

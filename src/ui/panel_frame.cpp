@@ -1,0 +1,296 @@
+#include "panel_frame.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "internal.h"
+
+namespace uiimpl {
+
+// Title bar of a child panel: shows the title on the title colour and lets
+// the user drag the panel inside its parent.
+class TitleBar : public QWidget {
+public:
+    explicit TitleBar(PanelFrame* frame) : QWidget(frame), frame_(frame) {}
+    QString text;
+    QColor color = QColor(0, 0, 125);
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), color);
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) {
+            dragging_ = true;
+            last_ = e->globalPosition().toPoint();
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!dragging_)
+            return;
+        const QPoint now = e->globalPosition().toPoint();
+        frame_->userMove(now - last_);
+        last_ = now;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (dragging_) {
+            dragging_ = false;
+            frame_->userMoveDone();
+        }
+    }
+
+private:
+    PanelFrame* frame_;
+    bool dragging_ = false;
+    QPoint last_;
+};
+
+// Bottom-right corner handle that resizes a child panel.
+class ResizeGrip : public QWidget {
+public:
+    explicit ResizeGrip(PanelFrame* frame) : QWidget(frame), frame_(frame)
+    {
+        setCursor(Qt::SizeFDiagCursor);
+        resize(10, 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QColor(110, 110, 110));
+        for (int i = 3; i < 10; i += 3)
+            p.drawLine(width() - i, height() - 1, width() - 1, height() - i);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        dragging_ = e->button() == Qt::LeftButton;
+        last_ = e->globalPosition().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!dragging_)
+            return;
+        const QPoint now = e->globalPosition().toPoint();
+        frame_->userResize(now - last_);
+        last_ = now;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (dragging_) {
+            dragging_ = false;
+            frame_->userResizeDone();
+        }
+    }
+
+private:
+    PanelFrame* frame_;
+    bool dragging_ = false;
+    QPoint last_;
+};
+
+PanelFrame::PanelFrame(int handle, QWidget* parentContent)
+    : QWidget(parentContent), handle_(handle)
+{
+    setProperty("uiPanel", handle);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(true);
+    content_->setProperty("uiPanel", handle);
+    scroll_->setWidget(content_);
+    if (parentContent) {
+        title_ = new TitleBar(this);
+        grip_ = new ResizeGrip(this);
+        setAutoFillBackground(false);
+    }
+    hide();
+}
+
+void PanelFrame::setClientGeometry(int top, int left, int height, int width)
+{
+    height = std::max(0, height);
+    width = std::max(0, width);
+    ++programmatic_;
+    if (isTopLevelPanel()) {
+        setGeometry(left, top, width, height);
+    } else {
+        const int th = titleShown_ ? kTitleHeight : 0;
+        setGeometry(left, top - th, width, height + th);
+    }
+    lastSet_ = QRect(left, top, width, height);
+    layoutParts();
+    --programmatic_;
+}
+
+QRect PanelFrame::clientGeometry() const
+{
+    if (isTopLevelPanel())
+        return geometry();
+    const int th = titleShown_ ? kTitleHeight : 0;
+    const QRect g = geometry();
+    return QRect(g.left(), g.top() + th, g.width(), g.height() - th);
+}
+
+void PanelFrame::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    if (title_) {
+        title_->text = title;
+        title_->update();
+    }
+}
+
+void PanelFrame::setTitleBarShown(bool shown)
+{
+    if (shown == titleShown_)
+        return;
+    const QRect client = clientGeometry();
+    titleShown_ = shown;
+    if (isTopLevelPanel()) {
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, !shown);
+        if (wasVisible)
+            show();
+    }
+    setClientGeometry(client.top(), client.left(), client.height(), client.width());
+}
+
+void PanelFrame::setTitleColor(const QColor& c)
+{
+    if (title_) {
+        title_->color = c;
+        title_->update();
+    }
+}
+
+void PanelFrame::setResizable(bool on)
+{
+    resizable_ = on;
+    if (grip_)
+        grip_->setVisible(on);
+}
+
+void PanelFrame::setMenuBar(QMenuBar* bar)
+{
+    menuBar_ = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->show();
+    }
+    layoutParts();
+}
+
+int PanelFrame::menuBarHeight() const
+{
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
+
+void PanelFrame::layoutParts()
+{
+    const int th = (!isTopLevelPanel() && titleShown_) ? kTitleHeight : 0;
+    if (title_) {
+        title_->setGeometry(0, 0, width(), th);
+        title_->setVisible(th > 0);
+    }
+    scroll_->setGeometry(0, th, width(), height() - th);
+    if (menuBar_) {
+        menuBar_->setGeometry(0, th, width(), menuBarHeight());
+        menuBar_->raise();
+    }
+    if (grip_) {
+        grip_->move(width() - grip_->width(), height() - grip_->height());
+        grip_->setVisible(resizable_);
+        grip_->raise();
+    }
+    fitContent();
+}
+
+void PanelFrame::fitContent()
+{
+    // The viewport shrinks when scroll bars appear, so settle in two passes.
+    for (int pass = 0; pass < 2; ++pass) {
+        QSize need = scroll_->viewport()->size();
+        for (QObject* o : content_->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isHidden())
+                continue;
+            need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+        }
+        if (need == content_->size())
+            break;
+        content_->resize(need);
+    }
+}
+
+void PanelFrame::userMove(const QPoint& delta)
+{
+    move(pos() + delta);
+}
+
+void PanelFrame::userMoveDone()
+{
+    const int h = handle_;
+    dispatch(h, 0, UI_EVENT_PANEL_MOVE);
+}
+
+void PanelFrame::userResize(const QPoint& delta)
+{
+    if (!resizable_)
+        return;
+    resize(std::max(40, width() + delta.x()), std::max(kTitleHeight + 10, height() + delta.y()));
+    layoutParts();
+}
+
+void PanelFrame::userResizeDone()
+{
+    if (Panel* p = panelOf(handle_); p && p->parent)
+        if (Panel* parent = panelOf(p->parent))
+            if (parent->frame)
+                parent->frame->fitContent();
+    dispatch(handle_, 0, UI_EVENT_PANEL_SIZE);
+}
+
+void PanelFrame::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutParts();
+    // Window-manager resizes of a top-level panel are the user's.
+    if (isTopLevelPanel() && programmatic_ == 0 && isVisible() && size() != lastSet_.size()) {
+        lastSet_.setSize(size());
+        dispatch(handle_, 0, UI_EVENT_PANEL_SIZE);
+    }
+}
+
+void PanelFrame::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (isTopLevelPanel() && programmatic_ == 0 && isVisible() && pos() != lastSet_.topLeft()) {
+        lastSet_.moveTopLeft(pos());
+        dispatch(handle_, 0, UI_EVENT_PANEL_MOVE);
+    }
+}
+
+void PanelFrame::closeEvent(QCloseEvent* e)
+{
+    // The program decides: its close handler hides or discards the panel.
+    e->ignore();
+    dispatch(handle_, 0, UI_EVENT_CLOSE);
+}
+
+}  // namespace uiimpl

@@ -1,0 +1,65 @@
+// The widget behind a panel: an optional title bar, a scrolling client area
+// that holds controls and child panels, and a resize grip. A top-level panel
+// is a window whose client area is the whole window.
+#pragma once
+
+#include <QWidget>
+
+class QScrollArea;
+class QMenuBar;
+
+namespace uiimpl {
+
+class TitleBar;
+class ResizeGrip;
+
+class PanelFrame : public QWidget {
+    Q_OBJECT
+public:
+    PanelFrame(int handle, QWidget* parentContent);
+    int handle() const { return handle_; }
+    bool isTopLevelPanel() const { return parentWidget() == nullptr; }
+    QWidget* content() const { return content_; }
+
+    // Client-area rectangle in the parent's content (screen for top level).
+    void setClientGeometry(int top, int left, int height, int width);
+    QRect clientGeometry() const;
+    void setTitle(const QString& title);
+    void setTitleBarShown(bool shown);
+    bool titleBarShown() const { return titleShown_; }
+    void setTitleColor(const QColor& c);
+    void setResizable(bool on);
+    void setMenuBar(QMenuBar* bar);
+    int menuBarHeight() const;
+    // Grows the scrolled content to hold every child that reaches past the client area.
+    void fitContent();
+
+    static constexpr int kTitleHeight = 18;
+
+    // Called by the title bar and grip while the user moves or sizes the panel.
+    void userMove(const QPoint& delta);
+    void userMoveDone();
+    void userResize(const QPoint& delta);
+    void userResizeDone();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void layoutParts();
+    int handle_;
+    bool titleShown_ = true;
+    bool resizable_ = true;
+    int programmatic_ = 0;  // > 0 while the program itself moves or sizes the panel
+    QRect lastSet_;
+    TitleBar* title_ = nullptr;
+    ResizeGrip* grip_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QRect moveStart_;
+};
+
+}  // namespace uiimpl

@@ -1,0 +1,526 @@
+// Panels: loading from resources, copying, showing, nesting, discarding,
+// and the activation of a panel when the user clicks into it.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+
+#include "internal.h"
+#include "panel_frame.h"
+
+namespace uiimpl {
+
+QWidget* Panel::content() const
+{
+    return frame ? frame->content() : nullptr;
+}
+
+namespace {
+
+int panelOfWidget(QObject* o)
+{
+    for (; o; o = o->parent()) {
+        const QVariant v = o->property("uiPanel");
+        if (v.isValid())
+            return v.toInt();
+    }
+    return 0;
+}
+
+void raiseChain(int handle)
+{
+    for (Panel* p = panelOf(handle); p; p = panelOf(p->parent))
+        if (p->frame)
+            p->frame->raise();
+}
+
+// Makes a panel the active one when the user presses a mouse button in it,
+// and gives the panel callback the click when it falls on the panel itself.
+class ActivationFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        // Seen at the native window, once per press, before any widget gets it.
+        if (!watched->isWindowType())
+            return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
+        if (!target)
+            return false;
+        const int handle = panelOfWidget(target);
+        if (!handle || !panelOf(handle))
+            return false;
+        raiseChain(handle);
+        const int previous = st().activePanel;
+        if (previous != handle && e->type() == QEvent::MouseButtonPress) {
+            st().activePanel = handle;
+            if (panelOf(previous))
+                dispatch(previous, 0, UI_EVENT_LOST_FOCUS);
+            dispatch(handle, 0, UI_EVENT_GOT_FOCUS);
+        }
+        Panel* p = panelOf(handle);
+        if (p && p->content() == target) {
+            const QPoint local = p->content()->mapFromGlobal(me->globalPosition().toPoint());
+            int event = UI_EVENT_NONE;
+            if (e->type() == QEvent::MouseButtonDblClick)
+                event = UI_EVENT_LEFT_DOUBLE_CLICK;
+            else if (me->button() == Qt::LeftButton)
+                event = UI_EVENT_LEFT_CLICK;
+            else if (me->button() == Qt::RightButton)
+                event = UI_EVENT_RIGHT_CLICK;
+            if (event != UI_EVENT_NONE)
+                dispatch(handle, 0, event, local.y(), local.x());
+        }
+        return false;
+    }
+};
+
+void installActivationFilter()
+{
+    static ActivationFilter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new ActivationFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+Panel* newPanel(int parent, const std::string& title)
+{
+    if (!st().initialised)
+        return nullptr;
+    Panel* parentPanel = nullptr;
+    if (parent != 0) {
+        parentPanel = panelOf(parent);
+        if (!parentPanel)
+            return nullptr;
+    }
+    installActivationFilter();
+    auto panel = std::make_unique<Panel>();
+    Panel* p = panel.get();
+    p->handle = st().nextPanel++;
+    p->parent = parent;
+    p->title = title;
+    p->frame = new PanelFrame(p->handle, parentPanel ? parentPanel->content() : nullptr);
+    p->frame->setTitle(QString::fromStdString(title));
+    st().panels[p->handle] = std::move(panel);
+    if (parentPanel)
+        parentPanel->children.push_back(p->handle);
+    return p;
+}
+
+void applyPanelLook(Panel& p)
+{
+    p.frame->setTitleColor(toQColor(p.titleColor));
+    if (p.color >= 0) {
+        QPalette pal = p.content()->palette();
+        pal.setColor(QPalette::Window, toQColor(p.color));
+        p.content()->setPalette(pal);
+    }
+}
+
+}  // namespace
+
+int buildPanel(int parent, const uires::Panel& spec, const uires::File* file, const std::string& fileName)
+{
+    Panel* p = newPanel(parent, spec.title);
+    if (!p)
+        return -1;
+    const int handle = p->handle;
+    p->name = spec.name;
+    p->file = fileName;
+    p->titleBar = spec.titleBar;
+    p->titleColor = spec.titleColor >= 0 ? spec.titleColor : p->titleColor;
+    p->color = spec.color;
+    p->resizable = spec.resizable;
+    p->callback = spec.callback;
+    p->frame->setTitleBarShown(spec.titleBar);
+    p->frame->setResizable(spec.resizable);
+    p->frame->setClientGeometry(spec.top, spec.left, spec.height, spec.width);
+    applyPanelLook(*p);
+    for (const uires::Control& c : spec.controls) {
+        if (!addControl(*p, c, file)) {
+            uiDiscardPanel(handle);
+            return -1;
+        }
+        p = panelOf(handle);  // tab pages may have grown the panel table
+    }
+    if (spec.menuBar > 0) {
+        if (uiLoadMenuBar(handle, fileName, spec.menuBar) < 0) {
+            uiDiscardPanel(handle);
+            return -1;
+        }
+    }
+    updateContentSize(*panelOf(handle));
+    return handle;
+}
+
+void updateContentSize(Panel& p)
+{
+    if (p.frame)
+        p.frame->fitContent();
+}
+
+}  // namespace uiimpl
+
+using namespace uiimpl;
+
+int uiLoadPanel(int parent, const std::string& file, int number)
+{
+    auto res = uires::load(file);
+    const uires::Panel* spec = res ? res->panelByNumber(number) : nullptr;
+    return spec ? buildPanel(parent, *spec, res.get(), file) : -1;
+}
+
+int uiLoadPanelByName(int parent, const std::string& file, const std::string& name)
+{
+    auto res = uires::load(file);
+    const uires::Panel* spec = res ? res->panelByName(name) : nullptr;
+    return spec ? buildPanel(parent, *spec, res.get(), file) : -1;
+}
+
+int uiDuplicatePanel(int source, int parent, const std::string& title, int top, int left)
+{
+    Panel* src = panelOf(source);
+    if (!src)
+        return -1;
+    uires::Panel spec;
+    spec.title = title;
+    spec.top = top;
+    spec.left = left;
+    const QRect client = src->frame->clientGeometry();
+    spec.height = client.height();
+    spec.width = client.width();
+    spec.titleBar = src->titleBar;
+    spec.titleColor = src->titleColor;
+    spec.color = src->color;
+    spec.resizable = src->resizable;
+    spec.callback = src->callback;
+    for (int id : src->order)
+        spec.controls.push_back(describeControl(*src->controls.at(id)));
+    auto res = uires::load(src->file);
+    const int handle = buildPanel(parent, spec, res.get(), src->file);
+    if (handle < 0)
+        return -1;
+    src = panelOf(source);
+    Panel* dst = panelOf(handle);
+    dst->callbackData = src->callbackData;
+    for (int id : src->order)
+        copyControlState(*src->controls.at(id), *dst->controls.at(id));
+    return handle;
+}
+
+int uiNewPanel(int parent, const std::string& title, int top, int left, int height, int width)
+{
+    Panel* p = newPanel(parent, title);
+    if (!p)
+        return -1;
+    p->frame->setClientGeometry(top, left, height, width);
+    applyPanelLook(*p);
+    return p->handle;
+}
+
+int uiDisplayPanel(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->visible = true;
+    p->frame->show();
+    p->frame->raise();
+    if (Panel* parent = panelOf(p->parent))
+        updateContentSize(*parent);
+    return 0;
+}
+
+int uiHidePanel(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->visible = false;
+    p->frame->hide();
+    if (Panel* parent = panelOf(p->parent))
+        updateContentSize(*parent);
+    return 0;
+}
+
+int uiDiscardPanel(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    // Children first, so every handle below this one dies with it.
+    const std::vector<int> children = p->children;
+    for (int child : children)
+        uiDiscardPanel(child);
+    p = panelOf(panel);
+    stopTimers(*p);
+    discardMenuBarsOf(panel);
+    if (Panel* parent = panelOf(p->parent))
+        std::erase(parent->children, panel);
+    if (st().activePanel == panel)
+        st().activePanel = 0;
+    QPointer<PanelFrame> frame = p->frame;
+    // Controls go before their widgets: models and views must not outlive each other.
+    p->controls.clear();
+    st().panels.erase(panel);
+    if (frame) {
+        frame->hide();
+        // A callback of this very panel may be on the stack; Qt deletes it later.
+        frame->setProperty("uiPanel", QVariant());
+        frame->content()->setProperty("uiPanel", QVariant());
+        frame->deleteLater();
+    }
+    return 0;
+}
+
+bool uiPanelExists(int panel)
+{
+    return panelOf(panel) != nullptr;
+}
+
+int uiPanelParent(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p ? p->parent : -1;
+}
+
+std::vector<int> uiChildPanels(int panel)
+{
+    if (panel == 0) {
+        std::vector<int> top;
+        for (auto& [h, p] : st().panels)
+            if (p->parent == 0)
+                top.push_back(h);
+        return top;
+    }
+    Panel* p = panelOf(panel);
+    return p ? p->children : std::vector<int>{};
+}
+
+std::string uiPanelName(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p ? p->name : std::string();
+}
+
+int uiSetPanelPos(int panel, int top, int left)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    const QRect c = p->frame->clientGeometry();
+    p->frame->setClientGeometry(top, left, c.height(), c.width());
+    if (Panel* parent = panelOf(p->parent))
+        updateContentSize(*parent);
+    return 0;
+}
+
+int uiSetPanelSize(int panel, int height, int width)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    const QRect c = p->frame->clientGeometry();
+    p->frame->setClientGeometry(c.top(), c.left(), height, width);
+    if (Panel* parent = panelOf(p->parent))
+        updateContentSize(*parent);
+    return 0;
+}
+
+UiRect uiGetPanelRect(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return {};
+    const QRect c = p->frame->clientGeometry();
+    return UiRect{c.top(), c.left(), c.height(), c.width()};
+}
+
+int uiSetPanelTitle(int panel, const std::string& title)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->title = title;
+    p->frame->setTitle(QString::fromStdString(title));
+    return 0;
+}
+
+std::string uiGetPanelTitle(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p ? p->title : std::string();
+}
+
+int uiSetPanelTitleBar(int panel, bool visible)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->titleBar = visible;
+    p->frame->setTitleBarShown(visible);
+    return 0;
+}
+
+bool uiPanelHasTitleBar(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p && p->titleBar;
+}
+
+int uiSetPanelTitleBarColor(int panel, int rgb)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->titleColor = rgb;
+    applyPanelLook(*p);
+    return 0;
+}
+
+int uiGetPanelTitleBarColor(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p ? p->titleColor : -1;
+}
+
+int uiSetPanelColor(int panel, int rgb)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->color = rgb;
+    applyPanelLook(*p);
+    return 0;
+}
+
+int uiGetPanelColor(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    return p->color >= 0 ? p->color : fromQColor(p->content()->palette().color(QPalette::Window));
+}
+
+int uiSetPanelVisible(int panel, bool visible)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->visible = visible;
+    p->frame->setVisible(visible);
+    if (Panel* parent = panelOf(p->parent))
+        updateContentSize(*parent);
+    return 0;
+}
+
+bool uiIsPanelVisible(int panel)
+{
+    Panel* p = panelOf(panel);
+    return p && p->visible;
+}
+
+int uiSetPanelResizable(int panel, bool resizable)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->resizable = resizable;
+    p->frame->setResizable(resizable);
+    return 0;
+}
+
+int uiSetPanelCallback(int panel, const std::string& callbackName, void* callbackData)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->callback = callbackName;
+    p->callbackData = callbackData;
+    return 0;
+}
+
+int uiSetActivePanel(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    st().activePanel = panel;
+    raiseChain(panel);
+    if (p->frame->isVisible()) {
+        p->frame->window()->activateWindow();
+        p->content()->setFocus();
+    }
+    return 0;
+}
+
+int uiGetActivePanel()
+{
+    return panelOf(st().activePanel) ? st().activePanel : 0;
+}
+
+bool uiIsPanelFrontmost(int panel)
+{
+    Panel* p = panelOf(panel);
+    if (!p || !p->frame)
+        return false;
+    QWidget* parent = p->frame->parentWidget();
+    if (!parent)
+        return true;
+    // Siblings later in the child list are stacked above.
+    const QObjectList& siblings = parent->children();
+    const QRect mine = p->frame->geometry();
+    for (qsizetype i = siblings.indexOf(p->frame.data()) + 1; i < siblings.size(); ++i) {
+        auto* frame = qobject_cast<PanelFrame*>(siblings[i]);
+        if (frame && frame->isVisibleTo(parent) && panelOf(frame->handle()) &&
+            frame->geometry().intersects(mine))
+            return false;
+    }
+    return true;
+}
+
+int uiPanelAtMouse()
+{
+    const QPoint global = mouseGlobalPos();
+    // Top-level panels in handle order; inside a panel, children by stacking order.
+    int found = 0;
+    for (auto& [h, p] : st().panels) {
+        if (p->parent != 0 || !p->frame || !p->frame->isVisible())
+            continue;
+        if (p->frame->rect().contains(p->frame->mapFromGlobal(global)))
+            found = h;
+    }
+    while (found) {
+        Panel* p = panelOf(found);
+        int inner = 0;
+        const QObjectList& kids = p->content()->children();
+        for (qsizetype i = kids.size() - 1; i >= 0 && !inner; --i) {
+            auto* frame = qobject_cast<PanelFrame*>(kids[i]);
+            if (frame && frame->isVisible() && panelOf(frame->handle()) &&
+                frame->rect().contains(frame->mapFromGlobal(global)))
+                inner = frame->handle();
+        }
+        if (!inner)
+            break;
+        found = inner;
+    }
+    return found;
+}
+
+int uiSavePanelImage(int panel, const std::string& path)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    const QString file = QString::fromStdString(path);
+    const char* format = file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
+    p->frame->ensurePolished();
+    const QPixmap image = p->frame->grab();
+    return image.save(file, format) ? 0 : -1;
+}
