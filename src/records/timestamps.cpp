@@ -179,8 +179,8 @@ void vConvertirFechaToCOM91(const char *source, char *target) {
 
 void vConvertirFechasFormato(GeneralHead *head) {
   if (!head) return;
-  // 2013 records write their times as 1999 records do.
-  const bool dia = head->format == 1 && (head->revisionYear == 1999 || head->revisionYear == 2013);
+  // Records from the 1999 revision on (2013 too) write the day first.
+  const bool dia = head->format == 1 && bRevision1999(head->revisionYear);
   if (dia) {
     vConvertirFechaFromCOM99(head->triggerDate, head->triggerStamp);
     vConvertirFechaFromCOM99(head->startDate, head->startStamp);
