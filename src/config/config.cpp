@@ -1,8 +1,8 @@
 #include "config/config.h"
 
 #include "config/ini/ini.h"
+#include "ui/ui.h"
 
-#include <climits>
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
@@ -77,14 +77,7 @@ int dLeerNumero(const IniFile &ini, const char *section) {
 void vSetProgramDir(const std::string &dir) { msProgramDir = dir; }
 
 std::string sGetProgramDir() {
-  if (!msProgramDir.empty()) return msProgramDir;
-  std::string exe;
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) exe.assign(buf, std::size_t(n));
-  std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : exe.substr(0, slash);
+  return msProgramDir.empty() ? uiProgramDir() : msProgramDir;
 }
 
 std::string sRutaPrograma(const std::string &relative) {

@@ -55,8 +55,9 @@ void vLeerConfig();
 void vGuardarConfig();
 
 // The folder that holds the program's own files (Config, Iconos, Help,
-// Data). By default the folder of the running executable; start-up or a test
-// may set it. Every path of the program's own files is built from here.
+// Data). By default the engine's program folder (that of the executable);
+// a test may set another. Every path of the program's own files is built
+// from here.
 void vSetProgramDir(const std::string &dir);
 std::string sGetProgramDir();
 

@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "config/ini/ini.h"
+#include "ui/ui.h"
 
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,52 @@ void vGetLanguageString(const char *file, const char *key, int language,
 void vGetLanguageString(const char *file, const std::string &key, int language,
                         std::string &out) {
   out = sBuscarTexto(file, key, language);
+}
+
+void vSetPanelLabels(int panel, int language) {
+  // An empty title or label has no section: it stays empty without reading
+  // the file.
+  auto traducir = [language](const std::string &key) {
+    std::string text;
+    if (!key.empty()) vGetLanguageString(kLangUi, key, language, text);
+    return text;
+  };
+  uiSetPanelTitle(panel, traducir(uiGetPanelTitle(panel)));
+  for (int c = uiFirstCtrl(panel); c != 0; c = uiNextCtrl(panel, c)) {
+    switch (uiCtrlKind(panel, c)) {
+      case UI_CTRL_DECORATION:
+        break;  // boxes and frames carry no text
+      case UI_CTRL_TEXTMSG:
+        uiSetCtrlText(panel, c, traducir(uiGetCtrlText(panel, c)));
+        break;
+      default:
+        uiSetCtrlLabel(panel, c, traducir(uiGetCtrlLabel(panel, c)));
+    }
+  }
+}
+
+void vInitiateMenu(int menuBar) {
+  const int language = configAct.dIdioma;
+  auto traducir = [menuBar, language](int id) {
+    std::string key = uiGetMenuName(menuBar, id), text;
+    if (key.empty()) return;
+    vGetLanguageString(kLangUi, key, language, text);
+    uiSetMenuName(menuBar, id, text);
+  };
+  for (int menu = uiFirstMenu(menuBar); menu != 0;
+       menu = uiNextMenu(menuBar, menu)) {
+    traducir(menu);
+    for (int item = uiFirstMenuItem(menuBar, menu); item != 0;
+         item = uiNextMenuItem(menuBar, item)) {
+      if (uiIsMenuSeparator(menuBar, item)) continue;
+      traducir(item);
+      int sub = uiMenuItemSubmenu(menuBar, item);
+      if (sub == 0) continue;
+      for (int subItem = uiFirstMenuItem(menuBar, sub); subItem != 0;
+           subItem = uiNextMenuItem(menuBar, subItem))
+        traducir(subItem);
+    }
+  }
 }
 
 void vEliminarBlancos(char *text) {
