@@ -252,7 +252,7 @@ void vComtrade(Params p)
     cfg.put(line);
     cfg.put(ascii ? "ASCII\r\n" : b32 ? "BINARY32\r\n" : "BINARY\r\n");
     cfg.put("1\r\n");
-    if (p.rev >= 2013) cfg.put("+1h,+1h\r\n0,0\r\n");
+    if (p.rev >= 2013) cfg.put("0,0\r\n0,0\r\n");  // time code and local code; time quality, leap second
 }
 
 void vQor(const Params& p)
