@@ -205,7 +205,7 @@ int dDecodificar(const std::string& path, const RecordFileKey& key)
             pos += 4;
             if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) break;
             const uint32_t p = u16(e);
-            const bool on = e[3] == 2;
+            const bool on = e[3] == 2;  // 1 is off; any other state is taken as off too
             if (p == 0) {
                 if (canales >= D) continue;
                 if (canalDeSenal[e[2]] < 0) canalDeSenal[e[2]] = canales;
