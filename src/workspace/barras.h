@@ -49,3 +49,12 @@ void vDoScroll();
 
 // Loads the time panel into parent (pnlM_Menus); -1 if it cannot be loaded.
 int dCreatePanelTiempos(int parent);
+
+// Forgets the current bar, scroll panel or scrolled graph when `panel` is
+// one of them or the window they belong to (the panel is being discarded).
+void vOlvidarPanelBarras(int panel);
+
+// Callbacks of the bars and scroll panels.
+int pnlMaxMin_icoMaxMin(int panel, int control, int event, void* data, int data1, int data2);
+int pnlScroll_scrollBar(int panel, int control, int event, void* data, int data1, int data2);
+void vRegistrarCallbacksBarras();

@@ -10,7 +10,8 @@
 
 #include <string>
 
-// Panel numbers of the workspace's resources in "Marbel.uir".
+// Panel numbers of the workspace's resources in "Marbel.uir" (the handles of
+// the templates and of the time panel are in app/paneles.h).
 inline constexpr int PNL_PLANTILLA_OSCILO = 20;  // oscillogram window template
 inline constexpr int PNL_PLANTILLA_MAXMIN = 21;  // minimise/maximise bar template
 inline constexpr int PNL_PLANTILLA_SCROLL = 22;  // scroll panel template
@@ -74,3 +75,7 @@ int dGetPnlOscilosFila(int row);
 // scroll panel and its graph, active graph); called before a panel of the
 // workspace is discarded so that later operations find no stale handle.
 void vOlvidarPanelOscilos(int panel);
+
+// Binds the callbacks of the workspace's panels by name (once; creating a
+// window does it too).
+void vRegistrarCallbacksOscilos();

@@ -70,11 +70,20 @@ void vChangeOsciloPrimarySecondary(int selection);
 void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
                                   int selection);
 
-// Information dialog of the current window.
+// Information dialog of the current window, shown as a modal pop-up.
 void vShowInfoOsciloPanel();
+// The same dialog filled and left hidden (the caller discards it); -1 with
+// no current window or when the panel cannot be loaded.
+int dCrearInfoOsciloPanel();
 
 // 1 when a graph of type kind of the current window holds that channel.
 int dOsciloContieneCanal(const std::string& path, int channel, int kind);
 
 // Free parking place of a minimised window.
 void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left);
+
+// Callbacks of the window template and of the information dialog.
+int pnlOscilos_pnlOscilos(int panel, int control, int event, void* data, int data1, int data2);
+int pnlOscilo_close(int panel, int control, int event, void* data, int data1, int data2);
+int pnlInfoOscilo_button(int panel, int control, int event, void* data, int data1, int data2);
+void vRegistrarCallbacksVentana();

@@ -1,0 +1,481 @@
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/paneles.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "graph/tiempo.h"
+#include "records/record.h"
+#include "tree/datos.h"
+#include "tree/seleccion.h"
+#include "ui/ui.h"
+#include "workspace/barras.h"
+#include "workspace/oscilos.h"
+
+namespace {
+
+// Longest graph name kept (a name is cut at a character boundary).
+constexpr std::size_t kMaxNombreGrafico = 99;
+
+std::string sTexto(const char* file, const char* key) {
+    std::string texto;
+    vGetLanguageString(file, key, configAct.dIdioma, texto);
+    return texto;
+}
+
+// Cuts a UTF-8 text to at most `n` bytes without splitting a character.
+std::string sCortar(std::string text, std::size_t n) {
+    if (text.size() <= n) return text;
+    std::size_t corte = n;
+    while (corte > 0 && (static_cast<unsigned char>(text[corte]) & 0xC0) == 0x80) --corte;
+    text.resize(corte);
+    return text;
+}
+
+bool bVentana(int window) { return window > 0 && uiPanelExists(window); }
+
+std::vector<int> vGraficos(int window) {
+    std::vector<int> graficos;
+    if (!bVentana(window)) return graficos;
+    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
+        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
+    return graficos;
+}
+
+int dMaxCanales(int kind) {
+    // A limit below 1 would leave no graph able to take a channel.
+    return std::max(1, kind == 0 ? configAct.dMaxAnalogicos : configAct.dMaxDigitales);
+}
+
+// One channel of a window being rebuilt for superposition.
+struct CanalSuperponer {
+    std::string path;
+    std::string label;
+    int channel = 0;
+    int kind = 0;
+    int colour = 0;
+    int lineStyle = 0;
+    double factor = 1.0;
+};
+
+bool bEventoEnCurso = false;
+
+}  // namespace
+
+int dCreatePnlOscilos(int parent) {
+    const int window = uiDuplicatePanel(pnlPlantillaOscilo, parent, "OSCILO", 20, 2);
+    if (window < 0) return -1;
+    vSetPnlOscilos(window);
+    const UiRect area = uiGetPanelRect(parent);
+    uiSetPanelSize(window, area.height - 40, area.width - 20);
+    uiSetPanelPos(window, 20, 2);
+    uiTableDeleteRows(window, OSCILO_GRAFICOS, 1, -1);
+
+    const int barra = dCreatePnlMaxMin(window);
+    uiSetCtrlInt(window, OSCILO_MAXMIN, barra);
+    vMovePnlMaxMin();
+    const int scroll = dCreatePnlScroll(window);
+    uiSetCtrlInt(window, OSCILO_SCROLL, scroll);
+    vMovePnlScroll();
+
+    vDisplayPnlOscilos();
+    return window;
+}
+
+void vDisplayPnlOscilos() {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window)) return;
+    const int unidad = uiGetCtrlInt(window, OSCILO_UNIDAD);
+    if (pnlIconos > 0) {
+        uiSetCtrlInt(pnlIconos, ICONOS_SINCRONIZE, uiGetCtrlInt(window, OSCILO_SINCRONIZADO));
+        uiSetCtrlInt(pnlIconos, ICONOS_SUPERPONER, uiGetCtrlInt(window, OSCILO_SUPERPUESTO));
+        const int anterior = uiGetCtrlInt(pnlIconos, ICONOS_UNITS);
+        if (anterior != unidad) {
+            vSetUnitIconos(anterior, unidad);
+            uiSetCtrlInt(pnlIconos, ICONOS_UNITS, unidad);
+        }
+        const int grafico = dGetGraficoActivoOscilo();
+        if (grafico > 0 && unidad > 0) {
+            const double c1 = uiGetCtrlDouble(grafico, kGrfPosCursor1) / unidad;
+            const double c2 = uiGetCtrlDouble(grafico, kGrfPosCursor2) / unidad;
+            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, c1);
+            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, c2);
+            uiSetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA, c2 - c1);
+            vActualizarHoraCursores();
+        }
+        uiSetCtrlInt(pnlIconos, ICONOS_PRIMARY, uiGetCtrlInt(window, OSCILO_PRIMSEC));
+    }
+
+    uiDisplayPanel(window);
+    const int barra = uiGetCtrlInt(window, OSCILO_MAXMIN);
+    if (barra > 0) {
+        vSetPnlMaxMin(barra);
+        vMovePnlMaxMin();
+        uiDisplayPanel(barra);
+    }
+    const int scroll = uiGetCtrlInt(window, OSCILO_SCROLL);
+    if (scroll > 0) {
+        vSetPnlScroll(scroll);
+        vMovePnlScroll();
+        // A minimised window shows only its title bar: no scroll bar.
+        const bool minimizado =
+            barra > 0 && uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") == std::string::npos;
+        if (minimizado)
+            uiHidePanel(scroll);
+        else
+            uiDisplayPanel(scroll);
+    }
+}
+
+void vVisualizarOscilo(int window, int visible) {
+    if (!bVentana(window)) return;
+    uiSetPanelVisible(window, visible != 0);
+    for (int companero : {uiGetCtrlInt(window, OSCILO_MAXMIN), uiGetCtrlInt(window, OSCILO_SCROLL)})
+        if (companero > 0) uiSetPanelVisible(companero, visible != 0);
+}
+
+int dAddGrafico(int superposed) {
+    int window = dGetPnlOscilos();
+    if (window < 1) {
+        window = dAddPnlOscilos(superposed, "");
+        if (window < 1) return -1;
+        const std::vector<int> graficos = vGraficos(window);
+        return graficos.empty() ? -1 : graficos.front();
+    }
+    const int grafico = dCreateGrafico(window);
+    if (grafico < 0) return -1;
+
+    const int n = uiTableRows(window, OSCILO_GRAFICOS) + 1;
+    const std::string nombre =
+        sCortar(sCortar(sTexto(kLangUi, "GRAFICO"), 15) + " " + std::to_string(n), kMaxNombreGrafico);
+
+    uiTableInsertRows(window, OSCILO_GRAFICOS, -1, 1);
+    const int fila = uiTableRows(window, OSCILO_GRAFICOS);
+    uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, fila, 1);
+    uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, fila, grafico);
+    vAddGraficoDatos(window, grafico, nombre);
+
+    vRepositionAllGraficos();
+    // A minimised or maximised window comes back to its normal state to show
+    // the new graph; a window in its normal state keeps its place and size.
+    const int barra = uiGetCtrlInt(window, OSCILO_MAXMIN);
+    if (barra > 0) {
+        vSetPnlMaxMin(barra);
+        const bool normal =
+            uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") != std::string::npos &&
+            uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR).find("MAXIMIZAR") != std::string::npos;
+        if (!normal) vRestablecerPanel();
+    }
+    vSetGrafico(grafico);
+    vSetNameGrafico(nombre);
+    return grafico;
+}
+
+void vEraseGrafico(int graph) {
+    const int window = dGetPnlOscilos();
+    if (graph < 1 || window < 1) return;
+    vEraseGraficoDatos(window, graph);
+    vEraseGraficoSeleccion(graph);
+    uiEnableMouseEvents(graph, kGrfGraph, false);
+    vOlvidarPanelOscilos(graph);
+    uiDiscardPanel(graph);
+
+    const int antes = uiTableRows(window, OSCILO_GRAFICOS);
+    for (int r = 1; r <= antes; ++r) {
+        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r) == graph) {
+            uiTableDeleteRows(window, OSCILO_GRAFICOS, r, 1);
+            break;
+        }
+    }
+    if (antes < 2) {
+        vErasePnlOscilos(window, 0);
+        vActualizarHoraCursores();
+    } else {
+        vRepositionAllGraficos();
+    }
+}
+
+int dGetGraficoActivoOscilo() {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window)) return -1;
+    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
+        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r) != 0)
+            return uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
+    return -1;
+}
+
+void vRepositionAllGraficos() {
+    const int window = dGetPnlOscilos();
+    const std::vector<int> graficos = vGraficos(window);
+    if (graficos.empty()) return;
+    // Placing makes each graph active in turn; the one flagged before comes back.
+    const int activo = dGetGraficoActivoOscilo();
+    const int n = static_cast<int>(graficos.size());
+    for (int i = 0; i < n; ++i) {
+        vSetGrafico(graficos[i]);
+        vSetPosSizeGrafico(i + 1, n);
+    }
+    if (activo > 0) vSetGrafico(activo);
+}
+
+int dGetPnlGraficoTipo(int kind) {
+    for (int g : vGraficos(dGetPnlOscilos())) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        if ((tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
+    }
+    return -1;
+}
+
+int dGetPnlGraficoUnidades(int kind, int unitClass) {
+    for (int g : vGraficos(dGetPnlOscilos())) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        if (tipo != -1 && tipo != kind) continue;
+        if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != unitClass) continue;
+        if (dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
+    }
+    return -1;
+}
+
+int dGetOsciloUnitActiva() {
+    const int window = dGetPnlOscilos();
+    return bVentana(window) ? uiGetCtrlInt(window, OSCILO_UNIDAD) : -1;
+}
+
+int dSetOsciloUnitActiva(int unit) {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window)) return -1;
+    uiSetCtrlInt(window, OSCILO_UNIDAD, unit);
+    return 0;
+}
+
+void vSuperponerOscilo(int superposed) {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window)) return;
+    const std::string titulo = uiGetPanelTitle(window);
+    const int salvado = uiGetCtrlInt(window, OSCILO_SALVADO);
+
+    std::vector<CanalSuperponer> canales;
+    for (int g : vGraficos(window)) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r) {
+            CanalSuperponer c;
+            c.path = uiTableGetText(g, kGrfTablaCanales, kCanPath, r);
+            c.label = uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r);
+            c.channel = uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r);
+            c.kind = tipo;
+            c.colour = uiTableGetInt(g, kGrfTablaCanales, kCanColor, r);
+            c.lineStyle = uiTableGetInt(g, kGrfTablaCanales, kCanEstilo, r);
+            c.factor = uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, r);
+            canales.push_back(std::move(c));
+        }
+    }
+
+    // Removing the last graph closes the window. The bound keeps a graph
+    // that cannot be removed from holding the loop.
+    for (int vueltas = uiTableRows(window, OSCILO_GRAFICOS); vueltas > 0 && bVentana(window);
+         --vueltas) {
+        vSetPnlOscilos(window);
+        vEraseGrafico(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, 1));
+    }
+    if (bVentana(window)) vErasePnlOscilos(window, 0);
+
+    const int nueva = dAddPnlOscilos(superposed, titulo);
+    if (nueva < 1) return;
+    vVisualizarOscilo(nueva, 0);
+    // The rebuilt window keeps what the old one had not saved.
+    uiSetCtrlInt(nueva, OSCILO_SALVADO, salvado);
+
+    const std::string texto = sTexto(kLangMensajes, "GENERATING_GRAPHS");
+    const int progreso = uiProgressOpen(texto, texto, false);
+    const int total = static_cast<int>(canales.size());
+    for (int i = 1; i <= total; ++i) {
+        const CanalSuperponer& c = canales[i - 1];
+        const std::vector<int> graficos = vGraficos(nueva);
+        if (!graficos.empty()) vSetGrafico(graficos.front());
+        dAddCanal(c.path, c.channel, c.kind, c.colour, c.lineStyle, c.factor, i == total ? 1 : 0);
+        if (progreso > 0) uiProgressUpdate(progreso, 100 * i / total, true);
+    }
+    if (progreso > 0) uiProgressClose(progreso);
+
+    // The first channel names a window after its record; the rebuilt window
+    // keeps the title the user knew it by.
+    if (bVentana(nueva) && uiGetPanelTitle(nueva) != titulo) {
+        vSetPnlOscilos(nueva);
+        std::string nombre = titulo;
+        vCheckOscilosName(nombre);
+        vChangeNamePnlOscilo(uiGetPanelTitle(nueva), nombre);
+    }
+    vVisualizarOscilo(nueva, 1);
+    vSetPnlOscilos(nueva);
+    vDisplayPnlOscilos();
+}
+
+void vChangeOsciloPrimarySecondary(int selection) {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window) || uiGetCtrlInt(window, OSCILO_PRIMSEC) == selection) return;
+    uiSetCtrlInt(window, OSCILO_PRIMSEC, selection);
+    for (int g : vGraficos(window)) {
+        if (uiGetCtrlInt(g, kGrfTipo) != 0) continue;
+        // Read every row first: switching a trace gives it a new plot handle.
+        struct Fila {
+            int plot;
+            std::string path;
+            int channel;
+        };
+        std::vector<Fila> filas;
+        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r)
+            filas.push_back({uiTableGetInt(g, kGrfTablaCanales, kCanPlot, r),
+                             uiTableGetText(g, kGrfTablaCanales, kCanPath, r),
+                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)});
+        for (const Fila& f : filas) vChangePrimarySecondaryCanal(g, f.plot, f.path, f.channel, selection);
+    }
+}
+
+void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
+                                  int selection) {
+    double k = 1.0;
+    GeneralHead head;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return;
+    // A 1991 COMTRADE record carries no primary and secondary ratios.
+    if (head.format == 1 && !bRevision1999(head.revisionYear)) return;
+    AnalogicHead canal;
+    if (dReadAnalogicHead(channel, head, canal) != 0) return;
+    const double P = canal.primary, S = canal.secondary;
+    // A ratio with a zero factor cannot be formed: the trace keeps its values.
+    if (P == 0.0 || S == 0.0) return;
+    if (selection == 1)
+        k = P / S;
+    else if (selection == 2)
+        k = S / P;
+    if (k != 1.0) vTreeDatosMultiplyCanal(graph, plot, k, 0);
+}
+
+int dCrearInfoOsciloPanel() {
+    const int window = dGetPnlOscilos();
+    if (!bVentana(window)) return -1;
+    const int panel = uiLoadPanelByName(0, kFileMarbel, "pnlInfoOscilo");
+    if (panel < 0) return -1;
+    vSetPanelLabels(panel, configAct.dIdioma);
+    constexpr int kTabla = 3;
+    uiTableSetColumnLabel(panel, kTabla, 1, sTexto(kLangUi, "INFOO_GRAFICO"));
+    uiTableSetColumnLabel(panel, kTabla, 2, sTexto(kLangUi, "INFOO_CANAL"));
+    uiTableSetColumnLabel(panel, kTabla, 3, sTexto(kLangUi, "INFOO_FILE"));
+
+    std::string ultimoTitulo;
+    bool primero = true;
+    for (int g : vGraficos(window)) {
+        const std::string titulo = uiGetPanelTitle(g);
+        const char* letra = uiGetCtrlInt(g, kGrfTipo) == 0 ? "A" : "D";
+        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r) {
+            uiTableInsertRows(panel, kTabla, -1, 1);
+            const int fila = uiTableRows(panel, kTabla);
+            // Each graph's title stands on its first row only.
+            if (primero || titulo != ultimoTitulo) {
+                uiTableSetText(panel, kTabla, 1, fila, titulo);
+                ultimoTitulo = titulo;
+                primero = false;
+            }
+            uiTableSetText(panel, kTabla, 2, fila,
+                           std::to_string(uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)) + " " +
+                               letra + " " + uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r));
+            uiTableSetText(panel, kTabla, 3, fila, uiTableGetText(g, kGrfTablaCanales, kCanPath, r));
+        }
+    }
+    return panel;
+}
+
+void vShowInfoOsciloPanel() {
+    if (dGetPnlOscilos() < 1) {
+        uiMessage("", sTexto(kLangMensajes, "NO_OSCILO"));
+        return;
+    }
+    const int panel = dCrearInfoOsciloPanel();
+    if (panel < 0) return;
+    uiPopupPanel(panel);
+    if (uiPanelExists(panel)) uiDiscardPanel(panel);
+}
+
+int dOsciloContieneCanal(const std::string& path, int channel, int kind) {
+    for (int g : vGraficos(dGetPnlOscilos())) {
+        if (uiGetCtrlInt(g, kGrfTipo) != kind) continue;
+        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r)
+            if (uiTableGetText(g, kGrfTablaCanales, kCanPath, r) == path &&
+                uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r) == channel)
+                return 1;
+    }
+    return 0;
+}
+
+void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left) {
+    std::vector<UiRect> ocupados;
+    for (int r = 1, n = dGetNumOscilos(); r <= n; ++r)
+        ocupados.push_back(uiGetPanelRect(dGetPnlOscilosFila(r)));
+    for (int fila = 0; fila < 25; ++fila) {
+        for (int col = 0; col < 4; ++col) {
+            top = areaHeight - 25 - 28 * fila;
+            left = col * (barWidth + 10) + 3;
+            const bool ocupado = std::any_of(ocupados.begin(), ocupados.end(), [&](const UiRect& o) {
+                return o.top == top && o.left == left;
+            });
+            if (!ocupado) return;
+        }
+    }
+    // Every slot taken: the last one tried.
+}
+
+// ---- Callbacks -----------------------------------------------------------
+
+int pnlOscilos_pnlOscilos(int panel, int, int event, void*, int, int) {
+    // Showing a window may raise its events again; one at a time.
+    if (bEventoEnCurso) return 0;
+    bEventoEnCurso = true;
+    switch (event) {
+    case UI_EVENT_GOT_FOCUS:
+        vSetPnlOscilos(panel);
+        vDisplayPnlOscilos();
+        break;
+    case UI_EVENT_PANEL_SIZE:
+        vSetPnlOscilos(panel);
+        vRepositionAllGraficos();
+        vDisplayPnlOscilos();
+        break;
+    case UI_EVENT_PANEL_MOVE: {
+        vSetPnlOscilos(panel);
+        const UiRect r = uiGetPanelRect(panel);
+        uiSetPanelPos(panel, std::max(20, r.top), std::max(5, r.left));
+        vDisplayPnlOscilos();
+        break;
+    }
+    case UI_EVENT_CLOSE:
+        // The window frame's close box does what its close control does.
+        bEventoEnCurso = false;
+        return pnlOscilo_close(panel, OSCILO_CERRAR, UI_EVENT_COMMIT, nullptr, 0, 0);
+    default:
+        break;
+    }
+    bEventoEnCurso = false;
+    return 0;
+}
+
+int pnlOscilo_close(int panel, int, int event, void*, int, int) {
+    if (event != UI_EVENT_COMMIT) return 0;
+    vErasePnlOscilos(panel, 1);
+    vActualizarHoraCursores();
+    return 0;
+}
+
+int pnlInfoOscilo_button(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
+    return 0;
+}
+
+void vRegistrarCallbacksVentana() {
+    uiRegisterCallback("pnlOscilos_pnlOscilos", pnlOscilos_pnlOscilos);
+    uiRegisterCallback("pnlOscilo_close", pnlOscilo_close);
+    uiRegisterCallback("pnlInfoOscilo_button", pnlInfoOscilo_button);
+}
