@@ -9,6 +9,14 @@
 // values: b + a x sample; for 1999 and later records a channel marked "S" is
 // turned into primary values by x primary / secondary (skipped when either
 // factor is 0). Samples the file does not hold stay 0.0.
+//
+// ASCII lines end with CR LF, LF or CR; a last line without its end is used;
+// empty lines carry no sample and are skipped; a line starting with 0x1A (an
+// end-of-file mark) ends the data; an empty or unreadable field leaves its
+// sample at 0.0; a digital field other than 0 is 1. A line without a time
+// stamp field, or a time-stamped record's line without a readable stamp, makes
+// the request fail. Binary data ends at the last whole record (padding after
+// it is not data). Rows beyond the declared sample count are not used.
 #pragma once
 
 #include "records/record.h"
