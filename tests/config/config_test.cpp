@@ -1,4 +1,5 @@
 #include "config/config.h"
+#include "config/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,10 @@ namespace {
 
 // A program folder of its own for each test, with a Config subfolder, and
 // a locale that each test sets.
-class ConfigFile : public ::testing::Test {
+class ConfigFile : public ProgramFolder {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("osc_cfg_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Config");
-    vSetProgramDir(dir.string());
+    ProgramFolder::SetUp();
     for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char *old = std::getenv(v);
       saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
@@ -36,8 +32,7 @@ class ConfigFile : public ::testing::Test {
       if (value) ::setenv(name.c_str(), value->c_str(), 1);
       else ::unsetenv(name.c_str());
     }
-    vSetProgramDir("");
-    fs::remove_all(dir);
+    ProgramFolder::TearDown();
   }
   fs::path File() const { return dir / "Config" / "Config.ini"; }
   void Write(std::string_view text) const {
@@ -49,7 +44,6 @@ class ConfigFile : public ::testing::Test {
     ss << f.rdbuf();
     return ss.str();
   }
-  fs::path dir;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 

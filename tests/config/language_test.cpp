@@ -1,27 +1,22 @@
 #include "config/config.h"
 #include "config/ini/ini.h"
 #include "config/language.h"
+#include "config/program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class LanguageLookup : public ::testing::Test {
+class LanguageLookup : public ProgramFolder {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("osc_lang_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Config");
-    vSetProgramDir(dir.string());
+    ProgramFolder::SetUp();
     std::ofstream(dir / "Config" / "LangMensajes.ini", std::ios::binary)
         << "; UTF-8\n"
            "[ no_oscilo ]\n"
@@ -39,11 +34,6 @@ class LanguageLookup : public ::testing::Test {
            "[BROKEN\n"
            "1 = \"never seen\"\n";
   }
-  void TearDown() override {
-    vSetProgramDir("");
-    fs::remove_all(dir);
-  }
-  fs::path dir;
 };
 
 std::string Lookup(const char *file, const char *key, int language) {

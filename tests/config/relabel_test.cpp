@@ -1,6 +1,7 @@
 // Relabelling loaded panels and menu bars in the configured language.
 #include "config/config.h"
 #include "config/language.h"
+#include "config/program_folder.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -63,7 +63,7 @@ const char kResource[] =
     "  end\n"
     "end\n";
 
-class Relabel : public ::testing::Test {
+class Relabel : public ProgramFolder {
  protected:
   static void SetUpTestSuite() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -72,21 +72,11 @@ class Relabel : public ::testing::Test {
     ASSERT_EQ(uiInit(1, argv), 0);
   }
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("osc_relabel_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Config");
+    ProgramFolder::SetUp();
     std::ofstream(dir / "Config" / "LangUi.ini") << kTexts;
     std::ofstream(dir / "prueba.uir") << kResource;
-    vSetProgramDir(dir.string());
-  }
-  void TearDown() override {
-    vSetProgramDir("");
-    fs::remove_all(dir);
   }
   std::string Resource() const { return (dir / "prueba.uir").string(); }
-  fs::path dir;
 };
 
 }  // namespace

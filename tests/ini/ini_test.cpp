@@ -1,4 +1,5 @@
 #include "config/ini/ini.h"
+#include "ini/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,7 @@ void Spit(const fs::path &p, std::string_view text) {
 class IniFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("osc_ini_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ScratchDir("osc_ini_");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> Names() const {
