@@ -6,6 +6,7 @@
 #include "app/inicio.h"
 #include "app/paneles.h"
 #include "config/config.h"
+#include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "records/comtrade_fixture.h"
@@ -41,7 +42,7 @@ struct RegistroPrueba {
     std::string inicio = "01/01/2000,10:00:00.000000";
     std::string disparo = "01/01/2000,10:00:00.100000";
     std::string equipo = "RELE";
-    double tasa = 1000.0;  // samples per second: sample k at (k - 1) ms
+    double tasa = 1000.0;  // samples per second: sample k (from 1) at k ms
 };
 
 inline size_t dMuestras(const RegistroPrueba& r) {

@@ -1,0 +1,403 @@
+// Graph panels: which graph takes a channel, how it is scaled and plotted,
+// turns, class ranges, views, names, layout and the active graph.
+#include "graph/entorno_grafico.h"
+
+#include "graph/tiempo.h"
+#include "workspace/barras.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Grafico : public EntornoGrafico {
+protected:
+    // Y range the graph control shows.
+    static void vRangoY(int g, double& lo, double& hi) {
+        uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi);
+    }
+    // The values a trace plots.
+    static std::vector<double> vValores(int g, int plot) {
+        UiArray x, y;
+        EXPECT_EQ(uiGetPlotData(g, kGrfGraph, plot, x, y), 0);
+        return y ? *y : std::vector<double>{};
+    }
+};
+
+TEST_F(Grafico, CurrentsAndVoltagesOfAPlainWindowShareTheirClassScale) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {10, -20, 30}},    {"IB", "Amp", {5, 6, 7}},
+                    {"IC", "kA", {1, 2, 3}},       {"VA", "V", {100, -400, 50}},
+                    {"VB", "V", {300, 200, 250}}};
+    const std::string path = sEscribirRegistro(dir_, "mixto", r);
+    const int w = dVentana();
+    vAbrir(path, 5, 0);
+
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 5u);  // one graph per analogue channel
+    // Class 0 (units beginning with "A"): IA and IB. kA is class 1, with V.
+    struct Esperado {
+        int clase;
+        double lo, hi, propioMin, propioMax;
+        const char* nombre;
+    } esperados[] = {
+        {0, -20, 30, -20, 30, "IA -> (A)"},
+        {0, -20, 30, 5, 7, "IB -> (Amp)"},
+        {1, -400, 300, 1, 3, "IC -> (kA)"},
+        {1, -400, 300, -400, 100, "VA -> (V)"},
+        {1, -400, 300, 200, 300, "VB -> (V)"},
+    };
+    for (size_t i = 0; i < g.size(); ++i) {
+        const Esperado& e = esperados[i];
+        SCOPED_TRACE(e.nombre);
+        EXPECT_EQ(uiGetCtrlInt(g[i], kGrfTipo), 0);
+        EXPECT_EQ(uiGetCtrlInt(g[i], kGrfClase), e.clase);
+        EXPECT_EQ(dNumCanalesGrafico(g[i]), 1);
+        double lo = 0, hi = 0;
+        vRangoY(g[i], lo, hi);
+        EXPECT_DOUBLE_EQ(lo, e.lo);
+        EXPECT_DOUBLE_EQ(hi, e.hi);
+        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMin, 1), e.lo);
+        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMax, 1), e.hi);
+        // The automatic view is the channel's own extent.
+        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMin, 2), e.propioMin);
+        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMax, 2), e.propioMax);
+        EXPECT_EQ(uiGetPanelTitle(g[i]), e.nombre);
+        EXPECT_EQ(uiGetCtrlText(g[i], kGrfNombre), e.nombre);
+        EXPECT_TRUE(uiIsCtrlVisible(g[i], kGrfNombre));
+    }
+}
+
+TEST_F(Grafico, ClassRangeIncludesZeroForPositiveChannels) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {5, 6, 7}}, {"VA", "V", {-9, -8, -7}}};
+    const std::string path = sEscribirRegistro(dir_, "positivo", r);
+    const int w = dVentana();
+    vAbrir(path, 2, 0);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    double lo = 0, hi = 0;
+    vRangoY(g[0], lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 0.0);
+    EXPECT_DOUBLE_EQ(hi, 7.0);
+    vRangoY(g[1], lo, hi);
+    EXPECT_DOUBLE_EQ(lo, -9.0);
+    EXPECT_DOUBLE_EQ(hi, 0.0);
+}
+
+TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {100, -200, 400}, 1000.0, 5.0}};
+    const std::string path = sEscribirRegistro(dir_, "secundario", r);
+    const int w = dVentana();
+    uiSetCtrlInt(w, OSCILO_PRIMSEC, 2);
+    const int plot = dAddCanal(path, 1, 0, -1, -1, -2.0, 1);
+    ASSERT_GT(plot, 0);
+    const int g = vGraficos(w).front();
+    // 5 / 1000 of the primary values, times -2.
+    const std::vector<double> v = vValores(g, plot);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_DOUBLE_EQ(v[0], -1.0);
+    EXPECT_DOUBLE_EQ(v[1], 2.0);
+    EXPECT_DOUBLE_EQ(v[2], -4.0);
+    EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), -2.0);
+    double lo = 0, hi = 0;
+    vRangoY(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, -4.0);  // a negative factor turns the extremes over
+    EXPECT_DOUBLE_EQ(hi, 2.0);
+    EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(w, g, plot) + "MAXMIN"),
+              "MAX: 2.00, min: -4.00");
+}
+
+TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
+    configAct.dMaxDigitales = 3;
+    RegistroPrueba r;
+    for (int i = 1; i <= 4; ++i) r.digitales.push_back({"D" + std::to_string(i), {0, 1, 1, 0}});
+    const std::string path = sEscribirRegistro(dir_, "digital", r);
+    const int w = dVentana();
+    vAbrir(path, 0, 4);
+
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    ASSERT_EQ(dNumCanalesGrafico(g[0]), 3);
+    ASSERT_EQ(dNumCanalesGrafico(g[1]), 1);
+    const int niveles[] = {4, 2, 0};
+    for (int fila = 1; fila <= 3; ++fila) {
+        SCOPED_TRACE(fila);
+        EXPECT_EQ(dCelda(g[0], kCanOffset, fila), niveles[fila - 1]);
+        const std::vector<double> v = vValores(g[0], dCelda(g[0], kCanPlot, fila));
+        const double base = niveles[fila - 1];
+        EXPECT_EQ(v, (std::vector<double>{base, base + 1, base + 1, base}));
+    }
+    EXPECT_EQ(dCelda(g[1], kCanOffset, 1), 4);  // the fourth starts a new stack
+    EXPECT_EQ(uiGetCtrlInt(g[0], kGrfTipo), 1);
+    EXPECT_EQ(uiGetCtrlInt(g[0], kGrfClase), -1);
+    // Each digital channel adds its baseline: two plots per channel.
+    EXPECT_EQ(uiGetPlots(g[0], kGrfGraph).size(), 6u);
+    // Both views span the digital scale.
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMin, row), 0.0);
+        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMax, row), 6.0);
+    }
+    EXPECT_EQ(uiGetPanelTitle(g[0]), "D1+");
+    EXPECT_EQ(uiGetPanelTitle(g[1]), "D4");
+}
+
+TEST_F(Grafico, SuperposedWindowSharesGraphsByKindAndUnitClass) {
+    configAct.dMaxAnalogicos = 2;
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {1, 2}}, {"IC", "A", {1, 2}},
+                    {"VA", "V", {1, 2}}, {"VB", "V", {1, 2}}};
+    r.digitales = {{"D1", {0, 1}}, {"D2", {1, 0}}};
+    const std::string path = sEscribirRegistro(dir_, "superpuesto", r);
+    const int w = dVentana(1);
+    vAbrir(path, 5, 2);
+
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 4u);
+    const struct {
+        int tipo, clase, canales;
+        const char* nombre;
+    } esperados[] = {
+        {0, 0, 2, "IA -> (A)+"},
+        {0, 0, 1, "IC -> (A)"},
+        {0, 1, 2, "VA -> (V)+"},
+        {1, -1, 2, "D1+"},
+    };
+    for (size_t i = 0; i < g.size(); ++i) {
+        SCOPED_TRACE(esperados[i].nombre);
+        EXPECT_EQ(uiGetCtrlInt(g[i], kGrfTipo), esperados[i].tipo);
+        EXPECT_EQ(uiGetCtrlInt(g[i], kGrfClase), esperados[i].clase);
+        EXPECT_EQ(dNumCanalesGrafico(g[i]), esperados[i].canales);
+        EXPECT_EQ(uiGetPanelTitle(g[i]), esperados[i].nombre);
+    }
+    // Superposed graphs show no single channel's label.
+    EXPECT_FALSE(uiIsCtrlVisible(g[0], kGrfNombre));
+}
+
+TEST_F(Grafico, ThirdChannelLeavesTheGraphName) {
+    RegistroPrueba r;
+    r.digitales = {{"ARRANQUE", {0, 1}}, {"DISPARO", {0, 1}}, {"CIERRE", {0, 1}}};
+    const std::string path = sEscribirRegistro(dir_, "nombres", r);
+    const int w = dVentana();
+    vAbrir(path, 0, 3);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(uiGetPanelTitle(g[0]), "ARRANQUE+");
+    EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyGrafico(w, g[0])), "ARRANQUE+");
+}
+
+TEST_F(Grafico, ColourAndLineStyleTurns) {
+    RegistroPrueba r;
+    for (int i = 1; i <= 7; ++i) r.digitales.push_back({"D" + std::to_string(i), {0, 1}});
+    const std::string path = sEscribirRegistro(dir_, "turnos", r);
+    dVentana();
+    // colour, line style passed; the colour and print style the channel gets.
+    const struct {
+        int color, estilo, colorEsperado, estiloEsperado;
+    } casos[] = {
+        {-1, -1, 0x111111, 0}, {-1, -1, 0x222222, 1}, {0xABCDEF, -1, 0xABCDEF, 2},
+        {-1, 2, 0x333333, 2},  // an explicit style sets the turn without advancing it
+        {-1, -1, 0x111111, 2}, {-1, -1, 0x222222, 3}, {-1, -1, 0x333333, 4},
+    };
+    int canal = 0;
+    for (const auto& c : casos) {
+        ++canal;
+        SCOPED_TRACE(canal);
+        const int plot = dAddCanal(path, canal, 1, c.color, c.estilo, 1.0, 0);
+        ASSERT_GT(plot, 0);
+        const int g = dGetGraficoActivo();
+        const int fila = dFilaCanal(g, plot);
+        EXPECT_EQ(dCelda(g, kCanColor, fila), c.colorEsperado);
+        EXPECT_EQ(dCelda(g, kCanEstilo, fila), c.estiloEsperado);
+        EXPECT_EQ(uiGetPlotColor(g, kGrfGraph, plot), c.colorEsperado);
+    }
+    EXPECT_EQ(mdTurnoEstilo, 0);  // after 4 it returns to 0
+}
+
+TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
+    RegistroPrueba r;
+    r.digitales = {{"D1", {0, 1}}, {"D2", {0, 1}}};
+    const std::string path = sEscribirRegistro(dir_, "modulo", r);
+    dVentana();
+    mdTurnoColor = 2;
+    configAct.listaColores = {0x0000AA, 0x00AA00};  // the list shrank under the turn
+    const int plot = dAddCanal(path, 1, 1, -1, -1, 1.0, 0);
+    ASSERT_GT(plot, 0);
+    EXPECT_EQ(uiGetPlotColor(dGetGraficoActivo(), kGrfGraph, plot), 0x0000AA);
+    configAct.listaColores.clear();  // no colours at all still plots
+    EXPECT_GT(dAddCanal(path, 2, 1, -1, -1, 1.0, 1), 0);
+}
+
+TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
+    RegistroPrueba corto;
+    corto.digitales = {{"D1", {0, 1, 1}}};               // 1000 .. 3000 us
+    RegistroPrueba largo;
+    largo.digitales = {{"D9", {0, 1, 1, 1, 1, 0}}};      // 1000 .. 6000 us
+    const std::string a = sEscribirRegistro(dir_, "corto", corto);
+    const std::string b = sEscribirRegistro(dir_, "largo", largo);
+    const int w = dVentana();
+    ASSERT_GT(dAddCanal(a, 1, 1, -1, -1, 1.0, 1), 0);
+    const int g = vGraficos(w).front();
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);  // the first sample is later
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 3000.0);
+    }
+    ASSERT_GT(dAddCanal(b, 1, 1, -1, -1, 1.0, 1), 0);
+    ASSERT_EQ(vGraficos(w).size(), 1u);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 6000.0);
+    }
+    EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 1), 1);
+    EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 2), 0);
+}
+
+TEST_F(Grafico, TracesOfOneRecordShareTheStoresTimeArray) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2, 3}}, {"VA", "V", {4, 5, 6}}};
+    r.digitales = {{"D1", {0, 1, 0}}};
+    const std::string path = sEscribirRegistro(dir_, "compartido", r);
+    const int w = dVentana();
+    vAbrir(path, 2, 1);
+    std::vector<UiArray> tiempos;
+    for (int g : vGraficos(w)) {
+        UiArray x, y;
+        ASSERT_EQ(uiGetPlotData(g, kGrfGraph, dCelda(g, kCanPlot, 1), x, y), 0);
+        tiempos.push_back(x);
+    }
+    ASSERT_EQ(tiempos.size(), 3u);
+    EXPECT_EQ(tiempos[0].get(), tiempos[1].get());
+    EXPECT_EQ(tiempos[0].get(), tiempos[2].get());
+    EXPECT_EQ(*tiempos[0], (std::vector<double>{1000.0, 2000.0, 3000.0}));
+}
+
+TEST_F(Grafico, FirstChannelNamesTheWindowAfterItsRecord) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}};
+    const std::string path = sEscribirRegistro(dir_, "falta", r);
+    const int w1 = dVentana();
+    ASSERT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+    EXPECT_EQ(uiGetPanelTitle(w1), "falta.cfg");
+    const int w2 = dVentana();
+    ASSERT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+    EXPECT_EQ(uiGetPanelTitle(w2), "falta.cfg (1)");
+    EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyOscilo(w2)), "falta.cfg (1)");
+}
+
+TEST_F(Grafico, ChannelThatCannotBeReadIsSkippedAndLeavesNothing) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {3, 4}}};
+    const std::string path = sEscribirRegistro(dir_, "fallo", r);
+    const int w = dVentana();
+    const std::string titulo = uiGetPanelTitle(w);
+    // A channel number beyond the record: the message, no graph, no row.
+    EXPECT_EQ(dAddCanal(path, 3, 0, -1, -1, 1.0, 0), -1);
+    EXPECT_EQ(uiLastMessage().empty(), false);
+    ASSERT_FALSE(uiPopupLog().empty());
+    EXPECT_EQ(uiPopupLog().back().title, "Error");
+    EXPECT_EQ(vGraficos(w).size(), 1u);
+    EXPECT_EQ(dNumCanalesGrafico(vGraficos(w).front()), 0);
+    EXPECT_EQ(uiGetPanelTitle(w), titulo);
+    // A record that does not exist: -1 without a message.
+    uiClearPopupLog();
+    EXPECT_EQ(dAddCanal(dir_.path("nada.cfg"), 1, 0, -1, -1, 1.0, 0), -1);
+    EXPECT_EQ(uiGetCtrlInt(vGraficos(w).front(), kGrfTipo), -1);
+    // The next channels still go in; the first takes the empty graph.
+    EXPECT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 0), 0);
+    EXPECT_GT(dAddCanal(path, 2, 0, -1, -1, 1.0, 1), 0);
+    EXPECT_EQ(vGraficos(w).size(), 2u);
+    EXPECT_EQ(dGetGraficoActivo() > 0 ? 1 : 0, 1);
+}
+
+TEST_F(Grafico, NoActiveGraphAddsNothing) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}};
+    const std::string path = sEscribirRegistro(dir_, "sinactivo", r);
+    vSetGrafico(0);
+    EXPECT_EQ(dGetGraficoActivo(), -1);
+    EXPECT_EQ(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), -1);
+    EXPECT_EQ(dGetIndexGrafico(), -1);
+    EXPECT_EQ(dSincronizado(), 0);
+    EXPECT_EQ(dSuperpuesto(), 0);
+}
+
+TEST_F(Grafico, ActivatingAGraphMarksItAndItsWindowOnly) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {1, 2}}};
+    const std::string path = sEscribirRegistro(dir_, "activo", r);
+    const int w1 = dVentana();
+    vAbrir(path, 2, 0);
+    const int w2 = dVentana();
+    vAbrir(path, 2, 0);
+    const std::vector<int> g1 = vGraficos(w1), g2 = vGraficos(w2);
+    ASSERT_EQ(g1.size(), 2u);
+    ASSERT_EQ(g2.size(), 2u);
+
+    vSetGrafico(g1[0]);
+    EXPECT_EQ(dGetGraficoActivo(), g1[0]);
+    EXPECT_EQ(uiGetPlotAreaColor(g1[0], kGrfGraph), kColorFondoActivo);
+    EXPECT_EQ(uiGetPlotAreaColor(g1[1], kGrfGraph), kColorFondoInactivo);
+    EXPECT_EQ(uiGetPanelTitleBarColor(w1), kColorVentanaActiva);
+    EXPECT_EQ(uiGetPanelTitleBarColor(w2), kColorVentanaInactiva);
+    EXPECT_EQ(dGetPnlOscilosActivo(), w1);
+    EXPECT_EQ(dGetIndexGrafico(), 0);
+    // The other window keeps the colours of its own active graph.
+    EXPECT_EQ(uiGetPlotAreaColor(g2[1], kGrfGraph), kColorFondoActivo);
+
+    vSetGrafico(g1[1]);
+    EXPECT_EQ(dGetIndexGrafico(), 1);
+    EXPECT_EQ(uiGetPlotAreaColor(g1[0], kGrfGraph), kColorFondoInactivo);
+    // Activating the active graph again changes no colour.
+    uiSetPlotAreaColor(g1[0], kGrfGraph, 0x123456);
+    vSetGrafico(g1[1]);
+    EXPECT_EQ(uiGetPlotAreaColor(g1[0], kGrfGraph), 0x123456);
+
+    int ventana = 0;
+    EXPECT_EQ(dIsPanelGrafico(g2[1], &ventana), 1);
+    EXPECT_EQ(ventana, w2);
+    EXPECT_EQ(dIsPanelGrafico(w2, nullptr), 0);
+    EXPECT_EQ(dIsPanelGrafico(0, nullptr), 0);
+}
+
+TEST_F(Grafico, ActiveGraphIsForgottenWhenItsWindowCloses) {
+    const int w = dVentana();
+    const int g = vGraficos(w).front();
+    ASSERT_EQ(dGetGraficoActivo(), g);
+    vErasePnlOscilos(w, 0);
+    EXPECT_EQ(dGetGraficoActivo(), -1);
+    EXPECT_EQ(dSuperpuesto(), 0);
+}
+
+TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
+    const struct {
+        int graficos, superpuesto, alto, espaciador;
+    } casos[] = {
+        {3, 0, 100, -1},
+        {10, 0, 55, 555},
+        {10, 1, 120, 1205},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.graficos * 10 + c.superpuesto);
+        const int w = dVentana(c.superpuesto);
+        uiSetPanelSize(w, 320, 600);
+        for (int i = 1; i < c.graficos; ++i) ASSERT_GT(dAddGrafico(c.superpuesto), 0);
+        vRepositionAllGraficos();
+        const std::vector<int> g = vGraficos(w);
+        ASSERT_EQ(static_cast<int>(g.size()), c.graficos);
+        for (int i = 0; i < c.graficos; ++i) {
+            const UiRect rect = uiGetPanelRect(g[i]);
+            EXPECT_EQ(rect.height, c.alto);
+            EXPECT_EQ(rect.top, i * c.alto + 5);
+            EXPECT_EQ(rect.width, 600);
+            EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_TOP, i + 1), i * c.alto + 5);
+            EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).height, c.alto - 3);
+            EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).width, 580);
+        }
+        if (c.espaciador > 0) EXPECT_EQ(uiGetCtrlRect(w, OSCILO_SPACER).top, c.espaciador);
+        vErasePnlOscilos(w, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The time axis of graphs: trigger position and texts, the X range with the
+// cursors put back, the time panel.
+#include "graph/entorno_grafico.h"
+
+#include "graph/tiempo.h"
+#include "workspace/barras.h"
+
+#include <string>
+
+namespace {
+
+class Tiempo : public EntornoGrafico {
+protected:
+    // A window holding one analogue channel of a record 1000 .. 10000 us.
+    int dGraficoCon(const RegistroPrueba& base, const std::string& nombre) {
+        RegistroPrueba r = base;
+        if (r.analogicos.empty()) r.analogicos = {{"IA", "A", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+        const std::string path = sEscribirRegistro(dir_, nombre, r);
+        const int w = dVentana();
+        EXPECT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+        return vGraficos(w).front();
+    }
+    static int dColor(int g, int cursor) { return uiGetCursorColor(g, kGrfGraph, cursor); }
+    static double fX(int g, int cursor) {
+        double x = 0, y = 0;
+        uiGetCursorPos(g, kGrfGraph, cursor, x, y);
+        return x;
+    }
+};
+
+TEST_F(Tiempo, TriggerPositionAndTextsOfTheRecord) {
+    const struct {
+        const char* inicio;
+        const char* disparo;
+        int idioma;
+        const char* equipo;
+        double posicion;
+        const char* textoDisparo;
+    } casos[] = {
+        {"12/03/2003,10:00:00.000000", "12/03/2003,10:00:00.100000", 0, "RELE", 100000.0,
+         "12/03/2003,10:00:00.100000"},
+        // English shows day and month exchanged, except for that one device.
+        {"12/03/2003,10:00:00.000000", "12/03/2003,10:00:00.100000", 1, "RELE", 100000.0,
+         "03/12/2003,10:00:00.100000"},
+        {"12/03/2003,10:00:00.000000", "12/03/2003,10:00:00.100000", 1, "KVR 1991", 100000.0,
+         "12/03/2003,10:00:00.100000"},
+        // A trigger after midnight lies 24 hours on, not before the start.
+        {"31/12/2003,23:59:59.900000", "01/01/2004,00:00:00.100000", 0, "RELE", 200000.0,
+         "01/01/2004,00:00:00.100000"},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(++i);
+        configAct.dIdioma = c.idioma;
+        RegistroPrueba r;
+        r.inicio = c.inicio;
+        r.disparo = c.disparo;
+        r.equipo = c.equipo;
+        const int g = dGraficoCon(r, "disparo" + std::to_string(i));
+        const int w = uiPanelParent(g);
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosTrigger), c.posicion);
+        EXPECT_DOUBLE_EQ(fX(g, kCursorTrigger), c.posicion);
+        EXPECT_EQ(uiGetCtrlText(g, kGrfTextoTrigger), c.textoDisparo);
+        EXPECT_EQ(uiGetCtrlText(w, OSCILO_FECHATRIGGER), c.textoDisparo);
+        EXPECT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
+        // The cursors of a new graph stay hidden.
+        EXPECT_EQ(dColor(g, kCursor1), UI_TRANSPARENT);
+        EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT);
+    }
+}
+
+TEST_F(Tiempo, XRangeHidesAndShowsTheCursorsAtTheirStoredPositions) {
+    const int g = dGraficoCon({}, "escala");
+    uiSetCtrlDouble(g, kGrfPosCursor1, 2000.0);
+    uiSetCtrlDouble(g, kGrfPosCursor2, 7000.0);
+    uiSetCtrlDouble(g, kGrfPosTrigger, 5000.0);
+    uiSetCursorColor(g, kGrfGraph, kCursorTrigger, UI_TRANSPARENT);
+
+    vSetEscalaX(3000.0, 9000.0, 0);
+    double lo = 0, hi = 0;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 3000.0);
+    EXPECT_DOUBLE_EQ(hi, 9000.0);
+    EXPECT_EQ(dColor(g, kCursor1), UI_TRANSPARENT);  // 2000 is outside
+    EXPECT_EQ(dColor(g, kCursor2), kColorCursor2);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 7000.0);
+    EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT);  // a hidden marker stays hidden
+    EXPECT_DOUBLE_EQ(fX(g, kCursorTrigger), 5000.0);
+    EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursorNinguno);
+
+    vSetEscalaX(0.0, 2500.0, 0);
+    EXPECT_EQ(dColor(g, kCursor1), kColorCursor1);  // back, in blue
+    EXPECT_DOUBLE_EQ(fX(g, kCursor1), 2000.0);
+    EXPECT_EQ(dColor(g, kCursor2), UI_TRANSPARENT);
+    // The stored positions survive the changes of range.
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor1), 2000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor2), 7000.0);
+}
+
+TEST_F(Tiempo, XRangeReachesEveryGraphOnlyWhenSynchronisedAndAsked) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {0, 1, 2, 3, 4, 5}}, {"IB", "A", {0, 1, 2, 3, 4, 5}}};
+    const std::string path = sEscribirRegistro(dir_, "sincro", r);
+    const int w = dVentana();
+    vAbrir(path, 2, 0);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    vSetGrafico(g[0]);
+    double lo = 0, hi = 0;
+    vSetEscalaX(1000.0, 2000.0, 1);  // not synchronised: the active graph only
+    uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
+    EXPECT_NE(hi, 2000.0);
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    vSetEscalaX(1000.0, 3000.0, 0);  // synchronised but not propagated
+    uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
+    EXPECT_NE(hi, 3000.0);
+    vSetEscalaX(1000.0, 4000.0, 1);
+    uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 1000.0);
+    EXPECT_DOUBLE_EQ(hi, 4000.0);
+}
+
+TEST_F(Tiempo, TimePanelShowsTheRecordAndTheCursorsTimesOfDay) {
+    ASSERT_GT(pnlTime, 0);
+    ASSERT_GT(pnlIconos, 0);
+    RegistroPrueba r;
+    r.inicio = "05/06/2007,23:59:59.500000";
+    r.disparo = "05/06/2007,23:59:59.600000";
+    const int g = dGraficoCon(r, "panel");
+    const int w = uiPanelParent(g);
+    uiSetCtrlInt(w, OSCILO_UNIDAD, 1000);  // cursor times in milliseconds
+    uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, 1.5);
+    uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, 600.25);
+    vSetGrafico(g);
+    vActualizarHoraCursores();
+    const std::string inicio = uiGetCtrlText(pnlTime, TIME_INICIO);
+    EXPECT_NE(inicio.find("05/06/2007,23:59:59.500000"), std::string::npos) << inicio;
+    EXPECT_NE(uiGetCtrlText(pnlTime, TIME_TRIGGER).find("23:59:59.600000"), std::string::npos);
+    EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_CURSOR1), "23:59:59.501500");
+    EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_CURSOR2), "00:00:00.100250");
+
+    // Without an active graph the four texts are emptied.
+    vSetGrafico(0);
+    vActualizarHoraCursores();
+    for (int c : {TIME_INICIO, TIME_TRIGGER, TIME_CURSOR1, TIME_CURSOR2})
+        EXPECT_EQ(uiGetCtrlText(pnlTime, c), "") << c;
+}
+
+TEST_F(Tiempo, TriggerMarkerShownAndHiddenWithItsText) {
+    const int g = dGraficoCon({}, "marcador");  // trigger at 100000 us, record to 10000 us
+    vSetEscalaX(0.0, 200000.0, 0);
+    vMostrarHoraInicio(g);
+    EXPECT_TRUE(uiIsCtrlVisible(g, kGrfTextoTrigger));
+    EXPECT_EQ(dColor(g, kCursorTrigger), kColorTrigger);
+    EXPECT_DOUBLE_EQ(fX(g, kCursorTrigger), 100000.0);
+    vMostrarHoraInicio(g);
+    EXPECT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
+    EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT);
+    // Outside the X range the marker stays hidden.
+    vSetEscalaX(0.0, 9000.0, 0);
+    vMostrarHoraInicio(g);
+    EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT);
+    vEliminarHoraInicio();
+    EXPECT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
+}
+
+}  // namespace
