@@ -35,7 +35,10 @@ void vActivarZoom(int on);
 // are data coordinates of the active graph.
 void vZoomPulsar(double x, double y);  // left click inside the plotting area
 void vZoomMover();                     // mouse move
-void vZoomSoltar();                    // left release (every release)
+void vZoomSoltar();                    // left release in zoom mode
+// Every left release ends a drag: removes a rectangle still drawn and
+// clears the drag state, without zooming.
+void vZoomCancelar();
 
 // 1 while a zoom drag is in progress.
 int dZoomArrastrando();

@@ -1,0 +1,482 @@
+#include "graph/cursores.h"
+
+#include "app/paneles.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "graph/tiempo.h"
+#include "graph/zoom.h"
+#include "phasors/frecuencia.h"
+#include "records/record.h"
+#include "tree/datos.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+// ---- Record headers read once per cursor move ---------------------------
+// A move refreshes the readout of every graph of a synchronised window, and
+// each analogue readout needs its record's samples-per-cycle figure. Within
+// one move (an outermost vCursorChanged, vShowValues, ...) each record's
+// header is read once and kept until the move ends.
+int mdNivelMovimiento = 0;
+std::map<std::string, std::pair<int, GeneralHead>> mCabeceras;
+
+struct Movimiento {
+    Movimiento() { ++mdNivelMovimiento; }
+    ~Movimiento() {
+        if (--mdNivelMovimiento == 0) mCabeceras.clear();
+    }
+    Movimiento(const Movimiento&) = delete;
+    Movimiento& operator=(const Movimiento&) = delete;
+};
+
+// Header of the record `path`; null when it cannot be selected or read.
+const GeneralHead* pCabecera(const std::string& path, GeneralHead& local) {
+    auto leer = [&path](GeneralHead& head) {
+        return dSetFiles(path) == 0 && dReadHead(head) == 0 ? 0 : -1;
+    };
+    if (mdNivelMovimiento == 0) return leer(local) == 0 ? &local : nullptr;
+    auto it = mCabeceras.find(path);
+    if (it == mCabeceras.end()) {
+        std::pair<int, GeneralHead> entrada;
+        entrada.first = leer(entrada.second);
+        it = mCabeceras.emplace(path, std::move(entrada)).first;
+    }
+    return it->second.first == 0 ? &it->second.second : nullptr;
+}
+
+// ---- Small helpers ---------------------------------------------------------
+
+bool bOculto(int graph, int cursor) {
+    return uiGetCursorColor(graph, kGrfGraph, cursor) == UI_TRANSPARENT;
+}
+
+void vOcultar(int graph, int cursor) { uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT); }
+
+void vRangoX(int graph, double& x0, double& x1) {
+    x0 = x1 = 0.0;
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, x0, x1);
+}
+
+bool bEnRangoX(int graph, double x) {
+    double x0, x1;
+    vRangoX(graph, x0, x1);
+    return x >= x0 && x <= x1;
+}
+
+int dColorCursor(int cursor) {
+    return cursor == kCursor1 ? kColorCursor1 : cursor == kCursor2 ? kColorCursor2 : kColorTrigger;
+}
+
+// Stored position control of the first and second cursors.
+int dControlPosicion(int cursor) { return cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2; }
+
+// Time unit of the current window (microseconds per shown unit), 1 when
+// there is none to divide by.
+double fUnidad() {
+    int u = dGetOsciloUnitActiva();
+    if (u < 1) {
+        const int g = dGetGraficoActivo();
+        if (g > 0) u = uiGetCtrlInt(uiPanelParent(g), OSCILO_UNIDAD);
+    }
+    return u < 1 ? 1.0 : static_cast<double>(u);
+}
+
+double fIconos(int control) { return pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, control) : 0.0; }
+
+void vSetIconos(int control, double value) {
+    if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, control, value);
+}
+
+// The graphs an operation on the active graph covers: all of its window's
+// when the window is synchronised, else only itself.
+std::vector<int> vGraficosAfectados(int graph) {
+    if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
+    return {graph};
+}
+
+// Data X under a horizontal position over the graph control. Only the
+// horizontal position matters to the callers (the vertical one lies over the
+// plotting area by construction), so only it is checked.
+bool bXBajoRaton(int graph, int h, double& x) {
+    const UiRect a = uiGetPlotArea(graph, kGrfGraph);
+    const int hp = h - a.left;
+    if (a.width <= 0 || hp < 0 || hp > a.width) return false;
+    double x0, x1;
+    vRangoX(graph, x0, x1);
+    x = x0 + (x1 - x0) * hp / a.width;
+    return true;
+}
+
+// Which of the first and second cursors is armed (follows the mouse), or 0.
+int dCursorArmado(int graph) {
+    if (uiIsCursorMovable(graph, kGrfGraph, kCursor1)) return kCursor1;
+    if (uiIsCursorMovable(graph, kGrfGraph, kCursor2)) return kCursor2;
+    return 0;
+}
+
+// Places a cursor at x in the middle of the graph's Y range.
+void vColocar(int graph, int cursor, double x) {
+    uiSetCursorPos(graph, kGrfGraph, cursor, x, fMitadY(graph));
+}
+
+}  // namespace
+
+// ---- Mouse mapping -------------------------------------------------------------
+
+int dCoordenadasEnPlotGrafico(int v, int h) {
+    const int g = dGetGraficoActivo();
+    if (g < 1) return 0;
+    const UiRect a = uiGetPlotArea(g, kGrfGraph);
+    return v >= a.top && v <= a.top + a.height && h >= a.left && h <= a.left + a.width ? 1 : 0;
+}
+
+int dGetCursorXY(int graph, int h, int v, double& x, double& y) {
+    if (graph < 1 || !uiPanelExists(graph)) return 0;
+    const UiRect a = uiGetPlotArea(graph, kGrfGraph);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, x0, x1);
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_Y, y0, y1);
+    if (a.width <= 0 || a.height <= 0) {
+        x = x0;
+        y = y1;
+        return 0;
+    }
+    const int hp = h - a.left, vp = v - a.top;
+    x = x0 + (x1 - x0) * hp / a.width;
+    y = y1 - (y1 - y0) * vp / a.height;
+    return hp >= 0 && hp <= a.width && vp >= 0 && vp <= a.height ? 1 : 0;
+}
+
+// ---- Values at a position ------------------------------------------------------
+
+void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs,
+                 double& ys, double& rms) {
+    if (graph < 1) return;
+    UiArray ax, ay;
+    const bool datos = uiGetPlotData(graph, kGrfGraph, plot, ax, ay) == 0 && ax && ay &&
+                       ax->size() == ay->size();
+    const std::vector<double> vacio;
+    const std::vector<double>& X = datos ? *ax : vacio;
+    const std::vector<double>& Y = datos ? *ay : vacio;
+    const long n = static_cast<long>(X.size());
+
+    // The first sample after x; the times never decrease.
+    long k = std::upper_bound(X.begin(), X.end(), x) - X.begin();
+    if (n > 0 && x == X[n - 1]) k = n - 1;
+    long j = k;
+    if (k >= 1 && k < n) j = (X[k] - x <= x - X[k - 1]) ? k : k - 1;
+    if (j < 0 || j >= n) {
+        xs = x;
+        ys = 0.0;
+        rms = 0.0;
+        return;
+    }
+    xs = X[j];
+    ys = Y[j];
+    rms = 0.0;
+    if (uiGetCtrlInt(graph, kGrfTipo) == 1) {
+        ys -= offset;
+        return;
+    }
+    GeneralHead local;
+    const GeneralHead* head = pCabecera(path, local);
+    if (!head) return;
+    const long N = dObtenerFrecuenciaFasor(*head, static_cast<int>(std::min<long>(j, 0x7fffffff)));
+    if (N >= 1 && j >= N - 1) {
+        double suma = 0.0;
+        for (long i = j - N + 1; i <= j; ++i) suma += Y[i] * Y[i];
+        rms = std::sqrt(suma / static_cast<double>(N));
+    }
+}
+
+void vShowCtrlValorY(double x, int cursor) {
+    const int g = dGetGraficoActivo();
+    if (g < 1) return;
+    if (dNumCanalesGrafico(g) < 1) {
+        for (int c : {kCursor1, kCursor2, kCursorTrigger}) vOcultar(g, c);
+        return;
+    }
+    const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
+    const std::string path = uiTableGetText(g, kGrfTablaCanales, kCanPath, 1);
+    const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, 1);
+    double xs = 0.0, ys = 0.0, rms = 0.0;
+    vGetValorXY(g, path, plot, offset, x, xs, ys, rms);
+    uiSetCtrlDouble(g, kGrfValor, ys);
+    uiSetCtrlVisible(g, kGrfValor, true);
+    uiSetCtrlTextColor(g, kGrfValor,
+                       cursor == kCursor1 ? kColorCursor1 : cursor == kCursor2 ? kColorCursor2 : 0);
+}
+
+// ---- Cursor changes ------------------------------------------------------------
+
+void vCursorChanged(int propagate) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) return;
+    const int m = uiGetCtrlInt(g, kGrfCursorMovil);
+    if (m != kCursor1 && m != kCursor2 && m != kCursorTrigger) return;
+    Movimiento movimiento;
+    const double u = fUnidad();
+    double x = 0.0, y = 0.0;
+    uiGetCursorPos(g, kGrfGraph, m, x, y);
+    double d = 0.0;
+    if (m == kCursor1) {
+        uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
+        vSetIconos(ICONOS_CURSOR1, x / u);
+        d = fIconos(ICONOS_CURSOR2) - x / u;
+        uiSetCtrlDouble(g, kGrfPosCursor1, x);
+    } else if (m == kCursor2) {
+        uiSetCursorColor(g, kGrfGraph, kCursor2, kColorCursor2);
+        vSetIconos(ICONOS_CURSOR2, x / u);
+        d = x / u - fIconos(ICONOS_CURSOR1);
+        uiSetCtrlDouble(g, kGrfPosCursor2, x);
+    }
+    vActualizarHoraCursores();
+    if (m != kCursorTrigger) vSetIconos(ICONOS_DIFERENCIA, d);
+
+    const int ventana = uiPanelParent(g);
+    const bool superpuesto = uiGetCtrlInt(ventana, OSCILO_SUPERPUESTO) != 0;
+    if (uiGetCtrlInt(ventana, OSCILO_SINCRONIZADO) != 0 && propagate == 1) {
+        for (int otro : vGraficosVentana(ventana)) {
+            if (otro != g) {
+                if (m != kCursorTrigger) {
+                    uiSetCursorColor(otro, kGrfGraph, m, dColorCursor(m));
+                    uiSetCtrlDouble(otro, dControlPosicion(m), x);
+                }
+                if (bEnRangoX(otro, x))
+                    vColocar(otro, m, x);
+                else
+                    vOcultar(otro, m);
+            }
+            if (!superpuesto) {
+                vSetGrafico(otro);
+                vShowCtrlValorY(x, m);
+            }
+        }
+        vSetGrafico(g);
+    } else if (!superpuesto) {
+        vShowCtrlValorY(x, m);
+    }
+}
+
+void vShowValues(int cursor) {
+    int g = dGetGraficoActivo();
+    if (cursor == -1 && g > 0) cursor = uiGetCtrlInt(g, kGrfCursorMovil);
+    if (cursor != kCursor1 && cursor != kCursor2) return;
+    Movimiento movimiento;
+    vCursorChanged(1);
+    g = dGetGraficoActivo();
+    if (g < 1) return;
+    const int ventana = uiPanelParent(g);
+    if (uiGetCtrlInt(ventana, OSCILO_EXPANDIDO) == 0) return;
+    for (int grafico : vGraficosAfectados(g)) {
+        if (uiGetCtrlInt(grafico, kGrfExpandido) == 0) continue;
+        double x = 0.0, y = 0.0;
+        uiGetCursorPos(grafico, kGrfGraph, cursor, x, y);
+        vSetGrafico(grafico);
+        for (int fila = 1, n = dNumCanalesGrafico(grafico); fila <= n; ++fila) {
+            if (uiTableGetInt(grafico, kGrfTablaCanales, kCanExpandido, fila) != 1) continue;
+            const int plot = uiTableGetInt(grafico, kGrfTablaCanales, kCanPlot, fila);
+            const std::string path = uiTableGetText(grafico, kGrfTablaCanales, kCanPath, fila);
+            const std::string etiqueta = uiTableGetText(grafico, kGrfTablaCanales, kCanEtiqueta, fila);
+            const int offset = uiTableGetInt(grafico, kGrfTablaCanales, kCanOffset, fila);
+            double xs = 0.0, ys = 0.0, rms = 0.0;
+            vGetValorXY(grafico, path, plot, offset, x, xs, ys, rms);
+            vChangeCanalDatos(ventana, grafico, plot, etiqueta, cursor, xs, ys, rms);
+        }
+    }
+    vSetGrafico(g);
+}
+
+// ---- Arming, showing and placing -----------------------------------------------
+
+void vHabilitarCursores(int graph, double x, double /*y*/) {
+    if (graph < 1) return;
+    if (dNumCanalesGrafico(graph) < 1) {
+        for (int c : {kCursor1, kCursor2, kCursorTrigger}) vOcultar(graph, c);
+        return;
+    }
+    double x0, x1;
+    vRangoX(graph, x0, x1);
+    const double tolerancia = (x1 - x0) / 50.0;
+    double p1 = 0, p2 = 0, y = 0;
+    uiGetCursorPos(graph, kGrfGraph, kCursor1, p1, y);
+    uiGetCursorPos(graph, kGrfGraph, kCursor2, p2, y);
+    const double d1 = std::fabs(std::trunc(x - p1));
+    const double d2 = std::fabs(std::trunc(x - p2));
+    const bool c1 = d1 < tolerancia && !bOculto(graph, kCursor1);
+    const bool c2 = d2 < tolerancia && !bOculto(graph, kCursor2);
+    int armado = kCursorNinguno;
+    // A hidden cursor is never armed, however near its stored place is; on
+    // equal distances the second cursor wins.
+    if (c1 && c2)
+        armado = d1 < d2 ? kCursor1 : kCursor2;
+    else if (c1)
+        armado = kCursor1;
+    else if (c2)
+        armado = kCursor2;
+    uiSetCursorMovable(graph, kGrfGraph, kCursor1, armado == kCursor1);
+    uiSetCursorMovable(graph, kGrfGraph, kCursor2, armado == kCursor2);
+    if (armado != kCursorNinguno) uiSetActiveCursor(graph, kGrfGraph, armado);
+    uiSetCtrlInt(graph, kGrfCursorMovil, armado);
+}
+
+void vMostrarCursores() {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) return;
+    Movimiento movimiento;
+    for (int grafico : vGraficosAfectados(g)) {
+        vSetGrafico(grafico);
+        double x0, x1;
+        vRangoX(grafico, x0, x1);
+        const struct {
+            int cursor;
+            double x;
+        } lugares[] = {{kCursor1, x0 + (x1 - x0) / 4.0}, {kCursor2, x0 + (x1 - x0) * 3.0 / 4.0}};
+        for (const auto& l : lugares) {
+            if (!bOculto(grafico, l.cursor)) continue;
+            uiSetCursorColor(grafico, kGrfGraph, l.cursor, dColorCursor(l.cursor));
+            vColocar(grafico, l.cursor, l.x);
+            uiSetCtrlInt(grafico, kGrfCursorMovil, l.cursor);
+            vCursorChanged(0);
+        }
+        uiSetCtrlInt(grafico, kGrfCursorMovil, kCursorNinguno);
+    }
+    vSetGrafico(g);
+    vShowValues(kCursor1);
+    vShowValues(kCursor2);
+}
+
+void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) return;
+    if (cursor != kCursor1 && cursor != kCursor2) return;
+    if (fromMouse == 1 && !bXBajoRaton(g, h, x)) return;
+    Movimiento movimiento;
+    vActualizarHoraCursores();
+    uiSetWaitCursor(true);
+    for (int grafico : vGraficosAfectados(g)) {
+        vSetGrafico(grafico);
+        if (!bEnRangoX(grafico, x)) {
+            vOcultar(grafico, cursor);
+            continue;
+        }
+        if (bOculto(grafico, cursor)) uiSetCursorColor(grafico, kGrfGraph, cursor, dColorCursor(cursor));
+        vColocar(grafico, cursor, x);
+        uiSetCtrlInt(grafico, kGrfCursorMovil, cursor);
+        vCursorChanged(0);
+        uiSetCtrlInt(grafico, kGrfCursorMovil, kCursorNinguno);
+    }
+    vSetGrafico(g);
+    vShowValues(cursor);
+    uiSetWaitCursor(false);
+}
+
+// ---- Cursor menu -----------------------------------------------------------------
+
+void vShowMenuCursor() {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1) return;
+    const int ventana = uiPanelParent(g);
+    const std::vector<int> graficos = vGraficosVentana(ventana);
+    const int primero = graficos.empty() ? g : graficos.front();
+    const bool sincronizado = uiGetCtrlInt(ventana, OSCILO_SINCRONIZADO) != 0;
+    // Where the menu was asked for, before the menu itself takes the mouse.
+    int mx = 0, my = 0;
+    uiGetMousePos(g, kGrfGraph, mx, my);
+    const int barra = uiLoadMenuBar(0, kFileMarbel, 1);
+    if (barra < 0) return;
+    vInitiateMenu(barra);
+    const int item = uiPopupMenu(barra, uiFirstMenu(barra), g);
+    uiDiscardMenuBar(barra);
+    switch (item) {
+    case 3: vMostrarCursor(kCursor1, 1, 0.0, mx); break;
+    case 4: vMostrarCursor(kCursor2, 1, 0.0, mx); break;
+    case 6: vMostrarHoraInicio(sincronizado ? primero : g); break;
+    default: break;
+    }
+}
+
+// ---- Callbacks ---------------------------------------------------------------------
+
+int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, int v, int h) {
+    if (event == UI_EVENT_LEFT_CLICK || event == UI_EVENT_LEFT_DOUBLE_CLICK ||
+        event == UI_EVENT_RIGHT_CLICK) {
+        vSetGrafico(panel);
+        vDisplayPnlGrafico();
+    }
+    const UiPointer modo = uiGetPointer();
+    switch (event) {
+    case UI_EVENT_COMMIT: vShowValues(-1); break;
+    case UI_EVENT_VALUE_CHANGED: vCursorChanged(1); break;
+    case UI_EVENT_LEFT_CLICK: {
+        double x = 0.0, y = 0.0;
+        if (dGetCursorXY(panel, h, v, x, y) != 1) break;
+        if (modo == UI_POINTER_ZOOM)
+            vZoomPulsar(x, y);
+        else if (modo == UI_POINTER_DEFAULT && dCursorArmado(panel) == 0)
+            vHabilitarCursores(panel, x, y);
+        break;
+    }
+    case UI_EVENT_LEFT_DOUBLE_CLICK: vMostrarCursores(); break;
+    case UI_EVENT_RIGHT_CLICK: vShowMenuCursor(); break;
+    case UI_EVENT_MOUSE_MOVE:
+        if (modo == UI_POINTER_ZOOM) {
+            vZoomMover();
+        } else if (modo == UI_POINTER_DEFAULT) {
+            const int armado = dCursorArmado(panel);
+            double x = 0.0, y = 0.0;
+            if (armado != 0 && dGetCursorXY(panel, h, v, x, y) == 1) {
+                vColocar(panel, armado, x);
+                uiSetCtrlInt(panel, kGrfCursorMovil, armado);
+                vCursorChanged(1);
+            }
+        }
+        break;
+    case UI_EVENT_LEFT_BUTTON_UP: {
+        uiSetWaitCursor(true);
+        if (modo == UI_POINTER_ZOOM) {
+            vZoomSoltar();
+        } else if (modo == UI_POINTER_DEFAULT) {
+            const int armado = dCursorArmado(panel);
+            if (armado != 0) uiSetCursorMovable(panel, kGrfGraph, armado, false);
+            vShowValues(-1);
+        }
+        vZoomCancelar();
+        uiSetWaitCursor(false);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+int pnlGrafico_pnlGrafico(int panel, int /*control*/, int event, void*, int, int) {
+    if (event == UI_EVENT_GOT_FOCUS || event == UI_EVENT_LEFT_CLICK) {
+        vSetGrafico(panel);
+        vDisplayPnlGrafico();
+        vActualizarHoraCursores();
+    }
+    return 0;
+}
+
+int pnlGrafico_ValorY(int panel, int /*control*/, int event, void*, int, int) {
+    if (event == UI_EVENT_LEFT_CLICK) {
+        std::string nombre = uiGetPanelTitle(panel);
+        if (nombre.size() > 299) nombre.resize(299);
+        uiSetCtrlText(panel, kGrfNombre, nombre);
+        uiSetCtrlVisible(panel, kGrfNombre, true);
+    } else if (event == UI_EVENT_LOST_FOCUS) {
+        uiSetCtrlVisible(panel, kGrfNombre, false);
+        uiSetCtrlText(panel, kGrfNombre, " ");
+    }
+    return 0;
+}
