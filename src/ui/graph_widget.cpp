@@ -211,10 +211,9 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         return;
     const int columns = std::max(1, static_cast<int>(std::lround(xm.length)));
     const double samplesPerPixel = static_cast<double>(i1 - i0) / columns;
-    QPen pen(QColor(toQColor(plot.color)), plot.thickness);
-    pen.setCosmetic(true);
     if (samplesPerPixel < uigeom::kLineDrawLimit) {
-        pen.setStyle(penStyle(plot.style));
+        QPen pen(toQColor(plot.color), plot.thickness, penStyle(plot.style));
+        pen.setCosmetic(true);
         painter.setPen(pen);
         if (i1 - i0 == 1) {
             painter.drawPoint(QPointF(clampPixel(xm.toPixel(xs[i0])), clampPixel(ym.toPixel(ys[i0]))));
@@ -228,11 +227,12 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         return;
     }
     // Dense: one vertical stroke per pixel column, stretched to meet the
-    // previous column so that steep edges stay joined.
-    pen.setStyle(Qt::SolidLine);
-    painter.setPen(pen);
+    // previous column so that steep edges stay joined. Strokes are whole
+    // pixel rows, so a flat stretch still shows one pixel per column.
+    const QColor colour = toQColor(plot.color);
     const std::vector<uigeom::Column> cols =
         uigeom::columnMinMax(xs, ys, *plot.envelope, xlo, xhi, columns);
+    const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
     bool havePrev = false;
     double prevLo = 0.0, prevHi = 0.0;
     for (int c = 0; c < columns; ++c) {
@@ -246,8 +246,9 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
             lo = std::min(lo, prevHi);
             hi = std::max(hi, prevLo);
         }
-        const double px = xm.p0 + c + 0.5;
-        painter.drawLine(QPointF(px, clampPixel(ym.toPixel(lo))), QPointF(px, clampPixel(ym.toPixel(hi))));
+        const int top = static_cast<int>(std::floor(clampPixel(ym.toPixel(hi))));
+        const int bottom = static_cast<int>(std::floor(clampPixel(ym.toPixel(lo))));
+        painter.fillRect(QRect(left + c, top, plot.thickness, bottom - top + 1), colour);
         havePrev = true;
         prevLo = col.lo;
         prevHi = col.hi;

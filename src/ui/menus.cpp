@@ -403,3 +403,12 @@ int uiPopupMenu(int menuBar, int menu, int panel, int top, int left)
     logPopup("menu", uiGetMenuName(menuBar, menu), "", std::to_string(id));
     return id;
 }
+
+int uiSimulateMenuItem(int menuBar, int menuItem)
+{
+    MenuNode* node = nodeOf(menuBar, menuItem);
+    if (!node || node->kind != uires::MenuNode::Item)
+        return -1;
+    dispatchMenu(menuBar, menuItem);
+    return 0;
+}

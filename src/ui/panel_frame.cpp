@@ -223,19 +223,17 @@ void PanelFrame::layoutParts()
 
 void PanelFrame::fitContent()
 {
-    // The viewport shrinks when scroll bars appear, so settle in two passes.
-    for (int pass = 0; pass < 2; ++pass) {
-        QSize need = scroll_->viewport()->size();
-        for (QObject* o : content_->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isHidden())
-                continue;
-            need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
-        }
-        if (need == content_->size())
-            break;
-        content_->resize(need);
+    // Measured on the scroll area, not its viewport: the viewport's size lags
+    // while the panel is hidden.
+    QSize need = scroll_->contentsRect().size();
+    for (QObject* o : content_->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isHidden())
+            continue;
+        need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
     }
+    if (need != content_->size())
+        content_->resize(need);
 }
 
 void PanelFrame::userMove(const QPoint& delta)

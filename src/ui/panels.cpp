@@ -27,11 +27,18 @@ int panelOfWidget(QObject* o)
     return 0;
 }
 
+// Brings a panel in front of its siblings. Without a display a window has
+// no stacking to change.
+void raiseFrame(PanelFrame* frame)
+{
+    if (frame && (!frame->isTopLevelPanel() || !uiIsHeadless()))
+        frame->raise();
+}
+
 void raiseChain(int handle)
 {
     for (Panel* p = panelOf(handle); p; p = panelOf(p->parent))
-        if (p->frame)
-            p->frame->raise();
+        raiseFrame(p->frame);
 }
 
 // Makes a panel the active one when the user presses a mouse button in it,
@@ -231,7 +238,7 @@ int uiDisplayPanel(int panel)
         return -1;
     p->visible = true;
     p->frame->show();
-    p->frame->raise();
+    raiseFrame(p->frame);
     if (Panel* parent = panelOf(p->parent))
         updateContentSize(*parent);
     return 0;

@@ -1,0 +1,254 @@
+// Panels and controls loaded from a resource: walking, values, attributes,
+// nesting, copying and discarding.
+#include <QImage>
+
+#include <filesystem>
+
+#include "ui_fixture.h"
+
+class Panels : public UiTest {};
+
+TEST_F(Panels, LoadsByNumberAndByNameWithTheResourceLayout)
+{
+    const int p = load(1);
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(uiPanelName(p), "pnlTest");
+    EXPECT_EQ(uiGetPanelTitle(p), "TEST_TITLE");
+    const UiRect r = uiGetPanelRect(p);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.height, 300);
+    EXPECT_EQ(r.width, 400);
+    EXPECT_FALSE(uiIsPanelVisible(p));  // loaded panels wait to be displayed
+    EXPECT_EQ(uiPanelParent(p), 0);
+
+    const int byName = uiLoadPanelByName(0, engineResource(), "pnlChild");
+    ASSERT_GT(byName, 0);
+    EXPECT_EQ(uiGetPanelTitle(byName), "CHILD");
+    EXPECT_EQ(uiControlId(p, "ctrlGraph"), 8);
+    EXPECT_EQ(uiControlId(p, "nothing"), -1);
+    uiDiscardPanel(byName);
+}
+
+TEST_F(Panels, FailuresGiveNegativeHandles)
+{
+    EXPECT_LT(uiLoadPanel(0, engineResource(), 99), 0);
+    EXPECT_LT(uiLoadPanel(0, "no/such/file.uir", 1), 0);
+    EXPECT_LT(uiLoadPanelByName(0, engineResource(), "pnlNone"), 0);
+    EXPECT_LT(uiLoadPanel(123456, engineResource(), 1), 0);  // unknown parent
+    EXPECT_LT(uiDuplicatePanel(123456, 0, "X", 0, 0), 0);
+}
+
+TEST_F(Panels, ResourceNamesIgnoreLetterCase)
+{
+    std::string shouted = engineResource();
+    shouted.replace(shouted.size() - 10, 10, "ENGINE.UIR");
+    const int p = uiLoadPanel(0, shouted, 2);
+    ASSERT_GT(p, 0);
+    uiDiscardPanel(p);
+}
+
+TEST_F(Panels, ControlsWalkInResourceOrder)
+{
+    const int p = load(1);
+    std::vector<int> ids;
+    for (int c = uiFirstCtrl(p); c != 0; c = uiNextCtrl(p, c))
+        ids.push_back(c);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(uiCtrlKind(p, 5), UI_CTRL_TEXTMSG);
+    EXPECT_EQ(uiCtrlKind(p, 13), UI_CTRL_DECORATION);
+    EXPECT_EQ(uiCtrlKind(p, 77), UI_CTRL_NONE);
+}
+
+TEST_F(Panels, ValuesByKind)
+{
+    const int p = load(1);
+    EXPECT_EQ(uiGetCtrlInt(p, 2), 42);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(p, 3), 1.5);
+    EXPECT_EQ(uiGetCtrlText(p, 3), "1.500");
+    EXPECT_EQ(uiGetCtrlText(p, 4), "hello");
+    EXPECT_EQ(uiGetCtrlText(p, 5), "MSG_KEY");  // a text message shows its text...
+    EXPECT_EQ(uiGetCtrlLabel(p, 5), "HIDDEN_LABEL");  // ...and keeps its label apart
+    EXPECT_EQ(uiGetCtrlInt(p, 6), 2);  // ring: the current item's value
+    EXPECT_EQ(uiGetCtrlText(p, 6), "TWO");
+    EXPECT_EQ(uiGetCtrlInt(p, 12), 1);
+
+    // A hidden double keeps full precision whatever it shows.
+    ASSERT_EQ(uiSetCtrlDouble(p, 3, 12345.678901234), 0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(p, 3), 12345.678901234);
+    ASSERT_EQ(uiSetCtrlInt(p, 2, -7), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, 2), -7);
+    ASSERT_EQ(uiSetCtrlInt(p, 6, 3), 0);
+    EXPECT_EQ(uiGetCtrlText(p, 6), "THREE");
+    EXPECT_EQ(uiSetCtrlInt(p, 6, 99), -1);  // no item with that value
+    EXPECT_EQ(uiGetCtrlInt(p, 6), 3);
+    ASSERT_EQ(uiSetCtrlInt(p, 12, 5), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, 12), 1);  // toggles are 0 or 1
+    ASSERT_EQ(uiSetCtrlText(p, 4, "12.5 abc"), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, 4), 13);
+    EXPECT_EQ(uiSetCtrlInt(0, 2, 1), -1);
+}
+
+TEST_F(Panels, NumericPrecisionIncrementAndRange)
+{
+    const int p = load(1);
+    ASSERT_EQ(uiSetCtrlPrecision(p, 3, 1), 0);
+    EXPECT_EQ(uiGetCtrlPrecision(p, 3), 1);
+    EXPECT_EQ(uiGetCtrlText(p, 3), "1.5");
+    ASSERT_EQ(uiSetCtrlIncrement(p, 3, 0.001), 0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(p, 3), 0.001);
+    ASSERT_EQ(uiSetCtrlRange(p, 2, 0, 10), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, 2), 10);  // clamped into the new range
+    EXPECT_EQ(uiSetCtrlPrecision(p, 4, 2), -1);  // not a number field
+}
+
+TEST_F(Panels, CommonAttributes)
+{
+    const int p = load(1);
+    EXPECT_FALSE(uiIsCtrlVisible(p, 3));
+    ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);
+    EXPECT_TRUE(uiIsCtrlVisible(p, 3));
+    ASSERT_EQ(uiSetCtrlDimmed(p, 4, true), 0);
+    EXPECT_TRUE(uiIsCtrlDimmed(p, 4));
+    ASSERT_EQ(uiSetCtrlPos(p, 4, 33, 44), 0);
+    ASSERT_EQ(uiSetCtrlSize(p, 4, 22, 111), 0);
+    const UiRect r = uiGetCtrlRect(p, 4);
+    EXPECT_EQ(r.top, 33);
+    EXPECT_EQ(r.left, 44);
+    EXPECT_EQ(r.height, 22);
+    EXPECT_EQ(r.width, 111);
+    ASSERT_EQ(uiSetCtrlLabel(p, 2, "RELABELLED"), 0);
+    EXPECT_EQ(uiGetCtrlLabel(p, 2), "RELABELLED");
+    ASSERT_EQ(uiSetCtrlTextColor(p, 2, 0xFF0000), 0);
+    EXPECT_EQ(uiGetCtrlTextColor(p, 2), 0xFF0000);
+    ASSERT_EQ(uiSetCtrlBackColor(p, 5, UI_TRANSPARENT), 0);
+    EXPECT_EQ(uiGetCtrlBackColor(p, 5), UI_TRANSPARENT);
+    ASSERT_EQ(uiSetCtrlImage(p, 10, "Iconos/MINIMIZAR.ico"), 0);
+    EXPECT_EQ(uiGetCtrlImage(p, 10), "Iconos/MINIMIZAR.ico");  // read back as set, even if missing
+    EXPECT_EQ(uiSetCtrlImage(p, 4, "x.png"), -1);
+}
+
+TEST_F(Panels, PanelAttributes)
+{
+    const int p = load(1);
+    ASSERT_EQ(uiSetPanelPos(p, 5, 6), 0);
+    ASSERT_EQ(uiSetPanelSize(p, 200, 250), 0);
+    UiRect r = uiGetPanelRect(p);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.left, 6);
+    EXPECT_EQ(r.height, 200);
+    EXPECT_EQ(r.width, 250);
+    ASSERT_EQ(uiSetPanelTitle(p, "NEW"), 0);
+    EXPECT_EQ(uiGetPanelTitle(p), "NEW");
+    ASSERT_EQ(uiSetPanelTitleBarColor(p, 0x737373), 0);
+    EXPECT_EQ(uiGetPanelTitleBarColor(p), 0x737373);
+    ASSERT_EQ(uiSetPanelColor(p, 0x7D7D7D), 0);
+    EXPECT_EQ(uiGetPanelColor(p), 0x7D7D7D);
+    ASSERT_EQ(uiDisplayPanel(p), 0);
+    EXPECT_TRUE(uiIsPanelVisible(p));
+    ASSERT_EQ(uiHidePanel(p), 0);
+    EXPECT_FALSE(uiIsPanelVisible(p));
+    ASSERT_EQ(uiSetActivePanel(p), 0);
+    EXPECT_EQ(uiGetActivePanel(), p);
+}
+
+TEST_F(Panels, ChildPanelsKeepTheirPlaceWithOrWithoutTitleBar)
+{
+    const int p = load(1);
+    const int child = load(2, p);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(uiPanelParent(child), p);
+    EXPECT_EQ(uiChildPanels(p), std::vector<int>{child});
+    ASSERT_EQ(uiSetPanelPos(child, 40, 30), 0);
+    EXPECT_TRUE(uiPanelHasTitleBar(child));
+    ASSERT_EQ(uiSetPanelTitleBar(child, false), 0);
+    EXPECT_FALSE(uiPanelHasTitleBar(child));
+    const UiRect r = uiGetPanelRect(child);
+    EXPECT_EQ(r.top, 40);  // the client area stays where it was
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.height, 100);
+}
+
+TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused)
+{
+    const int p = load(1);
+    const int child = load(2, p);
+    const int grandchild = load(2, child);
+    ASSERT_GT(grandchild, 0);
+    ASSERT_EQ(uiDiscardPanel(p), 0);
+    EXPECT_FALSE(uiPanelExists(p));
+    EXPECT_FALSE(uiPanelExists(child));
+    EXPECT_FALSE(uiPanelExists(grandchild));
+    EXPECT_EQ(uiGetCtrlInt(child, 2), 0);
+    EXPECT_EQ(uiDiscardPanel(p), -1);
+    const int again = load(1);
+    EXPECT_GT(again, grandchild);
+}
+
+TEST_F(Panels, DuplicateCopiesControlsValuesAndCellsButNotChildren)
+{
+    const int tmpl = load(2);
+    const int inner = load(2, tmpl);
+    ASSERT_GT(inner, 0);
+    uiSetCtrlInt(tmpl, 2, 99);
+    uiTableSetText(tmpl, 3, 1, 2, "kept");
+    uiSetPanelColor(tmpl, 0x7D7D7D);
+    const int host = load(1);
+    const int copy = uiDuplicatePanel(tmpl, host, "COPY", 20, 2);
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(uiPanelParent(copy), host);
+    EXPECT_EQ(uiGetPanelTitle(copy), "COPY");
+    EXPECT_EQ(uiGetPanelRect(copy).top, 20);
+    EXPECT_EQ(uiGetPanelColor(copy), 0x7D7D7D);
+    EXPECT_EQ(uiGetCtrlInt(copy, 2), 99);
+    EXPECT_EQ(uiTableGetText(copy, 3, 1, 2), "kept");
+    EXPECT_TRUE(uiChildPanels(copy).empty());
+    uiSetCtrlInt(copy, 2, 1);
+    EXPECT_EQ(uiGetCtrlInt(tmpl, 2), 99);  // a copy, not a view
+}
+
+TEST_F(Panels, RuntimeControlsGetTheNextId)
+{
+    const int p = load(2);
+    const int id = uiNewCtrl(p, UI_CTRL_GRAPH, "", 0, 0, 100, 200);
+    EXPECT_EQ(id, 4);
+    EXPECT_EQ(uiCtrlKind(p, id), UI_CTRL_GRAPH);
+    ASSERT_EQ(uiDiscardCtrl(p, id), 0);
+    EXPECT_EQ(uiCtrlKind(p, id), UI_CTRL_NONE);
+    EXPECT_EQ(uiNextCtrl(p, 3), 0);
+}
+
+TEST_F(Panels, TabPagesAreChildPanelsFromTheSameFile)
+{
+    const int p = load(3);
+    ASSERT_GT(p, 0);
+    ASSERT_EQ(uiTabPageCount(p, 2), 2);
+    const int first = uiTabPagePanel(p, 2, 0);
+    const int second = uiTabPagePanel(p, 2, 1);
+    EXPECT_EQ(uiGetCtrlText(first, 2), "page one");
+    EXPECT_EQ(uiGetCtrlInt(second, 2), 7);
+    EXPECT_EQ(uiPanelParent(first), p);
+    EXPECT_EQ(uiGetTabPageLabel(p, 2, 1), "SECOND");
+    ASSERT_EQ(uiSetCtrlInt(p, 2, 1), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, 2), 1);
+    uiDiscardPanel(p);
+    EXPECT_FALSE(uiPanelExists(first));
+}
+
+TEST_F(Panels, SavesItsImageAsPngOrBmp)
+{
+    const int p = load(1);
+    uiSetPanelColor(p, 0x00FF00);
+    uiDisplayPanel(p);
+    const auto dir = std::filesystem::temp_directory_path();
+    for (const char* name : {"ui_panel.png", "ui_panel.bmp"}) {
+        const std::string path = (dir / name).string();
+        ASSERT_EQ(uiSavePanelImage(p, path), 0) << name;
+        QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), 400);
+        EXPECT_EQ(image.pixelColor(390, 290), QColor(0, 255, 0));  // background corner
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(uiSavePanelImage(p, "/no/such/dir/x.png"), -1);
+}
