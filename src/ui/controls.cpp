@@ -515,11 +515,13 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
     c.number = spec.value;
     c.precision = spec.precision;
     c.increment = spec.increment;
-    if (spec.hasRange) {
+    if (spec.hasRange && spec.kind == UI_CTRL_NUMERIC) {
         c.rangeMin = spec.rangeMin;
         c.rangeMax = spec.rangeMax;
-        c.scrollMin = static_cast<int>(spec.rangeMin);
-        c.scrollMax = static_cast<int>(spec.rangeMax);
+    }
+    if (spec.hasRange && spec.kind == UI_CTRL_SCROLLBAR) {
+        c.scrollMin = static_cast<int>(std::clamp(spec.rangeMin, -2e9, 2e9));
+        c.scrollMax = static_cast<int>(std::clamp(spec.rangeMax, -2e9, 2e9));
     }
     c.indicator = spec.indicator;
     c.text = spec.text;
@@ -552,6 +554,8 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
         c.table->insertRowsAt(1, spec.rows);
     }
     makeWidget(p, c);
+    if (c.mouseMs >= 0)
+        uiEnableMouseEvents(panelHandle, c.id, true, c.mouseMs);
     if (c.kind == UI_CTRL_TABLE && c.visible)
         createTableView(p, c);
     if (c.kind == UI_CTRL_GRAPH) {
@@ -1111,8 +1115,12 @@ int uiEnableMouseEvents(int panel, int control, bool on, int minIntervalMs)
     if (!c)
         return -1;
     c->mouseMs = on ? std::max(0, minIntervalMs) : -1;
-    if (c->widget)
-        c->widget->setMouseTracking(on || c->kind == UI_CTRL_GRAPH);
+    // Moves without a button held reach a widget only while it tracks the mouse.
+    if (c->widget && c->kind != UI_CTRL_GRAPH) {
+        c->widget->setMouseTracking(on);
+        for (QWidget* child : c->widget->findChildren<QWidget*>())
+            child->setMouseTracking(on);
+    }
     return 0;
 }
 
