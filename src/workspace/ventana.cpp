@@ -375,11 +375,10 @@ int dCrearInfoOsciloPanel() {
             uiTableInsertRows(panel, kTabla, -1, 1);
             const int fila = uiTableRows(panel, kTabla);
             // Each graph's title stands on its first row only.
-            if (primero || titulo != ultimoTitulo) {
-                uiTableSetText(panel, kTabla, 1, fila, titulo);
-                ultimoTitulo = titulo;
-                primero = false;
-            }
+            const bool nuevo = primero || titulo != ultimoTitulo;
+            uiTableSetText(panel, kTabla, 1, fila, nuevo ? titulo : std::string());
+            ultimoTitulo = titulo;
+            primero = false;
             uiTableSetText(panel, kTabla, 2, fila,
                            std::to_string(uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)) + " " +
                                letra + " " + uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r));

@@ -1,0 +1,350 @@
+// One window: its graphs and their layout, the choice of a graph with room,
+// the unsaved-changes check, the superposition rebuild, the primary and
+// secondary switch and the information dialog.
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/language.h"
+#include "tree/datos.h"
+#include "workspace/entorno_oscilos.h"
+
+namespace {
+
+std::string sTexto(const char* file, const char* key) {
+    std::string t;
+    vGetLanguageString(file, key, configAct.dIdioma, t);
+    return t;
+}
+
+std::vector<double> vValores(int graph, int plot) {
+    UiArray x, y;
+    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !y) return {};
+    return *y;
+}
+
+}  // namespace
+
+class Ventana : public EntornoOscilos {};
+
+TEST_F(Ventana, GraphsAreNamedByTheirPositionAtCreation) {
+    const int w = dVentana();
+    const std::string base = sTexto(kLangUi, "GRAFICO");
+    const int g1 = vGraficos(w)[0];
+    const int g2 = dAddGrafico(0);
+    const int g3 = dAddGrafico(0);
+    EXPECT_EQ(uiGetPanelTitle(g1), base + " 1");
+    EXPECT_EQ(uiGetPanelTitle(g2), base + " 2");
+    EXPECT_EQ(uiGetPanelTitle(g3), base + " 3");
+    EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyGrafico(w, g3)), base + " 3");
+    // The new graph is the active one, alone in carrying the flag.
+    EXPECT_EQ(dGetGraficoActivo(), g3);
+    EXPECT_EQ(dGetGraficoActivoOscilo(), g3);
+
+    vEraseGrafico(g2);
+    const int g4 = dAddGrafico(0);
+    EXPECT_EQ(vGraficos(w), (std::vector<int>{g1, g3, g4}));
+    EXPECT_EQ(uiGetPanelTitle(g4), base + " 3");
+    EXPECT_FALSE(bNodo(sKeyGrafico(w, g2)));
+    EXPECT_FALSE(uiPanelExists(g2));
+}
+
+TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
+    struct Caso {
+        int superpuesto, graficos, alto, top2;
+        int spacer;  // -1: not moved (seven graphs or fewer)
+    };
+    const std::vector<Caso> casos = {
+        {0, 1, 320, -1, -1},
+        {0, 3, 320, 105, -1},
+        {0, 10, 320, 60, 555},
+        {1, 10, 320, 125, 1205},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.graficos) + (c.superpuesto ? " superposed" : " plain"));
+        vCerrarVentanas();
+        const int w = dVentana(c.superpuesto);
+        uiSetPanelSize(w, c.alto, 600);
+        uiSetCtrlPos(w, OSCILO_SPACER, 0, 0);
+        for (int i = 1; i < c.graficos; ++i) dAddGrafico(c.superpuesto);
+        vSetPnlOscilos(w);
+        vRepositionAllGraficos();
+        const std::vector<int> g = vGraficos(w);
+        ASSERT_EQ(static_cast<int>(g.size()), c.graficos);
+        const int h = c.graficos <= 7 ? (c.alto - 20) / c.graficos : (c.superpuesto ? 120 : 55);
+        for (int i = 0; i < c.graficos; ++i) {
+            EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_TOP, i + 1), i * h + 5);
+            EXPECT_EQ(tRect(g[i]).top, i * h + 5);
+            EXPECT_EQ(tRect(g[i]).height, h);
+        }
+        if (c.graficos > 1) {
+            EXPECT_EQ(tRect(g[1]).top, c.top2);
+        }
+        EXPECT_EQ(uiGetCtrlRect(w, OSCILO_SPACER).top, c.spacer < 0 ? 0 : c.spacer);
+        // The graph active before the layout stays active.
+        EXPECT_EQ(dGetGraficoActivo(), g.back());
+    }
+}
+
+TEST_F(Ventana, RemovingTheOnlyGraphClosesTheWindowWithoutAQuestion) {
+    const std::string path = sRegistroCompleto("REG");
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    uiSetCtrlInt(w, OSCILO_SALVADO, 0);
+    ASSERT_EQ(dOsciloSalvar(), 1);
+    vEraseGrafico(vGraficos(w)[0]);
+    EXPECT_FALSE(uiPanelExists(w));
+    EXPECT_EQ(dGetNumOscilos(), 0);
+    for (const UiPopupRecord& p : uiPopupLog()) EXPECT_NE(p.kind, "choice");
+}
+
+TEST_F(Ventana, AMovedWindowStaysBelowAndRightOfTheAreaEdges) {
+    struct Caso {
+        int top, left, topFinal, leftFinal;
+    };
+    const int w = dVentana();
+    for (const Caso& c : std::vector<Caso>{{3, -40, 20, 5}, {100, 4, 100, 5}, {19, 300, 20, 300},
+                                           {150, 60, 150, 60}}) {
+        uiSetPanelPos(w, c.top, c.left);
+        uiSimulateEvent(w, 0, UI_EVENT_PANEL_MOVE);
+        EXPECT_EQ(tRect(w).top, c.topFinal) << c.top << "," << c.left;
+        EXPECT_EQ(tRect(w).left, c.leftFinal) << c.top << "," << c.left;
+        // The bar follows the window.
+        EXPECT_EQ(tRect(uiGetCtrlInt(w, OSCILO_MAXMIN)).top, c.topFinal - 16);
+    }
+}
+
+TEST_F(Ventana, AGraphWithRoomIsChosenByKindClassAndLimit) {
+    const std::string path = sRegistroCompleto("REG");
+    const int w = dVentana(1);
+    vAbrir(path, 6, 2);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);  // currents, voltages, digital signals
+    vSetPnlOscilos(w);
+    struct Caso {
+        int maxAnalogicos, maxDigitales;
+        int tipo0, tipo1, unidades00, unidades01, unidades1;  // indexes into g, -1 none
+    };
+    for (const Caso& c : std::vector<Caso>{{8, 16, 0, 2, 0, 1, 2},
+                                           {3, 16, -1, 2, -1, -1, 2},
+                                           {3, 2, -1, -1, -1, -1, -1},
+                                           // A limit below 1 counts as 1.
+                                           {0, 0, -1, -1, -1, -1, -1}}) {
+        configAct.dMaxAnalogicos = c.maxAnalogicos;
+        configAct.dMaxDigitales = c.maxDigitales;
+        auto indice = [&](int h) { return h < 0 ? -1 : g[h]; };
+        EXPECT_EQ(dGetPnlGraficoTipo(0), indice(c.tipo0)) << c.maxAnalogicos;
+        EXPECT_EQ(dGetPnlGraficoTipo(1), indice(c.tipo1)) << c.maxDigitales;
+        EXPECT_EQ(dGetPnlGraficoUnidades(0, 0), indice(c.unidades00)) << c.maxAnalogicos;
+        EXPECT_EQ(dGetPnlGraficoUnidades(0, 1), indice(c.unidades01)) << c.maxAnalogicos;
+        EXPECT_EQ(dGetPnlGraficoUnidades(1, -1), indice(c.unidades1)) << c.maxDigitales;
+    }
+    // An empty graph takes any kind.
+    configAct.dMaxAnalogicos = 3;
+    configAct.dMaxDigitales = 2;
+    const int vacio = dAddGrafico(1);
+    vSetPnlOscilos(w);
+    EXPECT_EQ(dGetPnlGraficoTipo(0), vacio);
+    EXPECT_EQ(dGetPnlGraficoTipo(1), vacio);
+    EXPECT_EQ(dGetPnlGraficoUnidades(0, 1), vacio);
+}
+
+TEST_F(Ventana, UnsavedChangesComeFromTheStateOrFromComparingWithTheRecord) {
+    const std::string path = sRegistroCompleto("REG");
+    const std::string otro = sRegistroCompleto("OTRO");
+    const int w = dVentana();
+    vAbrir(path, 6, 2);
+    EXPECT_EQ(dOsciloContieneCanal(path, 6, 0), 1);
+    EXPECT_EQ(dOsciloContieneCanal(path, 2, 1), 1);
+    EXPECT_EQ(dOsciloContieneCanal(path, 7, 0), 0);
+    EXPECT_EQ(dOsciloContieneCanal(path, 2, 0) + dOsciloContieneCanal(otro, 2, 0), 1);
+
+    struct Caso {
+        int estado;
+        int esperado;
+    };
+    for (const Caso& c : std::vector<Caso>{{-1, 0}, {1, 0}, {0, 1}, {5, 0}}) {
+        uiSetCtrlInt(w, OSCILO_SALVADO, c.estado);
+        EXPECT_EQ(dOsciloSalvar(), c.esperado) << "state " << c.estado;
+    }
+    // A channel of another record makes the window differ from its record.
+    uiSetCtrlInt(w, OSCILO_SALVADO, -1);
+    dAddCanal(otro, 1, 0, -1, -1, 1.0, 1);
+    EXPECT_EQ(dOsciloSalvar(), 1);
+
+    // A window missing one channel of its record differs from it too.
+    vCerrarVentanas();
+    dVentana();
+    vAbrir(path, 6, 1);
+    EXPECT_EQ(dOsciloSalvar(), 1);
+    // An empty window has nothing to save.
+    vCerrarVentanas();
+    dVentana();
+    EXPECT_EQ(dOsciloSalvar(), 0);
+}
+
+TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
+    const std::string path = sRegistroCompleto("REG");
+    configAct.dMaxAnalogicos = 3;
+    configAct.dMaxDigitales = 5;
+    const int viejo = dVentana(1);
+    // Two analogue graphs of three channels, one digital graph of two.
+    vAbrir(path, 6, 2);
+    vSetPnlOscilos(viejo);
+    vChangeNamePnlOscilo(uiGetPanelTitle(viejo), "MI FALTA");
+    const int otra = dAddPnlOscilos(0, "OTRA");
+    vSetPnlOscilos(viejo);
+    // A colour, line style and factor given by the user survive.
+    const int g0 = vGraficos(viejo)[0];
+    uiTableSetInt(g0, kGrfTablaCanales, kCanColor, 2, 0xABCDEF);
+    uiTableSetInt(g0, kGrfTablaCanales, kCanEstilo, 2, 4);
+    uiTableSetDouble(g0, kGrfTablaCanales, kCanFactor, 2, 2.0);
+    uiSetCtrlInt(viejo, OSCILO_SALVADO, 0);
+
+    struct Fila {
+        std::string path;
+        int numero, tipo, color, estilo;
+        double factor;
+    };
+    auto filas = [](int w) {
+        std::vector<Fila> v;
+        for (int g : vGraficosVentana(w))
+            for (int r = 1; r <= dNumCanalesGrafico(g); ++r)
+                v.push_back({uiTableGetText(g, kGrfTablaCanales, kCanPath, r),
+                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r),
+                             uiGetCtrlInt(g, kGrfTipo),
+                             uiTableGetInt(g, kGrfTablaCanales, kCanColor, r),
+                             uiTableGetInt(g, kGrfTablaCanales, kCanEstilo, r),
+                             uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, r)});
+        return v;
+    };
+    const std::vector<Fila> antes = filas(viejo);
+    ASSERT_EQ(antes.size(), 8u);
+    ASSERT_EQ(vGraficos(viejo).size(), 3u);
+
+    uiClearPopupLog();
+    uiSetCtrlInt(viejo, OSCILO_SUPERPUESTO, 0);
+    vSuperponerOscilo(0);
+
+    EXPECT_FALSE(uiPanelExists(viejo));
+    EXPECT_FALSE(bNodo(sKeyOscilo(viejo)));
+    ASSERT_EQ(dGetNumOscilos(), 2);
+    EXPECT_EQ(dGetPnlOscilosFila(1), otra);
+    const int nuevo = dGetPnlOscilosFila(2);
+    EXPECT_EQ(sNombreFila(2), "MI FALTA");
+    EXPECT_EQ(uiGetPanelTitle(nuevo), "MI FALTA");
+    EXPECT_EQ(vItemsVentana(), (std::vector<std::string>{"OTRA", "MI FALTA"}));
+    EXPECT_TRUE(bNodo(sKeyOscilo(nuevo)));
+    EXPECT_TRUE(uiIsPanelVisible(nuevo));
+    EXPECT_EQ(uiGetCtrlInt(nuevo, OSCILO_SUPERPUESTO), 0);
+    EXPECT_EQ(uiGetCtrlInt(nuevo, OSCILO_SALVADO), 0);
+    EXPECT_EQ(dOsciloSalvar(), 1);
+
+    // Not superposed: one graph per analogue channel, the digital ones together.
+    EXPECT_EQ(vGraficos(nuevo).size(), 7u);
+    const std::vector<Fila> despues = filas(nuevo);
+    ASSERT_EQ(despues.size(), antes.size());
+    for (size_t i = 0; i < antes.size(); ++i) {
+        EXPECT_EQ(despues[i].path, antes[i].path) << i;
+        EXPECT_EQ(despues[i].numero, antes[i].numero) << i;
+        EXPECT_EQ(despues[i].tipo, antes[i].tipo) << i;
+        EXPECT_EQ(despues[i].color, antes[i].color) << i;
+        EXPECT_EQ(despues[i].estilo, antes[i].estilo) << i;
+        EXPECT_EQ(despues[i].factor, antes[i].factor) << i;
+    }
+    bool progreso = false;
+    for (const UiPopupRecord& p : uiPopupLog())
+        if (p.kind == "progress") {
+            progreso = true;
+            EXPECT_EQ(p.title, sTexto(kLangMensajes, "GENERATING_GRAPHS"));
+        }
+    EXPECT_TRUE(progreso);
+
+    // And back: superposed again, a saved window stays saved.
+    vSetPnlOscilos(nuevo);
+    uiSetCtrlInt(nuevo, OSCILO_SALVADO, 1);
+    vSuperponerOscilo(1);
+    const int tercero = dGetPnlOscilosFila(2);
+    EXPECT_EQ(vGraficos(tercero).size(), 3u);
+    EXPECT_EQ(uiGetCtrlInt(tercero, OSCILO_SALVADO), 1);
+    EXPECT_EQ(filas(tercero).size(), antes.size());
+}
+
+TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
+    // A 1999 record with ratio 1000:1, one whose ratio has a zero factor and
+    // a 1991 record (no ratios).
+    RegistroPrueba r;
+    r.analogicos.push_back({"IA", "A", {10, -20, 30}, 1000.0, 1.0});
+    const std::string con = sEscribirRegistro(dir_, "CON", r);
+    r.analogicos[0].secundario = 0.0;
+    const std::string cero = sEscribirRegistro(dir_, "CERO", r);
+    dir_.write("VIEJO.dat", "1,0,10\r\n2,1000,-20\r\n3,2000,30\r\n");
+    const std::string viejo = dir_.write(
+        "VIEJO.cfg", "ESTACION,RELE\r\n1,1A,0D\r\n1,IA,,,A,1.0,0.0,0.0,-99999,99999\r\n50\r\n1\r\n"
+                     "1000,3\r\n01/01/00,10:00:00.000000\r\n01/01/00,10:00:00.001000\r\nASCII\r\n");
+
+    const int w = dVentana();
+    dAddCanal(con, 1, 0, -1, -1, 1.0, 1);
+    dAddCanal(cero, 1, 0, -1, -1, 1.0, 1);
+    dAddCanal(viejo, 1, 0, -1, -1, 1.0, 1);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);
+    auto valores = [&](int i) {
+        return vValores(g[i], uiTableGetInt(g[i], kGrfTablaCanales, kCanPlot, 1));
+    };
+    const std::vector<double> original = {10.0, -20.0, 30.0};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(valores(i), original) << i;
+
+    vSetPnlOscilos(w);
+    auto cerca = [](const std::vector<double>& v, const std::vector<double>& e) {
+        ASSERT_EQ(v.size(), e.size());
+        for (size_t i = 0; i < e.size(); ++i) EXPECT_NEAR(v[i], e[i], 1e-12) << i;
+    };
+    const std::vector<double> secundario = {0.01, -0.02, 0.03};
+    vChangeOsciloPrimarySecondary(2);
+    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_PRIMSEC), 2);
+    cerca(valores(0), secundario);
+    EXPECT_EQ(valores(1), original);
+    EXPECT_EQ(valores(2), original);
+    // The same selection again changes nothing.
+    vChangeOsciloPrimarySecondary(2);
+    cerca(valores(0), secundario);
+
+    vChangeOsciloPrimarySecondary(1);
+    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_PRIMSEC), 1);
+    cerca(valores(0), original);
+    EXPECT_EQ(valores(2), original);
+}
+
+TEST_F(Ventana, InformationDialogListsEveryChannelUnderItsGraph) {
+    const std::string path = sRegistroCompleto("REG");
+    const int w = dVentana();
+    vAbrir(path, 2, 2);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);
+    vSetPnlOscilos(w);
+    const int info = dCrearInfoOsciloPanel();
+    ASSERT_GT(info, 0);
+    constexpr int T = 3;
+    ASSERT_EQ(uiTableRows(info, T), 4);
+    EXPECT_EQ(uiTableGetColumnLabel(info, T, 1), sTexto(kLangUi, "INFOO_GRAFICO"));
+    EXPECT_EQ(uiTableGetColumnLabel(info, T, 2), sTexto(kLangUi, "INFOO_CANAL"));
+    EXPECT_EQ(uiTableGetColumnLabel(info, T, 3), sTexto(kLangUi, "INFOO_FILE"));
+    const std::vector<std::vector<std::string>> esperado = {
+        {uiGetPanelTitle(g[0]), "1 A IA -> (A)", path},
+        {uiGetPanelTitle(g[1]), "2 A IB -> (A)", path},
+        {uiGetPanelTitle(g[2]), "1 D TRIP", path},
+        {"", "2 D PICKUP", path},
+    };
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(uiTableGetText(info, T, c, r), esperado[r - 1][c - 1]) << r << "," << c;
+    uiDiscardPanel(info);
+
+    // Shown as a pop-up, its button discards it.
+    const size_t paneles = uiChildPanels(0).size();
+    uiScriptPush("2");
+    vShowInfoOsciloPanel();
+    EXPECT_EQ(uiScriptPending(), 0);
+    EXPECT_EQ(uiChildPanels(0).size(), paneles);
+}
