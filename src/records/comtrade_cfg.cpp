@@ -1,5 +1,6 @@
 #include "records/comtrade_cfg.h"
 
+#include "records/codepage.h"
 #include "records/comtrade_text.h"
 #include "records/record_store.h"
 
@@ -275,6 +276,7 @@ int dReadHeadComtrade(GeneralHead& head)
     if (!g_sel.open) return -1;
     if (dParseHeader(h) != 0) return -1;
     vComtradeToGeneral(&h, nullptr, nullptr, &head, nullptr, nullptr);
+    head.textEncoding = sDetectarCodificacion(g_sel.cfgText);
     return 0;
 }
 

@@ -59,6 +59,7 @@ struct GeneralHead {
     char startStamp[30] = {};
     double duration = 0.0;        // seconds
     int sampleOffset = 0;         // set by the save engine
+    std::string textEncoding;     // code page of the record's texts (codepage.h), "" unknown
 };
 
 struct AnalogicHead {
