@@ -1,0 +1,16 @@
+#include "ui/render.h"
+
+#include <QPixmap>
+
+#include "internal.h"
+#include "panel_frame.h"
+
+int uiRenderPanel(int panel)
+{
+    uiimpl::Panel* p = uiimpl::panelOf(panel);
+    if (!p)
+        return -1;
+    p->frame->ensurePolished();
+    const QPixmap image = p->frame->grab();
+    return image.isNull() ? -1 : 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Painting a panel at once, off screen, into an image that is dropped: what a
+// repaint of the panel costs, for the benchmarks.
+
+// Paints `panel` with its controls and child panels. 0 / -1.
+int uiRenderPanel(int panel);
