@@ -75,18 +75,6 @@ CanvasWidget* canvasOf(int panel, int control)
     return c ? c->canvas() : nullptr;
 }
 
-Qt::PenStyle canvasPenStyle(UiLineStyle s)
-{
-    switch (s) {
-    case UI_LINE_DASH: return Qt::DashLine;
-    case UI_LINE_DOT: return Qt::DotLine;
-    case UI_LINE_DASH_DOT: return Qt::DashDotLine;
-    case UI_LINE_DASH_DOT_DOT: return Qt::DashDotDotLine;
-    case UI_LINE_SOLID: break;
-    }
-    return Qt::SolidLine;
-}
-
 }  // namespace
 
 int uiCanvasClear(int panel, int control)
@@ -103,7 +91,7 @@ int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style
     CanvasWidget* c = canvasOf(panel, control);
     if (!c || width < 0)
         return -1;
-    c->pen = QPen(toQColor(rgb), width, canvasPenStyle(style));
+    c->pen = QPen(toQColor(rgb), width, toPenStyle(style));
     return 0;
 }
 

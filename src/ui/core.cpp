@@ -76,6 +76,18 @@ QColor toQColor(int rgb)
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+Qt::PenStyle toPenStyle(UiLineStyle style)
+{
+    switch (style) {
+    case UI_LINE_DASH: return Qt::DashLine;
+    case UI_LINE_DOT: return Qt::DotLine;
+    case UI_LINE_DASH_DOT: return Qt::DashDotLine;
+    case UI_LINE_DASH_DOT_DOT: return Qt::DashDotDotLine;
+    case UI_LINE_SOLID: break;
+    }
+    return Qt::SolidLine;
+}
+
 int fromQColor(const QColor& c)
 {
     return (c.red() << 16) | (c.green() << 8) | c.blue();

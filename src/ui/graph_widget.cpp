@@ -14,18 +14,6 @@ namespace uiimpl {
 
 namespace {
 
-Qt::PenStyle penStyle(UiLineStyle s)
-{
-    switch (s) {
-    case UI_LINE_DASH: return Qt::DashLine;
-    case UI_LINE_DOT: return Qt::DotLine;
-    case UI_LINE_DASH_DOT: return Qt::DashDotLine;
-    case UI_LINE_DASH_DOT_DOT: return Qt::DashDotDotLine;
-    case UI_LINE_SOLID: break;
-    }
-    return Qt::SolidLine;
-}
-
 // Keeps pixel coordinates of far-off data inside what the painter handles.
 double clampPixel(double v)
 {
@@ -212,7 +200,7 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     const int columns = std::max(1, static_cast<int>(std::lround(xm.length)));
     const double samplesPerPixel = static_cast<double>(i1 - i0) / columns;
     if (samplesPerPixel < uigeom::kLineDrawLimit) {
-        QPen pen(toQColor(plot.color), plot.thickness, penStyle(plot.style));
+        QPen pen(toQColor(plot.color), plot.thickness, toPenStyle(plot.style));
         pen.setCosmetic(true);
         painter.setPen(pen);
         if (i1 - i0 == 1) {
@@ -255,6 +243,31 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     }
 }
 
+void GraphWidget::drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m, const QRect& area) const
+{
+    const bool isX = axis == UI_AXIS_X;
+    const int count = std::max(2, isX ? area.width() / 90 : area.height() / 30);
+    const std::vector<double> ticks = uigeom::tickPositions(std::min(m.d0, m.d1), std::max(m.d0, m.d1), count);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
+    for (double v : ticks) {
+        const double at = m.toPixel(v);
+        painter.setPen(QColor(200, 200, 200));
+        if (isX)
+            painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+        else
+            painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
+        if (!axes_[axis].labels)
+            continue;
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString label = QString::fromStdString(uigeom::formatTick(v, step));
+        if (isX)
+            painter.drawText(QRectF(at - 45, area.bottom() + 2, 90, kMarginLabelsBottom - 2),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
+        else
+            painter.drawText(QRectF(0, at - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+}
+
 void GraphWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -263,40 +276,12 @@ void GraphWidget::paintEvent(QPaintEvent*)
     painter.fillRect(area, toQColor(areaColor_));
     const uigeom::AxisMap xm = xMap();
     const uigeom::AxisMap ym = yMap();
-    const QColor grid(200, 200, 200);
     const QColor text = palette().color(QPalette::WindowText);
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
     painter.setFont(small);
-
-    // Ticks, grid lines and their labels.
-    const int xTicks = std::max(2, area.width() / 90);
-    const std::vector<double> xt = uigeom::tickPositions(xm.d0, xm.d1, xTicks);
-    const double xStep = xt.size() > 1 ? xt[1] - xt[0] : 1.0;
-    for (double v : xt) {
-        const double px = xm.toPixel(v);
-        painter.setPen(grid);
-        painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
-        if (axes_[UI_AXIS_X].labels) {
-            painter.setPen(text);
-            const QString label = QString::fromStdString(uigeom::formatTick(v, xStep));
-            painter.drawText(QRectF(px - 45, area.bottom() + 2, 90, kMarginLabelsBottom - 2),
-                             Qt::AlignHCenter | Qt::AlignTop, label);
-        }
-    }
-    const int yTicks = std::max(2, area.height() / 30);
-    const std::vector<double> yt = uigeom::tickPositions(ym.d0, ym.d1, yTicks);
-    const double yStep = yt.size() > 1 ? yt[1] - yt[0] : 1.0;
-    for (double v : yt) {
-        const double py = ym.toPixel(v);
-        painter.setPen(grid);
-        painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
-        if (axes_[UI_AXIS_Y].labels) {
-            painter.setPen(text);
-            const QString label = QString::fromStdString(uigeom::formatTick(v, yStep));
-            painter.drawText(QRectF(0, py - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter, label);
-        }
-    }
+    drawTicks(painter, UI_AXIS_X, xm, area);
+    drawTicks(painter, UI_AXIS_Y, ym, area);
     if (!title_.isEmpty()) {
         painter.setPen(text);
         painter.drawText(QRect(area.left(), 0, area.width(), kTitleHeight), Qt::AlignCenter, title_);
@@ -312,7 +297,7 @@ void GraphWidget::paintEvent(QPaintEvent*)
             drawTrace(painter, p, xm, ym);
             continue;
         }
-        QPen pen(toQColor(p.color), p.thickness, penStyle(p.style));
+        QPen pen(toQColor(p.color), p.thickness, toPenStyle(p.style));
         pen.setCosmetic(true);
         painter.setPen(pen);
         const QPointF a(clampPixel(xm.toPixel((*p.x)[0])), clampPixel(ym.toPixel((*p.y)[0])));

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <array>
 #include <map>
 #include <memory>
@@ -85,7 +87,8 @@ private:
     void doubleClick(const QPoint& at);
     uigeom::AxisMap xMap() const;
     uigeom::AxisMap yMap() const;
-    void drawTrace(class QPainter& p, const Plot& plot, const uigeom::AxisMap& xm,
+    void drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m, const QRect& area) const;
+    void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm,
                    const uigeom::AxisMap& ym) const;
 
     int panel_, control_;

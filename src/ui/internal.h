@@ -178,6 +178,7 @@ int dispatch(int panel, int control, int event, int data1 = 0, int data2 = 0);
 void dispatchMenu(int menuBar, int item);
 
 QColor toQColor(int rgb);
+Qt::PenStyle toPenStyle(UiLineStyle style);
 int fromQColor(const QColor& c);
 // Splits a "\033fgRRGGBB" colour escape off a label; colour -1 when none.
 std::string stripColor(const std::string& label, int& rgb);

@@ -11,11 +11,45 @@
 
 namespace uiimpl {
 
+// A part of the frame that the user drags with the left button.
+class DragHandle : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    virtual void dragged(const QPoint& delta) = 0;
+    virtual void dropped() = 0;
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        dragging_ = e->button() == Qt::LeftButton;
+        last_ = e->globalPosition().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!dragging_)
+            return;
+        const QPoint now = e->globalPosition().toPoint();
+        dragged(now - last_);
+        last_ = now;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (dragging_) {
+            dragging_ = false;
+            dropped();
+        }
+    }
+
+private:
+    bool dragging_ = false;
+    QPoint last_;
+};
+
 // Title bar of a child panel: shows the title on the title colour and lets
 // the user drag the panel inside its parent.
-class TitleBar : public QWidget {
+class TitleBar : public DragHandle {
 public:
-    explicit TitleBar(PanelFrame* frame) : QWidget(frame), frame_(frame) {}
+    explicit TitleBar(PanelFrame* frame) : DragHandle(frame), frame_(frame) {}
     QString text;
     QColor color = QColor(0, 0, 125);
 
@@ -30,39 +64,17 @@ protected:
         p.setFont(f);
         p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton) {
-            dragging_ = true;
-            last_ = e->globalPosition().toPoint();
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!dragging_)
-            return;
-        const QPoint now = e->globalPosition().toPoint();
-        frame_->userMove(now - last_);
-        last_ = now;
-    }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
-        if (dragging_) {
-            dragging_ = false;
-            frame_->userMoveDone();
-        }
-    }
+    void dragged(const QPoint& delta) override { frame_->userMove(delta); }
+    void dropped() override { frame_->userMoveDone(); }
 
 private:
     PanelFrame* frame_;
-    bool dragging_ = false;
-    QPoint last_;
 };
 
 // Bottom-right corner handle that resizes a child panel.
-class ResizeGrip : public QWidget {
+class ResizeGrip : public DragHandle {
 public:
-    explicit ResizeGrip(PanelFrame* frame) : QWidget(frame), frame_(frame)
+    explicit ResizeGrip(PanelFrame* frame) : DragHandle(frame), frame_(frame)
     {
         setCursor(Qt::SizeFDiagCursor);
         resize(10, 10);
@@ -76,31 +88,11 @@ protected:
         for (int i = 3; i < 10; i += 3)
             p.drawLine(width() - i, height() - 1, width() - 1, height() - i);
     }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        dragging_ = e->button() == Qt::LeftButton;
-        last_ = e->globalPosition().toPoint();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!dragging_)
-            return;
-        const QPoint now = e->globalPosition().toPoint();
-        frame_->userResize(now - last_);
-        last_ = now;
-    }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
-        if (dragging_) {
-            dragging_ = false;
-            frame_->userResizeDone();
-        }
-    }
+    void dragged(const QPoint& delta) override { frame_->userResize(delta); }
+    void dropped() override { frame_->userResizeDone(); }
 
 private:
     PanelFrame* frame_;
-    bool dragging_ = false;
-    QPoint last_;
 };
 
 PanelFrame::PanelFrame(int handle, QWidget* parentContent)
