@@ -21,7 +21,6 @@ public:
             image_ = grown;
         }
         painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing);
         painter_->setPen(pen);
         return painter_.get();
     }

@@ -252,3 +252,47 @@ TEST_F(Panels, SavesItsImageAsPngOrBmp)
     }
     EXPECT_EQ(uiSavePanelImage(p, "/no/such/dir/x.png"), -1);
 }
+
+TEST_F(Panels, ScrollBarKeepsItsValueInsideTheRange)
+{
+    const int p = load(2);
+    const int bar = uiNewCtrl(p, UI_CTRL_SCROLLBAR, "", 0, 0, 16, 140);
+    ASSERT_GT(bar, 0);
+    ASSERT_EQ(uiSetScrollRange(p, bar, 0, 10000), 0);
+    ASSERT_EQ(uiSetScrollPageSize(p, bar, 2500), 0);
+    EXPECT_EQ(uiGetScrollPageSize(p, bar), 2500);
+    ASSERT_EQ(uiSetCtrlInt(p, bar, 3333), 0);
+    EXPECT_EQ(uiGetCtrlInt(p, bar), 3333);
+    uiSetCtrlInt(p, bar, 20000);
+    EXPECT_EQ(uiGetCtrlInt(p, bar), 10000);
+    uiSetCtrlInt(p, bar, -5);
+    EXPECT_EQ(uiGetCtrlInt(p, bar), 0);
+    EXPECT_EQ(uiSetScrollPageSize(p, bar, 0), -1);
+    EXPECT_EQ(uiSetScrollRange(p, bar, 5, 1), -1);
+}
+
+TEST_F(Panels, CanvasKeepsWhatWasDrawn)
+{
+    const int p = load(2);
+    const int canvas = uiNewCtrl(p, UI_CTRL_CANVAS, "", 0, 0, 60, 100);
+    ASSERT_GT(canvas, 0);
+    uiSetCtrlBackColor(p, canvas, 0xFFFFFF);
+    ASSERT_EQ(uiCanvasClear(p, canvas), 0);
+    ASSERT_EQ(uiCanvasSetPen(p, canvas, 0x0000FF, 1, UI_LINE_SOLID), 0);
+    ASSERT_EQ(uiCanvasLine(p, canvas, 0, 10, 99, 10), 0);
+    ASSERT_EQ(uiCanvasOval(p, canvas, UiRect{20, 40, 30, 30}, 0xFF0000), 0);
+    uiDisplayPanel(p);
+    const std::string path = (std::filesystem::temp_directory_path() / "ui_canvas.png").string();
+    ASSERT_EQ(uiSavePanelImage(p, path), 0);
+    QImage image(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(image.pixelColor(50, 10), QColor(0, 0, 255));   // on the line
+    EXPECT_EQ(image.pixelColor(55, 35), QColor(255, 0, 0));   // inside the oval
+    EXPECT_EQ(image.pixelColor(5, 40), QColor(255, 255, 255)); // untouched
+    uiCanvasClear(p, canvas);
+    ASSERT_EQ(uiSavePanelImage(p, path), 0);
+    image.load(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(image.pixelColor(50, 10), QColor(255, 255, 255));
+    EXPECT_EQ(uiCanvasLine(p, 2, 0, 0, 1, 1), -1);  // not a canvas
+}
