@@ -91,7 +91,11 @@ bool hasCaptionAbove(UiCtrlKind kind)
 // Turns the user's actions on a control's widget into engine events.
 class ControlEvents : public QObject {
 public:
-    ControlEvents(int panel, int control, QWidget* main) : QObject(main), panel_(panel), control_(control), main_(main) {}
+    // `mouse`: false for widgets that turn the mouse into events themselves.
+    ControlEvents(int panel, int control, QWidget* main, bool mouse)
+        : QObject(main), panel_(panel), control_(control), main_(main), mouse_(mouse)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -100,6 +104,8 @@ protected:
         if (!c || !main_)
             return false;
         auto relative = [&](QMouseEvent* me) { return main_->mapFromGlobal(me->globalPosition().toPoint()); };
+        if (!mouse_ && dynamic_cast<QMouseEvent*>(e))
+            return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
@@ -170,12 +176,13 @@ protected:
 private:
     int panel_, control_;
     QPointer<QWidget> main_;
+    bool mouse_;
 };
 
 void watchEvents(int panel, Control& c, bool mouse)
 {
     QWidget* w = c.widget;
-    auto* filter = new ControlEvents(panel, c.id, w);
+    auto* filter = new ControlEvents(panel, c.id, w, mouse);
     w->installEventFilter(filter);
     if (!mouse)
         return;

@@ -1,0 +1,103 @@
+// What the user does to the widgets reaches the callbacks as engine events.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ui/internal.h"
+#include "ui_fixture.h"
+
+namespace {
+
+QWidget* widgetOf(int panel, int control)
+{
+    uiimpl::Control* c = uiimpl::ctrlOf(panel, control);
+    return c ? c->widget.data() : nullptr;
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+std::vector<int> eventKinds(int control)
+{
+    std::vector<int> kinds;
+    for (const SeenEvent& e : seenEvents())
+        if (e.control == control)
+            kinds.push_back(e.event);
+    return kinds;
+}
+
+}  // namespace
+
+class WidgetEvents : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        for (const char* name : {"cbControl", "cbGraph", "cbTree", "cbPanel"})
+            uiRegisterCallback(name, recordEvent);
+        p = load(1);
+        uiDisplayPanel(p);
+    }
+    int p = 0;
+};
+
+TEST_F(WidgetEvents, ButtonsRingsAndNumbers)
+{
+    static_cast<QPushButton*>(widgetOf(p, 10))->click();
+    EXPECT_EQ(eventKinds(10), std::vector<int>{UI_EVENT_COMMIT});
+
+    uiSetCtrlCallback(p, 12, "cbControl");
+    static_cast<QPushButton*>(widgetOf(p, 12))->click();  // the toggle goes off
+    EXPECT_EQ(eventKinds(12), (std::vector<int>{UI_EVENT_VALUE_CHANGED, UI_EVENT_COMMIT}));
+    EXPECT_EQ(uiGetCtrlInt(p, 12), 0);
+
+    auto* ring = static_cast<QComboBox*>(widgetOf(p, 6));
+    ring->setCurrentIndex(2);
+    emit ring->activated(2);
+    EXPECT_EQ(eventKinds(6), (std::vector<int>{UI_EVENT_VALUE_CHANGED, UI_EVENT_COMMIT}));
+    EXPECT_EQ(uiGetCtrlInt(p, 6), 3);
+
+    static_cast<QDoubleSpinBox*>(widgetOf(p, 2))->setValue(43);
+    EXPECT_EQ(eventKinds(2), (std::vector<int>{UI_EVENT_VALUE_CHANGED, UI_EVENT_COMMIT}));
+    EXPECT_EQ(uiGetCtrlInt(p, 2), 43);
+
+    seenEvents().clear();
+    uiSetCtrlInt(p, 2, 50);  // the program's own changes raise nothing
+    uiSetCtrlInt(p, 6, 1);
+    EXPECT_TRUE(seenEvents().empty());
+}
+
+TEST_F(WidgetEvents, GraphMouseButtonsAndMovesAreRelativeToTheControl)
+{
+    QWidget* graph = widgetOf(p, 8);
+    mouse(graph, QEvent::MouseButtonPress, QPoint(100, 60), Qt::LeftButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseMove, QPoint(110, 61), Qt::NoButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseButtonRelease, QPoint(110, 61), Qt::LeftButton, Qt::NoButton);
+    mouse(graph, QEvent::MouseButtonPress, QPoint(5, 6), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(eventKinds(8), (std::vector<int>{UI_EVENT_LEFT_CLICK, UI_EVENT_MOUSE_MOVE, UI_EVENT_LEFT_BUTTON_UP,
+                                               UI_EVENT_RIGHT_CLICK}));
+    EXPECT_EQ(seenEvents()[1].data1, 61);
+    EXPECT_EQ(seenEvents()[1].data2, 110);
+    EXPECT_EQ(seenEvents()[3].data1, 6);
+}
+
+TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse)
+{
+    uiTreeAdd(p, 11, "", UI_TREE_LAST_CHILD, "A", "first");
+    uiTreeAdd(p, 11, "", UI_TREE_LAST_CHILD, "B", "second");
+    auto* tree = static_cast<QTreeWidget*>(widgetOf(p, 11));
+    const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+    ASSERT_FALSE(second.isEmpty());
+    QWidget* view = tree->viewport();
+    mouse(view, QEvent::MouseButtonPress, second.center(), Qt::RightButton, Qt::RightButton);
+    mouse(view, QEvent::MouseButtonRelease, second.center(), Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(eventKinds(11), std::vector<int>{UI_EVENT_RIGHT_CLICK});
+    EXPECT_EQ(seenEvents().back().data1, 2);
+    EXPECT_EQ(uiTreeEventKey(p, 11), "B");
+}
