@@ -133,6 +133,8 @@ void vRestablecerPanel() {
     uiSetCtrlImage(barra, MAXMIN_MINIMIZAR, sImagen("MINIMIZAR.ico"));
     uiSetCtrlImage(barra, MAXMIN_MAXIMIZAR, sImagen("MAXIMIZAR.ico"));
     vSetPnlOscilos(window);
+    // The graphs fill the window again (the size changed without the user).
+    vRepositionAllGraficos();
     vDisplayPnlOscilos();
 }
 
@@ -154,6 +156,7 @@ void vMaximizarPanel() {
         uiSetCtrlInt(barra, MAXMIN_ALTO, antes.height);
     }
     vSetPnlOscilos(window);
+    vRepositionAllGraficos();
     vDisplayPnlOscilos();
     uiSetPanelResizable(window, false);
 }

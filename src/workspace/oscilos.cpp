@@ -64,11 +64,13 @@ int dItemVentana(int menuBar, int menu, const std::string& name) {
     return 0;
 }
 
-// Places a window of an arrangement: current, sized, moved and shown.
+// Places a window of an arrangement: current, sized, moved and shown. Its
+// graphs are laid out for the new size, as when the user resizes it.
 void vColocarOscilo(int window, int top, int left, int height, int width) {
     vSetPnlOscilos(window);
     uiSetPanelSize(window, height, width);
     uiSetPanelPos(window, top, left);
+    vRepositionAllGraficos();
     vDisplayPnlOscilos();
 }
 

@@ -277,3 +277,19 @@ TEST_F(Oscilos, AGraphAddedWithoutAWindowOpensOne) {
     EXPECT_EQ(uiGetCtrlInt(w, OSCILO_SUPERPUESTO), 1);
     EXPECT_EQ(vGraficos(w), std::vector<int>{g});
 }
+
+TEST_F(Oscilos, ResizingWindowsLaysTheirGraphsOutForTheNewSize) {
+    uiSetPanelSize(pnlM_Oscilos, 500, 800);
+    const int a = dVentana();
+    dAddGrafico(0);
+    const int b = dVentana();
+    // Tiled: each window is 500 / 2 - 22 = 228 high, its two graphs 104.
+    vShowOscilosVertical();
+    for (int w : {a, b})
+        for (int g : vGraficos(w)) EXPECT_EQ(tRect(g).height, (228 - 20) / int(vGraficos(w).size()));
+    // Maximised from its bar: 454 high, the graphs follow.
+    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MAXIMIZAR, UI_EVENT_COMMIT);
+    for (int g : vGraficos(a)) EXPECT_EQ(tRect(g).height, (454 - 20) / 2);
+    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MAXIMIZAR, UI_EVENT_COMMIT);
+    for (int g : vGraficos(a)) EXPECT_EQ(tRect(g).height, (228 - 20) / 2);
+}
