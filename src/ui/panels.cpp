@@ -35,6 +35,18 @@ void raiseFrame(PanelFrame* frame)
         frame->raise();
 }
 
+// True when `w` is a control's widget or inside one, rather than the panel itself.
+bool onControl(QObject* w)
+{
+    for (; w; w = w->parent()) {
+        if (w->property("uiControl").isValid())
+            return true;
+        if (w->property("uiPanel").isValid())
+            return false;
+    }
+    return false;
+}
+
 void raiseChain(int handle)
 {
     for (Panel* p = panelOf(handle); p; p = panelOf(p->parent))
@@ -71,7 +83,7 @@ protected:
             dispatch(handle, 0, UI_EVENT_GOT_FOCUS);
         }
         Panel* p = panelOf(handle);
-        if (p && p->content() == target) {
+        if (p && !onControl(target)) {
             const QPoint local = p->content()->mapFromGlobal(me->globalPosition().toPoint());
             int event = UI_EVENT_NONE;
             if (e->type() == QEvent::MouseButtonDblClick)

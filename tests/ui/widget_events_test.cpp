@@ -5,8 +5,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "ui/internal.h"
+#include "ui/panel_frame.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -100,4 +102,30 @@ TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse)
     ASSERT_EQ(eventKinds(11), std::vector<int>{UI_EVENT_RIGHT_CLICK});
     EXPECT_EQ(seenEvents().back().data1, 2);
     EXPECT_EQ(uiTreeEventKey(p, 11), "B");
+}
+
+TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick)
+{
+    const int child = load(2, p);
+    uiSetPanelPos(child, 150, 200);
+    uiDisplayPanel(child);
+    uiProcessEvents();
+    QWindow* window = uiimpl::panelOf(p)->frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Into the child's client area beside its control, as a press on the native window.
+    const QPoint local(200 + 120, 150 + 50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(window->mapToGlobal(local)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(window->mapToGlobal(local)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    EXPECT_EQ(uiGetActivePanel(), child);
+    std::vector<int> kinds;
+    for (const SeenEvent& e : seenEvents())
+        if (e.panel == child && e.control == 0)
+            kinds.push_back(e.event);
+    EXPECT_EQ(kinds, (std::vector<int>{UI_EVENT_GOT_FOCUS, UI_EVENT_LEFT_CLICK}));
+    EXPECT_EQ(seenEvents().back().data1, 50);
+    EXPECT_EQ(seenEvents().back().data2, 120);
 }
