@@ -348,3 +348,76 @@ TEST_F(Ventana, InformationDialogListsEveryChannelUnderItsGraph) {
     EXPECT_EQ(uiScriptPending(), 0);
     EXPECT_EQ(uiChildPanels(0).size(), paneles);
 }
+
+TEST_F(Ventana, AWindowThatGetsTheFocusShowsItsStateInTheToolPanel) {
+    ASSERT_GT(pnlIconos, 0);
+    const std::string path = sRegistroCompleto("REG");
+    const int a = dVentana();
+    vAbrir(path, 1, 0);
+    const int b = dVentana();
+    vAbrir(path, 2, 0);
+    const int g = vGraficos(b)[1];
+    uiSetCtrlInt(b, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(b, OSCILO_SUPERPUESTO, 1);
+    uiSetCtrlInt(b, OSCILO_PRIMSEC, 2);
+    uiSetCtrlInt(b, OSCILO_UNIDAD, 1000000);
+    uiSetCtrlDouble(g, kGrfPosCursor1, 250000.0);
+    uiSetCtrlDouble(g, kGrfPosCursor2, 750000.0);
+
+    vSetPnlOscilos(a);
+    vDisplayPnlOscilos();
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 0);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000);
+
+    uiSimulateEvent(b, 0, UI_EVENT_GOT_FOCUS);
+    EXPECT_EQ(dGetPnlOscilos(), b);
+    EXPECT_EQ(dGetPnlOscilosActivo(), b);
+    EXPECT_EQ(uiGetPanelTitleBarColor(b), COLOR_OSCILO_ACTIVO);
+    EXPECT_EQ(uiGetPanelTitleBarColor(a), COLOR_OSCILO_INACTIVO);
+    EXPECT_EQ(uiGetPanelColor(uiGetCtrlInt(b, OSCILO_MAXMIN)), COLOR_OSCILO_ACTIVO);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 1);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER), 1);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_PRIMARY), 2);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000000);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), 0.25);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 0.75);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 0.5);
+    // Back to the first window: its unit comes back too.
+    uiSimulateEvent(a, 0, UI_EVENT_GOT_FOCUS);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 0);
+}
+
+TEST_F(Ventana, AWindowResizedByTheUserLaysItsGraphsOutAgain) {
+    const int a = dVentana();
+    dAddGrafico(0);
+    const int b = dVentana();
+    ASSERT_EQ(dGetPnlOscilos(), b);
+    uiSetPanelSize(a, 220, 500);
+    uiSimulateEvent(a, 0, UI_EVENT_PANEL_SIZE);
+    EXPECT_EQ(dGetPnlOscilos(), a);
+    for (int g : vGraficos(a)) {
+        EXPECT_EQ(tRect(g).height, 100);
+        EXPECT_EQ(tRect(g).width, 500);
+    }
+    const UiRect r = tRect(a), barra = tRect(uiGetCtrlInt(a, OSCILO_MAXMIN));
+    EXPECT_EQ(barra.left, r.left + 500 - 55);
+    EXPECT_EQ(tRect(uiGetCtrlInt(a, OSCILO_SCROLL)).top, r.top + 220 - 16);
+}
+
+TEST_F(Ventana, ShowingAWindowByNameRestoresAndActivatesIt) {
+    const int a = dAddPnlOscilos(0, "UNO");
+    const int b = dAddPnlOscilos(0, "DOS");
+    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MINIMIZAR, UI_EVENT_COMMIT);
+    ASSERT_EQ(tRect(a).height, 2);
+    vSetPnlOscilos(b);
+    vShowOscilo("UNO");
+    EXPECT_EQ(dGetPnlOscilosActivo(), a);
+    EXPECT_EQ(tRect(a).top, 20);
+    EXPECT_EQ(tRect(a).left, 3);
+    EXPECT_EQ(tRect(a).height, area_.height - 40);
+    EXPECT_TRUE(uiIsPanelVisible(uiGetCtrlInt(a, OSCILO_SCROLL)));
+    // An unknown name changes nothing.
+    vShowOscilo("TRES");
+    EXPECT_EQ(dGetPnlOscilosActivo(), a);
+}
