@@ -1,0 +1,431 @@
+// Cursors of a graph: the mouse mapping, values under a cursor, arming and
+// dragging with the mouse, placing and showing cursors, the readouts that
+// follow a move and their spreading through a synchronised window.
+#include "graph/entorno_grafico.h"
+
+#include "graph/cursores.h"
+#include "graph/tiempo.h"
+#include "graph/zoom.h"
+#include "phasors/frecuencia.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Cursores : public EntornoGrafico {
+protected:
+    void SetUp() override {
+        EntornoGrafico::SetUp();
+        uiSetPointer(UI_POINTER_DEFAULT);  // cursor mode
+        configAct.dModoZoom = kZoomTiempo;
+    }
+    // A new window holding one analogue channel with samples `v`; the graph.
+    // By default the record is timed by its time stamps, sample k at k * 1000
+    // us; with a rate, its samples are evenly spaced by it.
+    int dGrafico(const std::vector<int>& v, const std::string& nombre, double tasa = 0.0) {
+        RegistroPrueba r;
+        r.analogicos = {{"IA", "A", v}};
+        r.tasa = tasa;
+        const std::string path = sEscribirRegistro(dir_, nombre, r);
+        const int w = dVentana();
+        EXPECT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+        return vGraficos(w).front();
+    }
+    // A window of two analogue graphs (channels of 11 samples: 0..10000 us).
+    std::vector<int> vDosGraficos(const std::string& nombre, int superpuesto = 0) {
+        RegistroPrueba r;
+        r.tasa = 0.0;
+        r.analogicos = {{"IA", "A", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                        {"IB", "A", {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}}};
+        const std::string path = sEscribirRegistro(dir_, nombre, r);
+        const int w = dVentana(superpuesto);
+        vAbrir(path, 2, 0);
+        return vGraficos(w);
+    }
+    static void vValor(int g, double x, double& xs, double& ys, double& rms) {
+        const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
+        const std::string path = uiTableGetText(g, kGrfTablaCanales, kCanPath, 1);
+        const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, 1);
+        vGetValorXY(g, path, plot, offset, x, xs, ys, rms);
+    }
+    // Time of sample j of the graph's first trace.
+    static double fT(int g, int j) {
+        UiArray x, y;
+        uiGetPlotData(g, kGrfGraph, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1), x, y);
+        return x && j < static_cast<int>(x->size()) ? (*x)[j] : -1.0;
+    }
+    static double fX(int g, int cursor) {
+        double x = 0, y = 0;
+        uiGetCursorPos(g, kGrfGraph, cursor, x, y);
+        return x;
+    }
+    static bool bVisible(int g, int cursor) {
+        return uiGetCursorColor(g, kGrfGraph, cursor) != UI_TRANSPARENT;
+    }
+    static void vRangoX(int g, double x0, double x1) {
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, x0, x1);
+    }
+    // Shows a cursor at x, stored as the graph keeps it.
+    static void vMostrar(int g, int cursor, double x) {
+        uiSetCursorColor(g, kGrfGraph, cursor, cursor == kCursor1 ? kColorCursor1 : kColorCursor2);
+        uiSetCursorPos(g, kGrfGraph, cursor, x, 0.0);
+        uiSetCtrlDouble(g, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
+    }
+    // Pixel of the graph control over data X x, halfway down the plot.
+    static void vPixel(int g, double x, int& px, int& py) {
+        const UiRect a = uiGetPlotArea(g, kGrfGraph);
+        double x0 = 0, x1 = 0;
+        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+        px = a.left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * a.width));
+        py = a.top + a.height / 2;
+    }
+    // Data X of one pixel's width.
+    static double fPasoPixel(int g) {
+        double x0 = 0, x1 = 0;
+        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+        return (x1 - x0) / uiGetPlotArea(g, kGrfGraph).width;
+    }
+    static void vRaton(int g, int event, double x) {
+        int px, py;
+        vPixel(g, x, px, py);
+        uiSimulateGraphMouse(g, kGrfGraph, event, px, py);
+    }
+};
+
+// ---- Values under a cursor --------------------------------------------------------
+
+TEST_F(Cursores, NearestSampleTakesTheLaterOneOnEqualDistances) {
+    const int g = dGrafico({10, 20, 30}, "cerca");
+    const struct {
+        double x, xs, ys;
+    } casos[] = {
+        {400.0, 0.0, 10.0},    {500.0, 1000.0, 20.0},  // equal distances: the later sample
+        {1999.0, 2000.0, 30.0}, {2000.0, 2000.0, 30.0},  // exactly the last sample
+        {2500.0, 2500.0, 0.0},                          // beyond the last: the position itself
+        {-300.0, 0.0, 10.0},                            // before the first: the first
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.x);
+        double xs = -1, ys = -1, rms = -1;
+        vValor(g, c.x, xs, ys, rms);
+        EXPECT_DOUBLE_EQ(xs, c.xs);
+        EXPECT_DOUBLE_EQ(ys, c.ys);
+        EXPECT_DOUBLE_EQ(rms, 0.0);  // no full cycle before any of them
+    }
+}
+
+TEST_F(Cursores, EffectiveValueCoversTheCycleEndingAtTheSample) {
+    // 50 Hz at 1000 samples per second: 20 samples per cycle.
+    std::vector<int> seno;
+    for (int k = 0; k < 45; ++k) seno.push_back(static_cast<int>(std::lround(1000.0 * std::sin(2 * M_PI * k / 20.0 + 0.3))));
+    const int g = dGrafico(seno, "eficaz", 1000.0);
+    auto eficaz = [&](int desde, int hasta) {
+        double s = 0;
+        for (int i = desde; i <= hasta; ++i) s += double(seno[i]) * seno[i];
+        return std::sqrt(s / (hasta - desde + 1));
+    };
+    const struct {
+        int indice;
+        double rms;
+    } casos[] = {{10, 0.0}, {18, 0.0}, {19, eficaz(0, 19)}, {33, eficaz(14, 33)}, {44, eficaz(25, 44)}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.indice);
+        double xs = 0, ys = 0, rms = -1;
+        vValor(g, fT(g, c.indice) - 300.0, xs, ys, rms);
+        EXPECT_DOUBLE_EQ(ys, seno[c.indice]);
+        EXPECT_NEAR(rms, c.rms, 1e-9);
+        if (c.rms > 0) EXPECT_NEAR(rms, 1000.0 / std::sqrt(2.0), 2.0);  // a whole cycle of a sine
+    }
+    // A record timed by its time stamps has no samples per cycle: no effective value.
+    const int h = dGrafico(seno, "sellos");
+    double xs = 0, ys = 0, rms = -1;
+    vValor(h, 30000.0, xs, ys, rms);
+    EXPECT_DOUBLE_EQ(ys, seno[30]);
+    EXPECT_DOUBLE_EQ(rms, 0.0);
+}
+
+TEST_F(Cursores, DigitalTraceReadsItsBitWithoutTheOffset) {
+    RegistroPrueba r;
+    r.tasa = 0.0;
+    r.digitales = {{"D1", {0, 1, 1, 0}}, {"D2", {1, 1, 0, 0}}};
+    const std::string path = sEscribirRegistro(dir_, "digital", r);
+    const int w = dVentana();
+    vAbrir(path, 0, 2);
+    const int g = vGraficos(w).front();
+    ASSERT_EQ(dNumCanalesGrafico(g), 2);
+    for (int fila : {1, 2}) {
+        const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, fila);
+        const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, fila);
+        ASSERT_GT(offset, 0);
+        double xs = 0, ys = -1, rms = -1;
+        vGetValorXY(g, path, plot, offset, 1000.0, xs, ys, rms);
+        EXPECT_DOUBLE_EQ(ys, 1.0);
+        vGetValorXY(g, path, plot, offset, 3000.0, xs, ys, rms);
+        EXPECT_DOUBLE_EQ(ys, 0.0);
+        EXPECT_DOUBLE_EQ(rms, 0.0);
+    }
+}
+
+TEST_F(Cursores, SamplesPerCycleFromTheRateCoveringTheSample) {
+    GeneralHead h;
+    h.lineFrequency = 50.0;
+    h.rates = {{1000.0, 0, 100}, {960.0, 100, 200}, {0.0, 200, 300}};
+    h.rateCount = 3;
+    const struct {
+        int k, n;
+    } casos[] = {{0, 20}, {100, 20}, {101, 19}, {200, 19}, {250, 0}, {301, 0}, {-1, 0}};
+    for (const auto& c : casos) EXPECT_EQ(dObtenerFrecuenciaFasor(h, c.k), c.n) << c.k;
+    h.lineFrequency = 0.0;
+    EXPECT_EQ(dObtenerFrecuenciaFasor(h, 10), 0);
+    h.lineFrequency = 50.0;
+    h.rateCount = 7;  // more than the table holds
+    EXPECT_EQ(dObtenerFrecuenciaFasor(h, 350), 0);
+}
+
+// ---- Mouse mapping --------------------------------------------------------------------
+
+TEST_F(Cursores, MousePositionMapsOntoThePlottingArea) {
+    const int g = dGrafico({0, 1, 2}, "raton");
+    vRangoX(g, 1000.0, 5000.0);
+    uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, -10.0, 30.0);
+    const UiRect a = uiGetPlotArea(g, kGrfGraph);
+    ASSERT_GT(a.width, 10);
+    ASSERT_GT(a.height, 10);
+    const struct {
+        int h, v;
+        int dentro;
+        double x, y;
+    } casos[] = {
+        {a.left, a.top, 1, 1000.0, 30.0},  // the top edge is the highest Y
+        {a.left + a.width, a.top + a.height, 1, 5000.0, -10.0},
+        {a.left + a.width / 2, a.top + a.height / 4, 1, 1000.0 + 4000.0 * (a.width / 2) / a.width,
+         30.0 - 40.0 * (a.height / 4) / a.height},
+        {a.left - 1, a.top, 0, 1000.0 - 4000.0 / a.width, 30.0},
+        {a.left, a.top + a.height + 1, 0, 1000.0, -10.0 - 40.0 / a.height},
+    };
+    vSetGrafico(g);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
+        double x = 0, y = 0;
+        EXPECT_EQ(dGetCursorXY(g, c.h, c.v, x, y), c.dentro);
+        EXPECT_NEAR(x, c.x, 1e-9);
+        EXPECT_NEAR(y, c.y, 1e-9);
+        EXPECT_EQ(dCoordenadasEnPlotGrafico(c.v, c.h), c.dentro);
+    }
+}
+
+// ---- Arming and dragging ---------------------------------------------------------------
+
+TEST_F(Cursores, ArmingTakesTheNearerShownCursorWithinAFiftiethOfTheRange) {
+    const int g = dGrafico(std::vector<int>(101, 5), "armar");
+    const struct {
+        double c1, c2;
+        bool oculto1;
+        double clic;
+        int armado;
+    } casos[] = {
+        {10000, 50000, false, 11500, kCursor1},  // 1500 from the first: within 2000
+        {10000, 50000, false, 48400, kCursor2},
+        {10000, 15000, false, 12500, kCursorNinguno},  // 2500 from both
+        {10000, 10000, false, 10500, kCursor2},        // equal distances: the second
+        {10000, 11000, false, 10400, kCursor1},
+        {10000, 11000, true, 10400, kCursor2},        // a hidden cursor is never armed
+        {10000, 80000, true, 10400, kCursorNinguno},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clic);
+        vRangoX(g, 0.0, 100000.0);
+        vMostrar(g, kCursor1, c.c1);
+        vMostrar(g, kCursor2, c.c2);
+        if (c.oculto1) uiSetCursorColor(g, kGrfGraph, kCursor1, UI_TRANSPARENT);
+        vHabilitarCursores(g, c.clic, 0.0);
+        EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), c.armado);
+        EXPECT_EQ(uiIsCursorMovable(g, kGrfGraph, kCursor1), c.armado == kCursor1);
+        EXPECT_EQ(uiIsCursorMovable(g, kGrfGraph, kCursor2), c.armado == kCursor2);
+        uiSetCursorMovable(g, kGrfGraph, kCursor1, false);
+        uiSetCursorMovable(g, kGrfGraph, kCursor2, false);
+    }
+}
+
+TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
+    std::vector<int> v;
+    for (int k = 0; k <= 100; ++k) v.push_back(k * 3);
+    const int g = dGrafico(v, "arrastre");
+    const int w = uiPanelParent(g);
+    ASSERT_EQ(uiGetCtrlInt(w, OSCILO_UNIDAD), 1000);
+    vRangoX(g, 0.0, 100000.0);
+    vMostrar(g, kCursor1, 20000.0);
+    vMostrar(g, kCursor2, 60000.0);
+
+    vRaton(g, UI_EVENT_LEFT_CLICK, 20500.0);
+    EXPECT_TRUE(uiIsCursorMovable(g, kGrfGraph, kCursor1));
+    EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursor1);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 35000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 45000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 45000.0);
+
+    const double x = fX(g, kCursor1);
+    EXPECT_NEAR(x, 45000.0, fPasoPixel(g));
+    EXPECT_FALSE(uiIsCursorMovable(g, kGrfGraph, kCursor1));
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor1), x);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), x / 1000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 60.0 - x / 1000.0);
+    EXPECT_EQ(uiGetCursorColor(g, kGrfGraph, kCursor1), kColorCursor1);
+    // The value readout: the first channel's nearest sample, in blue.
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfValor), 3.0 * std::lround(x / 1000.0));
+    EXPECT_EQ(uiGetCtrlTextColor(g, kGrfValor), kColorCursor1);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0);  // the other cursor stays
+}
+
+TEST_F(Cursores, ClickFarFromBothCursorsMovesNothing) {
+    const int g = dGrafico(std::vector<int>(101, 1), "lejos");
+    vRangoX(g, 0.0, 100000.0);
+    vMostrar(g, kCursor1, 20000.0);
+    vMostrar(g, kCursor2, 60000.0);
+    vRaton(g, UI_EVENT_LEFT_CLICK, 40000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 41000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 41000.0);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor1), 20000.0);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0);
+    EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursorNinguno);
+}
+
+TEST_F(Cursores, FirstCursorTimeIsShownInTheWindowsUnit) {
+    const int g = dGrafico(std::vector<int>(30, 1), "unidad");
+    vSetGrafico(g);
+    uiSetCursorPos(g, kGrfGraph, kCursor1, 12345.0, 0.0);
+    uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+    vCursorChanged(0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), 12.345);
+    EXPECT_EQ(uiGetCtrlText(pnlIconos, ICONOS_CURSOR1), "12.345");
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor1), 12345.0);
+}
+
+// ---- Synchronised windows -----------------------------------------------------------------
+
+TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
+    const std::vector<int> g = vDosGraficos("sincro");
+    ASSERT_EQ(g.size(), 2u);
+    const int w = uiPanelParent(g[0]);
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    vRangoX(g[0], 0.0, 10000.0);
+    vRangoX(g[1], 0.0, 5000.0);
+    vSetGrafico(g[0]);
+
+    const struct {
+        double x;
+        bool enOtro;
+    } casos[] = {{3000.0, true}, {8000.0, false}, {4000.0, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.x);
+        uiSetCursorColor(g[0], kGrfGraph, kCursor1, kColorCursor1);
+        uiSetCursorPos(g[0], kGrfGraph, kCursor1, c.x, 0.0);
+        uiSetCtrlInt(g[0], kGrfCursorMovil, kCursor1);
+        uiSimulateEvent(g[0], kGrfGraph, UI_EVENT_VALUE_CHANGED);
+        EXPECT_EQ(dGetGraficoActivo(), g[0]);
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), c.x);  // stored everywhere
+        EXPECT_EQ(bVisible(g[1], kCursor1), c.enOtro);
+        if (c.enOtro) EXPECT_DOUBLE_EQ(fX(g[1], kCursor1), c.x);
+        // Each graph reads its own first channel.
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), c.x / 1000.0);
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), c.x / 100.0);
+    }
+    // Not synchronised: the other graph is left alone.
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 0);
+    uiSetCursorPos(g[0], kGrfGraph, kCursor1, 1000.0, 0.0);
+    vCursorChanged(1);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), 4000.0);
+}
+
+TEST_F(Cursores, SuperposedWindowShowsNoValueReadout) {
+    const std::vector<int> g = vDosGraficos("super", 1);
+    ASSERT_EQ(g.size(), 1u);  // both currents share one graph
+    vSetGrafico(g[0]);
+    uiSetCtrlDouble(g[0], kGrfValor, -7.0);
+    uiSetCursorPos(g[0], kGrfGraph, kCursor2, 6000.0, 0.0);
+    uiSetCtrlInt(g[0], kGrfCursorMovil, kCursor2);
+    vCursorChanged(1);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), -7.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 6.0);
+}
+
+// ---- Showing and placing ---------------------------------------------------------------------
+
+TEST_F(Cursores, DoubleClickShowsOnlyTheHiddenCursors) {
+    const int g = dGrafico(std::vector<int>(11, 2), "doble");
+    vRangoX(g, 0.0, 8000.0);
+    vMostrar(g, kCursor1, 1000.0);
+    vRaton(g, UI_EVENT_LEFT_DOUBLE_CLICK, 5000.0);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor1), 1000.0);
+    EXPECT_TRUE(bVisible(g, kCursor2));
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 6000.0);
+    EXPECT_EQ(uiGetCursorColor(g, kGrfGraph, kCursor2), kColorCursor2);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor2), 6000.0);
+    EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursorNinguno);
+}
+
+TEST_F(Cursores, CursorMenuPlacesTheChosenCursorUnderTheMouse) {
+    const int g = dGrafico(std::vector<int>(11, 2), "menu");
+    vRangoX(g, 0.0, 10000.0);
+    int px, py;
+    vPixel(g, 7000.0, px, py);
+    uiScriptMouse(g, kGrfGraph, px, py);
+    uiScriptPush("4");
+    uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_RIGHT_CLICK, px, py);
+    uiScriptMouseOff();
+    EXPECT_TRUE(bVisible(g, kCursor2));
+    EXPECT_NEAR(fX(g, kCursor2), 7000.0, fPasoPixel(g));
+    EXPECT_FALSE(bVisible(g, kCursor1));
+    EXPECT_NEAR(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 7.0, fPasoPixel(g) / 1000.0);
+    ASSERT_FALSE(uiPopupLog().empty());
+    EXPECT_EQ(uiPopupLog().back().kind, "menu");
+}
+
+TEST_F(Cursores, ExpandedChannelsShowTheirValuesInTheDataTree) {
+    const std::vector<int> g = vDosGraficos("arbol");
+    const int w = uiPanelParent(g[0]);
+    const int plot = uiTableGetInt(g[1], kGrfTablaCanales, kCanPlot, 1);
+    uiSetCtrlInt(w, OSCILO_EXPANDIDO, 1);
+    uiSetCtrlInt(g[1], kGrfExpandido, 1);
+    uiTableSetInt(g[1], kGrfTablaCanales, kCanExpandido, 1, 1);
+    const std::string nodo = sKeyCanal(w, g[1], plot) + "Y2";
+    const std::string antes = uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), nodo);
+    vSetGrafico(g[1]);
+    vMostrarCursor(kCursor2, 0, 3000.0, 0);
+    const std::string despues = uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), nodo);
+    EXPECT_NE(despues, antes);
+    EXPECT_NE(despues.find("30.00"), std::string::npos) << despues;
+    // A collapsed graph is not read.
+    uiSetCtrlInt(g[1], kGrfExpandido, 0);
+    vMostrarCursor(kCursor2, 0, 5000.0, 0);
+    EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), nodo), despues);
+}
+
+TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
+    const int w = dVentana();
+    const int g = vGraficos(w).front();
+    vSetGrafico(g);
+    uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
+    vHabilitarCursores(g, 10.0, 0.0);
+    EXPECT_FALSE(bVisible(g, kCursor1));
+    uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+    vCursorChanged(1);
+    vShowCtrlValorY(10.0, kCursor1);
+    vShowValues(-1);
+    vMostrarCursores();
+    vMostrarCursor(kCursor1, 1, 0.0, 5);
+    vShowMenuCursor();
+    for (int event : {UI_EVENT_LEFT_CLICK, UI_EVENT_MOUSE_MOVE, UI_EVENT_LEFT_BUTTON_UP,
+                      UI_EVENT_LEFT_DOUBLE_CLICK, UI_EVENT_RIGHT_CLICK})
+        uiSimulateGraphMouse(g, kGrfGraph, event, 60, 30);
+    double xs = 1, ys = 1, rms = 1;
+    vGetValorXY(g, "", 12345, 0, 10.0, xs, ys, rms);  // no such trace
+    EXPECT_DOUBLE_EQ(xs, 10.0);
+    EXPECT_DOUBLE_EQ(ys, 0.0);
+    EXPECT_FALSE(bVisible(g, kCursor2));
+    EXPECT_EQ(uiPopupLog().size(), 0u);
+}
+
+}  // namespace

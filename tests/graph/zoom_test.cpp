@@ -1,0 +1,360 @@
+// Zoom of graphs: the history of views and its six buttons, the numeric zoom
+// in each mode, the rubber band of the zoom tool, the zoom menu.
+#include "graph/entorno_grafico.h"
+
+#include "app/paneles.h"
+#include "config/language.h"
+#include "graph/cursores.h"
+#include "graph/tiempo.h"
+#include "graph/zoom.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Zoom : public EntornoGrafico {
+protected:
+    void SetUp() override {
+        EntornoGrafico::SetUp();
+        uiSetPointer(UI_POINTER_DEFAULT);
+        configAct.dModoZoom = kZoomTiempo;
+    }
+    void TearDown() override {
+        vActivarZoom(0);
+        configAct.dModoZoom = kZoomTiempo;
+        EntornoGrafico::TearDown();
+    }
+    // A window of one analogue graph whose channel spans 0 .. 100000 us
+    // with values -50 .. 50.
+    int dGrafico(const std::string& nombre) {
+        RegistroPrueba r;
+        std::vector<int> v;
+        for (int k = 0; k <= 100; ++k) v.push_back(k - 50);
+        r.analogicos = {{"IA", "A", v}};
+        r.tasa = 0.0;  // timed by its stamps: sample k at k * 1000 us
+        const std::string path = sEscribirRegistro(dir_, nombre, r);
+        const int w = dVentana();
+        EXPECT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+        const int g = vGraficos(w).front();
+        vSetGrafico(g);
+        vResetOsciloZoom(0);
+        return g;
+    }
+    static int dFilas(int g) { return uiTableRows(g, kGrfTablaZoom); }
+    static std::vector<int> vMarcas(int g) {
+        std::vector<int> m;
+        for (int r = 1; r <= dFilas(g); ++r) m.push_back(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, r));
+        return m;
+    }
+    static void vX(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, lo, hi); }
+    static void vY(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi); }
+    static void vBoton(int control) { uiSimulateEvent(pnlIconos, control, UI_EVENT_COMMIT); }
+    static double fFilaXMax(int g, int r) { return uiTableGetDouble(g, kGrfTablaZoom, kZoomXMax, r); }
+    static void vPixel(int g, double x, int& px, int& py) {
+        const UiRect a = uiGetPlotArea(g, kGrfGraph);
+        double x0 = 0, x1 = 0;
+        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+        px = a.left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * a.width));
+        py = a.top + a.height / 2;
+    }
+    static double fPasoPixel(int g) {
+        double x0 = 0, x1 = 0;
+        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+        return (x1 - x0) / uiGetPlotArea(g, kGrfGraph).width;
+    }
+    static void vRaton(int g, int event, double x) {
+        int px, py;
+        vPixel(g, x, px, py);
+        uiSimulateGraphMouse(g, kGrfGraph, event, px, py);
+    }
+};
+
+// ---- History -------------------------------------------------------------------------
+
+TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
+    const int g = dGrafico("historia");
+    ASSERT_EQ(dFilas(g), 2);
+    vZoomGrafico(60000.0, 0.0, 20000.0, 0.0);  // corners in any order
+    EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 0, 1}));
+    double lo, hi;
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 20000.0);
+    EXPECT_DOUBLE_EQ(hi, 60000.0);
+    EXPECT_DOUBLE_EQ(fFilaXMax(g, 3), 60000.0);
+
+    vBoton(ICONOS_ZOOM_PREVIOUS);  // from row 3 the automatic view is skipped
+    EXPECT_EQ(dGetCurrentZoom(), 1);
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(hi, 100000.0);
+    vBoton(ICONOS_ZOOM_NEXT);
+    EXPECT_EQ(dGetCurrentZoom(), 3);
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(hi, 60000.0);
+    vBoton(ICONOS_ZOOM_AUTO);
+    EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 1, 0}));
+    vBoton(ICONOS_ZOOM_FIRST);
+    EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(Zoom, NewViewIsInsertedAfterTheCurrentRow) {
+    const int g = dGrafico("insertar");
+    vZoomGrafico(10000.0, 0, 90000.0, 0);  // row 3
+    vZoomGrafico(20000.0, 0, 80000.0, 0);  // row 4
+    vBoton(ICONOS_ZOOM_PREVIOUS);          // back to row 3
+    ASSERT_EQ(dGetCurrentZoom(), 3);
+    vZoomGrafico(30000.0, 0, 70000.0, 0);  // the new row 4; the former row 4 becomes 5
+    ASSERT_EQ(dFilas(g), 5);
+    EXPECT_EQ(dGetCurrentZoom(), 4);
+    EXPECT_DOUBLE_EQ(fFilaXMax(g, 4), 70000.0);
+    EXPECT_DOUBLE_EQ(fFilaXMax(g, 5), 80000.0);
+    vBoton(ICONOS_ZOOM_NEXT);
+    EXPECT_EQ(dGetCurrentZoom(), 5);
+    double lo, hi;
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(hi, 80000.0);
+    vBoton(ICONOS_ZOOM_NEXT);  // at the end it stays
+    EXPECT_EQ(dGetCurrentZoom(), 5);
+    vBoton(ICONOS_ZOOM_FIRST);
+    vBoton(ICONOS_ZOOM_LAST);
+    EXPECT_EQ(dGetCurrentZoom(), 5);
+}
+
+TEST_F(Zoom, WithTwoRowsEveryWayLeadsToTheFullView) {
+    const int g = dGrafico("dos");
+    const struct {
+        int desde, boton;
+    } casos[] = {{1, ICONOS_ZOOM_NEXT},     {1, ICONOS_ZOOM_LAST}, {2, ICONOS_ZOOM_NEXT},
+                 {2, ICONOS_ZOOM_LAST},     {2, ICONOS_ZOOM_PREVIOUS}, {1, ICONOS_ZOOM_PREVIOUS}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.desde << " " << c.boton);
+        if (c.desde == 2) vAutoOsciloZoom(0, dGetCurrentZoom());
+        ASSERT_EQ(dGetCurrentZoom(), c.desde);
+        vBoton(c.boton);
+        EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
+        double lo, hi;
+        vX(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, 0.0);
+        EXPECT_DOUBLE_EQ(hi, 100000.0);
+    }
+}
+
+TEST_F(Zoom, ResetDropsTheHistoryAndShowsTheFullView) {
+    const int g = dGrafico("reinicio");
+    for (double a : {10000.0, 20000.0, 30000.0}) vZoomGrafico(a, 0, a + 5000.0, 0);
+    ASSERT_EQ(dFilas(g), 5);
+    vBoton(ICONOS_ZOOM_RESET);
+    EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
+    double lo, hi;
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 0.0);
+    EXPECT_DOUBLE_EQ(hi, 100000.0);
+}
+
+// ---- Numeric zoom ----------------------------------------------------------------------
+
+TEST_F(Zoom, NumericZoomInEachMode) {
+    const int g = dGrafico("numerico");
+    const struct {
+        int modo;
+        const char* campo;
+        double ratonX;
+        double x0, x1, y0, y1;  // the view afterwards, from 0..40000 x -40..40
+    } casos[] = {
+        {kZoomTiempo, "50 %", 0, 0.0, 80000.0, -40.0, 40.0},  // doubles the span, keeps the left edge
+        {kZoomTiempo, "200%", 0, 0.0, 20000.0, -40.0, 40.0},
+        {kZoomValor, "200", 0, 0.0, 40000.0, -40.0, 0.0},
+        {kZoomAmbos, "400", 0, 0.0, 10000.0, -40.0, -20.0},
+        {kZoomNumerico, "200", 30000.0, 20000.0, 40000.0, -40.0, 40.0},  // centred on the mouse
+        {kZoomNumerico, "50", 30000.0, -10000.0, 70000.0, -40.0, 40.0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.modo << " " << c.campo);
+        configAct.dModoZoom = c.modo;
+        vSetEscalaX(0.0, 40000.0, 0);
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, -40.0, 40.0);
+        const int filas = dFilas(g);
+        uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, c.campo);
+        if (c.modo == kZoomNumerico) {
+            int px, py;
+            vPixel(g, c.ratonX, px, py);
+            uiScriptMouse(g, kGrfGraph, px, py);
+        }
+        vBoton(ICONOS_ZOOM_STRING);
+        uiScriptMouseOff();
+        const double tol = c.modo == kZoomNumerico ? fPasoPixel(g) : 1e-9;
+        double lo, hi;
+        vX(g, lo, hi);
+        EXPECT_NEAR(lo, c.x0, tol);
+        EXPECT_NEAR(hi, c.x1, tol);
+        vY(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, c.y0);
+        EXPECT_DOUBLE_EQ(hi, c.y1);
+        EXPECT_EQ(dFilas(g), filas + 1);
+        EXPECT_TRUE(uiPopupLog().empty());
+    }
+}
+
+TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
+    const int g = dGrafico("malo");
+    std::string formato, esperado;
+    vGetLanguageString(kLangMensajes, "ERROR_ZOOM_NUMERIC", configAct.dIdioma, formato);
+    vFormatearTexto(formato, std::vector<double>{0.0, 10000.0}, esperado);
+    ASSERT_NE(esperado.find("10000"), std::string::npos);
+    for (const char* campo : {"abc", "", "0", "0.0", "1000000", "99999999", "-0"}) {
+        SCOPED_TRACE(campo);
+        uiClearPopupLog();
+        const int filas = dFilas(g);
+        uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, campo);
+        vZoomNumerico();
+        ASSERT_EQ(uiPopupLog().size(), 1u);
+        EXPECT_EQ(uiPopupLog().back().title, "Error");
+        EXPECT_EQ(uiPopupLog().back().text, esperado);
+        EXPECT_EQ(dFilas(g), filas);
+    }
+    // In the numeric mode a mouse outside the plot zooms nothing, silently.
+    configAct.dModoZoom = kZoomNumerico;
+    uiClearPopupLog();
+    uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, "200");
+    uiScriptMouse(g, kGrfGraph, -50, -50);
+    vZoomNumerico();
+    uiScriptMouseOff();
+    EXPECT_EQ(dFilas(g), 2);
+    EXPECT_TRUE(uiPopupLog().empty());
+}
+
+// ---- Zoom tool -----------------------------------------------------------------------------
+
+TEST_F(Zoom, ToolArmsTheZoomCursorOfEveryGraphAndSetsThePointer) {
+    const int g = dGrafico("herramienta");
+    const int otra = vGraficos(dVentana()).front();
+    uiSetCursorMovable(g, kGrfGraph, kCursor1, true);
+    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);  // toggle still off
+    EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
+    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
+    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);
+    EXPECT_EQ(uiGetPointer(), UI_POINTER_ZOOM);
+    for (int x : {g, otra}) {
+        EXPECT_TRUE(uiIsCursorMovable(x, kGrfGraph, kCursorZoom));
+        EXPECT_FALSE(uiIsCursorMovable(x, kGrfGraph, kCursor1));
+    }
+    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 0);
+    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);
+    EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
+    EXPECT_FALSE(uiIsCursorMovable(otra, kGrfGraph, kCursorZoom));
+}
+
+TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
+    const int g = dGrafico("banda");
+    vActivarZoom(1);
+    const size_t trazas = uiGetPlots(g, kGrfGraph).size();
+    vRaton(g, UI_EVENT_LEFT_CLICK, 20000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 25000.0);
+    EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas + 1);  // the rectangle
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 40000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 60000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 60000.0);
+    EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
+    const double paso = 100000.0 / uiGetPlotArea(g, kGrfGraph).width;
+    double lo, hi;
+    vX(g, lo, hi);
+    EXPECT_NEAR(lo, 25000.0, paso);
+    EXPECT_NEAR(hi, 60000.0, paso);
+    EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(dZoomArrastrando(), 0);
+
+    // A release right after the first move zooms nowhere, nor does a
+    // release without a click of its own.
+    vRaton(g, UI_EVENT_LEFT_CLICK, 30000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 35000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 35000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
+    EXPECT_EQ(dFilas(g), 3);
+    EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
+}
+
+TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
+    RegistroPrueba r;
+    r.digitales = {{"D1", {0, 1, 0, 1, 1, 0, 0, 1}}};
+    r.tasa = 0.0;
+    const std::string path = sEscribirRegistro(dir_, "digital", r);
+    const int w = dVentana();
+    vAbrir(path, 0, 1);
+    const int g = vGraficos(w).front();
+    vSetGrafico(g);
+    vResetOsciloZoom(0);
+    double y0, y1;
+    vY(g, y0, y1);
+    configAct.dModoZoom = kZoomValor;
+    vActivarZoom(1);
+    vRaton(g, UI_EVENT_LEFT_CLICK, 2000.0);
+    const UiRect a = uiGetPlotArea(g, kGrfGraph);
+    for (int py : {a.top + 5, a.top + a.height / 3, a.top + a.height / 2}) {
+        int px, ignorado;
+        vPixel(g, 3000.0, px, ignorado);
+        uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_MOUSE_MOVE, px, py);
+    }
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 3000.0);
+    EXPECT_EQ(dFilas(g), 3);
+    double lo, hi;
+    vY(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, y0);
+    EXPECT_DOUBLE_EQ(hi, y1);
+}
+
+TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
+    RegistroPrueba r;
+    std::vector<int> v(101, 3);
+    r.analogicos = {{"IA", "A", v}, {"VA", "V", v}, {"IB", "A", v}};
+    r.tasa = 0.0;
+    const std::string path = sEscribirRegistro(dir_, "sincro", r);
+    const int w = dVentana();
+    vAbrir(path, 3, 0);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    for (int x : g) {
+        vSetGrafico(x);
+        vResetOsciloZoom(0);
+    }
+    vActivarZoom(1);
+    vRaton(g[1], UI_EVENT_LEFT_CLICK, 10000.0);
+    vRaton(g[1], UI_EVENT_MOUSE_MOVE, 10000.0);
+    vRaton(g[1], UI_EVENT_MOUSE_MOVE, 30000.0);
+    vRaton(g[1], UI_EVENT_LEFT_BUTTON_UP, 30000.0);
+    double lo1, hi1;
+    vX(g[1], lo1, hi1);
+    EXPECT_GT(hi1 - lo1, 10000.0);
+    for (int x : g) {
+        double lo, hi;
+        vX(x, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, lo1);
+        EXPECT_DOUBLE_EQ(hi, hi1);
+        EXPECT_EQ(dFilas(x), 3);
+    }
+    EXPECT_EQ(dGetGraficoActivo(), g[1]);
+    // The history buttons move them all together.
+    vBoton(ICONOS_ZOOM_FIRST);
+    for (int x : g) EXPECT_EQ(vMarcas(x), (std::vector<int>{1, 0, 0}));
+}
+
+// ---- Zoom menu ------------------------------------------------------------------------
+
+TEST_F(Zoom, MenuItemMarksItselfAloneAndSetsTheMode) {
+    const int barra = uiPanelMenuBar(pnlM_Menus);
+    ASSERT_GT(barra, 0);
+    uiSimulateMenuItem(barra, kItemZoomBoth);
+    EXPECT_EQ(configAct.dModoZoom, kZoomAmbos);
+    for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
+        EXPECT_EQ(uiIsMenuChecked(barra, item), item == kItemZoomBoth) << item;
+    configAct.dModoZoom = kZoomTiempo;
+    uiSimulateMenuItem(barra, kItemZoomBoth);  // already marked: nothing changes
+    EXPECT_EQ(configAct.dModoZoom, kZoomTiempo);
+    uiSimulateMenuItem(barra, kItemZoomTime);
+    EXPECT_EQ(configAct.dModoZoom, kZoomTiempo);
+    EXPECT_TRUE(uiIsMenuChecked(barra, kItemZoomTime));
+    EXPECT_FALSE(uiIsMenuChecked(barra, kItemZoomBoth));
+}
+
+}  // namespace
