@@ -33,6 +33,13 @@ bool bContiene(const std::string& text, const char* part) {
 
 bool bPanel(int panel) { return panel > 0 && uiPanelExists(panel); }
 
+// A window is in its normal state when its bar offers both to minimise and
+// to maximise it.
+bool bNormal(int bar) {
+    return bContiene(uiGetCtrlImage(bar, MAXMIN_MINIMIZAR), "MINIMIZAR") &&
+           bContiene(uiGetCtrlImage(bar, MAXMIN_MAXIMIZAR), "MAXIMIZAR");
+}
+
 // Window of the current bar, -1 when there is none.
 int dOsciloBarra() {
     if (!bPanel(mdPnlMaxMin)) return -1;
@@ -105,9 +112,7 @@ void vMinimizarPanel() {
     if (window < 0) return;
     const int barra = mdPnlMaxMin;
     // A window minimised from its normal state comes back at the size it had.
-    const bool normal = bContiene(uiGetCtrlImage(barra, MAXMIN_MINIMIZAR), "MINIMIZAR") &&
-                        bContiene(uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR), "MAXIMIZAR");
-    if (normal) {
+    if (bNormal(barra)) {
         const UiRect r = uiGetPanelRect(window);
         uiSetCtrlInt(barra, MAXMIN_ANCHO, r.width);
         uiSetCtrlInt(barra, MAXMIN_ALTO, r.height);
@@ -142,8 +147,7 @@ void vMaximizarPanel() {
     const int window = dOsciloBarra();
     if (window < 0) return;
     const int barra = mdPnlMaxMin;
-    const bool normal = bContiene(uiGetCtrlImage(barra, MAXMIN_MINIMIZAR), "MINIMIZAR") &&
-                        bContiene(uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR), "MAXIMIZAR");
+    const bool normal = bNormal(barra);
     const UiRect antes = uiGetPanelRect(window);
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     uiSetPanelPos(window, 20, 3);

@@ -52,15 +52,8 @@ TEST_F(Barras, BarAndScrollPanelSitOnTheWindowEdges) {
     uiSetPanelSize(w, 400, 600);
     vSetPnlOscilos(w);
     vDisplayPnlOscilos();
-    const UiRect b = tRect(barra), s = tRect(scroll);
-    EXPECT_EQ(b.top, 84);
-    EXPECT_EQ(b.left, 595);
-    EXPECT_EQ(b.height, 15);
-    EXPECT_EQ(b.width, 55);
-    EXPECT_EQ(s.top, 484);
-    EXPECT_EQ(s.left, 52);
-    EXPECT_EQ(s.height, 16);
-    EXPECT_EQ(s.width, 580);
+    vEsperaRect(barra, {84, 595, 15, 55});
+    vEsperaRect(scroll, {484, 52, 16, 580});
     EXPECT_EQ(uiGetCtrlRect(scroll, SCROLL_BARRA).width, 580);
     EXPECT_TRUE(uiIsPanelVisible(scroll));
 }
@@ -72,29 +65,20 @@ TEST_F(Barras, MinimiseMaximiseRestoreGivesBackTheSizeBeforeMinimising) {
     const int barra = dBarra(w), scroll = dScroll(w);
 
     vPulsar(w, MAXMIN_MINIMIZAR);
-    EXPECT_EQ(tRect(w).top, 475);
-    EXPECT_EQ(tRect(w).left, 3);
-    EXPECT_EQ(tRect(w).height, 2);
-    EXPECT_EQ(tRect(w).width, 140);
+    vEsperaRect(w, {475, 3, 2, 140});
     EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "RESTABLECER"));
     EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
     EXPECT_FALSE(uiIsPanelVisible(scroll));
     EXPECT_EQ(tRect(barra).top, 475 - 16);
 
     vPulsar(w, MAXMIN_MAXIMIZAR);
-    EXPECT_EQ(tRect(w).top, 20);
-    EXPECT_EQ(tRect(w).left, 3);
-    EXPECT_EQ(tRect(w).height, 500 - 46);
-    EXPECT_EQ(tRect(w).width, 800 - 26);
+    vEsperaRect(w, {20, 3, 500 - 46, 800 - 26});
     EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
     EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "RESTABLECER"));
     EXPECT_TRUE(uiIsPanelVisible(scroll));
 
     vPulsar(w, MAXMIN_MAXIMIZAR);  // now the restore button
-    EXPECT_EQ(tRect(w).top, 20);
-    EXPECT_EQ(tRect(w).left, 3);
-    EXPECT_EQ(tRect(w).height, 300);
-    EXPECT_EQ(tRect(w).width, 450);
+    vEsperaRect(w, {20, 3, 300, 450});
     EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
     EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
 

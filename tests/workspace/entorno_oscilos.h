@@ -50,6 +50,14 @@ protected:
         return uiTreeExists(dPanelTreeDatos(), dControlTreeDatos(), key);
     }
     static UiRect tRect(int panel) { return uiGetPanelRect(panel); }
+    // Expects a panel at (top, left) with (height, width).
+    static void vEsperaRect(int panel, UiRect e) {
+        const UiRect r = uiGetPanelRect(panel);
+        EXPECT_EQ(r.top, e.top);
+        EXPECT_EQ(r.left, e.left);
+        EXPECT_EQ(r.height, e.height);
+        EXPECT_EQ(r.width, e.width);
+    }
 
     // A record of three currents, three voltages and two digital signals
     // over 1 s (1001 samples at 1 kHz: times 0 .. 1000000 us).

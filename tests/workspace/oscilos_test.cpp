@@ -143,11 +143,8 @@ TEST_F(Oscilos, ArrangementsPlaceEveryWindowByTheAreaSize) {
         std::vector<size_t> filas = {0, 1, 2, 3};
         if (caso.ventanas == 30) filas = {0, 1, 9, 10};
         for (size_t i = 0; i < caso.esperado.size(); ++i) {
-            const UiRect r = tRect(v[filas[i]]), e = caso.esperado[i];
-            EXPECT_EQ(r.top, e.top) << "window " << filas[i] + 1;
-            EXPECT_EQ(r.left, e.left) << "window " << filas[i] + 1;
-            EXPECT_EQ(r.height, e.height) << "window " << filas[i] + 1;
-            EXPECT_EQ(r.width, e.width) << "window " << filas[i] + 1;
+            SCOPED_TRACE("window " + std::to_string(filas[i] + 1));
+            vEsperaRect(v[filas[i]], caso.esperado[i]);
         }
         const UiRect u = tRect(v.back());
         EXPECT_EQ(u.top, caso.ultimo.top);
@@ -165,10 +162,7 @@ TEST_F(Oscilos, FullScreenTakesOnlyTheActiveWindow) {
     const UiRect antes = tRect(b);
     vSetPnlOscilos(a);
     vShowOsciloFullScreen();
-    EXPECT_EQ(tRect(a).top, 20);
-    EXPECT_EQ(tRect(a).left, 2);
-    EXPECT_EQ(tRect(a).height, 460);
-    EXPECT_EQ(tRect(a).width, 880);
+    vEsperaRect(a, {20, 2, 460, 880});
     EXPECT_EQ(tRect(b).top, antes.top);
     EXPECT_EQ(tRect(b).height, antes.height);
     // With no window at all, nothing happens.
