@@ -276,9 +276,11 @@ void vSetGrafico(int graph) {
         const bool esta = osc == window;
         const int color = esta ? COLOR_OSCILO_ACTIVO : COLOR_OSCILO_INACTIVO;
         uiTableSetInt(area, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r, esta ? 1 : 0);
-        uiSetPanelTitleBarColor(osc, color);
+        // Colours are set only where they change: laying a window out
+        // activates each of its graphs in turn.
+        if (uiGetPanelTitleBarColor(osc) != color) uiSetPanelTitleBarColor(osc, color);
         const int bar = uiGetCtrlInt(osc, OSCILO_MAXMIN);
-        if (bar > 0) uiSetPanelColor(bar, color);
+        if (bar > 0 && uiGetPanelColor(bar) != color) uiSetPanelColor(bar, color);
         if (esta) {
             if (bar > 0) vSetPnlMaxMin(bar);
             scroll = uiGetCtrlInt(osc, OSCILO_SCROLL);
@@ -289,7 +291,8 @@ void vSetGrafico(int graph) {
         const int g = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
         const bool esta = g == graph;
         uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r, esta ? 1 : 0);
-        uiSetPlotAreaColor(g, kGrfGraph, esta ? kColorFondoActivo : kColorFondoInactivo);
+        const int fondo = esta ? kColorFondoActivo : kColorFondoInactivo;
+        if (uiGetPlotAreaColor(g, kGrfGraph) != fondo) uiSetPlotAreaColor(g, kGrfGraph, fondo);
     }
     if (scroll > 0) vSetPnlScroll(scroll);
 }
@@ -389,11 +392,18 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
         plot = uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
     } else {
         offset = 2 * (dMaxCanales(1) - p);
-        // The level is part of the plotted values; one pass over the expanded bits.
-        const std::vector<double>& bits = *leido.valores;
-        auto desplazados = std::make_shared<std::vector<double>>(bits.size());
-        std::transform(bits.begin(), bits.end(), desplazados->begin(),
-                       [offset](double v) { return v + offset; });
+        // The level is part of the plotted values. The reader expands the
+        // bits into a new array on every call, so when nobody else holds it
+        // the level is added in place instead of in a second array.
+        UiArray niveles = std::move(leido.valores);
+        std::shared_ptr<std::vector<double>> desplazados;
+        if (niveles.use_count() == 1)
+            desplazados = std::const_pointer_cast<std::vector<double>>(niveles);
+        else
+            desplazados = std::make_shared<std::vector<double>>(*niveles);
+        niveles.reset();
+        if (offset != 0)
+            for (double& v : *desplazados) v += offset;
         uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital,
                    UI_LINE_DOT);
         plot = uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color,
@@ -475,7 +485,9 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
             vSetGrafico(graph);
         }
     }
-    vRepositionAllGraficos();
+    // A new graph was laid out when it was added and the others keep their
+    // places, so the layout is renewed once per series.
+    if (last == 1) vRepositionAllGraficos();
     return plot;
 }
 
