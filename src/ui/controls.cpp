@@ -589,7 +589,7 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
             c.timer->start();
     }
     if (c.kind == UI_CTRL_TAB) {
-        const std::string file_ = p.file;
+        const std::string fileName = p.file;
         for (const auto& [label, panelName] : spec.pages) {
             const int page = uiTabAddPage(panelHandle, c.id, label);
             if (page < 0)
@@ -606,7 +606,7 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
                 uiSetPanelColor(page, pageSpec->color);
             pagePanel->callback = pageSpec->callback;
             pagePanel->name = pageSpec->name;
-            pagePanel->file = file_;
+            pagePanel->file = fileName;
         }
     }
     Panel* owner = panelOf(panelHandle);
@@ -689,7 +689,7 @@ using namespace uiimpl;
 int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height, int width)
 {
     Panel* p = panelOf(panel);
-    if (!p || kind == UI_CTRL_NONE || kind == UI_CTRL_TAB)
+    if (!p || kind == UI_CTRL_NONE)
         return -1;
     uires::Control spec;
     spec.id = p->controls.empty() ? 1 : p->controls.rbegin()->first + 1;

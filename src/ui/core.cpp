@@ -337,21 +337,28 @@ UiPointer uiGetPointer()
 
 int uiSetCtrlPointer(int panel, int control, UiPointer shape)
 {
-    Control* c = ctrlOf(panel, control);
-    if (!c)
+    QWidget* w = positionWidget(panel, control);
+    if (!w && !ctrlOf(panel, control))
         return -1;
-    c->pointer = shape;
-    if (c->widget) {
+    if (control == 0)
+        panelOf(panel)->pointer = shape;
+    else
+        ctrlOf(panel, control)->pointer = shape;
+    if (w) {
         if (shape == UI_POINTER_DEFAULT)
-            c->widget->unsetCursor();
+            w->unsetCursor();
         else
-            c->widget->setCursor(cursorFor(shape));
+            w->setCursor(cursorFor(shape));
     }
     return 0;
 }
 
 UiPointer uiGetCtrlPointer(int panel, int control)
 {
+    if (control == 0) {
+        Panel* p = panelOf(panel);
+        return p ? p->pointer : UI_POINTER_DEFAULT;
+    }
     Control* c = ctrlOf(panel, control);
     return c ? c->pointer : UI_POINTER_DEFAULT;
 }

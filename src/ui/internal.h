@@ -104,6 +104,7 @@ struct Panel {
     std::string callback;
     void* callbackData = nullptr;
     int menuBar = 0;
+    UiPointer pointer = UI_POINTER_DEFAULT;
     std::map<int, std::unique_ptr<Control>> controls;
     std::vector<int> order;     // control ids in panel order
     std::vector<int> children;  // child panel handles in creation order

@@ -112,9 +112,9 @@ enum UiPointer {
 void uiSetPointer(UiPointer shape);
 // The shape last set with uiSetPointer (the wait cursor does not change it).
 UiPointer uiGetPointer();
-// Pointer shape over one control; UI_POINTER_DEFAULT follows the application.
+// Pointer shape over one control (control 0: over the panel); UI_POINTER_DEFAULT follows the application.
 int uiSetCtrlPointer(int panel, int control, UiPointer shape);
-// Pointer shape set for one control.
+// Pointer shape set for one control or panel.
 UiPointer uiGetCtrlPointer(int panel, int control);
 // Shows the wait cursor while on > 0 calls outnumber off calls (nests).
 void uiSetWaitCursor(bool on);

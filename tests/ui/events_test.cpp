@@ -129,6 +129,10 @@ TEST_F(Events, PointerShapeReadsBackAndTheWaitCursorNests)
     const int p = load(1);
     ASSERT_EQ(uiSetCtrlPointer(p, 11, UI_POINTER_CUSTOM), 0);
     EXPECT_EQ(uiGetCtrlPointer(p, 11), UI_POINTER_CUSTOM);
+    ASSERT_EQ(uiSetCtrlPointer(p, 0, UI_POINTER_CROSS), 0);
+    EXPECT_EQ(uiGetCtrlPointer(p, 0), UI_POINTER_CROSS);
+    EXPECT_EQ(uiGetCtrlPointer(p, 11), UI_POINTER_CUSTOM);
+    EXPECT_EQ(uiSetCtrlPointer(p, 99, UI_POINTER_CROSS), -1);
 }
 
 TEST_F(Events, ScriptedMousePositionsAreRelativeToPanelsAndControls)
