@@ -518,6 +518,9 @@ void vSetPosSizeGrafico(int index, int count) {
     uiSetPanelPos(g, top, 0);
     uiSetPanelSize(g, h, r.width);
     uiSetCtrlSize(g, kGrfGraph, h - 3, r.width - 20);
+    // The value readout stays in the graph's top right corner.
+    const UiRect valor = uiGetCtrlRect(g, kGrfValor);
+    uiSetCtrlPos(g, kGrfValor, 2, std::max(0, r.width - 25 - valor.width));
     if (count >= 8) uiSetCtrlPos(window, OSCILO_SPACER, count * h + 5, 0);
 }
 
