@@ -100,6 +100,7 @@ struct Panel {
     int titleColor = 0x00007D;
     int color = -1;
     bool resizable = true;
+    bool scrollable = false;
     bool visible = false;
     std::string callback;
     void* callbackData = nullptr;

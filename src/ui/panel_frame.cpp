@@ -102,6 +102,8 @@ PanelFrame::PanelFrame(int handle, QWidget* parentContent)
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget;
     content_->setAutoFillBackground(true);
     content_->setProperty("uiPanel", handle);
@@ -213,16 +215,27 @@ void PanelFrame::layoutParts()
     fitContent();
 }
 
+void PanelFrame::setScrollable(bool on)
+{
+    scrollable_ = on;
+    const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    scroll_->setHorizontalScrollBarPolicy(policy);
+    scroll_->setVerticalScrollBarPolicy(policy);
+    fitContent();
+}
+
 void PanelFrame::fitContent()
 {
     // Measured on the scroll area, not its viewport: the viewport's size lags
     // while the panel is hidden.
     QSize need = scroll_->contentsRect().size();
-    for (QObject* o : content_->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isHidden())
-            continue;
-        need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+    if (scrollable_) {
+        for (QObject* o : content_->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isHidden())
+                continue;
+            need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+        }
     }
     if (need != content_->size())
         content_->resize(need);

@@ -31,7 +31,10 @@ public:
     void setResizable(bool on);
     void setMenuBar(QMenuBar* bar);
     int menuBarHeight() const;
-    // Grows the scrolled content to hold every child that reaches past the client area.
+    // A scrollable panel shows scroll bars when its children reach past its
+    // client area; any other panel clips them.
+    void setScrollable(bool on);
+    // Sizes the content to the client area, or to all children when scrollable.
     void fitContent();
 
     static constexpr int kTitleHeight = 18;
@@ -52,6 +55,7 @@ private:
     int handle_;
     bool titleShown_ = true;
     bool resizable_ = true;
+    bool scrollable_ = false;
     int programmatic_ = 0;  // > 0 while the program itself moves or sizes the panel
     QRect lastSet_;
     TitleBar* title_ = nullptr;

@@ -156,9 +156,11 @@ int buildPanel(int parent, const uires::Panel& spec, const uires::File* file, co
     p->titleColor = spec.titleColor >= 0 ? spec.titleColor : p->titleColor;
     p->color = spec.color;
     p->resizable = spec.resizable;
+    p->scrollable = spec.scrollable;
     p->callback = spec.callback;
     p->frame->setTitleBarShown(spec.titleBar);
     p->frame->setResizable(spec.resizable);
+    p->frame->setScrollable(spec.scrollable);
     p->frame->setClientGeometry(spec.top, spec.left, spec.height, spec.width);
     applyPanelLook(*p);
     for (const uires::Control& c : spec.controls) {
@@ -218,6 +220,7 @@ int uiDuplicatePanel(int source, int parent, const std::string& title, int top, 
     spec.titleColor = src->titleColor;
     spec.color = src->color;
     spec.resizable = src->resizable;
+    spec.scrollable = src->scrollable;
     spec.callback = src->callback;
     for (int id : src->order)
         spec.controls.push_back(describeControl(*src->controls.at(id)));
@@ -452,6 +455,16 @@ int uiSetPanelResizable(int panel, bool resizable)
         return -1;
     p->resizable = resizable;
     p->frame->setResizable(resizable);
+    return 0;
+}
+
+int uiSetPanelScrollable(int panel, bool scrollable)
+{
+    Panel* p = panelOf(panel);
+    if (!p)
+        return -1;
+    p->scrollable = scrollable;
+    p->frame->setScrollable(scrollable);
     return 0;
 }
 

@@ -17,6 +17,8 @@
 //     titlecolor 0xRRGGBB      title-bar colour
 //     color 0xRRGGBB           background colour
 //     resizable on|off         the user may resize it (default on)
+//     scroll on|off            scroll bars when children reach past the
+//                              client area (default off: they are clipped)
 //     callback NAME            panel callback (bound by name at start-up)
 //     menubar NUMBER           menu bar NUMBER of this file shown on the panel
 //     control ... end          its controls, in panel order
@@ -264,6 +266,7 @@ void panelLine(Panel& p, const std::vector<std::string>& t)
     else if (k == "titlecolor") { need(t, 2); p.titleColor = toInt(t[1]); }
     else if (k == "color") { need(t, 2); p.color = toInt(t[1]); }
     else if (k == "resizable") { need(t, 2); p.resizable = toFlag(t[1]); }
+    else if (k == "scroll") { need(t, 2); p.scrollable = toFlag(t[1]); }
     else if (k == "callback") { need(t, 2); p.callback = t[1]; }
     else if (k == "menubar") { need(t, 2); p.menuBar = toInt(t[1]); }
     else throw ParseError{"unknown panel line: " + k};

@@ -66,6 +66,7 @@ struct Panel {
     int titleColor = -1;
     int color = -1;
     bool resizable = true;
+    bool scrollable = false;
     std::string callback;
     int menuBar = 0;
     std::vector<Control> controls;

@@ -187,6 +187,8 @@ int uiSetPanelVisible(int panel, bool visible);
 bool uiIsPanelVisible(int panel);
 // Whether the user may resize the panel by its frame.
 int uiSetPanelResizable(int panel, bool resizable);
+// Scroll bars when children reach past the client area (otherwise they are clipped).
+int uiSetPanelScrollable(int panel, bool scrollable);
 // Binds the panel's callback by name ("" removes it).
 int uiSetPanelCallback(int panel, const std::string& callbackName, void* callbackData = nullptr);
 // Makes the panel the active one (focus, front of its siblings).

@@ -129,3 +129,15 @@ TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick)
     EXPECT_EQ(seenEvents().back().data1, 50);
     EXPECT_EQ(seenEvents().back().data2, 120);
 }
+
+TEST_F(WidgetEvents, OnlyScrollablePanelsGrowPastTheirArea)
+{
+    const int q = load(2, p);  // 100 high
+    const int spacer = uiNewCtrl(q, UI_CTRL_DECORATION, "", 500, 0, 5, 5);
+    const QWidget* content = uiimpl::panelOf(q)->content();
+    EXPECT_EQ(content->height(), 100);  // clipped
+    ASSERT_EQ(uiSetPanelScrollable(q, true), 0);
+    EXPECT_EQ(content->height(), 505);
+    uiSetCtrlPos(q, spacer, 50, 0);
+    EXPECT_EQ(content->height(), 100);
+}
