@@ -15,6 +15,7 @@
 #include "workspace/ventana.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -39,8 +40,13 @@ struct Movimiento {
 };
 
 // Header of the record `path`; null when it cannot be selected or read.
+// Selecting a record opens its files, so a record that is selected already
+// (the time panel selects the active graph's) is only read.
 const GeneralHead* pCabecera(const std::string& path, GeneralHead& local) {
     auto leer = [&path](GeneralHead& head) {
+        std::string mayusculas = path;
+        for (char& c : mayusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (mayusculas == msFileCfg && dReadHead(head) == 0) return 0;
         return dSetFiles(path) == 0 && dReadHead(head) == 0 ? 0 : -1;
     };
     if (mdNivelMovimiento == 0) return leer(local) == 0 ? &local : nullptr;

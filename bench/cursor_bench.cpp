@@ -1,0 +1,142 @@
+// Cost of one cursor move on a synchronised window of seven graphs, each
+// trace holding the samples of one channel of a large record: the readouts
+// (tool panel, time panel, value readout of every graph) that a drag
+// refreshes on each mouse move.
+//
+//   bench_cursor RECORD.cfg [MOVES]
+//
+// RECORD must hold at least seven analogue channels. The baseline is the
+// simplest way to compute the same seven values: copy each trace's times and
+// values, scan the times from the start, and select and read the record's
+// header once per graph.
+//
+// Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include "app/inicio.h"
+#include "graph/cursores.h"
+#include "graph/grafico.h"
+#include "phasors/frecuencia.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGraficos = 7;
+
+double fAhoraMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double fMediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The simplest computation of the value of one graph's first trace at x.
+double fValorSencillo(int g, double x, double& rms) {
+    UiArray ax, ay;
+    const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
+    uiGetPlotData(g, kGrfGraph, plot, ax, ay);
+    const std::vector<double> X = *ax, Y = *ay;  // copied out, as a plain reader would
+    size_t k = 0;
+    while (k < X.size() && X[k] <= x) ++k;
+    size_t j = k;
+    if (k >= 1 && k < X.size()) j = X[k] - x <= x - X[k - 1] ? k : k - 1;
+    if (j >= X.size()) return 0.0;
+    GeneralHead head;
+    dSetFiles(uiTableGetText(g, kGrfTablaCanales, kCanPath, 1));
+    dReadHead(head);
+    const int N = dObtenerFrecuenciaFasor(head, static_cast<int>(j));
+    rms = 0.0;
+    if (N >= 1 && j + 1 >= static_cast<size_t>(N)) {
+        double s = 0;
+        for (size_t i = j + 1 - N; i <= j; ++i) s += Y[i] * Y[i];
+        rms = std::sqrt(s / N);
+    }
+    return Y[j];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_cursor RECORD.cfg [MOVES]\n");
+        return 2;
+    }
+    const std::string record = argv[1];
+    const int movimientos = argc > 2 ? std::max(10, std::atoi(argv[2])) : 400;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (dPrepararAplicacion(1, argv) != 0) {
+        std::fprintf(stderr, "bench_cursor: the panels cannot be loaded\n");
+        return 1;
+    }
+    GeneralHead head;
+    if (dSetFiles(record) != 0 || dReadHead(head) != 0 || head.analogCount < kGraficos) {
+        std::fprintf(stderr, "bench_cursor: %s is not a record of %d analogue channels\n",
+                     record.c_str(), kGraficos);
+        return 1;
+    }
+    int muestras = 0;
+    vGetNumSamples(head, muestras);
+
+    const int w = dAddPnlOscilos(0, "");
+    for (int c = 1; c <= kGraficos; ++c)
+        if (dAddCanal(record, c, 0, -1, -1, 1.0, c == kGraficos ? 1 : 0) < 0) {
+            std::fprintf(stderr, "bench_cursor: channel %d cannot be added\n", c);
+            return 1;
+        }
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    const std::vector<int> graficos = vGraficosVentana(w);
+    const int g = graficos.front();
+    vSetGrafico(g);
+    vMostrarCursores();
+    uiProcessEvents();
+    double x0 = 0, x1 = 0;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+
+    // One move: the cursor goes to a new place and everything follows it.
+    std::vector<double> tiempos;
+    double control = 0.0;
+    for (int i = 0; i < movimientos; ++i) {
+        const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
+        uiSetCursorPos(g, kGrfGraph, kCursor1, x, 0.0);
+        uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+        const double t = fAhoraMs();
+        vCursorChanged(1);
+        tiempos.push_back(fAhoraMs() - t);
+        control += uiGetCtrlDouble(graficos.back(), kGrfValor);
+        if (i % 50 == 0) uiProcessEvents();
+    }
+    const double movimiento = fMediana(tiempos);
+
+    std::vector<double> base;
+    const int repeticiones = 5;
+    for (int i = 0; i < repeticiones; ++i) {
+        const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
+        const double t = fAhoraMs();
+        for (int grafico : graficos) {
+            double rms = 0.0;
+            control += fValorSencillo(grafico, x, rms) + rms;
+        }
+        base.push_back(fAhoraMs() - t);
+    }
+    const double sencillo = fMediana(base);
+
+    std::printf("ROW cursor_graphs %d x %d samples\n", kGraficos, muestras);
+    std::printf("ROW cursor_move %.3f ms\n", movimiento);
+    std::printf("ROW cursor_move_baseline %.3f ms\n", sencillo);
+    std::printf("ROW cursor_move_ratio %.4f x\n", sencillo > 0 ? movimiento / sencillo : 0.0);
+    std::printf("KEY cursor_move_ms=%.3f\n", movimiento);
+    std::fprintf(stderr, "(checksum %g)\n", control);
+    return 0;
+}
