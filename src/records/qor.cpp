@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::string msFileDatosQor;
 
@@ -119,28 +120,74 @@ bool bFicheroRegular(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Reads the header from the open record file. -1 when there is none, it is
-// short or it is not usable.
-int dLeerCabeceraAbierta(QorHeader& h)
+// What the description requests need of the open record: its header, the
+// signal of each initial event entry and the descriptor of each analogue
+// block present. Built once per version of the file (a window asks for every
+// channel's description in turn), by reading the open file.
+struct IndiceQor {
+    bool construido = false, usable = false;
+    int64_t mtimeNs = 0, size = -1;
+    QorHeader h;
+    std::vector<int> senales;           // at most D, in table order
+    std::vector<QorAnalogue> bloques;   // at most A, in file order
+};
+IndiceQor mIndice;
+
+bool bLeerEn(int fd, void* buf, size_t n, int64_t pos)
 {
-    std::FILE* f = mfFileDatosQor.get();
-    if (!f || std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    unsigned char buf[kQorHeaderSize];
-    if (std::fread(buf, 1, sizeof buf, f) != sizeof buf) return -1;
-    vParseHeader(buf, h);
-    return bHeaderUsable(buf, h) ? 0 : -1;
+    return ::pread(fd, buf, n, off_t(pos)) == ssize_t(n);
 }
 
-// Walks the event table of the open file from just after the header; calls
-// fn(position, signal, state) for every entry before the end entry.
-template <typename Fn>
-void vRecorrerEventos(std::FILE* f, Fn&& fn)
+// -1 when no record is open or its header is not usable.
+int dIndice()
 {
-    unsigned char e[4];
-    while (std::fread(e, 1, 4, f) == 4) {
-        if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) return;
-        if (!fn(u16(e), e[2], e[3])) return;
+    std::FILE* f = mfFileDatosQor.get();
+    if (!f) return -1;
+    const int fd = ::fileno(f);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1;
+    const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    IndiceQor& x = mIndice;
+    if (x.construido && x.mtimeNs == mtime && x.size == int64_t(st.st_size)) return x.usable ? 0 : -1;
+    x = IndiceQor{};
+    x.construido = true;
+    x.mtimeNs = mtime;
+    x.size = st.st_size;
+    unsigned char hb[kQorHeaderSize];
+    if (!bLeerEn(fd, hb, sizeof hb, 0)) return -1;
+    vParseHeader(hb, x.h);
+    if (!bHeaderUsable(hb, x.h)) return -1;
+    x.usable = true;
+    int64_t pos = kQorHeaderSize;
+    if (x.h.digitalCount > 0) {
+        // The event table, read in pieces, up to its end entry.
+        unsigned char buf[4096];
+        bool fin = false;
+        while (!fin) {
+            const ssize_t got = ::pread(fd, buf, sizeof buf, off_t(pos));
+            if (got < 4) break;
+            const ssize_t entradas = got / 4;
+            for (ssize_t i = 0; i < entradas; ++i) {
+                const unsigned char* e = buf + 4 * i;
+                pos += 4;
+                if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) {
+                    fin = true;
+                    break;
+                }
+                if (u16(e) == 0 && int(x.senales.size()) < x.h.digitalCount) x.senales.push_back(e[2]);
+            }
+        }
     }
+    // Blocks are walked by their own sample counts, as the sample reader
+    // does, so names and values always belong to the same block.
+    unsigned char d[kQorDescriptorSize];
+    for (int c = 0; c < x.h.analogCount && bLeerEn(fd, d, sizeof d, pos); ++c) {
+        QorAnalogue a;
+        vParseDescriptor(d, a);
+        x.bloques.push_back(a);
+        pos += kQorDescriptorSize + 2 * int64_t(a.sampleCount);
+    }
+    return 0;
 }
 
 // One value per event of a channel, in table order.
@@ -277,6 +324,7 @@ int dSetFilesQor(const std::string& path)
 {
     msFileDatosQor = path;
     mfFileDatosQor.reset();
+    mIndice = IndiceQor{};
     if (!bFicheroRegular(path)) return -1;
     mfFileDatosQor.reset(std::fopen(path.c_str(), "rb"));
     return mfFileDatosQor ? 0 : -1;
@@ -329,29 +377,17 @@ void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, General
 
 int dReadHeadQor(GeneralHead& head)
 {
-    QorHeader h;
-    if (dLeerCabeceraAbierta(h) != 0) return -1;
-    vQorToGeneral(&h, nullptr, &head, nullptr);
+    if (dIndice() != 0) return -1;
+    vQorToGeneral(&mIndice.h, nullptr, &head, nullptr);
     return 0;
 }
 
 int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& channel)
 {
-    QorHeader h;
-    if (dLeerCabeceraAbierta(h) != 0) return -1;
-    if (number < 1 || number > h.analogCount) return -1;
-    std::FILE* f = mfFileDatosQor.get();
-    if (h.digitalCount > 0) vRecorrerEventos(f, [](uint32_t, int, int) { return true; });
-    // Blocks are walked by their own sample counts, as the sample reader
-    // does, so names and values always belong to the same block.
-    unsigned char d[kQorDescriptorSize];
-    QorAnalogue a;
-    for (int c = 1; c <= number; ++c) {
-        if (std::fread(d, 1, sizeof d, f) != sizeof d) return -1;
-        vParseDescriptor(d, a);
-        if (c < number && std::fseek(f, long(a.sampleCount) * 2, SEEK_CUR) != 0) return -1;
-    }
-    vQorToGeneral(nullptr, &a, nullptr, &channel);
+    if (dIndice() != 0) return -1;
+    // A block whose descriptor is not in the file: -1.
+    if (number < 1 || number > mIndice.h.analogCount || number > int(mIndice.bloques.size())) return -1;
+    vQorToGeneral(nullptr, &mIndice.bloques[size_t(number - 1)], nullptr, &channel);
     channel.number = number;
     return 0;
 }
@@ -361,21 +397,12 @@ int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channe
     channel = DigitalHead{};
     channel.number = number;
     vCopyText(channel.name, "D" + std::to_string(number));
-    QorHeader h;
-    if (dLeerCabeceraAbierta(h) != 0) return -1;
-    if (number < 1 || number > h.digitalCount) return -1;
+    if (dIndice() != 0) return -1;
+    if (number < 1 || number > mIndice.h.digitalCount) return -1;
     // The channel's signal is that of its initial entry (position 0) in
     // table order; entries after the end entry are never read.
-    int iniciales = 0, senal = -1;
-    vRecorrerEventos(mfFileDatosQor.get(), [&](uint32_t pos, int sig, int) {
-        if (pos != 0) return true;
-        if (++iniciales == number) {
-            senal = sig;
-            return false;
-        }
-        return true;
-    });
-    if (senal < 0) return 0;
+    if (number > int(mIndice.senales.size())) return 0;
+    const int senal = mIndice.senales[size_t(number - 1)];
     if (DescripcionCanalDigital(sQorCompanionPath(msFileDatosQor, ".DIG"), senal, channel) != 1)
         vCopyText(channel.name, "D" + std::to_string(senal));
     return 0;

@@ -424,13 +424,16 @@ TEST_F(QorTest, StoreIsReusedAndRefreshedWhenFileChanges)
     EXPECT_EQ(dQorDecodeCount(), before + 1);
 
     // Same size, new content, new modification time.
-    o.blocks[0] = ramp("IA", 100, 3);
+    o.blocks[0] = ramp("IX", 100, 3);
     std::ofstream(path, std::ios::binary) << o.bytes();
     struct timeval tv[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimes(path.c_str(), tv), 0);
     EXPECT_EQ(analog(h, 1)[10], 30.0);
     EXPECT_EQ(dQorDecodeCount(), before + 2);
     EXPECT_EQ((*v1)[10], 10.0);  // arrays handed out earlier are unchanged
+    AnalogicHead a;
+    ASSERT_EQ(dReadAnalogicHead(1, h, a), 0);
+    EXPECT_STREQ(a.name, "IX");  // descriptions follow the file too
 }
 
 TEST_F(QorTest, ShortRecordLeavesMissingSamplesZero)
