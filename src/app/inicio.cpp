@@ -255,9 +255,7 @@ int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones)
         dAddPnlOscilos(dSuperposeToggle(), "");
     else
         vTratarArgumentos(opciones.args);
-
-    vPedirInstantanea(opciones.snapshot);
-    const int result = uiRunLoop();
+    const int result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
     vFinalizarPaneles();
     return result < 0 ? result : 0;
 }

@@ -1,6 +1,8 @@
 #include "app/principal.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 
@@ -22,7 +24,7 @@ int mdMouseXAnterior = 0;
 int mdMouseYAnterior = 0;
 bool mbTooltipMostrado = false;
 
-std::string msInstantanea;  // --snapshot path, empty for a normal run
+bool mbInicioHecho = false;  // the start-up timer has fired
 
 int dMenuPrincipal() { return uiPanelMenuBar(pnlM_Menus); }
 
@@ -228,7 +230,22 @@ void vPrepararMenuPrincipal()
         uiSetMenuDimmed(bar, item, true);
 }
 
-void vPedirInstantanea(const std::string& path) { msInstantanea = path; }
+int dGuardarInstantanea(const std::string& path)
+{
+    // The image shows what a user sees once the start-up timer has given the
+    // first window the whole area.
+    while (!mbInicioHecho) {
+        uiProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    uiProcessEvents();
+    if (uiSavePanelImage(pnlMain, path) != 0) {
+        std::fprintf(stderr, "oscview: cannot write %s\n", path.c_str());
+        return -1;
+    }
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
 
 int pnlMain_pnlMain(int panel, int control, int event, void*, int, int)
 {
@@ -260,14 +277,7 @@ int pnlMain_InitTimerEvent(int panel, int control, int event, void*, int, int)
         return 0;
     uiSetTimerEnabled(panel, control, false);
     vShowOsciloFullScreen();
-    if (!msInstantanea.empty()) {
-        uiProcessEvents();
-        if (uiSavePanelImage(pnlMain, msInstantanea) == 0)
-            std::printf("%s\n", msInstantanea.c_str());
-        else
-            std::fprintf(stderr, "oscview: cannot write %s\n", msInstantanea.c_str());
-        uiQuitLoop(0);
-    }
+    mbInicioHecho = true;
     return 0;
 }
 

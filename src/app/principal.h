@@ -22,9 +22,9 @@ void vPrepararMenuPrincipal();
 // Binds every callback name of the panel resources to its function.
 void vRegistrarCallbacksPrincipal();
 
-// With a path, the start-up timer renders the main window into it once the
-// first window fills the oscillogram area, and ends the program.
-void vPedirInstantanea(const std::string& path);
+// Waits for the start-up timer's arrangement, then writes an image of the
+// main window to `path` (PNG or BMP by extension) and prints the path. 0 / -1.
+int dGuardarInstantanea(const std::string& path);
 
 // Callbacks.
 int pnlMain_pnlMain(int panel, int control, int event, void* data, int data1, int data2);

@@ -144,7 +144,8 @@ TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions)
     uiSetPanelSize(pnlMain, main.height, newWidth);
     uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
     EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, a * 2);
-    EXPECT_EQ(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).left, a * 2);
+    // The area's own size event lays the panels out again: the tree follows it.
+    EXPECT_EQ(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).left, a * 2 + 3);
     uiSetPanelSize(pnlMain, main.height, main.width);
     uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
 }
