@@ -249,7 +249,8 @@ int uiSetCtrlInt(int panel, int control, int value);
 int uiGetCtrlInt(int panel, int control);
 int uiSetCtrlDouble(int panel, int control, double value);
 double uiGetCtrlDouble(int panel, int control);
-// Text value; for a ring/list the current item's label; for a numeric its shown text.
+// Text value; ring/list: the current item's shown label (setting selects the item
+// with that label); numeric: its shown text (setting parses a number); picture: the image path.
 int uiSetCtrlText(int panel, int control, const std::string& text);
 std::string uiGetCtrlText(int panel, int control);
 
