@@ -6,6 +6,7 @@
 #include "graph/iconos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
+#include "workspace/oscilos.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -80,9 +81,19 @@ void vSetColorTreeItem(const std::string& key, int colour) {
 
 // ---- Life cycle -----------------------------------------------------------
 
+// Events of the tree control that this module answers.
+static int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int /*d1*/, int /*d2*/) {
+    if (event == UI_EVENT_EXPAND || event == UI_EVENT_COLLAPSE)
+        vTreeDatosExpandir(uiTreeEventKey(mdPanelTree, kControlTree), event == UI_EVENT_EXPAND);
+    return 0;
+}
+
 void vInitiateTreeDatos() {
     mdPanelTree = pnlM_Explorer;
-    if (bArbol()) uiTreeClear(mdPanelTree, kControlTree);
+    if (!bArbol()) return;
+    uiTreeClear(mdPanelTree, kControlTree);
+    uiRegisterCallback("TreeDatosCB", TreeDatosCB);
+    uiSetCtrlCallback(mdPanelTree, kControlTree, "TreeDatosCB");
 }
 
 void vFinalizeTreeDatos() { mdPanelTree = -1; }
@@ -176,6 +187,51 @@ void vUpdateCanalExpandido(int osc, int graph, int plot) {
     vSetGrafico(anterior);
 }
 
+void vSetOsciloExpandido(int osc, int expanded) {
+    if (osc < 1 || !uiPanelExists(osc)) return;
+    uiSetWaitCursor(true);
+    uiSetCtrlInt(osc, OSCILO_EXPANDIDO, expanded != 0 ? 1 : 0);
+    if (expanded != 0 && bArbol()) {
+        for (const std::string& kg : uiTreeChildren(mdPanelTree, kControlTree, sKeyOscilo(osc))) {
+            if (!uiTreeIsExpanded(mdPanelTree, kControlTree, kg)) continue;
+            int o = -1, g = -1, tipo = 0;
+            vGetTipoString(kg, &o, &g, nullptr, &tipo);
+            if (tipo == kTipoGrafico) vSetGraficoExpandido(osc, g, 1);
+        }
+    }
+    uiSetWaitCursor(false);
+}
+
+void vSetGraficoExpandido(int osc, int graph, int expanded) {
+    if (graph < 1 || !uiPanelExists(graph)) return;
+    uiSetCtrlInt(graph, kGrfExpandido, expanded != 0 ? 1 : 0);
+    if (expanded == 0 || !bArbol()) return;
+    for (const std::string& kc : uiTreeChildren(mdPanelTree, kControlTree, sKeyGrafico(osc, graph))) {
+        if (!uiTreeIsExpanded(mdPanelTree, kControlTree, kc)) continue;
+        int o = -1, g = -1, plot = -1, tipo = 0;
+        vGetTipoString(kc, &o, &g, &plot, &tipo);
+        if (tipo == kTipoCanal) vUpdateCanalExpandido(osc, graph, plot);
+    }
+}
+
+void vTreeDatosExpandir(const std::string& key, int expanded) {
+    int osc = -1, graph = -1, plot = -1, tipo = kTipoValor;
+    vGetTipoString(key, &osc, &graph, &plot, &tipo);
+    switch (tipo) {
+    case kTipoOscilo:
+        vSetOsciloExpandido(osc, expanded);
+        break;
+    case kTipoGrafico:
+        vSetGraficoExpandido(osc, graph, expanded);
+        break;
+    case kTipoCanal:
+        vSetCanalExpandido(osc, graph, plot, expanded);
+        break;
+    default:
+        break;
+    }
+}
+
 void vEraseCanalDatos(int osc, int graph, int plot) { vEraseTreeItem(sKeyCanal(osc, graph, plot)); }
 
 void vSelectCanalDatos(int osc, int graph, int plot, int bold) {
@@ -227,4 +283,71 @@ void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor)
     if (bArbol() && uiTreeExists(mdPanelTree, kControlTree, clave + "MAXMIN"))
         vSetTextTreeItem(clave + "MAXMIN", sMaxMin(maximo, minimo));
     uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
+}
+
+// ---- Moving a graph within its window ------------------------------------
+
+void vMoveGrafico(const std::string& sourceKey, const std::string& targetKey) {
+    int osc = -1, origen = -1, destino = -1, t1 = 0, t2 = 0;
+    vGetTipoString(sourceKey, &osc, &origen, nullptr, &t1);
+    vGetTipoString(targetKey, nullptr, &destino, nullptr, &t2);
+    if (t1 != kTipoGrafico || t2 != kTipoGrafico || origen == destino ||
+        sourceKey.compare(0, 7, targetKey, 0, 7) != 0 || !uiPanelExists(osc))
+        return;
+    const int T = OSCILO_GRAFICOS;
+    auto fila = [&](int graph) {
+        for (int r = 1, n = uiTableRows(osc, T); r <= n; ++r)
+            if (uiTableGetInt(osc, T, GRAFICOS_COL_PANEL, r) == graph) return r;
+        return 0;
+    };
+    const int r = fila(origen);
+    if (r == 0 || fila(destino) == 0) return;
+    uiTableDeleteRows(osc, T, r, 1);
+    const int nueva = fila(destino) + 1;
+    uiTableInsertRows(osc, T, nueva, 1);
+    // The moved graph becomes the window's active one, and the only one.
+    for (int i = 1, n = uiTableRows(osc, T); i <= n; ++i)
+        uiTableSetInt(osc, T, GRAFICOS_COL_ACTIVO, i, i == nueva ? 1 : 0);
+    uiTableSetInt(osc, T, GRAFICOS_COL_PANEL, nueva, origen);
+    vSetPnlOscilos(osc);
+    vRepositionAllGraficos();
+    vMoveDatosGrafico(sourceKey, targetKey);
+}
+
+void vMoveDatosGrafico(const std::string& sourceKey, const std::string& targetKey) {
+    if (!bArbol() || !uiTreeExists(mdPanelTree, kControlTree, sourceKey) ||
+        !uiTreeExists(mdPanelTree, kControlTree, targetKey))
+        return;
+    struct Nodo {
+        std::string key, text;
+        int image, depth, colour;
+        bool expanded, bold;
+    };
+    std::vector<Nodo> nodos;
+    auto guardar = [&](const std::string& k, int depth) {
+        const int image = uiTreeImage(mdPanelTree, kControlTree, k);
+        nodos.push_back({k, uiTreeText(mdPanelTree, kControlTree, k), image > 0 ? image : 0, depth,
+                         dSwapRB(uiTreeColor(mdPanelTree, kControlTree, k)),
+                         uiTreeIsExpanded(mdPanelTree, kControlTree, k),
+                         uiTreeIsBold(mdPanelTree, kControlTree, k)});
+    };
+    guardar(sourceKey, 0);
+    for (const std::string& kc : uiTreeChildren(mdPanelTree, kControlTree, sourceKey)) {
+        guardar(kc, 1);
+        for (const std::string& kv : uiTreeChildren(mdPanelTree, kControlTree, kc)) guardar(kv, 2);
+    }
+    vEraseTreeItem(sourceKey);
+    std::string canal;
+    for (const Nodo& n : nodos) {
+        if (n.depth == 0)
+            vInsertTreeItem(targetKey, n.key, n.text, 0, n.colour, n.image);
+        else if (n.depth == 1)
+            vInsertTreeItem(sourceKey, n.key, n.text, 1, n.colour, n.image);
+        else
+            vInsertTreeItem(canal, n.key, n.text, 1, n.colour, n.image);
+        if (n.depth == 1) canal = n.key;
+        // Expanded flags are not changed by a move, so neither are the nodes.
+        uiTreeSetExpanded(mdPanelTree, kControlTree, n.key, n.expanded);
+        uiTreeSetBold(mdPanelTree, kControlTree, n.key, n.bold);
+    }
 }

@@ -86,6 +86,20 @@ void vEraseCanalDatos(int osc, int graph, int plot);
 void vSetCanalExpandido(int osc, int graph, int plot, int expanded);
 // Recomputes a channel's readouts at both cursors of its graph.
 void vUpdateCanalExpandido(int osc, int graph, int plot);
+// Store a window's or a graph's expanded flag (their control 6) and, when
+// expanding, refresh the readouts of the channels shown expanded under it.
+void vSetOsciloExpandido(int osc, int expanded);
+void vSetGraficoExpandido(int osc, int graph, int expanded);
+// A node of the tree was expanded (1) or collapsed (0): dispatches by its kind.
+void vTreeDatosExpandir(const std::string& key, int expanded);
+
+// ---- Moving a graph within its window ------------------------------------
+// Moves the graph of sourceKey right after the graph of targetKey: both must
+// be graph keys of different graphs of the same window, else nothing happens.
+void vMoveGrafico(const std::string& sourceKey, const std::string& targetKey);
+// Moves the graph's nodes (with its channels and their value nodes) right
+// after the target graph's node.
+void vMoveDatosGrafico(const std::string& sourceKey, const std::string& targetKey);
 void vSelectCanalDatos(int osc, int graph, int plot, int bold);
 void vSelectAllCanalDatos(int bold);
 

@@ -195,3 +195,96 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+class DatosMover : public Datos {
+protected:
+    // A window with three analogue graphs A, B, C.
+    int dTresGraficos() {
+        RegistroPrueba r;
+        r.analogicos = {{"A", "A", {1, 2}}, {"B", "A", {1, 2}}, {"C", "A", {1, 2}}};
+        const std::string path = sEscribirRegistro(dir_, "mover", r);
+        const int w = dVentana();
+        vAbrir(path, 3, 0);
+        return w;
+    }
+};
+
+TEST_F(DatosMover, GraphMovesAfterTheTargetWithItsNodes) {
+    const int w = dTresGraficos();
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);
+    const std::string ka = sKeyGrafico(w, g[0]);
+    const std::string canal = sKeyCanal(w, g[0], dCelda(g[0], kCanPlot, 1));
+    uiTreeSetExpanded(P(), C(), canal, true);
+
+    vMoveGrafico(ka, sKeyGrafico(w, g[2]));
+    EXPECT_EQ(vGraficos(w), (std::vector<int>{g[1], g[2], g[0]}));
+    EXPECT_EQ(vHijos(sKeyOscilo(w)),
+              (std::vector<std::string>{sKeyGrafico(w, g[1]), sKeyGrafico(w, g[2]), ka}));
+    EXPECT_EQ(vHijos(ka), std::vector<std::string>{canal});
+    EXPECT_EQ(vHijos(canal), (std::vector<std::string>{canal + "Y1", canal + "Y2", canal + "MAXMIN"}));
+    EXPECT_EQ(sTexto(canal + "MAXMIN"), "MAX: 2.00, min: 1.00");
+    EXPECT_TRUE(uiTreeIsExpanded(P(), C(), canal));
+    EXPECT_EQ(uiTreeColor(P(), C(), canal), uiGetPlotColor(g[0], kGrfGraph, dCelda(g[0], kCanPlot, 1)));
+    // Laid out in the new order, the moved graph the only active one.
+    EXPECT_LT(uiGetPanelRect(g[1]).top, uiGetPanelRect(g[0]).top);
+    EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, 3), 1);
+    EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, 1), 0);
+}
+
+TEST_F(DatosMover, MovesThatAreNotBetweenTwoGraphsOfOneWindowDoNothing) {
+    const int w = dTresGraficos();
+    const int otra = dTresGraficos();
+    const std::vector<int> g = vGraficos(w);
+    const std::vector<std::string> antes = vHijos(sKeyOscilo(w));
+    const std::string ka = sKeyGrafico(w, g[0]);
+    const std::string casos[] = {
+        ka,                                             // onto itself
+        sKeyGrafico(otra, vGraficos(otra)[1]),          // a graph of another window
+        sKeyOscilo(w),                                  // not a graph
+        sKeyCanal(w, g[1], dCelda(g[1], kCanPlot, 1)),  // not a graph
+    };
+    for (const std::string& destino : casos) {
+        vMoveGrafico(ka, destino);
+        EXPECT_EQ(vGraficos(w), g) << destino;
+        EXPECT_EQ(vHijos(sKeyOscilo(w)), antes) << destino;
+    }
+}
+
+TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}};
+    const std::string path = sEscribirRegistro(dir_, "expandir", r);
+    const int w = dVentana();
+    const int plot = dAddCanal(path, 1, 0, -1, -1, 1.0, 1);
+    ASSERT_GT(plot, 0);
+    const int g = vGraficos(w).front();
+    const std::string kc = sKeyCanal(w, g, plot);
+    const struct {
+        std::string clave;
+        int evento;
+        int panel, control, columna;  // where the flag lives (column 0: a control)
+        int valor;
+    } pasos[] = {
+        {kc, UI_EVENT_EXPAND, g, kGrfTablaCanales, kCanExpandido, 1},
+        {kc, UI_EVENT_COLLAPSE, g, kGrfTablaCanales, kCanExpandido, 0},
+        {sKeyGrafico(w, g), UI_EVENT_COLLAPSE, g, kGrfExpandido, 0, 0},
+        {sKeyGrafico(w, g), UI_EVENT_EXPAND, g, kGrfExpandido, 0, 1},
+        {sKeyOscilo(w), UI_EVENT_COLLAPSE, w, OSCILO_EXPANDIDO, 0, 0},
+        {sKeyOscilo(w), UI_EVENT_EXPAND, w, OSCILO_EXPANDIDO, 0, 1},
+    };
+    for (const auto& p : pasos) {
+        ASSERT_EQ(uiSimulateTreeEvent(P(), C(), p.evento, p.clave), 0);
+        const int valor = p.columna ? uiTableGetInt(p.panel, p.control, p.columna, 1)
+                                    : uiGetCtrlInt(p.panel, p.control);
+        EXPECT_EQ(valor, p.valor) << p.clave << " " << p.evento;
+    }
+    // Expanding a channel refreshes its readouts at both cursors.
+    uiSetCursorPos(g, kGrfGraph, kCursor1, 2000.0, 0.0);
+    ASSERT_EQ(uiSimulateTreeEvent(P(), C(), UI_EVENT_EXPAND, kc), 0);
+    EXPECT_EQ(sTexto(kc + "Y1").rfind("2.00", 0), 0u) << sTexto(kc + "Y1");
+}
+
+}  // namespace
