@@ -254,6 +254,30 @@ TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
     EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 2), 0);
 }
 
+TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) {
+    RegistroPrueba corto, largo;
+    corto.analogicos = {{"IA", "A", {1, 2, 3}}};           // to 3000 us
+    largo.analogicos = {{"IB", "A", {1, 2, 3, 4, 5, 6}}};  // to 6000 us
+    const std::string a = sEscribirRegistro(dir_, "sc", corto);
+    const std::string b = sEscribirRegistro(dir_, "sl", largo);
+    const int w = dVentana();
+    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    ASSERT_GT(dAddCanal(a, 1, 0, -1, -1, 1.0, 1), 0);
+    ASSERT_GT(dAddCanal(b, 1, 0, -1, -1, 1.0, 0), 0);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    double lo = 0, hi = 0;
+    uiGetAxisRange(g[0], kGrfGraph, UI_AXIS_X, lo, hi);
+    EXPECT_DOUBLE_EQ(hi, 3000.0);  // not the last of a series: nothing spread yet
+    ASSERT_GT(dAddCanal(b, 1, 0, -1, -1, 1.0, 1), 0);
+    for (int graph : vGraficos(w)) {
+        uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, 0.0);
+        EXPECT_DOUBLE_EQ(hi, 6000.0);
+    }
+    EXPECT_EQ(dGetGraficoActivo(), vGraficos(w).back());
+}
+
 TEST_F(Grafico, TracesOfOneRecordShareTheStoresTimeArray) {
     RegistroPrueba r;
     r.analogicos = {{"IA", "A", {1, 2, 3}}, {"VA", "V", {4, 5, 6}}};
