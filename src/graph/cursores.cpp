@@ -419,7 +419,12 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
         vSetGrafico(panel);
         vDisplayPnlGrafico();
     }
-    const UiPointer modo = uiGetPointer();
+    // The pointer tells the tool. The main window's timer gives the zoom
+    // shape back only once the mouse has rested inside the oscillogram area,
+    // so a click right after entering it still belongs to the zoom tool.
+    UiPointer modo = uiGetPointer();
+    if (modo == UI_POINTER_DEFAULT && pnlIconos > 0 && uiGetCtrlInt(pnlIconos, ICONOS_ZOOM) != 0)
+        modo = UI_POINTER_ZOOM;
     switch (event) {
     case UI_EVENT_COMMIT: vShowValues(-1); break;
     case UI_EVENT_VALUE_CHANGED: vCursorChanged(1); break;
