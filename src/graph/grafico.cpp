@@ -6,6 +6,7 @@
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
+#include "records/codepage.h"
 #include "records/record.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
@@ -115,7 +116,8 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
             return -1;
         }
         leido.clase = dClaseUnidades(canal.units);
-        leido.etiqueta = sTextoUtf8(canal.name) + " -> (" + sTextoUtf8(canal.units) + ")";
+        leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding) + " -> (" +
+                         sTextoUtf8(canal.units, head.textEncoding) + ")";
         if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores ||
             !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
@@ -140,7 +142,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
             return -1;
         }
         leido.clase = -1;
-        leido.etiqueta = sTextoUtf8(canal.name);
+        leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
         if (dShareChannel(head, 1, channel, valores, leido.tiempos) != 0 || !valores ||
             !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
