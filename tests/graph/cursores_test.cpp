@@ -403,6 +403,18 @@ TEST_F(Cursores, ExpandedChannelsShowTheirValuesInTheDataTree) {
     EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), nodo), despues);
 }
 
+TEST_F(Cursores, ClickOnTheValueReadoutNamesTheGraphUntilItLosesTheFocus) {
+    const int g = dGrafico({1, 2, 3}, "nombre");
+    uiSetPanelTitle(g, "IA -> (A)+");
+    uiSetCtrlVisible(g, kGrfNombre, false);
+    uiSimulateEvent(g, kGrfValor, UI_EVENT_LEFT_CLICK);
+    EXPECT_TRUE(uiIsCtrlVisible(g, kGrfNombre));
+    EXPECT_EQ(uiGetCtrlText(g, kGrfNombre), "IA -> (A)+");
+    uiSimulateEvent(g, kGrfValor, UI_EVENT_LOST_FOCUS);
+    EXPECT_FALSE(uiIsCtrlVisible(g, kGrfNombre));
+    EXPECT_EQ(uiGetCtrlText(g, kGrfNombre), " ");
+}
+
 TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
     const int w = dVentana();
     const int g = vGraficos(w).front();

@@ -272,6 +272,17 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
     EXPECT_EQ(dFilas(g), 3);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
+
+    // With the zoom toggle on, a drag zooms even before the main window's
+    // timer has given the pointer its zoom shape back.
+    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
+    uiSetPointer(UI_POINTER_DEFAULT);
+    vRaton(g, UI_EVENT_LEFT_CLICK, 30000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 30000.0);
+    vRaton(g, UI_EVENT_MOUSE_MOVE, 40000.0);
+    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
+    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 0);
+    EXPECT_EQ(dFilas(g), 4);
 }
 
 TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
