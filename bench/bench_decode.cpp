@@ -14,6 +14,7 @@
 // of each is kept.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include "baseline.h"
 #include "records/record.h"
 
 #include <algorithm>
@@ -30,135 +31,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msDesde(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-std::vector<char> vLeerEntero(const std::string& path)
-{
-    std::vector<char> buf;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return buf;
-    struct stat st;
-    if (::fstat(fileno(f), &st) == 0) {
-        buf.resize(size_t(st.st_size));
-        if (std::fread(buf.data(), 1, buf.size(), f) != buf.size()) buf.clear();
-    }
-    std::fclose(f);
-    return buf;
-}
-
-void vTocar(const std::string& path, long second)
-{
-    struct timespec ts[2] = {{second, 0}, {second, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), ts, 0);
-}
-
-// What the baseline needs to know of a record, taken (untimed) from its header.
-struct Registro {
-    std::string form, record, data;
-    int A = 0, D = 0;
-    long n = 0;
-    double mult = 1.0;
-    std::vector<double> a, b;
-};
-
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
-uint16_t be16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const unsigned char* p) { return (uint32_t(be16(p)) << 16) | be16(p + 2); }
-double beF64(const unsigned char* p)
-{
-    const uint64_t bits = (uint64_t(be32(p)) << 32) | be32(p + 4);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-
-// Returns a checksum so that nothing is optimised away.
-double fBaseline(const Registro& r)
-{
-    const std::vector<char> file = vLeerEntero(r.data);
-    const long n = r.n;
-    const int A = r.A, D = r.D;
-    std::vector<double> times(size_t(n), 0.0);
-    std::vector<double> out(size_t(n) * size_t(A + D), 0.0);
-    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
-    const size_t size = file.size();
-
-    if (r.form == "ascii") {
-        const char* p = file.data();
-        const char* e = p + size;
-        double x = 0;
-        for (long k = 0; k < n && p < e; ++k) {
-            p = std::from_chars(p, e, x).ptr + 1;  // sample number
-            p = std::from_chars(p, e, x).ptr + 1;  // time stamp
-            times[size_t(k)] = x * r.mult;
-            for (int c = 0; c < A; ++c) {
-                p = std::from_chars(p, e, x).ptr + 1;
-                out[size_t(c) * size_t(n) + size_t(k)] = r.a[size_t(c)] * x + r.b[size_t(c)];
-            }
-            for (int d = 0; d < D; ++d) {
-                p = std::from_chars(p, e, x).ptr + 1;
-                out[size_t(A + d) * size_t(n) + size_t(k)] = x;
-            }
-            while (p < e && (*p == '\r' || *p == '\n')) ++p;
-        }
-    } else if (r.form == "binary" || r.form == "binary32") {
-        const bool b32 = r.form == "binary32";
-        const int W = (D + 15) / 16;
-        const size_t R = size_t(8 + (b32 ? 4 : 2) * A + 2 * W);
-        for (long k = 0; k < n && (size_t(k) + 1) * R <= size; ++k) {
-            const unsigned char* rec = u + size_t(k) * R;
-            times[size_t(k)] = double(le32(rec + 4)) * r.mult;
-            const unsigned char* s = rec + 8;
-            for (int c = 0; c < A; ++c) {
-                const double x = b32 ? double(int32_t(le32(s + 4 * c))) : double(int16_t(le16(s + 2 * c)));
-                out[size_t(c) * size_t(n) + size_t(k)] = r.a[size_t(c)] * x + r.b[size_t(c)];
-            }
-            const unsigned char* w = s + (b32 ? 4 : 2) * A;
-            for (int d = 0; d < D; ++d)
-                out[size_t(A + d) * size_t(n) + size_t(k)] = (le16(w + 2 * (d / 16)) >> (d % 16)) & 1;
-        }
-    } else {  // qor
-        const unsigned period = be16(u + 21);
-        for (long k = 0; k < n; ++k) times[size_t(k)] = double((k + 1) * long(period));
-        size_t pos = 29;
-        if (D > 0) {
-            std::vector<int> canal(256, -1);
-            int canales = 0;
-            for (; pos + 4 <= size; pos += 4) {
-                const unsigned char* e = u + pos;
-                if (!e[0] && !e[1] && !e[2] && !e[3]) {
-                    pos += 4;
-                    break;
-                }
-                const long at = be16(e);
-                int c = at == 0 && canales < D ? canales++ : canal[e[2]];
-                if (at == 0 && canal[e[2]] < 0) canal[e[2]] = c;
-                if (c < 0) continue;
-                for (long k = at; k < n; ++k) out[size_t(A + c) * size_t(n) + size_t(k)] = e[3] - 1;
-            }
-        }
-        for (int c = 0; c < A && pos + 43 <= size; ++c) {
-            const unsigned char* d = u + pos;
-            const double factor = beF64(d + 15) / (beF64(d + 23) * beF64(d + 31));
-            const long count = long(be32(d + 39));
-            pos += 43;
-            const long m = std::min<long>(std::min<long>(count, n), long((size - pos) / 2));
-            for (long k = 0; k < m; ++k)
-                out[size_t(c) * size_t(n) + size_t(k)] = double(int16_t(be16(u + pos + 2 * k))) * factor;
-            pos += size_t(2 * count);
-        }
-    }
-    double sum = 0;
-    for (size_t i = 0; i < out.size(); i += 4093) sum += out[i];
-    return sum + times[size_t(n / 2)];
-}
 
 struct Facade {
     double total = 0, first = 0, sum = 0;
@@ -213,34 +85,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Registro r;
-    r.form = argv[1];
-    r.record = argv[2];
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-
-    GeneralHead head;
-    if (dSetFiles(r.record) != 0 || dReadHead(head) != 0) {
-        std::fprintf(stderr, "bench_decode: cannot read %s\n", r.record.c_str());
+    if (!bLeerRegistro(argv[1], argv[2], r))
         return 1;
-    }
-    r.A = head.analogCount;
-    r.D = head.digitalCount;
-    int n = 0;
-    vGetNumSamples(head, n);
-    r.n = n;
-    r.mult = head.timeMult;
-    for (int c = 1; c <= r.A; ++c) {
-        AnalogicHead a;
-        dReadAnalogicHead(c, head, a);
-        r.a.push_back(a.a);
-        r.b.push_back(a.b);
-    }
-    const size_t dot = r.record.rfind('.');
-    r.data = r.form == "qor" ? r.record : sFindCompanion(r.record.substr(0, dot) + ".dat");
     struct stat st;
-    if (::stat(r.data.c_str(), &st) != 0) {
-        std::fprintf(stderr, "bench_decode: no data file %s\n", r.data.c_str());
-        return 1;
-    }
+    ::stat(r.data.c_str(), &st);
     vLeerEntero(r.data);  // into the page cache, for both sides alike
 
     double best = 1e300, bestFacade = 1e300, bestFirst = 1e300, bestShare = 1e300, check = 0;

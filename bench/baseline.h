@@ -1,0 +1,37 @@
+// The plainest decode of a record's data file, the yardstick of the
+// benchmarks: the file read in one piece and converted field by field into
+// channel-major doubles (std::from_chars for ASCII, a*x + b on the
+// little-endian integers for the BINARY forms, the big-endian samples times
+// their factor for Qor), with the sample times.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since t0.
+double msDesde(Clock::time_point t0);
+
+// The whole file, or nothing when it cannot be read.
+std::vector<char> vLeerEntero(const std::string& path);
+
+// Sets a file's modification time, so that the record store decodes it anew.
+void vTocar(const std::string& path, long second);
+
+// What the baseline needs to know of a record, taken (untimed) from its header.
+struct Registro {
+    std::string form, record, data;
+    int A = 0, D = 0;
+    long n = 0;
+    double mult = 1.0;
+    std::vector<double> a, b;
+};
+
+// Fills `r` for the record at `record` in FORM (ascii, binary, binary32,
+// qor) through the facade; false with a message on standard error.
+bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r);
+
+// Decodes the data file; returns a checksum so that nothing is optimised away.
+double fBaseline(const Registro& r);
