@@ -102,13 +102,6 @@ void vSetIconos(int control, double value) {
     if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, control, value);
 }
 
-// The graphs an operation on the active graph covers: all of its window's
-// when the window is synchronised, else only itself.
-std::vector<int> vGraficosAfectados(int graph) {
-    if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
-    return {graph};
-}
-
 // Data X under a horizontal position over the graph control. Only the
 // horizontal position matters to the callers (the vertical one lies over the
 // plotting area by construction), so only it is checked.
@@ -135,6 +128,11 @@ void vColocar(int graph, int cursor, double x) {
 }
 
 }  // namespace
+
+std::vector<int> vGraficosAfectados(int graph) {
+    if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
+    return {graph};
+}
 
 // ---- Mouse mapping -------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Colours of the cursors (24-bit, red in the high byte).
 inline constexpr int kColorCursor1 = 0x0000FF;
@@ -55,6 +56,11 @@ void vMostrarCursores();
 // Places `cursor` (2 or 3) at time x, or, with fromMouse 1, at the time under
 // the horizontal mouse position h.
 void vMostrarCursor(int cursor, int fromMouse, double x, int h);
+
+// The graphs an operation on `graph` covers: every graph of its window, in
+// registry order, when the window of the active graph is synchronised; else
+// `graph` alone.
+std::vector<int> vGraficosAfectados(int graph);
 
 // Pops up the graph's cursor menu (menu bar 1 of Marbel.uir) over the active
 // graph and runs the chosen item.

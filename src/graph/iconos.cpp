@@ -162,18 +162,14 @@ int pnlM_Menus_icoMarbel(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     const int superpuesto = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0;
     switch (control) {
-    case ICONOS_EXPLORER: {
-        const int valor = uiGetCtrlInt(panel, control);
-        if (const int barra = dMenuPrincipal(); barra > 0)
-            uiSetMenuChecked(barra, kItemViewExplorer, valor != 0);
-        vViewExplorer(valor);
-        break;
-    }
+    case ICONOS_EXPLORER:
     case ICONOS_DATOS: {
+        // The View menu's item follows the toggle.
+        const bool explorador = control == ICONOS_EXPLORER;
         const int valor = uiGetCtrlInt(panel, control);
         if (const int barra = dMenuPrincipal(); barra > 0)
-            uiSetMenuChecked(barra, kItemViewData, valor != 0);
-        vViewData(valor);
+            uiSetMenuChecked(barra, explorador ? kItemViewExplorer : kItemViewData, valor != 0);
+        explorador ? vViewExplorer(valor) : vViewData(valor);
         break;
     }
     case ICONOS_DEL_OSCILO:

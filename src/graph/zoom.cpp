@@ -90,11 +90,6 @@ void vRegistrarVista(int g) {
     uiTableSetDouble(g, kGrfTablaZoom, kZoomYMax, fila, y1);
 }
 
-std::vector<int> vGraficosAfectados(int graph) {
-    if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
-    return {graph};
-}
-
 void vBorrarRectangulo() {
     if (mdRectPlot != 0 && mdRectGrafico > 0 && uiPanelExists(mdRectGrafico))
         uiDeletePlot(mdRectGrafico, kGrfGraph, mdRectPlot);

@@ -2,6 +2,7 @@
 // dragging with the mouse, placing and showing cursors, the readouts that
 // follow a move and their spreading through a synchronised window.
 #include "graph/entorno_grafico.h"
+#include "graph/raton_grafico.h"
 
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
@@ -72,25 +73,6 @@ protected:
         uiSetCursorColor(g, kGrfGraph, cursor, cursor == kCursor1 ? kColorCursor1 : kColorCursor2);
         uiSetCursorPos(g, kGrfGraph, cursor, x, 0.0);
         uiSetCtrlDouble(g, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
-    }
-    // Pixel of the graph control over data X x, halfway down the plot.
-    static void vPixel(int g, double x, int& px, int& py) {
-        const UiRect a = uiGetPlotArea(g, kGrfGraph);
-        double x0 = 0, x1 = 0;
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
-        px = a.left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * a.width));
-        py = a.top + a.height / 2;
-    }
-    // Data X of one pixel's width.
-    static double fPasoPixel(int g) {
-        double x0 = 0, x1 = 0;
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
-        return (x1 - x0) / uiGetPlotArea(g, kGrfGraph).width;
-    }
-    static void vRaton(int g, int event, double x) {
-        int px, py;
-        vPixel(g, x, px, py);
-        uiSimulateGraphMouse(g, kGrfGraph, event, px, py);
     }
 };
 
@@ -259,12 +241,12 @@ TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
     vMostrar(g, kCursor1, 20000.0);
     vMostrar(g, kCursor2, 60000.0);
 
-    vRaton(g, UI_EVENT_LEFT_CLICK, 20500.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 20500.0);
     EXPECT_TRUE(uiIsCursorMovable(g, kGrfGraph, kCursor1));
     EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursor1);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 35000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 45000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 45000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 35000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 45000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 45000.0);
 
     const double x = fX(g, kCursor1);
     EXPECT_NEAR(x, 45000.0, fPasoPixel(g));
@@ -284,9 +266,9 @@ TEST_F(Cursores, ClickFarFromBothCursorsMovesNothing) {
     vRangoX(g, 0.0, 100000.0);
     vMostrar(g, kCursor1, 20000.0);
     vMostrar(g, kCursor2, 60000.0);
-    vRaton(g, UI_EVENT_LEFT_CLICK, 40000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 41000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 41000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 40000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 41000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 41000.0);
     EXPECT_DOUBLE_EQ(fX(g, kCursor1), 20000.0);
     EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0);
     EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursorNinguno);
@@ -357,7 +339,7 @@ TEST_F(Cursores, DoubleClickShowsOnlyTheHiddenCursors) {
     const int g = dGrafico(std::vector<int>(11, 2), "doble");
     vRangoX(g, 0.0, 8000.0);
     vMostrar(g, kCursor1, 1000.0);
-    vRaton(g, UI_EVENT_LEFT_DOUBLE_CLICK, 5000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_DOUBLE_CLICK, 5000.0);
     EXPECT_DOUBLE_EQ(fX(g, kCursor1), 1000.0);
     EXPECT_TRUE(bVisible(g, kCursor2));
     EXPECT_DOUBLE_EQ(fX(g, kCursor2), 6000.0);
@@ -370,7 +352,7 @@ TEST_F(Cursores, CursorMenuPlacesTheChosenCursorUnderTheMouse) {
     const int g = dGrafico(std::vector<int>(11, 2), "menu");
     vRangoX(g, 0.0, 10000.0);
     int px, py;
-    vPixel(g, 7000.0, px, py);
+    vPixelGrafico(g, 7000.0, px, py);
     uiScriptMouse(g, kGrfGraph, px, py);
     uiScriptPush("4");
     uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_RIGHT_CLICK, px, py);

@@ -1,6 +1,7 @@
 // Zoom of graphs: the history of views and its six buttons, the numeric zoom
 // in each mode, the rubber band of the zoom tool, the zoom menu.
 #include "graph/entorno_grafico.h"
+#include "graph/raton_grafico.h"
 
 #include "app/paneles.h"
 #include "config/language.h"
@@ -52,22 +53,13 @@ protected:
     static void vY(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi); }
     static void vBoton(int control) { uiSimulateEvent(pnlIconos, control, UI_EVENT_COMMIT); }
     static double fFilaXMax(int g, int r) { return uiTableGetDouble(g, kGrfTablaZoom, kZoomXMax, r); }
-    static void vPixel(int g, double x, int& px, int& py) {
-        const UiRect a = uiGetPlotArea(g, kGrfGraph);
-        double x0 = 0, x1 = 0;
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
-        px = a.left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * a.width));
-        py = a.top + a.height / 2;
-    }
-    static double fPasoPixel(int g) {
-        double x0 = 0, x1 = 0;
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
-        return (x1 - x0) / uiGetPlotArea(g, kGrfGraph).width;
-    }
-    static void vRaton(int g, int event, double x) {
-        int px, py;
-        vPixel(g, x, px, py);
-        uiSimulateGraphMouse(g, kGrfGraph, event, px, py);
+    // Only rows 1 and 2 are left, the full view flagged and shown.
+    static void vEsVistaCompleta(int g) {
+        EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
+        double lo, hi;
+        vX(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, 0.0);
+        EXPECT_DOUBLE_EQ(hi, 100000.0);
     }
 };
 
@@ -132,11 +124,7 @@ TEST_F(Zoom, WithTwoRowsEveryWayLeadsToTheFullView) {
         if (c.desde == 2) vAutoOsciloZoom(0, dGetCurrentZoom());
         ASSERT_EQ(dGetCurrentZoom(), c.desde);
         vBoton(c.boton);
-        EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
-        double lo, hi;
-        vX(g, lo, hi);
-        EXPECT_DOUBLE_EQ(lo, 0.0);
-        EXPECT_DOUBLE_EQ(hi, 100000.0);
+        vEsVistaCompleta(g);
     }
 }
 
@@ -145,11 +133,7 @@ TEST_F(Zoom, ResetDropsTheHistoryAndShowsTheFullView) {
     for (double a : {10000.0, 20000.0, 30000.0}) vZoomGrafico(a, 0, a + 5000.0, 0);
     ASSERT_EQ(dFilas(g), 5);
     vBoton(ICONOS_ZOOM_RESET);
-    EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
-    double lo, hi;
-    vX(g, lo, hi);
-    EXPECT_DOUBLE_EQ(lo, 0.0);
-    EXPECT_DOUBLE_EQ(hi, 100000.0);
+    vEsVistaCompleta(g);
 }
 
 // ---- Numeric zoom ----------------------------------------------------------------------
@@ -178,7 +162,7 @@ TEST_F(Zoom, NumericZoomInEachMode) {
         uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, c.campo);
         if (c.modo == kZoomNumerico) {
             int px, py;
-            vPixel(g, c.ratonX, px, py);
+            vPixelGrafico(g, c.ratonX, px, py);
             uiScriptMouse(g, kGrfGraph, px, py);
         }
         vBoton(ICONOS_ZOOM_STRING);
@@ -249,12 +233,12 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     const int g = dGrafico("banda");
     vActivarZoom(1);
     const size_t trazas = uiGetPlots(g, kGrfGraph).size();
-    vRaton(g, UI_EVENT_LEFT_CLICK, 20000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 25000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 20000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 25000.0);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas + 1);  // the rectangle
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 40000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 60000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 60000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 60000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 60000.0);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
     const double paso = 100000.0 / uiGetPlotArea(g, kGrfGraph).width;
     double lo, hi;
@@ -266,10 +250,10 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
 
     // A release right after the first move zooms nowhere, nor does a
     // release without a click of its own.
-    vRaton(g, UI_EVENT_LEFT_CLICK, 30000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 35000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 35000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 35000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 35000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
     EXPECT_EQ(dFilas(g), 3);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
 
@@ -277,10 +261,10 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     // timer has given the pointer its zoom shape back.
     uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
     uiSetPointer(UI_POINTER_DEFAULT);
-    vRaton(g, UI_EVENT_LEFT_CLICK, 30000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 30000.0);
-    vRaton(g, UI_EVENT_MOUSE_MOVE, 40000.0);
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 30000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
     uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 0);
     EXPECT_EQ(dFilas(g), 4);
 }
@@ -299,14 +283,14 @@ TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
     vY(g, y0, y1);
     configAct.dModoZoom = kZoomValor;
     vActivarZoom(1);
-    vRaton(g, UI_EVENT_LEFT_CLICK, 2000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 2000.0);
     const UiRect a = uiGetPlotArea(g, kGrfGraph);
     for (int py : {a.top + 5, a.top + a.height / 3, a.top + a.height / 2}) {
         int px, ignorado;
-        vPixel(g, 3000.0, px, ignorado);
+        vPixelGrafico(g, 3000.0, px, ignorado);
         uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_MOUSE_MOVE, px, py);
     }
-    vRaton(g, UI_EVENT_LEFT_BUTTON_UP, 3000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 3000.0);
     EXPECT_EQ(dFilas(g), 3);
     double lo, hi;
     vY(g, lo, hi);
@@ -330,10 +314,10 @@ TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
         vResetOsciloZoom(0);
     }
     vActivarZoom(1);
-    vRaton(g[1], UI_EVENT_LEFT_CLICK, 10000.0);
-    vRaton(g[1], UI_EVENT_MOUSE_MOVE, 10000.0);
-    vRaton(g[1], UI_EVENT_MOUSE_MOVE, 30000.0);
-    vRaton(g[1], UI_EVENT_LEFT_BUTTON_UP, 30000.0);
+    vRatonGrafico(g[1], UI_EVENT_LEFT_CLICK, 10000.0);
+    vRatonGrafico(g[1], UI_EVENT_MOUSE_MOVE, 10000.0);
+    vRatonGrafico(g[1], UI_EVENT_MOUSE_MOVE, 30000.0);
+    vRatonGrafico(g[1], UI_EVENT_LEFT_BUTTON_UP, 30000.0);
     double lo1, hi1;
     vX(g[1], lo1, hi1);
     EXPECT_GT(hi1 - lo1, 10000.0);
