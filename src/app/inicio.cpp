@@ -175,7 +175,7 @@ void vShowMainPanels()
         uiDisplayPanel(panel);
     // The file explorer waits until the user asks for it (View menu).
     uiHidePanel(pnlM_TreeView);
-    vRedimensionarPaneles();
+    vAjustarPanelMenus();
 }
 
 void vFinalizarPaneles()

@@ -47,7 +47,8 @@ void vMostrarPanel(int panel, bool show)
         uiHidePanel(panel);
 }
 
-// Heights of the menu panel for the four states of the tool and time panels.
+}  // namespace
+
 void vAjustarPanelMenus()
 {
     const int bar = dMenuPrincipal();
@@ -72,6 +73,8 @@ void vAjustarPanelMenus()
     uiSetPanelSize(pnlM_Menus, height, menus.width);
     vRedimensionarPaneles();
 }
+
+namespace {
 
 void vAcercaDe()
 {

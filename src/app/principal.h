@@ -7,6 +7,10 @@
 // oscillogram area and the data tree out inside the main window.
 void vRedimensionarPaneles();
 
+// Shows the tool and time panels as the View menu's check marks say, gives
+// the menu panel the height they need, and lays the main window out.
+void vAjustarPanelMenus();
+
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();
 
