@@ -113,21 +113,23 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv)
 
 int dLoadMainPanels()
 {
-    pnlMain = uiLoadPanelByName(0, kFilePaneles, "pnlMain");
-    if (pnlMain < 0)
-        return -1;
-    pnlM_Menus = uiLoadPanelByName(pnlMain, kFilePaneles, "pnlM_Menus");
-    if (pnlM_Menus < 0)
-        return -1;
-    pnlM_Explorer = uiLoadPanelByName(pnlMain, kFilePaneles, "pnlM_Explorer");
-    if (pnlM_Explorer < 0)
-        return -1;
-    pnlM_TreeView = uiLoadPanelByName(pnlM_Explorer, kFilePaneles, "pnlM_TreeView");
-    if (pnlM_TreeView < 0)
-        return -1;
-    pnlM_Oscilos = uiLoadPanelByName(pnlM_Explorer, kFilePaneles, "pnlM_Oscilos");
-    if (pnlM_Oscilos < 0)
-        return -1;
+    // In this order, each into its parent (0: top level).
+    const struct {
+        int* handle;
+        const int* parent;
+        const char* name;
+    } panels[] = {
+        {&pnlMain, nullptr, "pnlMain"},
+        {&pnlM_Menus, &pnlMain, "pnlM_Menus"},
+        {&pnlM_Explorer, &pnlMain, "pnlM_Explorer"},
+        {&pnlM_TreeView, &pnlM_Explorer, "pnlM_TreeView"},
+        {&pnlM_Oscilos, &pnlM_Explorer, "pnlM_Oscilos"},
+    };
+    for (const auto& p : panels) {
+        *p.handle = uiLoadPanelByName(p.parent ? *p.parent : 0, kFilePaneles, p.name);
+        if (*p.handle < 0)
+            return -1;
+    }
     return 0;
 }
 
