@@ -1,5 +1,6 @@
 #include "records/record_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
@@ -26,10 +27,8 @@ void RecordStore::vClear()
     times_.reset();
     analog_.clear();
     digital_.clear();
-    analogMin_.clear();
-    analogMax_.clear();
-    digitalMin_.clear();
-    digitalMax_.clear();
+    analogRanges_.clear();
+    digitalRanges_.clear();
 }
 
 int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount)
@@ -55,41 +54,53 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount)
 
 void RecordStore::vFinish(const RecordFileKey& key)
 {
-    const int A = analogCount(), D = digitalCount();
-    analogMin_.assign(size_t(A), 0.0);
-    analogMax_.assign(size_t(A), 0.0);
-    for (int c = 0; c < A; ++c) {
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        for (double v : *analog_[size_t(c)]) {
-            if (v < lo) lo = v;  // NaN compares false both ways and is left out
-            if (v > hi) hi = v;
-        }
-        if (lo > hi) lo = hi = 0.0;  // no samples, or all NaN
-        analogMin_[size_t(c)] = lo;
-        analogMax_[size_t(c)] = hi;
-    }
-    digitalMin_.assign(size_t(D), 0);
-    digitalMax_.assign(size_t(D), 0);
-    const int64_t full = n_ / 64, rest = n_ % 64;
-    for (int c = 0; c < D; ++c) {
-        const auto& bits = digital_[size_t(c)];
-        bool any1 = false, any0 = false;
-        for (int64_t w = 0; w < full; ++w) {
-            if (bits[size_t(w)] != 0) any1 = true;
-            if (bits[size_t(w)] != ~uint64_t(0)) any0 = true;
-        }
-        if (rest) {
-            const uint64_t mask = (uint64_t(1) << rest) - 1;
-            const uint64_t w = bits[size_t(full)] & mask;
-            if (w != 0) any1 = true;
-            if (w != mask) any0 = true;
-        }
-        digitalMin_[size_t(c)] = (any0 || n_ == 0) ? 0 : 1;
-        digitalMax_[size_t(c)] = any1 ? 1 : 0;
-    }
+    // Ranges are taken on the first request of each channel and kept, so a
+    // decode costs no second pass over the samples.
+    analogRanges_.assign(size_t(analogCount()), Range{});
+    digitalRanges_.assign(size_t(digitalCount()), Range{});
     key_ = key;
     complete_ = true;
+}
+
+RecordStore::Range RecordStore::rAnalogRange(const std::vector<double>& values)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (double v : values) {
+        if (v < lo) lo = v;  // NaN compares false both ways and is left out
+        if (v > hi) hi = v;
+    }
+    if (lo > hi) lo = hi = 0.0;  // no samples, or all NaN
+    return Range{true, lo, hi};
+}
+
+RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n)
+{
+    bool any1 = false, any0 = false;
+    const int64_t full = n / 64, rest = n % 64;
+    for (int64_t w = 0; w < full; ++w) {
+        if (bits[size_t(w)] != 0) any1 = true;
+        if (bits[size_t(w)] != ~uint64_t(0)) any0 = true;
+    }
+    if (rest) {
+        const uint64_t mask = (uint64_t(1) << rest) - 1;
+        const uint64_t w = bits[size_t(full)] & mask;
+        if (w != 0) any1 = true;
+        if (w != mask) any0 = true;
+    }
+    return Range{true, (any0 || n == 0) ? 0.0 : 1.0, any1 ? 1.0 : 0.0};
+}
+
+void RecordStore::vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out)
+{
+    // A word at a time: the inner loop has no data-dependent branch.
+    int64_t k = 0;
+    for (size_t w = 0; k < n; ++w) {
+        const uint64_t word = bits[w];
+        const int64_t count = std::min<int64_t>(64, n - k);
+        for (int64_t j = 0; j < count; ++j) out[k + j] = double((word >> j) & 1u);
+        k += count;
+    }
 }
 
 bool RecordStore::bValid(int kind, int number) const
@@ -110,9 +121,8 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values,
             const auto& src = *analog_[size_t(number - 1)];
             values.assign(src.begin(), src.end());
         } else {
-            const auto& bits = digital_[size_t(number - 1)];
             values.resize(size_t(n_));
-            for (int64_t k = 0; k < n_; ++k) values[size_t(k)] = bGetBit(bits.data(), k) ? 1.0 : 0.0;
+            vExpandBits(digital_[size_t(number - 1)], n_, values.data());
         }
     } catch (const std::bad_alloc&) {
         values.clear();
@@ -131,8 +141,7 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
     } else {
         try {
             auto expanded = std::make_shared<std::vector<double>>(size_t(n_));
-            const auto& bits = digital_[size_t(number - 1)];
-            for (int64_t k = 0; k < n_; ++k) (*expanded)[size_t(k)] = bGetBit(bits.data(), k) ? 1.0 : 0.0;
+            vExpandBits(digital_[size_t(number - 1)], n_, expanded->data());
             values = std::move(expanded);
         } catch (const std::bad_alloc&) {
             return -1;
@@ -146,13 +155,10 @@ int RecordStore::dRange(int kind, int number, double* min, double* max) const
 {
     if (!bValid(kind, number)) return -1;
     const size_t i = size_t(number - 1);
-    if (kind == 0) {
-        if (min) *min = analogMin_[i];
-        if (max) *max = analogMax_[i];
-    } else {
-        if (min) *min = digitalMin_[i];
-        if (max) *max = digitalMax_[i];
-    }
+    Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
+    if (!r.known) r = kind == 0 ? rAnalogRange(*analog_[i]) : rDigitalRange(digital_[i], n_);
+    if (min) *min = r.lo;
+    if (max) *max = r.hi;
     return 0;
 }
 

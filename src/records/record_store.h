@@ -5,7 +5,8 @@
 // Analogue channels and the times are held as shared arrays that never change
 // once the store is complete (a new decode builds new arrays), so callers may
 // keep them. Digital channels are packed one bit per sample and expanded to
-// 0.0 / 1.0 on delivery. Per-channel minima and maxima are computed once.
+// 0.0 / 1.0 on delivery. Per-channel minima and maxima are computed once,
+// on the first request of each channel.
 //
 // Each reader keeps one RecordStore of its own.
 #pragma once
@@ -48,7 +49,7 @@ public:
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
     static bool bGetBit(const uint64_t* bits, int64_t k) { return (bits[k >> 6] >> (k & 63)) & 1; }
 
-    // Ends a decode: computes the ranges and records the key.
+    // Ends a decode: records the key.
     void vFinish(const RecordFileKey& key);
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
@@ -67,8 +68,15 @@ private:
     std::shared_ptr<std::vector<double>> times_;
     std::vector<std::shared_ptr<std::vector<double>>> analog_;
     std::vector<std::vector<uint64_t>> digital_;
-    std::vector<double> analogMin_, analogMax_;
-    std::vector<uint8_t> digitalMin_, digitalMax_;
+    // Per-channel ranges, taken on first request (dRange is logically const).
+    struct Range {
+        bool known = false;
+        double lo = 0.0, hi = 0.0;
+    };
+    static Range rAnalogRange(const std::vector<double>& values);
+    static Range rDigitalRange(const std::vector<uint64_t>& bits, int64_t n);
+    static void vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out);
+    mutable std::vector<Range> analogRanges_, digitalRanges_;
 };
 
 // A whole file mapped read-only into memory (or empty when it cannot be).
