@@ -66,11 +66,11 @@ Conversion LeerConversion(const std::string &fmt, std::size_t i) {
 }
 
 std::string sSpec(const Conversion &c, char letter) {
-  std::string spec = "%" + c.flags;
-  if (c.width >= 0) spec += std::to_string(c.width);
-  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-  spec += letter;
-  return spec;
+  std::string def = "%" + c.flags;
+  if (c.width >= 0) def += std::to_string(c.width);
+  if (c.precision >= 0) def += "." + std::to_string(c.precision);
+  def += letter;
+  return def;
 }
 
 // Walks the format; `fill` is asked to put a value for a conversion and

@@ -494,61 +494,61 @@ void refreshControlValue(Control& c)
     }
 }
 
-Control* addControl(Panel& p, const uires::Control& spec, const uires::File* file)
+Control* addControl(Panel& p, const uires::Control& def, const uires::File* file)
 {
-    if (spec.id <= 0 || p.controls.count(spec.id) || spec.kind == UI_CTRL_NONE)
+    if (def.id <= 0 || p.controls.count(def.id) || def.kind == UI_CTRL_NONE)
         return nullptr;
     auto owned = std::make_unique<Control>();
     Control& c = *owned;
-    c.id = spec.id;
-    c.kind = spec.kind;
-    c.name = spec.name;
-    c.label = spec.label;
-    const DefaultSize size = defaultSize(spec.kind);
-    c.top = spec.top;
-    c.left = spec.left;
-    c.height = spec.height >= 0 ? spec.height : size.height;
-    c.width = spec.width >= 0 ? spec.width : size.width;
-    c.visible = !spec.hidden;
-    c.dimmed = spec.dimmed;
-    c.textColor = spec.textColor >= 0 ? spec.textColor : 0;
-    c.backColor = spec.backColor;
-    c.fontFamily = spec.fontFamily;
-    c.fontPoints = spec.fontPoints;
-    c.fontBold = spec.fontBold;
-    c.callback = spec.callback;
-    c.mouseMs = spec.mouseEventsMs;
-    c.isDouble = spec.isDouble;
-    c.number = spec.value;
-    c.precision = spec.precision;
-    c.increment = spec.increment;
-    if (spec.hasRange && spec.kind == UI_CTRL_NUMERIC) {
-        c.rangeMin = spec.rangeMin;
-        c.rangeMax = spec.rangeMax;
+    c.id = def.id;
+    c.kind = def.kind;
+    c.name = def.name;
+    c.label = def.label;
+    const DefaultSize size = defaultSize(def.kind);
+    c.top = def.top;
+    c.left = def.left;
+    c.height = def.height >= 0 ? def.height : size.height;
+    c.width = def.width >= 0 ? def.width : size.width;
+    c.visible = !def.hidden;
+    c.dimmed = def.dimmed;
+    c.textColor = def.textColor >= 0 ? def.textColor : 0;
+    c.backColor = def.backColor;
+    c.fontFamily = def.fontFamily;
+    c.fontPoints = def.fontPoints;
+    c.fontBold = def.fontBold;
+    c.callback = def.callback;
+    c.mouseMs = def.mouseEventsMs;
+    c.isDouble = def.isDouble;
+    c.number = def.value;
+    c.precision = def.precision;
+    c.increment = def.increment;
+    if (def.hasRange && def.kind == UI_CTRL_NUMERIC) {
+        c.rangeMin = def.rangeMin;
+        c.rangeMax = def.rangeMax;
     }
-    if (spec.hasRange && spec.kind == UI_CTRL_SCROLLBAR) {
-        c.scrollMin = static_cast<int>(std::clamp(spec.rangeMin, -2e9, 2e9));
-        c.scrollMax = static_cast<int>(std::clamp(spec.rangeMax, -2e9, 2e9));
+    if (def.hasRange && def.kind == UI_CTRL_SCROLLBAR) {
+        c.scrollMin = static_cast<int>(std::clamp(def.rangeMin, -2e9, 2e9));
+        c.scrollMax = static_cast<int>(std::clamp(def.rangeMax, -2e9, 2e9));
     }
-    c.indicator = spec.indicator;
-    c.text = spec.text;
-    c.image = spec.image;
-    for (const uires::Item& it : spec.items)
+    c.indicator = def.indicator;
+    c.text = def.text;
+    c.image = def.image;
+    for (const uires::Item& it : def.items)
         c.items.push_back(ListItem{it.label, it.value});
     if (!c.items.empty()) {
         c.current = 0;
-        if (spec.hasValue)
+        if (def.hasValue)
             for (std::size_t i = 0; i < c.items.size(); ++i)
-                if (c.items[i].value == static_cast<int>(spec.value)) {
+                if (c.items[i].value == static_cast<int>(def.value)) {
                     c.current = static_cast<int>(i);
                     break;
                 }
     }
-    c.interval = spec.interval;
-    c.enabled = spec.enabled;
-    if (spec.pageSize > 0)
-        c.pageSize = spec.pageSize;
-    c.treeMultiSelect = spec.multiSelect;
+    c.interval = def.interval;
+    c.enabled = def.enabled;
+    if (def.pageSize > 0)
+        c.pageSize = def.pageSize;
+    c.treeMultiSelect = def.multiSelect;
     Control* raw = owned.get();
     p.controls[c.id] = std::move(owned);
     p.order.push_back(c.id);
@@ -556,9 +556,9 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
 
     if (c.kind == UI_CTRL_TABLE) {
         c.table = std::make_unique<TableModel>();
-        for (const auto& [label, width] : spec.columns)
+        for (const auto& [label, width] : def.columns)
             c.table->addColumn(label, width);
-        c.table->insertRowsAt(1, spec.rows);
+        c.table->insertRowsAt(1, def.rows);
     }
     makeWidget(p, c);
     if (c.mouseMs >= 0)
@@ -567,18 +567,18 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
         createTableView(p, c);
     if (c.kind == UI_CTRL_GRAPH) {
         GraphWidget* g = c.graph();
-        g->setAxis(UI_AXIS_X, spec.xAuto, spec.xMin, spec.xMax);
-        g->setAxis(UI_AXIS_Y, spec.yAuto, spec.yMin, spec.yMax);
-        g->setAxisLabels(UI_AXIS_X, spec.axisLabels);
-        g->setAxisLabels(UI_AXIS_Y, spec.axisLabels);
-        if (spec.plotColor >= 0)
-            g->setPlotAreaColor(spec.plotColor);
+        g->setAxis(UI_AXIS_X, def.xAuto, def.xMin, def.xMax);
+        g->setAxis(UI_AXIS_Y, def.yAuto, def.yMin, def.yMax);
+        g->setAxisLabels(UI_AXIS_X, def.axisLabels);
+        g->setAxisLabels(UI_AXIS_Y, def.axisLabels);
+        if (def.plotColor >= 0)
+            g->setPlotAreaColor(def.plotColor);
     }
     if (c.kind == UI_CTRL_TREE) {
-        for (const auto& [index, path] : spec.images)
+        for (const auto& [index, path] : def.images)
             uiTreeSetImageFile(panelHandle, c.id, index, path);
         std::vector<std::string> headers;
-        for (const auto& col : spec.columns)
+        for (const auto& col : def.columns)
             headers.push_back(col.first);
         if (!headers.empty())
             uiTreeSetColumns(panelHandle, c.id, headers);
@@ -590,7 +590,7 @@ Control* addControl(Panel& p, const uires::Control& spec, const uires::File* fil
     }
     if (c.kind == UI_CTRL_TAB) {
         const std::string fileName = p.file;
-        for (const auto& [label, panelName] : spec.pages) {
+        for (const auto& [label, panelName] : def.pages) {
             const int page = uiTabAddPage(panelHandle, c.id, label);
             if (page < 0)
                 return nullptr;
@@ -691,15 +691,15 @@ int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int
     Panel* p = panelOf(panel);
     if (!p || kind == UI_CTRL_NONE)
         return -1;
-    uires::Control spec;
-    spec.id = p->controls.empty() ? 1 : p->controls.rbegin()->first + 1;
-    spec.kind = kind;
-    spec.label = label;
-    spec.top = top;
-    spec.left = left;
-    spec.height = height;
-    spec.width = width;
-    Control* c = addControl(*p, spec, nullptr);
+    uires::Control def;
+    def.id = p->controls.empty() ? 1 : p->controls.rbegin()->first + 1;
+    def.kind = kind;
+    def.label = label;
+    def.top = top;
+    def.left = left;
+    def.height = height;
+    def.width = width;
+    Control* c = addControl(*p, def, nullptr);
     if (c && p->frame->isVisible() && c->widget)
         c->widget->show();
     return c ? c->id : -1;

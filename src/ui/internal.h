@@ -188,8 +188,8 @@ std::string stripColor(const std::string& label, int& rgb);
 std::string programPath(const std::string& path);
 
 // Builds controls and panels (panels.cpp, controls.cpp).
-int buildPanel(int parent, const uires::Panel& spec, const uires::File* file, const std::string& fileName);
-Control* addControl(Panel& p, const uires::Control& spec, const uires::File* file);
+int buildPanel(int parent, const uires::Panel& def, const uires::File* file, const std::string& fileName);
+Control* addControl(Panel& p, const uires::Control& def, const uires::File* file);
 uires::Control describeControl(const Control& c);
 void copyControlState(const Control& from, Control& to);
 void applyGeometry(Panel& p, Control& c);

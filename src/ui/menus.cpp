@@ -79,12 +79,12 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
     return true;
 }
 
-int buildMenuBar(const uires::MenuBar& spec)
+int buildMenuBar(const uires::MenuBar& def)
 {
     auto owned = std::make_unique<MenuBar>();
     MenuBar& b = *owned;
     b.handle = st().nextMenuBar++;
-    for (const uires::MenuNode& m : spec.menus) {
+    for (const uires::MenuNode& m : def.menus) {
         if (m.id <= 0 || b.nodes.count(m.id))
             return -1;
         MenuNode& node = b.nodes[m.id];
@@ -189,10 +189,10 @@ int uiLoadMenuBar(int panel, const std::string& file, int number)
     if (!st().initialised)
         return -1;
     auto res = uires::load(file);
-    const uires::MenuBar* spec = res ? res->menuBarByNumber(number) : nullptr;
-    if (!spec)
+    const uires::MenuBar* def = res ? res->menuBarByNumber(number) : nullptr;
+    if (!def)
         return -1;
-    const int handle = buildMenuBar(*spec);
+    const int handle = buildMenuBar(*def);
     if (handle < 0)
         return -1;
     if (p)

@@ -144,34 +144,34 @@ void applyPanelLook(Panel& p)
 
 }  // namespace
 
-int buildPanel(int parent, const uires::Panel& spec, const uires::File* file, const std::string& fileName)
+int buildPanel(int parent, const uires::Panel& def, const uires::File* file, const std::string& fileName)
 {
-    Panel* p = newPanel(parent, spec.title);
+    Panel* p = newPanel(parent, def.title);
     if (!p)
         return -1;
     const int handle = p->handle;
-    p->name = spec.name;
+    p->name = def.name;
     p->file = fileName;
-    p->titleBar = spec.titleBar;
-    p->titleColor = spec.titleColor >= 0 ? spec.titleColor : p->titleColor;
-    p->color = spec.color;
-    p->resizable = spec.resizable;
-    p->scrollable = spec.scrollable;
-    p->callback = spec.callback;
-    p->frame->setTitleBarShown(spec.titleBar);
-    p->frame->setResizable(spec.resizable);
-    p->frame->setScrollable(spec.scrollable);
-    p->frame->setClientGeometry(spec.top, spec.left, spec.height, spec.width);
+    p->titleBar = def.titleBar;
+    p->titleColor = def.titleColor >= 0 ? def.titleColor : p->titleColor;
+    p->color = def.color;
+    p->resizable = def.resizable;
+    p->scrollable = def.scrollable;
+    p->callback = def.callback;
+    p->frame->setTitleBarShown(def.titleBar);
+    p->frame->setResizable(def.resizable);
+    p->frame->setScrollable(def.scrollable);
+    p->frame->setClientGeometry(def.top, def.left, def.height, def.width);
     applyPanelLook(*p);
-    for (const uires::Control& c : spec.controls) {
+    for (const uires::Control& c : def.controls) {
         if (!addControl(*p, c, file)) {
             uiDiscardPanel(handle);
             return -1;
         }
         p = panelOf(handle);  // tab pages may have grown the panel table
     }
-    if (spec.menuBar > 0) {
-        if (uiLoadMenuBar(handle, fileName, spec.menuBar) < 0) {
+    if (def.menuBar > 0) {
+        if (uiLoadMenuBar(handle, fileName, def.menuBar) < 0) {
             uiDiscardPanel(handle);
             return -1;
         }
@@ -193,15 +193,15 @@ using namespace uiimpl;
 int uiLoadPanel(int parent, const std::string& file, int number)
 {
     auto res = uires::load(file);
-    const uires::Panel* spec = res ? res->panelByNumber(number) : nullptr;
-    return spec ? buildPanel(parent, *spec, res.get(), file) : -1;
+    const uires::Panel* def = res ? res->panelByNumber(number) : nullptr;
+    return def ? buildPanel(parent, *def, res.get(), file) : -1;
 }
 
 int uiLoadPanelByName(int parent, const std::string& file, const std::string& name)
 {
     auto res = uires::load(file);
-    const uires::Panel* spec = res ? res->panelByName(name) : nullptr;
-    return spec ? buildPanel(parent, *spec, res.get(), file) : -1;
+    const uires::Panel* def = res ? res->panelByName(name) : nullptr;
+    return def ? buildPanel(parent, *def, res.get(), file) : -1;
 }
 
 int uiDuplicatePanel(int source, int parent, const std::string& title, int top, int left)
@@ -209,23 +209,23 @@ int uiDuplicatePanel(int source, int parent, const std::string& title, int top, 
     Panel* src = panelOf(source);
     if (!src)
         return -1;
-    uires::Panel spec;
-    spec.title = title;
-    spec.top = top;
-    spec.left = left;
+    uires::Panel def;
+    def.title = title;
+    def.top = top;
+    def.left = left;
     const QRect client = src->frame->clientGeometry();
-    spec.height = client.height();
-    spec.width = client.width();
-    spec.titleBar = src->titleBar;
-    spec.titleColor = src->titleColor;
-    spec.color = src->color;
-    spec.resizable = src->resizable;
-    spec.scrollable = src->scrollable;
-    spec.callback = src->callback;
+    def.height = client.height();
+    def.width = client.width();
+    def.titleBar = src->titleBar;
+    def.titleColor = src->titleColor;
+    def.color = src->color;
+    def.resizable = src->resizable;
+    def.scrollable = src->scrollable;
+    def.callback = src->callback;
     for (int id : src->order)
-        spec.controls.push_back(describeControl(*src->controls.at(id)));
+        def.controls.push_back(describeControl(*src->controls.at(id)));
     auto res = uires::load(src->file);
-    const int handle = buildPanel(parent, spec, res.get(), src->file);
+    const int handle = buildPanel(parent, def, res.get(), src->file);
     if (handle < 0)
         return -1;
     src = panelOf(source);
