@@ -87,8 +87,6 @@ void vRegistrarCallbacksGraficos() {
     uiRegisterCallback("pnlM_Menus_icoUnits", pnlM_Menus_icoUnits);
     uiRegisterCallback("pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary);
     uiRegisterMenuCallback("pnlM_Menus_Zoom", pnlM_Menus_Zoom);
-    // The graph template's value readout shows the graph's name on a click.
-    if (pnlPlantillaGrafico > 0) uiSetCtrlCallback(pnlPlantillaGrafico, kGrfValor, "pnlGrafico_ValorY");
 }
 
 int dCreatePanelIconos(int parent) {
