@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using Pieces = std::vector<std::string>;
 
 struct SplitCase {
     Pieces args;
     Pieces pieces;
 };
+
+// Test names show the command line, not the bytes of the case.
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    if (c.args.empty())
+        *os << "(no arguments)";
+    for (const std::string& a : c.args)
+        *os << '[' << a << ']';
+}
 
 class SplitArgumentos : public ::testing::TestWithParam<SplitCase> {};
 
@@ -43,6 +54,8 @@ struct PathCase {
     bool ok;
     std::string path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '[' << c.name << ']'; }
 
 class RecordPathFromName : public ::testing::TestWithParam<PathCase> {};
 

@@ -96,6 +96,7 @@ struct AlturaMenus {
     int pedida;
     int resultante;
 };
+void PrintTo(const AlturaMenus& a, std::ostream* os) { *os << a.pedida << "->" << a.resultante; }
 class Redimensionar : public ::testing::TestWithParam<AlturaMenus> {};
 
 TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt)
