@@ -9,13 +9,11 @@
 
 #include "records/record.h"
 
-double msDesde(Clock::time_point t0)
-{
+double msDesde(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-std::vector<char> vLeerEntero(const std::string& path)
-{
+std::vector<char> vLeerEntero(const std::string& path) {
     std::vector<char> buf;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return buf;
@@ -28,30 +26,35 @@ std::vector<char> vLeerEntero(const std::string& path)
     return buf;
 }
 
-void vTocar(const std::string& path, long second)
-{
+void vTocar(const std::string& path, long second) {
     struct timespec ts[2] = {{second, 0}, {second, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), ts, 0);
 }
 
 namespace {
 
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
-uint16_t be16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const unsigned char* p) { return (uint32_t(be16(p)) << 16) | be16(p + 2); }
-double beF64(const unsigned char* p)
-{
+uint16_t le16(const unsigned char* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
+}
+uint16_t be16(const unsigned char* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(be16(p)) << 16) | be16(p + 2);
+}
+double beF64(const unsigned char* p) {
     const uint64_t bits = (uint64_t(be32(p)) << 32) | be32(p + 4);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
 }
 
-}  // namespace
+} // namespace
 
-double fBaseline(const Registro& r)
-{
+double fBaseline(const Registro& r) {
     const std::vector<char> file = vLeerEntero(r.data);
     const long n = r.n;
     const int A = r.A, D = r.D;
@@ -65,8 +68,8 @@ double fBaseline(const Registro& r)
         const char* e = p + size;
         double x = 0;
         for (long k = 0; k < n && p < e; ++k) {
-            p = std::from_chars(p, e, x).ptr + 1;  // sample number
-            p = std::from_chars(p, e, x).ptr + 1;  // time stamp
+            p = std::from_chars(p, e, x).ptr + 1; // sample number
+            p = std::from_chars(p, e, x).ptr + 1; // time stamp
             times[size_t(k)] = x * r.mult;
             for (int c = 0; c < A; ++c) {
                 p = std::from_chars(p, e, x).ptr + 1;
@@ -94,7 +97,7 @@ double fBaseline(const Registro& r)
             for (int d = 0; d < D; ++d)
                 out[size_t(A + d) * size_t(n) + size_t(k)] = (le16(w + 2 * (d / 16)) >> (d % 16)) & 1;
         }
-    } else {  // qor
+    } else { // qor
         const unsigned period = be16(u + 21);
         for (long k = 0; k < n; ++k) times[size_t(k)] = double((k + 1) * long(period));
         size_t pos = 29;
@@ -130,9 +133,7 @@ double fBaseline(const Registro& r)
     return sum + times[size_t(n / 2)];
 }
 
-
-bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r)
-{
+bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r) {
     r = Registro{};
     r.form = form;
     r.record = record;

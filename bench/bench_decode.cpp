@@ -38,8 +38,7 @@ struct Facade {
 };
 
 // share: the zero-copy delivery (dShareChannel) in place of the copies.
-Facade fFacade(const Registro& r, bool share)
-{
+Facade fFacade(const Registro& r, bool share) {
     Facade f;
     const auto t0 = Clock::now();
     GeneralHead head;
@@ -76,21 +75,19 @@ Facade fFacade(const Registro& r, bool share)
     return f;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_decode ascii|binary|binary32|qor RECORD [REPEATS]\n");
         return 2;
     }
     Registro r;
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    if (!bLeerRegistro(argv[1], argv[2], r))
-        return 1;
+    if (!bLeerRegistro(argv[1], argv[2], r)) return 1;
     struct stat st;
     ::stat(r.data.c_str(), &st);
-    vLeerEntero(r.data);  // into the page cache, for both sides alike
+    vLeerEntero(r.data); // into the page cache, for both sides alike
 
     double best = 1e300, bestFacade = 1e300, bestFirst = 1e300, bestShare = 1e300, check = 0;
     for (int i = 0; i < repeats; ++i) {

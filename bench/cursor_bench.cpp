@@ -47,7 +47,7 @@ double fValorSencillo(int g, double x, double& rms) {
     UiArray ax, ay;
     const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
     uiGetPlotData(g, kGrfGraph, plot, ax, ay);
-    const std::vector<double> X = *ax, Y = *ay;  // copied out, as a plain reader would
+    const std::vector<double> X = *ax, Y = *ay; // copied out, as a plain reader would
     size_t k = 0;
     while (k < X.size() && X[k] <= x) ++k;
     size_t j = k;
@@ -66,7 +66,7 @@ double fValorSencillo(int g, double x, double& rms) {
     return Y[j];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     }
     GeneralHead head;
     if (dSetFiles(record) != 0 || dReadHead(head) != 0 || head.analogCount < kGraficos) {
-        std::fprintf(stderr, "bench_cursor: %s is not a record of %d analogue channels\n",
-                     record.c_str(), kGraficos);
+        std::fprintf(stderr, "bench_cursor: %s is not a record of %d analogue channels\n", record.c_str(),
+                     kGraficos);
         return 1;
     }
     int muestras = 0;

@@ -31,11 +31,10 @@ struct Params {
     int rev = 1999, analog = 8, digital = 8;
     long samples = 0;
     double minMb = 0, rate = 2000, freq = 50;
-    int period = 1000;  // Qor, microseconds
+    int period = 1000; // Qor, microseconds
 };
 
-[[noreturn]] void vFallo(const std::string& what)
-{
+[[noreturn]] void vFallo(const std::string& what) {
     std::fprintf(stderr, "gen_records: %s\n", what.c_str());
     std::exit(2);
 }
@@ -44,13 +43,12 @@ struct Params {
 struct Canal {
     std::string name, phase, units;
     bool current;
-    int fase;          // 0 A, 1 B, 2 C, 3 N (sum of the three)
-    double scale;      // primary units per count
+    int fase;     // 0 A, 1 B, 2 C, 3 N (sum of the three)
+    double scale; // primary units per count
     double primary, secondary;
 };
 
-std::vector<Canal> vCanales(int A, bool ints32)
-{
+std::vector<Canal> vCanales(int A, bool ints32) {
     static const char* fases[4] = {"A", "B", "C", "N"};
     std::vector<Canal> out;
     for (int c = 0; c < A; ++c) {
@@ -58,7 +56,8 @@ std::vector<Canal> vCanales(int A, bool ints32)
         k.fase = c % 4;
         k.current = (c / 4) % 2 == 0;
         const int grupo = c / 8;
-        k.name = std::string(k.current ? "I" : "V") + fases[k.fase] + (grupo ? std::to_string(grupo + 1) : "");
+        k.name =
+            std::string(k.current ? "I" : "V") + fases[k.fase] + (grupo ? std::to_string(grupo + 1) : "");
         k.phase = fases[k.fase];
         k.units = k.current ? "A" : "kV";
         const double full = k.current ? 40000.0 : 250.0;
@@ -71,10 +70,9 @@ std::vector<Canal> vCanales(int A, bool ints32)
 }
 
 // Primary value of channel k at time t (seconds), trigger at tTrig.
-double fValor(const Canal& k, double t, double tTrig, double freq)
-{
+double fValor(const Canal& k, double t, double tTrig, double freq) {
     const double w = 2 * kPi * freq;
-    const double clear = tTrig + 0.06;  // the breaker opens three cycles after the trip
+    const double clear = tTrig + 0.06; // the breaker opens three cycles after the trip
     auto fase = [&](int p) {
         const double ang = w * t - p * 2 * kPi / 3;
         if (k.current) {
@@ -92,18 +90,16 @@ double fValor(const Canal& k, double t, double tTrig, double freq)
 }
 
 // Digital channel j steps: pickup, trip, breaker, and so on.
-int dDigital(int j, long k, long trig, double rate)
-{
+int dDigital(int j, long k, long trig, double rate) {
     const long on = trig + long((0.002 + 0.003 * j) * rate);
     const long off = trig + long((0.08 + 0.005 * j) * rate);
     if (k < on) return 0;
     return (j % 2 == 1 && k >= off) ? 0 : 1;
 }
 
-std::string sNombreDigital(int j, int D)
-{
-    static const char* nombres[] = {"ARRANQUE_A", "ARRANQUE_N", "DISPARO_A", "DISPARO_GENERAL",
-                                    "INTERRUPTOR_ABIERTO", "RECIERRE"};
+std::string sNombreDigital(int j, int D) {
+    static const char* nombres[] = {"ARRANQUE_A",      "ARRANQUE_N",          "DISPARO_A",
+                                    "DISPARO_GENERAL", "INTERRUPTOR_ABIERTO", "RECIERRE"};
     if (D <= 6) return nombres[j];
     return "DIG" + std::to_string(j + 1);
 }
@@ -111,39 +107,33 @@ std::string sNombreDigital(int j, int D)
 struct Salida {
     std::FILE* f = nullptr;
     std::string buf;
-    explicit Salida(const std::string& path)
-    {
+    explicit Salida(const std::string& path) {
         f = std::fopen(path.c_str(), "wb");
         if (!f) vFallo("cannot write " + path);
         buf.reserve(1 << 22);
     }
-    void vFlush()
-    {
+    void vFlush() {
         if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), f) != buf.size()) vFallo("write failed");
         buf.clear();
     }
-    void vMaybeFlush()
-    {
+    void vMaybeFlush() {
         if (buf.size() > (1 << 22) - 4096) vFlush();
     }
-    ~Salida()
-    {
+    ~Salida() {
         vFlush();
         if (std::fclose(f) != 0) vFallo("close failed");
     }
     void put(const std::string& s) { buf += s; }
     void be16(uint16_t v) { buf += char(v >> 8), buf += char(v & 0xFF); }
     void be32(uint32_t v) { be16(uint16_t(v >> 16)), be16(uint16_t(v & 0xFFFF)); }
-    void beF64(double d)
-    {
+    void beF64(double d) {
         uint64_t b;
         std::memcpy(&b, &d, 8);
         be32(uint32_t(b >> 32)), be32(uint32_t(b));
     }
 };
 
-long dMuestra(double value, double scale, bool ints32)
-{
+long dMuestra(double value, double scale, bool ints32) {
     const double lim = ints32 ? 2147483647.0 : 32767.0;
     double s = std::round(value / scale);
     if (s > lim) s = lim;
@@ -151,11 +141,10 @@ long dMuestra(double value, double scale, bool ints32)
     return long(s);
 }
 
-void vComtrade(Params p)
-{
+void vComtrade(Params p) {
     const bool ascii = p.form == "ascii", b32 = p.form == "binary32";
     if (!ascii && !b32 && p.form != "binary") vFallo("unknown form " + p.form);
-    if (b32) p.rev = 2013;  // 32-bit data types exist from the 2013 revision on
+    if (b32) p.rev = 2013; // 32-bit data types exist from the 2013 revision on
     const auto canales = vCanales(p.analog, b32);
     const double period = 1.0 / p.rate;
     const double tPeriod = period;
@@ -223,16 +212,17 @@ void vComtrade(Params p)
         const Canal& k2 = canales[size_t(c)];
         if (r99)
             std::snprintf(line, sizeof line, "%d,%s,%s,LINEA 1,%s,%.10g,0,0,%ld,%ld,%g,%g,P\r\n", c + 1,
-                          k2.name.c_str(), k2.phase.c_str(), k2.units.c_str(), k2.scale, -lim, lim, k2.primary,
-                          k2.secondary);
+                          k2.name.c_str(), k2.phase.c_str(), k2.units.c_str(), k2.scale, -lim, lim,
+                          k2.primary, k2.secondary);
         else
-            std::snprintf(line, sizeof line, "%d,%s,%s,LINEA 1,%s,%.10g,0,0,%ld,%ld\r\n", c + 1, k2.name.c_str(),
-                          k2.phase.c_str(), k2.units.c_str(), k2.scale, -lim, lim);
+            std::snprintf(line, sizeof line, "%d,%s,%s,LINEA 1,%s,%.10g,0,0,%ld,%ld\r\n", c + 1,
+                          k2.name.c_str(), k2.phase.c_str(), k2.units.c_str(), k2.scale, -lim, lim);
         cfg.put(line);
     }
     for (int j = 0; j < p.digital; ++j) {
         if (r99)
-            std::snprintf(line, sizeof line, "%d,%s,,LINEA 1,0\r\n", j + 1, sNombreDigital(j, p.digital).c_str());
+            std::snprintf(line, sizeof line, "%d,%s,,LINEA 1,0\r\n", j + 1,
+                          sNombreDigital(j, p.digital).c_str());
         else
             std::snprintf(line, sizeof line, "%d,%s,0\r\n", j + 1, sNombreDigital(j, p.digital).c_str());
         cfg.put(line);
@@ -252,13 +242,13 @@ void vComtrade(Params p)
     cfg.put(line);
     cfg.put(ascii ? "ASCII\r\n" : b32 ? "BINARY32\r\n" : "BINARY\r\n");
     cfg.put("1\r\n");
-    if (p.rev >= 2013) cfg.put("0,0\r\n0,0\r\n");  // time code and local code; time quality, leap second
+    if (p.rev >= 2013) cfg.put("0,0\r\n0,0\r\n"); // time code and local code; time quality, leap second
 }
 
-void vQor(const Params& p)
-{
+void vQor(const Params& p) {
     if (p.samples < 1 || p.samples > 65535) vFallo("a Qor record holds 1 to 65535 samples");
-    if (p.analog > 65535 || p.digital > 255) vFallo("a Qor record holds at most 65535 analogue and 255 digital channels");
+    if (p.analog > 65535 || p.digital > 255)
+        vFallo("a Qor record holds at most 65535 analogue and 255 digital channels");
     if (p.period < 1 || p.period > 65535) vFallo("period out of range");
     const auto canales = vCanales(p.analog, false);
     const long n = p.samples, trig = n / 2;
@@ -275,7 +265,7 @@ void vQor(const Params& p)
         o.be16(uint16_t(p.freq));
         o.be32(0);
         if (p.digital > 0) {
-            for (int j = 0; j < p.digital; ++j) {  // initial states, signal j + 1
+            for (int j = 0; j < p.digital; ++j) { // initial states, signal j + 1
                 o.be16(0);
                 o.buf += char(j + 1);
                 o.buf += char(1 + dDigital(j, 0, trig, rate));
@@ -308,7 +298,8 @@ void vQor(const Params& p)
             o.beF64(s3);
             o.be32(uint32_t(n));
             for (long k = 0; k < n; ++k) {
-                o.be16(uint16_t(int16_t(dMuestra(fValor(c, (k + 1) * period, (trig + 1) * period, p.freq), c.scale, false))));
+                o.be16(uint16_t(int16_t(
+                    dMuestra(fValor(c, (k + 1) * period, (trig + 1) * period, p.freq), c.scale, false))));
                 o.vMaybeFlush();
             }
         }
@@ -323,12 +314,12 @@ void vQor(const Params& p)
     }
     if (p.digital > 0) {
         Salida dig(p.out + ".DIG");
-        for (int j = 0; j < p.digital; ++j) dig.put("\"" + std::to_string(j + 1) + "," + sNombreDigital(j, p.digital) + "\"\r\n");
+        for (int j = 0; j < p.digital; ++j)
+            dig.put("\"" + std::to_string(j + 1) + "," + sNombreDigital(j, p.digital) + "\"\r\n");
     }
 }
 
-Params pLeer(int argc, char** argv)
-{
+Params pLeer(int argc, char** argv) {
     if (argc < 2) vFallo("usage: gen_records comtrade|qor|example --out BASE [options]");
     Params p;
     p.mode = argv[1];
@@ -336,27 +327,37 @@ Params pLeer(int argc, char** argv)
         const std::string a = argv[i];
         if (i + 1 >= argc) vFallo("missing value after " + a);
         const char* v = argv[++i];
-        if (a == "--out") p.out = v;
-        else if (a == "--form") p.form = v;
-        else if (a == "--rev") p.rev = std::atoi(v);
-        else if (a == "--analog") p.analog = std::atoi(v);
-        else if (a == "--digital") p.digital = std::atoi(v);
-        else if (a == "--samples") p.samples = std::atol(v);
-        else if (a == "--min-mb") p.minMb = std::atof(v);
-        else if (a == "--rate") p.rate = std::atof(v);
-        else if (a == "--freq") p.freq = std::atof(v);
-        else if (a == "--period") p.period = std::atoi(v);
-        else vFallo("unknown option " + a);
+        if (a == "--out")
+            p.out = v;
+        else if (a == "--form")
+            p.form = v;
+        else if (a == "--rev")
+            p.rev = std::atoi(v);
+        else if (a == "--analog")
+            p.analog = std::atoi(v);
+        else if (a == "--digital")
+            p.digital = std::atoi(v);
+        else if (a == "--samples")
+            p.samples = std::atol(v);
+        else if (a == "--min-mb")
+            p.minMb = std::atof(v);
+        else if (a == "--rate")
+            p.rate = std::atof(v);
+        else if (a == "--freq")
+            p.freq = std::atof(v);
+        else if (a == "--period")
+            p.period = std::atoi(v);
+        else
+            vFallo("unknown option " + a);
     }
     if (p.out.empty()) vFallo("--out is required");
     if (p.analog < 0 || p.digital < 0 || p.rate <= 0 || p.freq <= 0) vFallo("bad counts or rates");
     return p;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Params p = pLeer(argc, argv);
     if (p.mode == "comtrade") {
         if (p.samples <= 0 && p.minMb <= 0) p.samples = 1000;

@@ -28,8 +28,7 @@
 namespace {
 
 // Peak resident set of the process so far, bytes.
-double fPicoResidente()
-{
+double fPicoResidente() {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -43,8 +42,7 @@ double fPicoResidente()
     return 0;
 }
 
-double fMejorPintado(int panel, int repeats)
-{
+double fMejorPintado(int panel, int repeats) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
@@ -55,17 +53,14 @@ double fMejorPintado(int panel, int repeats)
 }
 
 // Gives every graph of `window` the X range [x0, x1].
-void vZoomVentana(int window, double x0, double x1)
-{
+void vZoomVentana(int window, double x0, double x1) {
     for (int graph : uiChildPanels(window))
-        if (dIsPanelGrafico(graph, nullptr))
-            uiSetAxisRange(graph, kGrfGraph, UI_AXIS_X, false, x0, x1);
+        if (dIsPanelGrafico(graph, nullptr)) uiSetAxisRange(graph, kGrfGraph, UI_AXIS_X, false, x0, x1);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_open RECORD.cfg REDRAW_RECORD.cfg\n");
         return 2;
@@ -78,10 +73,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Registro r;
-    if (!bLeerRegistro("binary", record, r))
-        return 1;
-    vLeerEntero(r.data);  // into the page cache, for both sides alike
-    vTocar(r.data, 1650000000L);  // the store decodes it anew when opened
+    if (!bLeerRegistro("binary", record, r)) return 1;
+    vLeerEntero(r.data);         // into the page cache, for both sides alike
+    vTocar(r.data, 1650000000L); // the store decodes it anew when opened
 
     const auto t0 = Clock::now();
     vTratarArgumentos({record});
@@ -106,8 +100,7 @@ int main(int argc, char** argv)
     uiProcessEvents();
     const int window = dGetPnlOscilosActivo();
     int graphs = 0;
-    for (int graph : uiChildPanels(window))
-        graphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
+    for (int graph : uiChildPanels(window)) graphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
     double x0 = 0, x1 = 0;
     uiGetAxisRange(dGetGraficoActivo(), kGrfGraph, UI_AXIS_X, x0, x1);
     const double full = fMejorPintado(window, 5);

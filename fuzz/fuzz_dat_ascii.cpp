@@ -18,10 +18,9 @@ const char* kConfigs[] = {
     "16,D16,,,0\r\n17,D17,,,0\r\n18,D18,,,0\r\n50\r\n2\r\n1000,3\r\n500,7\r\n01/01/2020,00:00:00\r\n"
     "01/01/2020,00:00:00\r\nASCII\r\n1\r\n",
 };
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string base = fuzz::sNuevaBase();
     fuzz::vEscribir(base + ".cfg", kConfigs[data[0] % 3]);

@@ -3,8 +3,7 @@
 #include "fuzz_util.h"
 
 namespace {
-std::string sConfig(const char* rev, const char* type, const char* rates)
-{
+std::string sConfig(const char* rev, const char* type, const char* rates) {
     std::string s = std::string("ST,DEV") + rev + "\r\n20,2A,18D\r\n";
     s += "1,IA,A,,A,0.5,1,0,-32767,32767,600,5,P\r\n2,VA,A,,kV,0.01,0,0,-32767,32767,0,1,S\r\n";
     for (int d = 1; d <= 18; ++d) s += std::to_string(d) + ",D" + std::to_string(d) + ",,,0\r\n";
@@ -12,10 +11,9 @@ std::string sConfig(const char* rev, const char* type, const char* rates)
          "\r\n1\r\n";
     return s;
 }
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const std::string configs[] = {
         sConfig(",1999", "BINARY", "1\r\n1000,6\r\n"),

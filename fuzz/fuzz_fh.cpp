@@ -2,8 +2,7 @@
 #include "fuzz_companions.h"
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = fuzz::sNuevaBase();
     fuzz::vEscribir(base + ".osc", fuzz::sQorPequeno());
     fuzz::vEscribir(base + ".fh", data, size);

@@ -8,8 +8,7 @@
 
 #include "config/ini/ini.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile ini;
     vIniParse(ini, std::string_view(reinterpret_cast<const char*>(data), size));
     IniFile again;
@@ -20,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::string value, reread;
             int number = 0;
             if (dIniGetString(ini, section.name, item.name, value) != 0)
-                std::abort();  // an item the file lists must be found
+                std::abort(); // an item the file lists must be found
             dIniGetStringIntoBuffer(ini, section.name, item.name, buffer, sizeof buffer);
             dIniGetInt(ini, section.name, item.name, &number);
             if (dIniGetString(again, section.name, item.name, reread) == 0 && reread != value)
-                std::abort();  // the writer must keep what the reader read
+                std::abort(); // the writer must keep what the reader read
         }
     }
     return 0;

@@ -16,8 +16,7 @@
 
 namespace fuzz {
 
-inline const std::string& sCarpeta()
-{
+inline const std::string& sCarpeta() {
     static const std::string dir = [] {
         char tmpl[] = "/tmp/oscview-fuzz.XXXXXX";
         const char* d = ::mkdtemp(tmpl);
@@ -28,29 +27,25 @@ inline const std::string& sCarpeta()
 }
 
 // A fresh base path (no extension) for this input.
-inline std::string sNuevaBase()
-{
+inline std::string sNuevaBase() {
     static unsigned long n = 0;
     return sCarpeta() + "/r" + std::to_string(++n);
 }
 
-inline void vEscribir(const std::string& path, const uint8_t* data, size_t size)
-{
+inline void vEscribir(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
 }
-inline void vEscribir(const std::string& path, const std::string& text)
-{
+inline void vEscribir(const std::string& path, const std::string& text) {
     vEscribir(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // Everything a record window does with a record: header, every channel's
 // description, samples and range (the first channels and the last, so that
 // a header with thousands of channels stays quick), and the time stamps.
-inline void vLeerRegistro(const std::string& path)
-{
+inline void vLeerRegistro(const std::string& path) {
     GeneralHead head;
     if (dSetFiles(path) != 0) return;
     if (dReadHead(head) != 0) return;
@@ -68,7 +63,8 @@ inline void vLeerRegistro(const std::string& path)
             if (kind == 0) {
                 AnalogicHead a;
                 dReadAnalogicHead(c, head, a);
-                if (dReadAllAnalogicValue(head, c, values, times) == 0 && values.size() != times.size()) std::abort();
+                if (dReadAllAnalogicValue(head, c, values, times) == 0 && values.size() != times.size())
+                    std::abort();
             } else {
                 DigitalHead d;
                 dReadDigitalHead(c, head, d);
@@ -86,9 +82,8 @@ inline void vLeerRegistro(const std::string& path)
     canales(1, head.digitalCount);
 }
 
-inline void vBorrar(const std::string& base, std::initializer_list<const char*> exts)
-{
+inline void vBorrar(const std::string& base, std::initializer_list<const char*> exts) {
     for (const char* e : exts) ::unlink((base + e).c_str());
 }
 
-}  // namespace fuzz
+} // namespace fuzz

@@ -6,8 +6,7 @@
 namespace {
 constexpr std::size_t kMaxPiece = 259;
 
-std::string sUpper(std::string s)
-{
+std::string sUpper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
@@ -15,37 +14,31 @@ std::string sUpper(std::string s)
 
 // Cuts `name` right after the first occurrence of `ext` (upper case) in the
 // part that starts at `from`; false when it does not occur.
-bool bCutAfter(const std::string& name, const std::string& upper, std::size_t from,
-               const char* ext, std::string& path)
-{
+bool bCutAfter(const std::string& name, const std::string& upper, std::size_t from, const char* ext,
+               std::string& path) {
     const std::size_t at = upper.find(ext, from);
-    if (at == std::string::npos)
-        return false;
+    if (at == std::string::npos) return false;
     path = name.substr(0, at + 4);
     return true;
 }
-}  // namespace
+} // namespace
 
-std::vector<std::string> vSplitArgumentos(const std::vector<std::string>& args)
-{
+std::vector<std::string> vSplitArgumentos(const std::vector<std::string>& args) {
     std::string joined;
-    for (const std::string& a : args)
-        joined += a + ' ';
+    for (const std::string& a : args) joined += a + ' ';
 
     std::vector<std::string> pieces;
     std::size_t pos = 0;
     while (pos < joined.size()) {
         const std::size_t bar = joined.find('|', pos);
         const std::size_t end = bar == std::string::npos ? joined.size() : bar;
-        if (end > pos)
-            pieces.push_back(joined.substr(pos, std::min(end - pos, kMaxPiece)));
+        if (end > pos) pieces.push_back(joined.substr(pos, std::min(end - pos, kMaxPiece)));
         pos = end + 1;
     }
     return pieces;
 }
 
-bool bRecordPathFromName(const std::string& name, std::string& path)
-{
+bool bRecordPathFromName(const std::string& name, std::string& path) {
     const std::string upper = sUpper(name);
     const std::size_t slash = name.find_last_of('/');
     const std::size_t from = slash == std::string::npos ? 0 : slash + 1;

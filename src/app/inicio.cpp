@@ -31,8 +31,7 @@ std::vector<GeneralHead> listaConfigGrabar;
 namespace {
 
 // The record readers show their progress through the engine's dialog.
-void vInstalarProgresoLectura()
-{
+void vInstalarProgresoLectura() {
     static int progreso = -1;
     vSetProgressHook([](ProgressEvent event, const std::string& title, int percent) {
         switch (event) {
@@ -43,34 +42,29 @@ void vInstalarProgresoLectura()
             break;
         }
         case ProgressEvent::Update:
-            if (progreso > 0)
-                uiProgressUpdate(progreso, percent, false);
+            if (progreso > 0) uiProgressUpdate(progreso, percent, false);
             break;
         case ProgressEvent::End:
-            if (progreso > 0)
-                uiProgressClose(progreso);
+            if (progreso > 0) uiProgressClose(progreso);
             progreso = -1;
             break;
         }
     });
 }
 
-std::string sMensaje(const char* key)
-{
+std::string sMensaje(const char* key) {
     std::string text;
     vGetLanguageString(kLangMensajes, key, configAct.dIdioma, text);
     return text;
 }
 
-int dSuperposeToggle()
-{
+int dSuperposeToggle() {
     return pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0;
 }
 
 // Places the main window on the screen and gives the oscillogram area three
 // quarters of the width, the data tree the rest.
-void vColocarVentanaPrincipal()
-{
+void vColocarVentanaPrincipal() {
     int h = 0, w = 0;
     uiScreenSize(h, w);
     uiSetPanelPos(pnlMain, 20, 1);
@@ -80,17 +74,17 @@ void vColocarVentanaPrincipal()
     uiSetPanelPos(pnlM_TreeView, 0, 0);
 }
 
-void vMostrarLogo()
-{
+void vMostrarLogo() {
     uiSetCtrlImage(pnlM_Oscilos, kOscilosLogo, sRutaPrograma("Iconos/LogoQor.bmp"));
 }
 
-}  // namespace
+} // namespace
 
-const char* sVersionPrograma() { return "0.1.0"; }
+const char* sVersionPrograma() {
+    return "0.1.0";
+}
 
-OpcionesInicio tOpcionesInicio(int argc, char** argv)
-{
+OpcionesInicio tOpcionesInicio(int argc, char** argv) {
     OpcionesInicio op;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -111,8 +105,7 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv)
     return op;
 }
 
-int dLoadMainPanels()
-{
+int dLoadMainPanels() {
     // In this order, each into its parent (0: top level).
     const struct {
         int* handle;
@@ -127,34 +120,28 @@ int dLoadMainPanels()
     };
     for (const auto& p : panels) {
         *p.handle = uiLoadPanelByName(p.parent ? *p.parent : 0, kFilePaneles, p.name);
-        if (*p.handle < 0)
-            return -1;
+        if (*p.handle < 0) return -1;
     }
     return 0;
 }
 
-int dInitiatePanels()
-{
+int dInitiatePanels() {
     pnlTooltip = uiLoadPanelByName(0, kFilePaneles, "pnlTooltip");
-    if (pnlTooltip < 0)
-        return -1;
+    if (pnlTooltip < 0) return -1;
     uiSetPanelVisible(pnlTooltip, false);
 
     pnlPlantillaOscilo = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaOscilo");
     pnlPlantillaMaxMin = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaMaxMin");
     pnlPlantillaScroll = uiLoadPanelByName(0, kFileMarbel, "pnlPlantillaScroll");
-    if (pnlPlantillaOscilo < 0 || pnlPlantillaMaxMin < 0 || pnlPlantillaScroll < 0)
-        return -1;
+    if (pnlPlantillaOscilo < 0 || pnlPlantillaMaxMin < 0 || pnlPlantillaScroll < 0) return -1;
     pnlPlantillaGrafico = uiLoadPanelByName(pnlPlantillaOscilo, kFileMarbel, "pnlPlantillaGrafico");
-    if (pnlPlantillaGrafico < 0)
-        return -1;
+    if (pnlPlantillaGrafico < 0) return -1;
     uiSetPanelTitleBarColor(pnlPlantillaGrafico, 0x7D7D7D);
 
     vLeerConfig();
 
     dRightMenuBar = uiLoadMenuBar(0, kFilePaneles, 2);
-    if (dRightMenuBar > 0)
-        vInitiateMenu(dRightMenuBar);
+    if (dRightMenuBar > 0) vInitiateMenu(dRightMenuBar);
     vInitiateMenu(uiPanelMenuBar(pnlM_Menus));
     vPrepararMenuPrincipal();
 
@@ -169,33 +156,27 @@ int dInitiatePanels()
     return 0;
 }
 
-void vShowMainPanels()
-{
+void vShowMainPanels() {
     for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_Oscilos, pnlM_TreeView})
         vSetPanelLabels(panel, configAct.dIdioma);
-    for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_Oscilos, pnlM_TreeView})
-        uiDisplayPanel(panel);
+    for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_Oscilos, pnlM_TreeView}) uiDisplayPanel(panel);
     // The file explorer waits until the user asks for it (View menu).
     uiHidePanel(pnlM_TreeView);
     vAjustarPanelMenus();
 }
 
-void vFinalizarPaneles()
-{
-    if (pnlMain > 0)
-        uiSetTimerEnabled(pnlMain, kMainTimerCursor, false);
+void vFinalizarPaneles() {
+    if (pnlMain > 0) uiSetTimerEnabled(pnlMain, kMainTimerCursor, false);
     vGuardarConfig();
     vFinalizeTreeDatos();
-    for (int* panel : {&pnlTooltip, &pnlIconos, &pnlTime, &pnlM_Menus, &pnlM_TreeView,
-                       &pnlM_Oscilos, &pnlM_Explorer}) {
-        if (*panel > 0)
-            uiDiscardPanel(*panel);
+    for (int* panel :
+         {&pnlTooltip, &pnlIconos, &pnlTime, &pnlM_Menus, &pnlM_TreeView, &pnlM_Oscilos, &pnlM_Explorer}) {
+        if (*panel > 0) uiDiscardPanel(*panel);
         *panel = -1;
     }
 }
 
-void vTratarArgumentos(const std::vector<std::string>& args)
-{
+void vTratarArgumentos(const std::vector<std::string>& args) {
     const int superposed = dSuperposeToggle();
     for (const std::string& piece : vSplitArgumentos(args)) {
         dAddPnlOscilos(superposed, "");
@@ -203,8 +184,7 @@ void vTratarArgumentos(const std::vector<std::string>& args)
     }
 }
 
-void vInitiateAppFile(const std::string& name)
-{
+void vInitiateAppFile(const std::string& name) {
     std::string path;
     if (!bRecordPathFromName(name, path)) {
         uiMessage("Error: " + name, sMensaje("ERROR_PARAM_INI"));
@@ -235,24 +215,19 @@ void vInitiateAppFile(const std::string& name)
     uiProgressClose(progress);
 }
 
-int dPrepararAplicacion(int argc, char** argv)
-{
-    if (uiInit(argc, argv) != 0)
-        return -1;
+int dPrepararAplicacion(int argc, char** argv) {
+    if (uiInit(argc, argv) != 0) return -1;
     vSetProgramDir(uiProgramDir());
     vRegistrarCallbacksPrincipal();
     vInstalarProgresoLectura();
-    if (dLoadMainPanels() != 0 || dInitiatePanels() != 0)
-        return -1;
+    if (dLoadMainPanels() != 0 || dInitiatePanels() != 0) return -1;
     listaConfigGrabar.clear();
     vShowMainPanels();
     return 0;
 }
 
-int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones)
-{
-    if (dPrepararAplicacion(argc, argv) != 0)
-        return -1;
+int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones) {
+    if (dPrepararAplicacion(argc, argv) != 0) return -1;
     if (opciones.args.empty())
         dAddPnlOscilos(dSuperposeToggle(), "");
     else

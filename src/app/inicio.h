@@ -10,11 +10,11 @@ extern std::vector<GeneralHead> listaConfigGrabar;
 
 // Options taken out of the command line before the record names are split.
 struct OpcionesInicio {
-    std::string snapshot;            // --snapshot FILE.png: render the main window and exit
-    bool help = false;               // --help
-    bool version = false;            // --version
-    std::string error;               // an option that could not be understood
-    std::vector<std::string> args;   // what remains: the record names
+    std::string snapshot;          // --snapshot FILE.png: render the main window and exit
+    bool help = false;             // --help
+    bool version = false;          // --version
+    std::string error;             // an option that could not be understood
+    std::vector<std::string> args; // what remains: the record names
 };
 OpcionesInicio tOpcionesInicio(int argc, char** argv);
 // The program's version text.

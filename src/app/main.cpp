@@ -3,25 +3,23 @@
 
 #include "app/inicio.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const OpcionesInicio opciones = tOpcionesInicio(argc, argv);
     if (!opciones.error.empty()) {
         std::fprintf(stderr, "oscview: %s\n", opciones.error.c_str());
         return 2;
     }
     if (opciones.help) {
-        std::printf(
-            "Usage: oscview [--snapshot FILE.png] [RECORD[|RECORD...] ...]\n"
-            "\n"
-            "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
-            "window of its own. Several records may be given as one argument\n"
-            "separated by '|'; a name with blanks may also be given unquoted.\n"
-            "\n"
-            "  --snapshot FILE.png  open the records, write an image of the main\n"
-            "                       window to FILE.png and exit\n"
-            "  --help               show this text\n"
-            "  --version            show the version\n");
+        std::printf("Usage: oscview [--snapshot FILE.png] [RECORD[|RECORD...] ...]\n"
+                    "\n"
+                    "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
+                    "window of its own. Several records may be given as one argument\n"
+                    "separated by '|'; a name with blanks may also be given unquoted.\n"
+                    "\n"
+                    "  --snapshot FILE.png  open the records, write an image of the main\n"
+                    "                       window to FILE.png and exit\n"
+                    "  --help               show this text\n"
+                    "  --version            show the version\n");
         return 0;
     }
     if (opciones.version) {

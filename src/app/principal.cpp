@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/paneles.h"
 #include "config/config.h"
@@ -24,33 +24,33 @@ int mdMouseXAnterior = 0;
 int mdMouseYAnterior = 0;
 bool mbTooltipMostrado = false;
 
-bool mbInicioHecho = false;  // the start-up timer has fired
+bool mbInicioHecho = false; // the start-up timer has fired
 
-int dMenuPrincipal() { return uiPanelMenuBar(pnlM_Menus); }
+int dMenuPrincipal() {
+    return uiPanelMenuBar(pnlM_Menus);
+}
 
-std::string sTexto(const char* file, const char* key)
-{
+std::string sTexto(const char* file, const char* key) {
     std::string text;
     vGetLanguageString(file, key, configAct.dIdioma, text);
     return text;
 }
 
-bool bDataTreeVisible() { return uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos); }
+bool bDataTreeVisible() {
+    return uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos);
+}
 
-void vMostrarPanel(int panel, bool show)
-{
-    if (panel <= 0)
-        return;
+void vMostrarPanel(int panel, bool show) {
+    if (panel <= 0) return;
     if (show)
         uiDisplayPanel(panel);
     else
         uiHidePanel(panel);
 }
 
-}  // namespace
+} // namespace
 
-void vAjustarPanelMenus()
-{
+void vAjustarPanelMenus() {
     const int bar = dMenuPrincipal();
     const bool tools = uiIsMenuChecked(bar, kItemViewTools);
     const bool time = uiIsMenuChecked(bar, kItemViewTime);
@@ -76,31 +76,25 @@ void vAjustarPanelMenus()
 
 namespace {
 
-void vAcercaDe()
-{
+void vAcercaDe() {
     const int about = uiLoadPanelByName(0, kFilePaneles, "pnlAbout");
-    if (about < 0)
-        return;
+    if (about < 0) return;
     vSetPanelLabels(about, configAct.dIdioma);
     uiSetCtrlImage(about, 2, sRutaPrograma("Iconos/LogoQor.bmp"));
     uiPopupPanel(about);
-    if (uiPanelExists(about))
-        uiDiscardPanel(about);
+    if (uiPanelExists(about)) uiDiscardPanel(about);
 }
 
-void vAyuda()
-{
+void vAyuda() {
     char name[64];
     std::snprintf(name, sizeof name, "Help/%dRORAD02J.html", configAct.dIdioma);
     uiShowHelpFile(sRutaPrograma(name), sTexto(kLangUi, "MENU_HELP_CONTENTS"));
 }
 
-}  // namespace
+} // namespace
 
-void vRedimensionarPaneles()
-{
-    if (pnlMain <= 0 || pnlM_Menus <= 0 || pnlM_Explorer <= 0)
-        return;
+void vRedimensionarPaneles() {
+    if (pnlMain <= 0 || pnlM_Menus <= 0 || pnlM_Explorer <= 0) return;
     const UiRect main = uiGetPanelRect(pnlMain);
     const bool treeVisible = uiIsPanelVisible(pnlM_TreeView);
 
@@ -129,12 +123,10 @@ void vRedimensionarPaneles()
     uiDisplayPanel(pnlM_Oscilos);
     uiDisplayPanel(pnlM_Explorer);
     uiDisplayPanel(pnlM_Menus);
-    if (treeVisible)
-        uiDisplayPanel(pnlM_TreeView);
+    if (treeVisible) uiDisplayPanel(pnlM_TreeView);
 }
 
-void vSalirAplicacion()
-{
+void vSalirAplicacion() {
     bool unsaved = false;
     for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
         vSetPnlOscilos(dGetPnlOscilosFila(row));
@@ -143,48 +135,38 @@ void vSalirAplicacion()
     if (unsaved) {
         const int answer = uiChoice("", sTexto(kLangMensajes, "OSCILOS_NOT_SAVED"),
                                     {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
-        if (answer == 2)
-            return;
+        if (answer == 2) return;
     }
     uiQuitLoop(0);
 }
 
-void vActivarAutoHideTrees()
-{
-    if (uiGetActivePanel() != pnlMain)
-        return;
+void vActivarAutoHideTrees() {
+    if (uiGetActivePanel() != pnlMain) return;
     const int bar = dMenuPrincipal();
     const bool explorer = uiIsMenuChecked(bar, kItemViewExplorer);
     const bool datos = uiIsMenuChecked(bar, kItemViewData);
-    if (explorer && !uiIsPanelFrontmost(pnlM_TreeView))
-        vViewExplorer(0);
-    if (explorer && datos)
-        return;
+    if (explorer && !uiIsPanelFrontmost(pnlM_TreeView)) vViewExplorer(0);
+    if (explorer && datos) return;
     const int under = uiPanelAtMouse();
-    if (under == pnlIconos || under == pnlM_Menus)
-        return;
+    if (under == pnlIconos || under == pnlM_Menus) return;
     int x = 0, y = 0;
     uiGetMousePos(pnlM_Explorer, 0, x, y);
     const UiRect area = uiGetPanelRect(pnlM_Explorer);
     const int e = area.height, wx = area.width;
     if (!explorer) {
-        const int strip = uiIsPanelVisible(pnlM_TreeView)
-                              ? std::max(2, uiGetPanelRect(pnlM_TreeView).width)
-                              : 2;
+        const int strip =
+            uiIsPanelVisible(pnlM_TreeView) ? std::max(2, uiGetPanelRect(pnlM_TreeView).width) : 2;
         vViewExplorer(x >= 0 && x <= strip && y >= 0 && y <= e ? 1 : 0);
     }
     if (!datos) {
-        const int strip = bDataTreeVisible()
-                              ? std::max(2, uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width)
-                              : 2;
+        const int strip =
+            bDataTreeVisible() ? std::max(2, uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width) : 2;
         vViewData(x >= wx - strip && x <= wx && y >= 0 && y <= e ? 1 : 0);
     }
 }
 
-void vActivarFormaCursor()
-{
-    if (!uiIsPanelVisible(pnlM_Oscilos))
-        return;
+void vActivarFormaCursor() {
+    if (!uiIsPanelVisible(pnlM_Oscilos)) return;
     int x = 0, y = 0;
     uiGetMousePos(pnlM_Oscilos, 0, x, y);
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
@@ -194,20 +176,16 @@ void vActivarFormaCursor()
         uiSetPointer(UI_POINTER_ZOOM);
 }
 
-void vActivarTooltip(int y, int x)
-{
-    if (uiGetActivePanel() != pnlMain)
-        return;
+void vActivarTooltip(int y, int x) {
+    if (uiGetActivePanel() != pnlMain) return;
     const char* key = nullptr;
     for (int i = 0; i < kNumTooltipsIconos && key == nullptr; ++i) {
-        if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos))
-            break;
+        if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos)) break;
         const int control = kTooltipsIconos[i].control;
         int cx = 0, cy = 0;
         uiGetMousePos(pnlIconos, control, cx, cy);
         const UiRect r = uiGetCtrlRect(pnlIconos, control);
-        if (cx >= 0 && cy >= 0 && cx <= r.width && cy <= r.height)
-            key = kTooltipsIconos[i].key;
+        if (cx >= 0 && cy >= 0 && cx <= r.width && cy <= r.height) key = kTooltipsIconos[i].key;
     }
     if (key == nullptr) {
         uiHidePanel(pnlTooltip);
@@ -220,21 +198,18 @@ void vActivarTooltip(int y, int x)
     uiSetActivePanel(pnlMain);
 }
 
-void vPrepararMenuPrincipal()
-{
+void vPrepararMenuPrincipal() {
     const int bar = dMenuPrincipal();
     const int mode = std::clamp(configAct.dModoZoom, 1, 4);
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut,
-                     kItemPaste, kItemSelectAll, kItemPhasors, kItemConfigColors,
-                     kItemConfigDirs, kItemConfigLang})
+    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste,
+                     kItemSelectAll, kItemPhasors, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
 }
 
-int dGuardarInstantanea(const std::string& path)
-{
+int dGuardarInstantanea(const std::string& path) {
     // The image shows what a user sees once the start-up timer has given the
     // first window the whole area.
     while (!mbInicioHecho) {
@@ -250,8 +225,7 @@ int dGuardarInstantanea(const std::string& path)
     return 0;
 }
 
-int pnlMain_pnlMain(int panel, int control, int event, void*, int, int)
-{
+int pnlMain_pnlMain(int panel, int control, int event, void*, int, int) {
     if (event == UI_EVENT_CLOSE) {
         vSalirAplicacion();
     } else if (event == UI_EVENT_PANEL_SIZE) {
@@ -274,20 +248,16 @@ int pnlMain_pnlMain(int panel, int control, int event, void*, int, int)
     return 0;
 }
 
-int pnlMain_InitTimerEvent(int panel, int control, int event, void*, int, int)
-{
-    if (event != UI_EVENT_TIMER_TICK)
-        return 0;
+int pnlMain_InitTimerEvent(int panel, int control, int event, void*, int, int) {
+    if (event != UI_EVENT_TIMER_TICK) return 0;
     uiSetTimerEnabled(panel, control, false);
     vShowOsciloFullScreen();
     mbInicioHecho = true;
     return 0;
 }
 
-int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int)
-{
-    if (event != UI_EVENT_TIMER_TICK)
-        return 0;
+int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int) {
+    if (event != UI_EVENT_TIMER_TICK) return 0;
     vActivarAutoHideTrees();
     vActivarFormaCursor();
     int x = 0, y = 0;
@@ -306,51 +276,34 @@ int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int)
     return 0;
 }
 
-int pnlTreeView_pnlTreeView(int panel, int, int event, void*, int, int)
-{
-    if (event == UI_EVENT_PANEL_SIZE)
-        uiSetCtrlFont(panel, 5, "", 10, false);
+int pnlTreeView_pnlTreeView(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_PANEL_SIZE) uiSetCtrlFont(panel, 5, "", 10, false);
     return 0;
 }
 
-int pnlAbout_ctrl(int panel, int, int event, void*, int, int)
-{
-    if (event == UI_EVENT_COMMIT)
-        uiDiscardPanel(panel);
+int pnlAbout_ctrl(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
     return 0;
 }
 
-void pnlM_Menus_File(int, int item, void*, int)
-{
+void pnlM_Menus_File(int, int item, void*, int) {
     switch (item) {
-    case kItemNew:
-        dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0, "");
-        break;
-    case kItemOpen:
-        vViewExplorer(1);
-        break;
+    case kItemNew: dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0, ""); break;
+    case kItemOpen: vViewExplorer(1); break;
     case kItemClose:
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();
         break;
-    case kItemInfo:
-        vShowInfoOsciloPanel();
-        break;
-    case kItemExit:
-        vSalirAplicacion();
-        break;
-    default:
-        break;
+    case kItemInfo: vShowInfoOsciloPanel(); break;
+    case kItemExit: vSalirAplicacion(); break;
+    default: break;
     }
 }
 
-void pnlM_Menus_View(int menuBar, int item, void*, int)
-{
+void pnlM_Menus_View(int menuBar, int item, void*, int) {
     const bool checked = !uiIsMenuChecked(menuBar, item);
     switch (item) {
-    case kItemViewExplorer:
-        vViewExplorer(checked ? 1 : 0);
-        break;
+    case kItemViewExplorer: vViewExplorer(checked ? 1 : 0); break;
     case kItemViewTools:
     case kItemViewTime:
         uiSetMenuChecked(menuBar, item, checked);
@@ -358,20 +311,15 @@ void pnlM_Menus_View(int menuBar, int item, void*, int)
         break;
     case kItemViewData:
         uiSetMenuChecked(menuBar, item, checked);
-        if (pnlIconos > 0)
-            uiSetCtrlInt(pnlIconos, ICONOS_DATOS, checked ? 1 : 0);
+        if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, ICONOS_DATOS, checked ? 1 : 0);
         vViewData(checked ? 1 : 0);
         break;
-    case kItemViewFull:
-        vShowOsciloFullScreen();
-        break;
-    default:
-        break;
+    case kItemViewFull: vShowOsciloFullScreen(); break;
+    default: break;
     }
 }
 
-void pnlM_Menus_Window(int menuBar, int item, void*, int)
-{
+void pnlM_Menus_Window(int menuBar, int item, void*, int) {
     if (item == kItemTile)
         vShowOscilosVertical();
     else if (item == kItemCascade)
@@ -380,16 +328,14 @@ void pnlM_Menus_Window(int menuBar, int item, void*, int)
         vShowOscilo(uiGetMenuName(menuBar, item));
 }
 
-void pnlM_Menus_Help(int, int item, void*, int)
-{
+void pnlM_Menus_Help(int, int item, void*, int) {
     if (item == kItemAbout)
         vAcercaDe();
     else if (item == kItemHelp)
         vAyuda();
 }
 
-void vRegistrarCallbacksPrincipal()
-{
+void vRegistrarCallbacksPrincipal() {
     uiRegisterCallback("pnlMain_pnlMain", pnlMain_pnlMain);
     uiRegisterCallback("pnlMain_InitTimerEvent", pnlMain_InitTimerEvent);
     uiRegisterCallback("pnlMain_CursorTimerEvents", pnlMain_CursorTimerEvents);

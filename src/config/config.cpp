@@ -14,7 +14,7 @@ namespace {
 
 const char kConfigFile[] = ".\\Config\\Config.ini";
 
-std::string msProgramDir;  // empty: not set, use the executable's folder
+std::string msProgramDir; // empty: not set, use the executable's folder
 
 // Set by vLeerConfig when the file was there but could not be read; the
 // exit then leaves it alone instead of replacing it with what we hold.
@@ -27,172 +27,167 @@ const int kColorPorDefecto = 0x0000C0;
 // [IDIOMAS] as the program always writes it: the primary language
 // identifier of each installed language and its language number.
 struct IdiomaPorDefecto {
-  const char *item;
-  int numero;
+    const char* item;
+    int numero;
 };
-const IdiomaPorDefecto kIdiomas[] = {
-    {"0a", 0}, {"09", 1}, {"16", 2}, {"0c", 3}};
+const IdiomaPorDefecto kIdiomas[] = {{"0a", 0}, {"09", 1}, {"16", 2}, {"0c", 3}};
 
-const char *const kTitulos[] = {
-    "Informe sobre oscilos - QOR", "Oscillographic Report - QOR",
-    "Informe de oscilos - QOR", "Rapport d'oscillogramme - QOR"};
+const char* const kTitulos[] = {"Informe sobre oscilos - QOR", "Oscillographic Report - QOR",
+                                "Informe de oscilos - QOR", "Rapport d'oscillogramme - QOR"};
 
 // ISO 639-1 language codes of the locale and the primary language
 // identifiers by which [IDIOMAS] names them.
 struct CodigoIdioma {
-  const char *iso;
-  const char *id;
+    const char* iso;
+    const char* id;
 };
 const CodigoIdioma kCodigos[] = {
-    {"ar", "01"}, {"bg", "02"}, {"ca", "03"}, {"zh", "04"}, {"cs", "05"},
-    {"da", "06"}, {"de", "07"}, {"el", "08"}, {"en", "09"}, {"es", "0a"},
-    {"fi", "0b"}, {"fr", "0c"}, {"he", "0d"}, {"hu", "0e"}, {"is", "0f"},
-    {"it", "10"}, {"ja", "11"}, {"ko", "12"}, {"nl", "13"}, {"nb", "14"},
-    {"nn", "14"}, {"no", "14"}, {"pl", "15"}, {"pt", "16"}, {"rm", "17"},
-    {"ro", "18"}, {"ru", "19"}, {"hr", "1a"}, {"sr", "1a"}, {"bs", "1a"},
-    {"sk", "1b"}, {"sq", "1c"}, {"sv", "1d"}, {"th", "1e"}, {"tr", "1f"},
-    {"ur", "20"}, {"id", "21"}, {"uk", "22"}, {"be", "23"}, {"sl", "24"},
-    {"et", "25"}, {"lv", "26"}, {"lt", "27"}, {"fa", "29"}, {"vi", "2a"},
-    {"hy", "2b"}, {"az", "2c"}, {"eu", "2d"}, {"mk", "2f"}, {"af", "36"},
-    {"ka", "37"}, {"fo", "38"}, {"hi", "39"}, {"ms", "3e"}, {"kk", "3f"},
-    {"sw", "41"}, {"gl", "56"},
+    {"ar", "01"}, {"bg", "02"}, {"ca", "03"}, {"zh", "04"}, {"cs", "05"}, {"da", "06"}, {"de", "07"},
+    {"el", "08"}, {"en", "09"}, {"es", "0a"}, {"fi", "0b"}, {"fr", "0c"}, {"he", "0d"}, {"hu", "0e"},
+    {"is", "0f"}, {"it", "10"}, {"ja", "11"}, {"ko", "12"}, {"nl", "13"}, {"nb", "14"}, {"nn", "14"},
+    {"no", "14"}, {"pl", "15"}, {"pt", "16"}, {"rm", "17"}, {"ro", "18"}, {"ru", "19"}, {"hr", "1a"},
+    {"sr", "1a"}, {"bs", "1a"}, {"sk", "1b"}, {"sq", "1c"}, {"sv", "1d"}, {"th", "1e"}, {"tr", "1f"},
+    {"ur", "20"}, {"id", "21"}, {"uk", "22"}, {"be", "23"}, {"sl", "24"}, {"et", "25"}, {"lv", "26"},
+    {"lt", "27"}, {"fa", "29"}, {"vi", "2a"}, {"hy", "2b"}, {"az", "2c"}, {"eu", "2d"}, {"mk", "2f"},
+    {"af", "36"}, {"ka", "37"}, {"fo", "38"}, {"hi", "39"}, {"ms", "3e"}, {"kk", "3f"}, {"sw", "41"},
+    {"gl", "56"},
 };
 
 std::string sCut(std::string text, std::size_t bufferLen) {
-  vIniCutUtf8(text, bufferLen - 1);
-  return text;
+    vIniCutUtf8(text, bufferLen - 1);
+    return text;
 }
 
 // A "Numero" item: the count of list entries, within 0..kConfigMaxEntradas.
-int dLeerNumero(const IniFile &ini, const char *section) {
-  int n = 0;
-  dIniGetInt(ini, section, "Numero", &n);
-  if (n < 0) n = 0;
-  if (n > kConfigMaxEntradas) n = kConfigMaxEntradas;
-  return n;
+int dLeerNumero(const IniFile& ini, const char* section) {
+    int n = 0;
+    dIniGetInt(ini, section, "Numero", &n);
+    if (n < 0) n = 0;
+    if (n > kConfigMaxEntradas) n = kConfigMaxEntradas;
+    return n;
 }
 
-}  // namespace
+} // namespace
 
-void vSetProgramDir(const std::string &dir) { msProgramDir = dir; }
+void vSetProgramDir(const std::string& dir) {
+    msProgramDir = dir;
+}
 
 std::string sGetProgramDir() {
-  return msProgramDir.empty() ? uiProgramDir() : msProgramDir;
+    return msProgramDir.empty() ? uiProgramDir() : msProgramDir;
 }
 
-std::string sRutaPrograma(const std::string &relative) {
-  std::string rel = relative;
-  for (char &c : rel)
-    if (c == '\\') c = '/';
-  std::string_view r = rel;
-  for (;;) {
-    if (r.substr(0, 2) == "./") r.remove_prefix(2);
-    else if (!r.empty() && r.front() == '/') r.remove_prefix(1);
-    else break;
-  }
-  std::string dir = sGetProgramDir();
-  if (dir.empty() || dir.back() != '/') dir.push_back('/');
-  return dir + std::string(r);
+std::string sRutaPrograma(const std::string& relative) {
+    std::string rel = relative;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    std::string_view r = rel;
+    for (;;) {
+        if (r.substr(0, 2) == "./")
+            r.remove_prefix(2);
+        else if (!r.empty() && r.front() == '/')
+            r.remove_prefix(1);
+        else
+            break;
+    }
+    std::string dir = sGetProgramDir();
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir + std::string(r);
 }
 
 std::string sIdiomaSistema() {
-  const char *locale = nullptr;
-  for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char *v = std::getenv(var);
-    if (v && *v) {
-      locale = v;
-      break;
+    const char* locale = nullptr;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            locale = v;
+            break;
+        }
     }
-  }
-  if (!locale) return {};
-  // "es_ES.UTF-8@euro": the language is what comes before the territory,
-  // code set and modifier.
-  std::string iso;
-  for (const char *p = locale; *p && *p != '_' && *p != '-' && *p != '.' &&
-                               *p != '@' && iso.size() < 8;
-       ++p) {
-    char c = *p;
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    iso.push_back(c);
-  }
-  for (const CodigoIdioma &c : kCodigos)
-    if (iso == c.iso) return c.id;
-  return {};
+    if (!locale) return {};
+    // "es_ES.UTF-8@euro": the language is what comes before the territory,
+    // code set and modifier.
+    std::string iso;
+    for (const char* p = locale; *p && *p != '_' && *p != '-' && *p != '.' && *p != '@' && iso.size() < 8;
+         ++p) {
+        char c = *p;
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        iso.push_back(c);
+    }
+    for (const CodigoIdioma& c : kCodigos)
+        if (iso == c.iso) return c.id;
+    return {};
 }
 
 void vLeerConfig() {
-  configAct = ConfigType{};
-  const std::string path = sRutaPrograma(kConfigFile);
-  IniFile ini;
-  struct stat st {};
-  const bool existe = ::stat(path.c_str(), &st) == 0;
-  mbConfigIlegible = dIniReadFile(ini, path) != 0 && existe;
+    configAct = ConfigType{};
+    const std::string path = sRutaPrograma(kConfigFile);
+    IniFile ini;
+    struct stat st {};
+    const bool existe = ::stat(path.c_str(), &st) == 0;
+    mbConfigIlegible = dIniReadFile(ini, path) != 0 && existe;
 
-  // The language: the one chosen last time, else the system's.
-  if (dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0) {
-    std::string id = sIdiomaSistema();
-    if (!id.empty()) dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma);
-  }
-  configAct.dIdiomaSiguiente = configAct.dIdioma;
+    // The language: the one chosen last time, else the system's.
+    if (dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0) {
+        std::string id = sIdiomaSistema();
+        if (!id.empty()) dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma);
+    }
+    configAct.dIdiomaSiguiente = configAct.dIdioma;
 
-  configAct.dNumIdiomas = dLeerNumero(ini, "LANGUAGE");
-  for (int i = 0; i < configAct.dNumIdiomas; ++i) {
-    IdiomaConfig e;
-    e.dNumero = i;
-    dIniGetString(ini, "LANGUAGE", std::to_string(i), e.sNombre);
-    e.sNombre = sCut(std::move(e.sNombre), kConfigNombreLen);
-    configAct.listaIdiomas.push_back(std::move(e));
-  }
+    configAct.dNumIdiomas = dLeerNumero(ini, "LANGUAGE");
+    for (int i = 0; i < configAct.dNumIdiomas; ++i) {
+        IdiomaConfig e;
+        e.dNumero = i;
+        dIniGetString(ini, "LANGUAGE", std::to_string(i), e.sNombre);
+        e.sNombre = sCut(std::move(e.sNombre), kConfigNombreLen);
+        configAct.listaIdiomas.push_back(std::move(e));
+    }
 
-  dIniGetString(ini, "TREE", "Directorio", configAct.sDirInicio);
-  configAct.sDirInicio = sCut(std::move(configAct.sDirInicio), kConfigDirLen);
+    dIniGetString(ini, "TREE", "Directorio", configAct.sDirInicio);
+    configAct.sDirInicio = sCut(std::move(configAct.sDirInicio), kConfigDirLen);
 
-  // A graph must be able to take at least one channel of each kind.
-  dIniGetInt(ini, "CANALES", "Analogico", &configAct.dMaxAnalogicos);
-  dIniGetInt(ini, "CANALES", "Digital", &configAct.dMaxDigitales);
-  if (configAct.dMaxAnalogicos < 1) configAct.dMaxAnalogicos = 1;
-  if (configAct.dMaxDigitales < 1) configAct.dMaxDigitales = 1;
+    // A graph must be able to take at least one channel of each kind.
+    dIniGetInt(ini, "CANALES", "Analogico", &configAct.dMaxAnalogicos);
+    dIniGetInt(ini, "CANALES", "Digital", &configAct.dMaxDigitales);
+    if (configAct.dMaxAnalogicos < 1) configAct.dMaxAnalogicos = 1;
+    if (configAct.dMaxDigitales < 1) configAct.dMaxDigitales = 1;
 
-  dIniGetInt(ini, "PRINT", "Graficos", &configAct.dGraficosPagina);
-  if (configAct.dGraficosPagina < 1) configAct.dGraficosPagina = 1;
-  dIniGetInt(ini, "PRINT", "Color", &configAct.dImprimirColor);
+    dIniGetInt(ini, "PRINT", "Graficos", &configAct.dGraficosPagina);
+    if (configAct.dGraficosPagina < 1) configAct.dGraficosPagina = 1;
+    dIniGetInt(ini, "PRINT", "Color", &configAct.dImprimirColor);
 
-  dIniGetString(ini, "TIT-IDI", std::to_string(configAct.dIdioma),
-                configAct.sTituloInforme);
-  configAct.sTituloInforme =
-      sCut(std::move(configAct.sTituloInforme), kConfigNombreLen);
-  dIniGetInt(ini, "PRINT", "Landscape", &configAct.dLandscape);
+    dIniGetString(ini, "TIT-IDI", std::to_string(configAct.dIdioma), configAct.sTituloInforme);
+    configAct.sTituloInforme = sCut(std::move(configAct.sTituloInforme), kConfigNombreLen);
+    dIniGetInt(ini, "PRINT", "Landscape", &configAct.dLandscape);
 
-  configAct.dModoZoom = 1;
+    configAct.dModoZoom = 1;
 
-  configAct.dNumColores = dLeerNumero(ini, "COLOR");
-  int color = kColorPorDefecto;
-  for (int i = 0; i < configAct.dNumColores; ++i) {
-    dIniGetInt(ini, "COLOR", std::to_string(i), &color);  // missing: repeat
-    configAct.listaColores.push_back(color);
-  }
+    configAct.dNumColores = dLeerNumero(ini, "COLOR");
+    int color = kColorPorDefecto;
+    for (int i = 0; i < configAct.dNumColores; ++i) {
+        dIniGetInt(ini, "COLOR", std::to_string(i), &color); // missing: repeat
+        configAct.listaColores.push_back(color);
+    }
 }
 
 void vGuardarConfig() {
-  if (mbConfigIlegible) return;
-  IniFile ini;
-  vIniPutInt(ini, "LANGUAGE", "Current", configAct.dIdiomaSiguiente);
-  vIniPutInt(ini, "LANGUAGE", "Numero", int(configAct.listaIdiomas.size()));
-  for (const IdiomaPorDefecto &d : kIdiomas)
-    vIniPutInt(ini, "IDIOMAS", d.item, d.numero);
-  for (const IdiomaConfig &e : configAct.listaIdiomas)
-    vIniPutString(ini, "LANGUAGE", std::to_string(e.dNumero), e.sNombre);
-  vIniPutString(ini, "TREE", "Directorio", configAct.sDirInicio);
-  vIniPutInt(ini, "CANALES", "Analogico", configAct.dMaxAnalogicos);
-  vIniPutInt(ini, "CANALES", "Digital", configAct.dMaxDigitales);
-  vIniPutInt(ini, "PRINT", "Graficos", configAct.dGraficosPagina);
-  vIniPutInt(ini, "PRINT", "Color", configAct.dImprimirColor);
-  vIniPutInt(ini, "PRINT", "Titulo", configAct.dIdioma);
-  for (int i = 0; i < 4; ++i)
-    vIniPutString(ini, "TIT-IDI", std::to_string(i), kTitulos[i]);
-  vIniPutInt(ini, "PRINT", "Landscape", configAct.dLandscape);
-  vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
-  for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
-    vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);
-  dIniWriteFile(ini, sRutaPrograma(kConfigFile));
+    if (mbConfigIlegible) return;
+    IniFile ini;
+    vIniPutInt(ini, "LANGUAGE", "Current", configAct.dIdiomaSiguiente);
+    vIniPutInt(ini, "LANGUAGE", "Numero", int(configAct.listaIdiomas.size()));
+    for (const IdiomaPorDefecto& d : kIdiomas) vIniPutInt(ini, "IDIOMAS", d.item, d.numero);
+    for (const IdiomaConfig& e : configAct.listaIdiomas)
+        vIniPutString(ini, "LANGUAGE", std::to_string(e.dNumero), e.sNombre);
+    vIniPutString(ini, "TREE", "Directorio", configAct.sDirInicio);
+    vIniPutInt(ini, "CANALES", "Analogico", configAct.dMaxAnalogicos);
+    vIniPutInt(ini, "CANALES", "Digital", configAct.dMaxDigitales);
+    vIniPutInt(ini, "PRINT", "Graficos", configAct.dGraficosPagina);
+    vIniPutInt(ini, "PRINT", "Color", configAct.dImprimirColor);
+    vIniPutInt(ini, "PRINT", "Titulo", configAct.dIdioma);
+    for (int i = 0; i < 4; ++i) vIniPutString(ini, "TIT-IDI", std::to_string(i), kTitulos[i]);
+    vIniPutInt(ini, "PRINT", "Landscape", configAct.dLandscape);
+    vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
+    for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
+        vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);
+    dIniWriteFile(ini, sRutaPrograma(kConfigFile));
 }

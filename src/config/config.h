@@ -10,8 +10,8 @@
 #include <vector>
 
 // Fixed text lengths of the record, in bytes including the end of string.
-inline constexpr std::size_t kConfigNombreLen = 300;  // language name, title
-inline constexpr std::size_t kConfigDirLen = 1000;    // directories
+inline constexpr std::size_t kConfigNombreLen = 300; // language name, title
+inline constexpr std::size_t kConfigDirLen = 1000;   // directories
 
 // Largest language or colour list built from the file; a larger "Numero" is
 // taken as this many entries.
@@ -19,26 +19,26 @@ inline constexpr int kConfigMaxEntradas = 1024;
 
 // One entry of the language list.
 struct IdiomaConfig {
-  int dNumero = 0;      // language number
-  std::string sNombre;  // its name, at most kConfigNombreLen - 1 bytes
+    int dNumero = 0;     // language number
+    std::string sNombre; // its name, at most kConfigNombreLen - 1 bytes
 };
 
 struct ConfigType {
-  int dIdioma = 0;           // language of the running program
-  int dIdiomaSiguiente = 0;  // language chosen for the next start
-  int dNumIdiomas = 0;       // entries in listaIdiomas
-  std::vector<IdiomaConfig> listaIdiomas;
-  std::string sDirActual;    // directory the file explorer shows (not stored)
-  std::string sDirInicio;    // directory the file explorer opens at start-up
-  int dModoZoom = 0;         // 1 time axis, 2 value axis, 3 both, 4 numeric
-  int dMaxAnalogicos = 0;    // analogue channels per graph, at least 1
-  int dMaxDigitales = 0;     // digital channels per graph, at least 1
-  int dNumColores = 0;       // entries in listaColores
-  std::vector<int> listaColores;  // 0xRRGGBB trace colours, given in turn
-  int dGraficosPagina = 0;   // graphs per printed page, at least 1
-  int dImprimirColor = 0;    // 0 black traces on white, 1 in colour
-  std::string sTituloInforme;  // report title in the running language
-  int dLandscape = 0;        // 0 portrait, 1 landscape
+    int dIdioma = 0;          // language of the running program
+    int dIdiomaSiguiente = 0; // language chosen for the next start
+    int dNumIdiomas = 0;      // entries in listaIdiomas
+    std::vector<IdiomaConfig> listaIdiomas;
+    std::string sDirActual;        // directory the file explorer shows (not stored)
+    std::string sDirInicio;        // directory the file explorer opens at start-up
+    int dModoZoom = 0;             // 1 time axis, 2 value axis, 3 both, 4 numeric
+    int dMaxAnalogicos = 0;        // analogue channels per graph, at least 1
+    int dMaxDigitales = 0;         // digital channels per graph, at least 1
+    int dNumColores = 0;           // entries in listaColores
+    std::vector<int> listaColores; // 0xRRGGBB trace colours, given in turn
+    int dGraficosPagina = 0;       // graphs per printed page, at least 1
+    int dImprimirColor = 0;        // 0 black traces on white, 1 in colour
+    std::string sTituloInforme;    // report title in the running language
+    int dLandscape = 0;            // 0 portrait, 1 landscape
 };
 
 extern ConfigType configAct;
@@ -58,12 +58,12 @@ void vGuardarConfig();
 // Data). By default the engine's program folder (that of the executable);
 // a test may set another. Every path of the program's own files is built
 // from here.
-void vSetProgramDir(const std::string &dir);
+void vSetProgramDir(const std::string& dir);
 std::string sGetProgramDir();
 
 // The program's directory joined with a path written relative to it, in
 // either the ".\\Config\\X.ini" or the "Config/X.ini" form.
-std::string sRutaPrograma(const std::string &relative);
+std::string sRutaPrograma(const std::string& relative);
 
 // The primary language of the system locale (LC_ALL, LC_MESSAGES, LANG, in
 // that order of precedence) as the two lower-case hexadecimal digits that

@@ -11,9 +11,9 @@
 #include <vector>
 
 // The three language files, relative to the program's directory.
-inline constexpr const char *kLangUi = ".\\Config\\LangUi.ini";
-inline constexpr const char *kLangMensajes = ".\\Config\\LangMensajes.ini";
-inline constexpr const char *kLangTooltip = ".\\Config\\LangTooltip.ini";
+inline constexpr const char* kLangUi = ".\\Config\\LangUi.ini";
+inline constexpr const char* kLangMensajes = ".\\Config\\LangMensajes.ini";
+inline constexpr const char* kLangTooltip = ".\\Config\\LangTooltip.ini";
 
 // Size of every buffer that receives a looked-up text (and of a key).
 inline constexpr std::size_t kLangTextLen = 300;
@@ -23,11 +23,9 @@ inline constexpr std::size_t kLangTextLen = 300;
 // file cannot be read or holds no such section or item, `out` gets the key
 // itself; an item with an empty value gives the empty text. The file is read
 // again on every call.
-void vGetLanguageString(const char *file, const char *key, int language,
-                        char *out);
+void vGetLanguageString(const char* file, const char* key, int language, char* out);
 // The same into a string (the same cut applies).
-void vGetLanguageString(const char *file, const std::string &key, int language,
-                        std::string &out);
+void vGetLanguageString(const char* file, const std::string& key, int language, std::string& out);
 
 // Relabels a loaded panel in `language` from LangUi.ini: its title, and by
 // control style the displayed text of a text message, nothing of a
@@ -40,8 +38,8 @@ void vSetPanelLabels(int panel, int language);
 void vInitiateMenu(int menuBar);
 
 // Removes trailing spaces (code 32 only, not tabs) in place.
-void vEliminarBlancos(char *text);
-void vEliminarBlancos(std::string &text);
+void vEliminarBlancos(char* text);
+void vEliminarBlancos(std::string& text);
 
 // Fills a looked-up text that serves as a format. Only the placeholders of
 // the expected kind are filled, in order: with doubles, the conversions
@@ -49,8 +47,5 @@ void vEliminarBlancos(std::string &text);
 // "%%" gives "%". Any other "%" sequence, and a placeholder beyond the
 // given values, is copied as it stands, so a translation can never read
 // values that were not passed.
-void vFormatearTexto(const std::string &formato,
-                     const std::vector<double> &valores, std::string &out);
-void vFormatearTexto(const std::string &formato,
-                     const std::vector<std::string> &valores,
-                     std::string &out);
+void vFormatearTexto(const std::string& formato, const std::vector<double>& valores, std::string& out);
+void vFormatearTexto(const std::string& formato, const std::vector<std::string>& valores, std::string& out);

@@ -65,7 +65,9 @@ bool bOculto(int graph, int cursor) {
     return uiGetCursorColor(graph, kGrfGraph, cursor) == UI_TRANSPARENT;
 }
 
-void vOcultar(int graph, int cursor) { uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT); }
+void vOcultar(int graph, int cursor) {
+    uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT);
+}
 
 void vRangoX(int graph, double& x0, double& x1) {
     x0 = x1 = 0.0;
@@ -83,7 +85,9 @@ int dColorCursor(int cursor) {
 }
 
 // Stored position control of the first and second cursors.
-int dControlPosicion(int cursor) { return cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2; }
+int dControlPosicion(int cursor) {
+    return cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2;
+}
 
 // Time unit of the current window (microseconds per shown unit), 1 when
 // there is none to divide by.
@@ -96,7 +100,9 @@ double fUnidad() {
     return u < 1 ? 1.0 : static_cast<double>(u);
 }
 
-double fIconos(int control) { return pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, control) : 0.0; }
+double fIconos(int control) {
+    return pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, control) : 0.0;
+}
 
 void vSetIconos(int control, double value) {
     if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, control, value);
@@ -127,7 +133,7 @@ void vColocar(int graph, int cursor, double x) {
     uiSetCursorPos(graph, kGrfGraph, cursor, x, fMitadY(graph));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int> vGraficosAfectados(int graph) {
     if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
@@ -162,12 +168,12 @@ int dGetCursorXY(int graph, int h, int v, double& x, double& y) {
 
 // ---- Values at a position ------------------------------------------------------
 
-void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs,
-                 double& ys, double& rms) {
+void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs, double& ys,
+                 double& rms) {
     if (graph < 1) return;
     UiArray ax, ay;
-    const bool datos = uiGetPlotData(graph, kGrfGraph, plot, ax, ay) == 0 && ax && ay &&
-                       ax->size() == ay->size();
+    const bool datos =
+        uiGetPlotData(graph, kGrfGraph, plot, ax, ay) == 0 && ax && ay && ax->size() == ay->size();
     const std::vector<double> vacio;
     const std::vector<double>& X = datos ? *ax : vacio;
     const std::vector<double>& Y = datos ? *ay : vacio;
@@ -217,7 +223,9 @@ void vShowCtrlValorY(double x, int cursor) {
     uiSetCtrlDouble(g, kGrfValor, ys);
     uiSetCtrlVisible(g, kGrfValor, true);
     uiSetCtrlTextColor(g, kGrfValor,
-                       cursor == kCursor1 ? kColorCursor1 : cursor == kCursor2 ? kColorCursor2 : 0);
+                       cursor == kCursor1   ? kColorCursor1
+                       : cursor == kCursor2 ? kColorCursor2
+                                            : 0);
 }
 
 // ---- Cursor changes ------------------------------------------------------------

@@ -33,8 +33,8 @@ int dGetCursorXY(int graph, int h, int v, double& x, double& y);
 // and value ys (digital traces: 0 or 1, with `offset` taken off) and, for
 // analogue traces, the effective value of the cycle ending at that sample.
 // `path` is the record the trace comes from (channel table column 2).
-void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x,
-                 double& xs, double& ys, double& rms);
+void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs, double& ys,
+                 double& rms);
 
 // Shows the value readout (control 5) of the active graph for time x in the
 // colour of `cursor`.

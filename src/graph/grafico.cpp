@@ -44,8 +44,7 @@ int dMaxCanales(int kind) {
 // A ratio that cannot be formed (a factor of 0) leaves the values as they are.
 double fEscalaCanal(const AnalogicHead& canal, bool secundario, double factor) {
     double k = 1.0;
-    if (secundario && canal.primary != 0.0 && canal.secondary != 0.0)
-        k = canal.secondary / canal.primary;
+    if (secundario && canal.primary != 0.0 && canal.secondary != 0.0) k = canal.secondary / canal.primary;
     if (factor != 1.0) k *= factor;
     return k;
 }
@@ -95,7 +94,7 @@ struct CanalLeido {
     int clase = -1;
     std::string etiqueta;
     UiArray tiempos;
-    UiArray valores;  // as displayed, before the digital offset
+    UiArray valores; // as displayed, before the digital offset
     double minimo = 0.0;
     double maximo = 0.0;
     double tmin = 0.0;
@@ -118,8 +117,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         leido.clase = dClaseUnidades(canal.units);
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding) + " -> (" +
                          sTextoUtf8(canal.units, head.textEncoding) + ")";
-        if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores ||
-            !leido.tiempos) {
+        if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores || !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
             return -1;
         }
@@ -143,8 +141,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
-        if (dShareChannel(head, 1, channel, valores, leido.tiempos) != 0 || !valores ||
-            !leido.tiempos) {
+        if (dShareChannel(head, 1, channel, valores, leido.tiempos) != 0 || !valores || !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
             return -1;
         }
@@ -173,8 +170,7 @@ int dElegirGrafico(int activo, int kind, int clase, bool superpuesto) {
         const int g = dGetPnlGraficoTipo(1);
         return g > 0 ? g : 0;
     }
-    if (tipo == kind && (kind == 1 || claseActiva == clase) && n < dMaxCanales(kind))
-        return activo;
+    if (tipo == kind && (kind == 1 || claseActiva == clase) && n < dMaxCanales(kind)) return activo;
     const int g = dGetPnlGraficoUnidades(kind, clase);
     return g > 0 ? g : 0;
 }
@@ -188,8 +184,8 @@ void vSetZoomFila(int graph, int row, double xmin, double xmax, double ymin, dou
 
 // Widens the views of rows 1 and 2 for a new channel (X from its time span,
 // Y from its class range or the digital scale).
-void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool superpuesto,
-                    double lo, double hi) {
+void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool superpuesto, double lo,
+                    double hi) {
     const int T = kGrfTablaZoom;
     double tmin = leido.tmin;
     const double tmax = leido.tmax;
@@ -223,7 +219,7 @@ void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool su
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- Helpers ---------------------------------------------------------------
 
@@ -241,7 +237,9 @@ std::vector<int> vGraficosVentana(int window) {
     return graficos;
 }
 
-int dClaseUnidades(const char* units) { return units && units[0] == 'A' ? 0 : 1; }
+int dClaseUnidades(const char* units) {
+    return units && units[0] == 'A' ? 0 : 1;
+}
 
 int dNumCanalesGrafico(int graph) {
     if (graph < 1 || !uiPanelExists(graph)) return 0;
@@ -351,8 +349,8 @@ int dCreateGrafico(int window) {
     return g;
 }
 
-int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle,
-              double factor, int last) {
+int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
+              int last) {
     int activo = dGetGraficoActivo();
     if (activo < 1) return -1;
     const int window = uiPanelParent(activo);
@@ -406,8 +404,7 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
         niveles.reset();
         if (offset != 0)
             for (double& v : *desplazados) v += offset;
-        uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital,
-                   UI_LINE_DOT);
+        uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
         plot = uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color,
                         UI_LINE_SOLID, 1);
     }
@@ -443,8 +440,7 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
     double tmin = leido.tmin;
     if (p == 1 && tmin > 0.0) tmin = 0.0;
     vAmpliarVistas(graph, p, leido, kind, superpuesto, rango.lo, rango.hi);
-    if (kind == 0)
-        uiPlotLine(graph, kGrfGraph, tmin, 0.0, leido.tmax, 0.0, kColorLineaCero, UI_LINE_SOLID);
+    if (kind == 0) uiPlotLine(graph, kGrfGraph, tmin, 0.0, leido.tmax, 0.0, kColorLineaCero, UI_LINE_SOLID);
 
     if (colour < 0) mdTurnoColor = (mdTurnoColor + 1) % std::max(1, numColores);
     if (lineStyle < 0) mdTurnoEstilo = (mdTurnoEstilo + 1) % 5;

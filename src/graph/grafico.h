@@ -14,33 +14,33 @@
 
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
-    kGrfTablaCanales = 2,   // hidden table: channel table (columns below)
-    kGrfTablaZoom = 3,      // hidden table: zoom table (columns below)
-    kGrfTipo = 4,           // int: -1 empty, 0 analogue, 1 digital
-    kGrfValor = 5,          // numeric readout of the first channel at the cursor moved last
-    kGrfExpandido = 6,      // int: the graph's data-tree node expanded (1) or collapsed (0)
-    kGrfPosTrigger = 9,     // double: trigger marker position, microseconds
-    kGrfPosCursor2 = 10,    // double: second (red) cursor position, microseconds
-    kGrfPosCursor1 = 12,    // double: first (blue) cursor position, microseconds
-    kGrfClase = 13,         // int: unit class, 0 currents, 1 others, -1 digital
-    kGrfCursorMovil = 14,   // int: cursor being changed, 2, 3 or 5; 4 when none
-    kGrfGraph = 15,         // graph control
-    kGrfNombre = 16,        // text: channel label of an analogue graph
-    kGrfTextoTrigger = 17,  // text: the record's trigger date, hidden until asked for
+    kGrfTablaCanales = 2,  // hidden table: channel table (columns below)
+    kGrfTablaZoom = 3,     // hidden table: zoom table (columns below)
+    kGrfTipo = 4,          // int: -1 empty, 0 analogue, 1 digital
+    kGrfValor = 5,         // numeric readout of the first channel at the cursor moved last
+    kGrfExpandido = 6,     // int: the graph's data-tree node expanded (1) or collapsed (0)
+    kGrfPosTrigger = 9,    // double: trigger marker position, microseconds
+    kGrfPosCursor2 = 10,   // double: second (red) cursor position, microseconds
+    kGrfPosCursor1 = 12,   // double: first (blue) cursor position, microseconds
+    kGrfClase = 13,        // int: unit class, 0 currents, 1 others, -1 digital
+    kGrfCursorMovil = 14,  // int: cursor being changed, 2, 3 or 5; 4 when none
+    kGrfGraph = 15,        // graph control
+    kGrfNombre = 16,       // text: channel label of an analogue graph
+    kGrfTextoTrigger = 17, // text: the record's trigger date, hidden until asked for
 };
 
 // Channel table (control 2): one row per trace, in the order added; a
 // channel's position in its graph is its row (from 1).
 enum : int {
-    kCanPlot = 1,       // int: plot handle of the trace (identifies the channel)
-    kCanPath = 2,       // text: record path as given to dAddCanal
-    kCanNumero = 3,     // int: channel number within its kind, from 1
-    kCanEtiqueta = 4,   // text: "name -> (units)" analogue, name digital
-    kCanColor = 5,      // int: trace colour 0xRRGGBB
-    kCanEstilo = 6,     // int: print line style 0..4
-    kCanFactor = 7,     // double: factor applied to the displayed values
-    kCanOffset = 8,     // int: digital base level; 0 analogue
-    kCanExpandido = 9,  // int: the channel's data-tree node expanded flag
+    kCanPlot = 1,      // int: plot handle of the trace (identifies the channel)
+    kCanPath = 2,      // text: record path as given to dAddCanal
+    kCanNumero = 3,    // int: channel number within its kind, from 1
+    kCanEtiqueta = 4,  // text: "name -> (units)" analogue, name digital
+    kCanColor = 5,     // int: trace colour 0xRRGGBB
+    kCanEstilo = 6,    // int: print line style 0..4
+    kCanFactor = 7,    // double: factor applied to the displayed values
+    kCanOffset = 8,    // int: digital base level; 0 analogue
+    kCanExpandido = 9, // int: the channel's data-tree node expanded flag
 };
 
 // Zoom table (control 3): one row per view.
@@ -48,20 +48,20 @@ enum : int {
 //   graph of a plain window: its channel's own Y extent), rows 3..: zoom
 //   history. Exactly one row has flag 1: the view shown.
 enum : int {
-    kZoomFlag = 1,   // int: 1 on the view shown
-    kZoomXMin = 2,   // double: lowest X
-    kZoomXMax = 3,   // double: highest X
-    kZoomYMin = 4,   // double: lowest Y
-    kZoomYMax = 5,   // double: highest Y
+    kZoomFlag = 1, // int: 1 on the view shown
+    kZoomXMin = 2, // double: lowest X
+    kZoomXMax = 3, // double: highest X
+    kZoomYMin = 4, // double: lowest Y
+    kZoomYMax = 5, // double: highest Y
 };
 
 // Cursors of every graph control.
 enum : int {
     kCursorZoom = 1,
-    kCursor1 = 2,        // first cursor, blue
-    kCursor2 = 3,        // second cursor, red
-    kCursorNinguno = 4,  // never shown; "no cursor moving"
-    kCursorTrigger = 5,  // trigger marker, black
+    kCursor1 = 2,       // first cursor, blue
+    kCursor2 = 3,       // second cursor, red
+    kCursorNinguno = 4, // never shown; "no cursor moving"
+    kCursorTrigger = 5, // trigger marker, black
 };
 
 // Colours (0xRRGGBB); the cursors' own colours are in graph/cursores.h.
@@ -106,8 +106,8 @@ int dCreateGrafico(int window);
 // colour -1 / lineStyle -1 take the next in turn; factor multiplies the
 // displayed values; last 1 on the last channel of a series. Result: the
 // trace's plot handle, -1 on failure.
-int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle,
-              double factor, int last);
+int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
+              int last);
 // Brings the active graph's window forward.
 void vDisplayPnlGrafico();
 // Places the active graph as graph `index` (from 1) of `count` in its window.

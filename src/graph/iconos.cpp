@@ -61,7 +61,9 @@ void vTraducirAnillo(int panel, int control) {
                       uiListValue(panel, control, i));
 }
 
-int dMenuPrincipal() { return pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0; }
+int dMenuPrincipal() {
+    return pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0;
+}
 
 // The active graph of a window: the flagged row of its graph registry.
 int dGraficoActivoVentana(int window) {
@@ -71,7 +73,7 @@ int dGraficoActivoVentana(int window) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 void vRegistrarCallbacksGraficos() {
     uiRegisterCallback("pnlGrafico_ctrlGraph", pnlGrafico_ctrlGraph);
@@ -119,8 +121,7 @@ void vSetUnitIconos(int oldUnit, int newUnit) {
         uiSetCtrlPrecision(pnlIconos, c, decimales);
     }
     // The arrows of the cursor fields move a cursor by one millisecond.
-    for (int c : {ICONOS_CURSOR1, ICONOS_CURSOR2})
-        uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
+    for (int c : {ICONOS_CURSOR1, ICONOS_CURSOR2}) uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
 }
 
 void vViewExplorer(int show) {
@@ -140,8 +141,8 @@ void vViewData(int show) {
     if (visible == (show != 0)) return;
     uiSetCtrlVisible(pnlM_Explorer, kExplorerTreeDatos, show != 0);
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
-    const int ancho = show != 0 ? 3 * area.width / 4
-                                : area.width + uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
+    const int ancho =
+        show != 0 ? 3 * area.width / 4 : area.width + uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
     uiSetPanelSize(pnlM_Oscilos, area.height, ancho);
     // A size set by the program raises no size event, so lay the panels out
     // here as the oscillogram area's size event would.

@@ -52,7 +52,7 @@ void vViewData(int show);
 // Tooltips of the tool panel, searched in this order.
 struct TooltipIconos {
     int control;
-    const char* key;  // in LangTooltip.ini
+    const char* key; // in LangTooltip.ini
 };
 inline constexpr int kNumTooltipsIconos = 21;
 extern const TooltipIconos kTooltipsIconos[kNumTooltipsIconos];

@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,8 +33,8 @@ bool bDentro(int graph, double x) {
 // Puts a cursor of the active graph back at its stored position: hidden when
 // the position is outside [xmin, xmax], else placed (and, except for the
 // trigger marker, shown in its colour) and announced to the readouts.
-void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin, double xmax,
-                      double ymid, int propagate) {
+void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin, double xmax, double ymid,
+                      int propagate) {
     const double p = uiGetCtrlDouble(graph, control);
     if (p < xmin || p > xmax) {
         uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT);
@@ -62,7 +62,7 @@ int dSeleccionarRegistro(int graph) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void vAplicarFormatoFecha(GeneralHead& head) {
     if (!bCambiarDiaMes(configAct.dIdioma, head.deviceId)) return;
@@ -83,7 +83,8 @@ void vSetEscalaX(double xmin, double xmax, int propagate) {
     if (g < 1 || dNumCanalesGrafico(g) < 1) return;
     uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, xmin, xmax);
     if (propagate == 1 && dSincronizado()) {
-        for (int otro : vGraficosVentana(uiPanelParent(g))) uiSetAxisRange(otro, kGrfGraph, UI_AXIS_X, false, xmin, xmax);
+        for (int otro : vGraficosVentana(uiPanelParent(g)))
+            uiSetAxisRange(otro, kGrfGraph, UI_AXIS_X, false, xmin, xmax);
     }
     const double ymid = fMitadY(g);
     vRecolocarCursor(g, kCursor1, kGrfPosCursor1, kColorCursor1, xmin, xmax, ymid, propagate);
@@ -106,8 +107,7 @@ void vActualizarHoraCursores() {
     vGetLanguageString(kLangMensajes, "FECHAINICIO", configAct.dIdioma, clave);
     uiSetCtrlText(pnlTime, TIME_INICIO, head.startDate[0] ? clave + head.startDate : std::string());
     vGetLanguageString(kLangMensajes, "FECHATRIGGER", configAct.dIdioma, clave);
-    uiSetCtrlText(pnlTime, TIME_TRIGGER,
-                  head.triggerDate[0] ? clave + head.triggerDate : std::string());
+    uiSetCtrlText(pnlTime, TIME_TRIGGER, head.triggerDate[0] ? clave + head.triggerDate : std::string());
     const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(g), OSCILO_UNIDAD));
     const struct {
         int campo, texto;

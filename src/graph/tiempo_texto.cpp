@@ -26,12 +26,13 @@ bool bHoraDeTexto(const char* text, double* micros) {
     fecha.append(coma + 1, strnlen(coma + 1, 29));
     FechaPartes partes;
     if (!bLeerFechaCOM99(fecha.c_str(), &partes)) return false;
-    *micros = ((((partes.hour * 60.0 + partes.minute) * 60.0) + partes.second) * 1000.0 +
-               partes.micro / 1000) * 1000.0;
+    *micros =
+        ((((partes.hour * 60.0 + partes.minute) * 60.0) + partes.second) * 1000.0 + partes.micro / 1000) *
+        1000.0;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 double vTimeAMicroseg(const char* text) {
     double micros = 0.0;
@@ -64,7 +65,7 @@ void vCambiarFormatoFecha(char* text) {
     const std::string primero(static_cast<const char*>(text), barra1);
     const std::string segundo(barra1 + 1, barra2);
     const std::string cambiado = segundo + "/" + primero;
-    std::memcpy(text, cambiado.data(), cambiado.size());  // same length as before
+    std::memcpy(text, cambiado.data(), cambiado.size()); // same length as before
 }
 
 bool bCambiarDiaMes(int language, const char* deviceId) {
@@ -86,4 +87,3 @@ int dDecimalesUnidad(int unit) {
     for (; unit >= 10; unit /= 10) ++decimales;
     return decimales;
 }
-

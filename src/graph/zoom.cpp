@@ -24,8 +24,8 @@ namespace {
 // Drag state of the zoom tool. The corners persist from one drag to the next.
 bool mbArrastrando = false;
 bool mbDibujado = false;
-int mdRectGrafico = -1;  // graph the rectangle is drawn in
-int mdRectPlot = 0;      // its plot handle, 0 when none
+int mdRectGrafico = -1; // graph the rectangle is drawn in
+int mdRectPlot = 0;     // its plot handle, 0 when none
 double mfX0 = 0.0, mfY0 = 0.0, mfX1 = 0.0, mfY1 = 0.0;
 
 // The open interval a zoom factor must lie in.
@@ -37,9 +37,13 @@ int dModo() {
     return m >= kZoomTiempo && m <= kZoomNumerico ? m : kZoomTiempo;
 }
 
-bool bZoomX(int modo) { return modo == kZoomTiempo || modo == kZoomAmbos || modo == kZoomNumerico; }
+bool bZoomX(int modo) {
+    return modo == kZoomTiempo || modo == kZoomAmbos || modo == kZoomNumerico;
+}
 
-int dFilas(int graph) { return std::max(0, uiTableRows(graph, kGrfTablaZoom)); }
+int dFilas(int graph) {
+    return std::max(0, uiTableRows(graph, kGrfTablaZoom));
+}
 
 // Current row of a graph's zoom table, 0 when no row is flagged.
 int dFilaActual(int graph) {
@@ -110,7 +114,7 @@ int dFilaDestino(int control, int c, int n) {
     case ICONOS_ZOOM_FIRST: return 1;
     case ICONOS_ZOOM_PREVIOUS:
         if (c <= 1) return 1;
-        return c - 1 == 2 ? c - 2 : c - 1;  // the automatic view is skipped
+        return c - 1 == 2 ? c - 2 : c - 1; // the automatic view is skipped
     case ICONOS_ZOOM_NEXT:
         if (c < n) return c == 1 ? (n == 2 ? 1 : 3) : c + 1;
         return c == 2 ? 1 : c;
@@ -119,7 +123,7 @@ int dFilaDestino(int control, int c, int n) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int dGetCurrentZoom() {
     const int g = dGetGraficoActivo();
@@ -259,7 +263,9 @@ void vZoomCancelar() {
     mbDibujado = false;
 }
 
-int dZoomArrastrando() { return mbArrastrando ? 1 : 0; }
+int dZoomArrastrando() {
+    return mbArrastrando ? 1 : 0;
+}
 
 // ---- Callbacks ------------------------------------------------------------------------
 

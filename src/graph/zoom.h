@@ -6,10 +6,10 @@
 #pragma once
 
 // Zoom modes (configAct's zoom mode).
-inline constexpr int kZoomTiempo = 1;    // time axis by a rectangle
-inline constexpr int kZoomValor = 2;     // value axis by a rectangle
-inline constexpr int kZoomAmbos = 3;     // both axes by a rectangle
-inline constexpr int kZoomNumerico = 4;  // time axis by the factor, on a click
+inline constexpr int kZoomTiempo = 1;   // time axis by a rectangle
+inline constexpr int kZoomValor = 2;    // value axis by a rectangle
+inline constexpr int kZoomAmbos = 3;    // both axes by a rectangle
+inline constexpr int kZoomNumerico = 4; // time axis by the factor, on a click
 
 // Current row (from 1) of the active graph's zoom table; 0 without an active
 // graph or without a flagged row.
@@ -33,9 +33,9 @@ void vActivarZoom(int on);
 
 // The zoom tool on a graph, driven by the graph control's handler; positions
 // are data coordinates of the active graph.
-void vZoomPulsar(double x, double y);  // left click inside the plotting area
-void vZoomMover();                     // mouse move
-void vZoomSoltar();                    // left release in zoom mode
+void vZoomPulsar(double x, double y); // left click inside the plotting area
+void vZoomMover();                    // mouse move
+void vZoomSoltar();                   // left release in zoom mode
 // Every left release ends a drag: removes a rectangle still drawn and
 // clears the drag state, without zooming.
 void vZoomCancelar();

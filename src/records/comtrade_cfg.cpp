@@ -27,20 +27,19 @@ struct Selection {
 };
 Selection g_sel;
 
-bool bEndsWithNoCase(const std::string& s, std::string_view ext)
-{
+bool bEndsWithNoCase(const std::string& s, std::string_view ext) {
     return s.size() >= ext.size() && bEqualNoCase(std::string_view(s).substr(s.size() - ext.size()), ext);
 }
 
 // "--- file type: NAME ---" or "--- file type: NAME: count ---". Gives the
 // text between "type:" and the closing dashes.
-bool bSectionHeader(std::string_view line, std::string_view& name)
-{
+bool bSectionHeader(std::string_view line, std::string_view& name) {
     line = svTrim(line);
     if (line.size() < 6 || line.substr(0, 3) != "---" || line.substr(line.size() - 3) != "---") return false;
     std::string_view inner = svTrim(line.substr(3, line.size() - 6));
     constexpr std::string_view kPrefix = "file type:";
-    if (inner.size() < kPrefix.size() || !bEqualNoCase(inner.substr(0, kPrefix.size()), kPrefix)) return false;
+    if (inner.size() < kPrefix.size() || !bEqualNoCase(inner.substr(0, kPrefix.size()), kPrefix))
+        return false;
     name = svTrim(inner.substr(kPrefix.size()));
     return true;
 }
@@ -48,8 +47,7 @@ bool bSectionHeader(std::string_view line, std::string_view& name)
 // Reads the sections of a single-file record: the CFG text and the place of
 // the DAT section. The DAT section runs to the end of the file unless its
 // header gives a byte count.
-int dOpenCff(const std::string& path)
-{
+int dOpenCff(const std::string& path) {
     MappedFile file;
     if (!file.bOpen(path)) return -1;
     const std::string_view all(file.data(), size_t(file.size()));
@@ -97,30 +95,26 @@ int dOpenCff(const std::string& path)
     return -1;
 }
 
-bool bReadWhole(const std::string& path, std::string& text)
-{
+bool bReadWhole(const std::string& path, std::string& text) {
     MappedFile file;
     if (!file.bOpen(path)) return false;
     text.assign(file.data(), size_t(file.size()));
     return true;
 }
 
-std::string_view svField(const std::vector<std::string_view>& f, size_t i)
-{
+std::string_view svField(const std::vector<std::string_view>& f, size_t i) {
     return i < f.size() ? f[i] : std::string_view();
 }
 
 // The text of a date line: up to the first blank.
-std::string sUpToBlank(std::string_view line)
-{
+std::string sUpToBlank(std::string_view line) {
     line = svTrim(line);
     size_t i = 0;
     while (i < line.size() && !bBlank(line[i])) ++i;
     return std::string(line.substr(0, i));
 }
 
-int dParseHeader(ComtradeHeader& h)
-{
+int dParseHeader(ComtradeHeader& h) {
     const auto& L = g_sel.lines;
     if (L.size() < 2) return -1;
     std::vector<std::string_view> f;
@@ -143,7 +137,7 @@ int dParseHeader(ComtradeHeader& h)
 
     const int64_t nLines = int64_t(L.size());
     int64_t i = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
-    if (i + 1 >= nLines) return -1;  // line frequency and rate count
+    if (i + 1 >= nLines) return -1; // line frequency and rate count
     vSplitFields(L[size_t(i)], f);
     if (!bParseDouble(svField(f, 0), h.lineFrequency)) h.lineFrequency = 0.0;
     vSplitFields(L[size_t(i + 1)], f);
@@ -162,10 +156,10 @@ int dParseHeader(ComtradeHeader& h)
         if (!bParseDouble(svField(f, 0), g.rate)) g.rate = 0.0;
         if (!bParseInt(svField(f, 1), g.endSample)) g.endSample = 0;
         g.startSample = previous;
-        if (g.endSample < previous) return -1;  // segment ends must not go back
+        if (g.endSample < previous) return -1; // segment ends must not go back
         previous = g.endSample;
     }
-    if (previous < 1) return -1;  // a record without samples
+    if (previous < 1) return -1; // a record without samples
     h.startDate = sUpToBlank(L[size_t(i)]);
     h.triggerDate = sUpToBlank(L[size_t(i + 1)]);
     const std::string type = sUpToBlank(L[size_t(i + 2)]);
@@ -188,10 +182,9 @@ int dParseHeader(ComtradeHeader& h)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath)
-{
+int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath) {
     msFileCfgComtrade = cfgPath;
     msFileDataComtrade = dataPath;
     g_sel = Selection{};
@@ -219,8 +212,7 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath)
     return 0;
 }
 
-int dComtradeDataSection(std::string& path, int64_t& offset, int64_t& length)
-{
+int dComtradeDataSection(std::string& path, int64_t& offset, int64_t& length) {
     if (!g_sel.open) return -1;
     path = g_sel.dataPath;
     offset = g_sel.dataOffset;
@@ -229,9 +221,8 @@ int dComtradeDataSection(std::string& path, int64_t& offset, int64_t& length)
 }
 
 void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* analogue,
-                        const DigitalHead* digital, GeneralHead* generalHead,
-                        AnalogicHead* analogicHead, DigitalHead* digitalHead)
-{
+                        const DigitalHead* digital, GeneralHead* generalHead, AnalogicHead* analogicHead,
+                        DigitalHead* digitalHead) {
     if (header && generalHead) {
         GeneralHead& g = *generalHead;
         g = GeneralHead{};
@@ -270,8 +261,7 @@ void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* anal
     if (digital && digitalHead) *digitalHead = *digital;
 }
 
-int dReadHeadComtrade(GeneralHead& head)
-{
+int dReadHeadComtrade(GeneralHead& head) {
     ComtradeHeader h;
     if (!g_sel.open) return -1;
     if (dParseHeader(h) != 0) return -1;
@@ -280,8 +270,7 @@ int dReadHeadComtrade(GeneralHead& head)
     return 0;
 }
 
-int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead& channel)
-{
+int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead& channel) {
     if (!g_sel.open || number < 1 || number > head.analogCount) return -1;
     const size_t line = size_t(1) + size_t(number);
     if (line >= g_sel.lines.size()) return -1;
@@ -309,8 +298,7 @@ int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead&
     return 0;
 }
 
-int dReadDigitalHeadComtrade(int number, const GeneralHead& head, DigitalHead& channel)
-{
+int dReadDigitalHeadComtrade(int number, const GeneralHead& head, DigitalHead& channel) {
     if (!g_sel.open || number < 1 || number > head.digitalCount || head.analogCount < 0) return -1;
     const size_t line = size_t(1) + size_t(head.analogCount) + size_t(number);
     if (line >= g_sel.lines.size()) return -1;
@@ -330,7 +318,6 @@ int dReadDigitalHeadComtrade(int number, const GeneralHead& head, DigitalHead& c
     return 0;
 }
 
-void vGetNumSamplesComtrade(const GeneralHead& head, int& count)
-{
+void vGetNumSamplesComtrade(const GeneralHead& head, int& count) {
     count = head.rates.empty() ? 0 : head.rates.back().endSample;
 }

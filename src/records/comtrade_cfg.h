@@ -50,8 +50,8 @@ void vGetNumSamplesComtrade(const GeneralHead& head, int& count);
 
 // Conversion into the model; any output may be null.
 void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* analogue,
-                        const DigitalHead* digital, GeneralHead* generalHead,
-                        AnalogicHead* analogicHead, DigitalHead* digitalHead);
+                        const DigitalHead* digital, GeneralHead* generalHead, AnalogicHead* analogicHead,
+                        DigitalHead* digitalHead);
 
 // Where the data of the selected record lies: the file, the byte offset and
 // the length (-1: to the end of the file). -1 when nothing is selected.

@@ -20,8 +20,7 @@ long g_decodes = 0;
 struct Scale {
     double a = 0, b = 0, ratio = 1.0;
     bool convert = false;
-    double apply(double s) const
-    {
+    double apply(double s) const {
         const double v = b + a * s;
         return convert ? v * ratio : v;
     }
@@ -40,8 +39,7 @@ struct Decode {
     double* times = nullptr;
     int lastPercent = -1;
 
-    void progress(int64_t k)
-    {
+    void progress(int64_t k) {
         const int p = n > 0 ? int((100 * k) / n) : 0;
         if (p != lastPercent) {
             lastPercent = p;
@@ -50,8 +48,7 @@ struct Decode {
     }
 };
 
-bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates)
-{
+bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates) {
     if (rates.empty()) return true;
     for (const auto& g : rates)
         if (!(g.rate > 0.0) || !std::isfinite(g.rate)) return true;
@@ -60,9 +57,8 @@ bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates)
 
 // Times of a fixed-rate record: sample k of a segment lies (k - startSample)
 // periods after the end of the previous segments.
-void vRateTimes(const std::vector<GrupoFrecuencia>& rates, double* times, int64_t n)
-{
-    double before = 0.0;  // seconds covered by the previous segments
+void vRateTimes(const std::vector<GrupoFrecuencia>& rates, double* times, int64_t n) {
+    double before = 0.0; // seconds covered by the previous segments
     for (const auto& g : rates) {
         for (int64_t k = int64_t(g.startSample) + 1; k <= g.endSample && k <= n; ++k)
             times[k - 1] = 1000000.0 * (before + double(k - g.startSample) / g.rate);
@@ -72,8 +68,7 @@ void vRateTimes(const std::vector<GrupoFrecuencia>& rates, double* times, int64_
 
 // One field of an ASCII line as a number; an integer without fraction takes
 // the fast path.
-inline bool bNumber(const char* p, const char* e, double& out)
-{
+inline bool bNumber(const char* p, const char* e, double& out) {
     while (p < e && bBlank(*p)) ++p;
     while (e > p && bBlank(e[-1])) --e;
     if (p == e) return false;
@@ -97,8 +92,7 @@ inline bool bNumber(const char* p, const char* e, double& out)
     return res.ec == std::errc() && res.ptr == e;
 }
 
-int dDecodeAscii(Decode& d, const char* p, const char* end)
-{
+int dDecodeAscii(Decode& d, const char* p, const char* end) {
     int64_t k = 0;
     while (p < end) {
         // One line: up to CR, LF or CR LF; a last line without its end counts.
@@ -110,22 +104,23 @@ int dDecodeAscii(Decode& d, const char* p, const char* end)
             if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
             ++p;
         }
-        if (lineStart < lineEnd && *lineStart == '\x1A') break;  // end-of-file mark
+        if (lineStart < lineEnd && *lineStart == '\x1A') break; // end-of-file mark
         const char* s = lineStart;
         while (s < lineEnd && bBlank(*s)) ++s;
-        if (s == lineEnd) continue;  // an empty line carries no sample
+        if (s == lineEnd) continue; // an empty line carries no sample
         if (++k > d.n) break;
         d.progress(k - 1);
 
         // Sample number (ignored) and time stamp; both must be there.
-        const char* comma = static_cast<const char*>(std::memchr(lineStart, ',', size_t(lineEnd - lineStart)));
+        const char* comma =
+            static_cast<const char*>(std::memchr(lineStart, ',', size_t(lineEnd - lineStart)));
         if (!comma) return -1;
         const char* f = comma + 1;
         const char* fe = f;
         while (fe < lineEnd && *fe != ',') ++fe;
         if (d.byStamps) {
             double stamp = 0;
-            if (!bNumber(f, fe, stamp)) return -1;  // a time-stamped sample without its time
+            if (!bNumber(f, fe, stamp)) return -1; // a time-stamped sample without its time
             d.times[k - 1] = stamp * d.timeMult;
         }
         int j = 0;
@@ -147,20 +142,22 @@ int dDecodeAscii(Decode& d, const char* p, const char* end)
     return 0;
 }
 
-inline uint32_t u32(const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
-inline int16_t i16(const unsigned char* b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
+inline uint32_t u32(const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+inline int16_t i16(const unsigned char* b) {
+    return int16_t(uint16_t(b[0] | b[1] << 8));
+}
 
-int64_t dRecordSize(int format, int A, int D)
-{
+int64_t dRecordSize(int format, int A, int D) {
     const int64_t words = (int64_t(D) + 15) / 16;
     const int64_t width = (format == kDataBinary) ? 2 : 4;
     return 8 + width * A + 2 * words;
 }
 
-int dDecodeBinary(Decode& d, int format, const char* data, int64_t length)
-{
+int dDecodeBinary(Decode& d, int format, const char* data, int64_t length) {
     const int64_t R = dRecordSize(format, d.A, d.D);
-    int64_t rows = length / R;  // a part record at the end (padding) is not used
+    int64_t rows = length / R; // a part record at the end (padding) is not used
     if (rows > d.n) rows = d.n;
     const int words = (d.D + 15) / 16;
     for (int64_t k = 0; k < rows; ++k) {
@@ -171,7 +168,8 @@ int dDecodeBinary(Decode& d, int format, const char* data, int64_t length)
         if (format == kDataBinary) {
             for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(i16(s));
         } else if (format == kDataBinary32) {
-            for (int c = 0; c < d.A; ++c, s += 4) d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(int32_t(u32(s))));
+            for (int c = 0; c < d.A; ++c, s += 4)
+                d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(int32_t(u32(s))));
         } else {
             for (int c = 0; c < d.A; ++c, s += 4) {
                 const uint32_t bits = u32(s);
@@ -193,12 +191,13 @@ int dDecodeBinary(Decode& d, int format, const char* data, int64_t length)
     return 0;
 }
 
-RecordStore& rStoreFor(int dataFormat) { return dataFormat == kDataAscii ? g_storeAscii : g_storeBinary; }
+RecordStore& rStoreFor(int dataFormat) {
+    return dataFormat == kDataAscii ? g_storeAscii : g_storeBinary;
+}
 
 // Makes sure the store of the record's form holds the current data file as
 // it is on disk now, decoding it when not. The store to answer from, or null.
-RecordStore* pEnsureStore(const GeneralHead& head)
-{
+RecordStore* pEnsureStore(const GeneralHead& head) {
     std::string dataPath;
     int64_t offset = 0, length = -1;
     if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
@@ -247,7 +246,8 @@ RecordStore* pEnsureStore(const GeneralHead& head)
         Scale& s = d.scales[size_t(c)];
         s.a = ch.a;
         s.b = ch.b;
-        if (bRevision1999(h.revisionYear) && ch.scaleBase == 'S' && ch.primary != 0.0 && ch.secondary != 0.0) {
+        if (bRevision1999(h.revisionYear) && ch.scaleBase == 'S' && ch.primary != 0.0 &&
+            ch.secondary != 0.0) {
             s.convert = true;
             s.ratio = ch.primary / ch.secondary;
         }
@@ -273,53 +273,49 @@ RecordStore* pEnsureStore(const GeneralHead& head)
     return &target;
 }
 
-}  // namespace
+} // namespace
 
-long dComtradeDecodeCount() { return g_decodes; }
+long dComtradeDecodeCount() {
+    return g_decodes;
+}
 
-int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind,
-                               std::vector<double>& values, std::vector<double>& times)
-{
-    return head.dataFormat == kDataAscii ? dReadAllCanalValueComtradeAscii(head, number, kind, values, times)
-                                         : dReadAllCanalValueComtradeBinary(head, number, kind, values, times);
+int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind, std::vector<double>& values,
+                               std::vector<double>& times) {
+    return head.dataFormat == kDataAscii
+               ? dReadAllCanalValueComtradeAscii(head, number, kind, values, times)
+               : dReadAllCanalValueComtradeBinary(head, number, kind, values, times);
 }
 
 int dReadAllCanalValueComtradeAscii(const GeneralHead& head, int number, int kind,
-                                    std::vector<double>& values, std::vector<double>& times)
-{
+                                    std::vector<double>& values, std::vector<double>& times) {
     RecordStore* s = pEnsureStore(head);
     return s ? s->dCopy(kind, number, values, times) : -1;
 }
 
 int dReadAllCanalValueComtradeBinary(const GeneralHead& head, int number, int kind,
-                                     std::vector<double>& values, std::vector<double>& times)
-{
+                                     std::vector<double>& values, std::vector<double>& times) {
     RecordStore* s = pEnsureStore(head);
     return s ? s->dCopy(kind, number, values, times) : -1;
 }
 
 int dReadAllAnalogicValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
-                                  std::vector<double>& times)
-{
+                                  std::vector<double>& times) {
     return dReadAllCanalValueComtrade(head, number, 0, values, times);
 }
 
 int dReadAllDigitalValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
-                                 std::vector<double>& times)
-{
+                                 std::vector<double>& times) {
     return dReadAllCanalValueComtrade(head, number, 1, values, times);
 }
 
 int dShareChannelComtrade(const GeneralHead& head, int kind, int number,
                           std::shared_ptr<const std::vector<double>>& values,
-                          std::shared_ptr<const std::vector<double>>& times)
-{
+                          std::shared_ptr<const std::vector<double>>& times) {
     RecordStore* s = pEnsureStore(head);
     return s ? s->dShare(kind, number, values, times) : -1;
 }
 
-int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max)
-{
+int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max) {
     RecordStore* s = pEnsureStore(head);
     return s ? s->dRange(kind, number, min, max) : -1;
 }

@@ -25,8 +25,8 @@
 #include <vector>
 
 // kind 0 analogue, 1 digital; number from 1. values and times are replaced.
-int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind,
-                               std::vector<double>& values, std::vector<double>& times);
+int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind, std::vector<double>& values,
+                               std::vector<double>& times);
 int dReadAllCanalValueComtradeAscii(const GeneralHead& head, int number, int kind,
                                     std::vector<double>& values, std::vector<double>& times);
 int dReadAllCanalValueComtradeBinary(const GeneralHead& head, int number, int kind,

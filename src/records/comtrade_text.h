@@ -9,10 +9,11 @@
 
 namespace comtrade {
 
-inline bool bBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool bBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-inline std::string_view svTrim(std::string_view s)
-{
+inline std::string_view svTrim(std::string_view s) {
     size_t i = 0, j = s.size();
     while (i < j && bBlank(s[i])) ++i;
     while (j > i && bBlank(s[j - 1])) --j;
@@ -21,8 +22,7 @@ inline std::string_view svTrim(std::string_view s)
 
 // Splits text into lines at CR LF, LF or CR; the line ends are dropped. A
 // last line without its line end is a line; an empty text has no lines.
-inline void vSplitLines(std::string_view text, std::vector<std::string_view>& lines)
-{
+inline void vSplitLines(std::string_view text, std::vector<std::string_view>& lines) {
     lines.clear();
     size_t start = 0, i = 0;
     const size_t n = text.size();
@@ -40,8 +40,7 @@ inline void vSplitLines(std::string_view text, std::vector<std::string_view>& li
 }
 
 // Splits a line at commas; each field is trimmed.
-inline void vSplitFields(std::string_view line, std::vector<std::string_view>& fields)
-{
+inline void vSplitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
     size_t start = 0;
     for (;;) {
@@ -57,8 +56,7 @@ inline void vSplitFields(std::string_view line, std::vector<std::string_view>& f
 
 // A whole field as a number ("+" allowed, blanks already trimmed). false
 // for an empty field or one with anything else in it.
-inline bool bParseDouble(std::string_view s, double& out)
-{
+inline bool bParseDouble(std::string_view s, double& out) {
     s = svTrim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -71,8 +69,7 @@ inline bool bParseDouble(std::string_view s, double& out)
 
 // An integer field; a number written with a fraction or exponent is taken
 // when it is whole and in range.
-inline bool bParseInt(std::string_view s, int& out)
-{
+inline bool bParseInt(std::string_view s, int& out) {
     s = svTrim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -89,14 +86,15 @@ inline bool bParseInt(std::string_view s, int& out)
     return true;
 }
 
-inline char cUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline char cUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
-inline bool bEqualNoCase(std::string_view a, std::string_view b)
-{
+inline bool bEqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (cUpper(a[i]) != cUpper(b[i])) return false;
     return true;
 }
 
-}  // namespace comtrade
+} // namespace comtrade

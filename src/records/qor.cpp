@@ -18,17 +18,17 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-FilePtr mfFileDatosQor;  // the current record, open for reading
-RecordStore mStoreQor;   // the last decoded record
+FilePtr mfFileDatosQor; // the current record, open for reading
+RecordStore mStoreQor;  // the last decoded record
 long mDecodificaciones = 0;
 
-uint16_t u16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t u32(const unsigned char* p)
-{
+uint16_t u16(const unsigned char* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+uint32_t u32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
-double f64(const unsigned char* p)
-{
+double f64(const unsigned char* p) {
     uint64_t bits = (uint64_t(u32(p)) << 32) | u32(p + 4);
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -36,15 +36,13 @@ double f64(const unsigned char* p)
 }
 
 // A fixed text field: up to its first zero byte.
-std::string sCampo(const unsigned char* p, size_t n)
-{
+std::string sCampo(const unsigned char* p, size_t n) {
     size_t len = 0;
     while (len < n && p[len] != 0) ++len;
     return std::string(reinterpret_cast<const char*>(p), len);
 }
 
-void vParseHeader(const unsigned char* p, QorHeader& h)
-{
+void vParseHeader(const unsigned char* p, QorHeader& h) {
     h = QorHeader{};
     vCopyText(h.tag, sCampo(p, 7));
     vCopyText(h.reserved, sCampo(p + 7, 8));
@@ -58,13 +56,11 @@ void vParseHeader(const unsigned char* p, QorHeader& h)
 
 // A header the readers can work with: the tag, and samples on a defined
 // time base (a period of 0 would make the rate undefined).
-bool bHeaderUsable(const unsigned char* p, const QorHeader& h)
-{
+bool bHeaderUsable(const unsigned char* p, const QorHeader& h) {
     return std::memcmp(p + 4, "OSC", 3) == 0 && h.sampleCount > 0 && h.samplePeriod > 0;
 }
 
-void vParseDescriptor(const unsigned char* p, QorAnalogue& a)
-{
+void vParseDescriptor(const unsigned char* p, QorAnalogue& a) {
     a = QorAnalogue{};
     std::string name = sCampo(p + 4, 4);
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -78,16 +74,14 @@ void vParseDescriptor(const unsigned char* p, QorAnalogue& a)
 
 // Multiplier from a stored sample to its primary value. A zero or
 // non-finite divisor would invent values: the sample is then kept as it is.
-double fFactorMuestra(const QorAnalogue& a)
-{
+double fFactorMuestra(const QorAnalogue& a) {
     const double k = a.scale1 / (a.scale2 * a.scale3);
     return std::isfinite(k) ? k : 1.0;
 }
 
 // Reads one whole line (any line end: CR LF, LF or CR). False at end of file
 // when nothing was read.
-bool bLeerLinea(std::FILE* f, std::string& line)
-{
+bool bLeerLinea(std::FILE* f, std::string& line) {
     line.clear();
     int c;
     bool any = false;
@@ -105,8 +99,7 @@ bool bLeerLinea(std::FILE* f, std::string& line)
 }
 
 // The text between the first two double quotes of a line; empty without them.
-std::string sEntreComillas(const std::string& line, size_t from = 0)
-{
+std::string sEntreComillas(const std::string& line, size_t from = 0) {
     const size_t q1 = line.find('"', from);
     if (q1 == std::string::npos) return {};
     const size_t q2 = line.find('"', q1 + 1);
@@ -114,8 +107,7 @@ std::string sEntreComillas(const std::string& line, size_t from = 0)
     return line.substr(q1 + 1, q2 - q1 - 1);
 }
 
-bool bFicheroRegular(const std::string& path)
-{
+bool bFicheroRegular(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -128,19 +120,17 @@ struct IndiceQor {
     bool construido = false, usable = false;
     int64_t mtimeNs = 0, size = -1;
     QorHeader h;
-    std::vector<int> senales;           // at most D, in table order
-    std::vector<QorAnalogue> bloques;   // at most A, in file order
+    std::vector<int> senales;         // at most D, in table order
+    std::vector<QorAnalogue> bloques; // at most A, in file order
 };
 IndiceQor mIndice;
 
-bool bLeerEn(int fd, void* buf, size_t n, int64_t pos)
-{
+bool bLeerEn(int fd, void* buf, size_t n, int64_t pos) {
     return ::pread(fd, buf, n, off_t(pos)) == ssize_t(n);
 }
 
 // -1 when no record is open or its header is not usable.
-int dIndice()
-{
+int dIndice() {
     std::FILE* f = mfFileDatosQor.get();
     if (!f) return -1;
     const int fd = ::fileno(f);
@@ -197,8 +187,7 @@ struct Evento {
 };
 
 // Sets bits [from, to) of a packed channel to `on`.
-void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on)
-{
+void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on) {
     for (int64_t k = from; k < to;) {
         const int64_t w = k >> 6, bit = k & 63;
         const int64_t span = std::min<int64_t>(64 - bit, to - k);
@@ -213,8 +202,7 @@ void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on)
 
 // Decodes the whole record file into the store. -1 on a file that cannot be
 // read, has no usable header, or declares more than it can justify.
-int dDecodificar(const std::string& path, const RecordFileKey& key)
-{
+int dDecodificar(const std::string& path, const RecordFileKey& key) {
     mStoreQor.vClear();
     ++mDecodificaciones;
     MappedFile file;
@@ -252,7 +240,7 @@ int dDecodificar(const std::string& path, const RecordFileKey& key)
             pos += 4;
             if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) break;
             const uint32_t p = u16(e);
-            const bool on = e[3] == 2;  // 1 is off; any other state is taken as off too
+            const bool on = e[3] == 2; // 1 is off; any other state is taken as off too
             if (p == 0) {
                 if (canales >= D) continue;
                 if (canalDeSenal[e[2]] < 0) canalDeSenal[e[2]] = canales;
@@ -297,8 +285,7 @@ int dDecodificar(const std::string& path, const RecordFileKey& key)
 }
 
 // Makes the store hold the current record as it is on disk now.
-int dAsegurarStore()
-{
+int dAsegurarStore() {
     RecordFileKey key;
     if (msFileDatosQor.empty() || !bRecordFileKey(msFileDatosQor, key)) {
         mStoreQor.vClear();
@@ -308,20 +295,20 @@ int dAsegurarStore()
     return dDecodificar(msFileDatosQor, key);
 }
 
-}  // namespace
+} // namespace
 
-std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext)
-{
+std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext) {
     const size_t slash = oscPath.rfind('/');
     const size_t dot = oscPath.rfind('.');
     const bool conExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return sFindCompanion((conExtension ? oscPath.substr(0, dot) : oscPath) + ext);
 }
 
-long dQorDecodeCount() { return mDecodificaciones; }
+long dQorDecodeCount() {
+    return mDecodificaciones;
+}
 
-int dSetFilesQor(const std::string& path)
-{
+int dSetFilesQor(const std::string& path) {
     msFileDatosQor = path;
     mfFileDatosQor.reset();
     mIndice = IndiceQor{};
@@ -331,8 +318,7 @@ int dSetFilesQor(const std::string& path)
 }
 
 void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, GeneralHead* generalHead,
-                   AnalogicHead* analogicHead)
-{
+                   AnalogicHead* analogicHead) {
     if (header && generalHead) {
         GeneralHead& g = *generalHead;
         g = GeneralHead{};
@@ -375,15 +361,13 @@ void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, General
     }
 }
 
-int dReadHeadQor(GeneralHead& head)
-{
+int dReadHeadQor(GeneralHead& head) {
     if (dIndice() != 0) return -1;
     vQorToGeneral(&mIndice.h, nullptr, &head, nullptr);
     return 0;
 }
 
-int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& channel)
-{
+int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& channel) {
     if (dIndice() != 0) return -1;
     // A block whose descriptor is not in the file: -1.
     if (number < 1 || number > mIndice.h.analogCount || number > int(mIndice.bloques.size())) return -1;
@@ -392,8 +376,7 @@ int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& chan
     return 0;
 }
 
-int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channel)
-{
+int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channel) {
     channel = DigitalHead{};
     channel.number = number;
     vCopyText(channel.name, "D" + std::to_string(number));
@@ -408,8 +391,7 @@ int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channe
     return 0;
 }
 
-int LeerFicheroFechas(const std::string& path, GeneralHead& head)
-{
+int LeerFicheroFechas(const std::string& path, GeneralHead& head) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f || !bFicheroRegular(path)) return -1;
     std::string line;
@@ -420,8 +402,7 @@ int LeerFicheroFechas(const std::string& path, GeneralHead& head)
     return 1;
 }
 
-int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& channel)
-{
+int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& channel) {
     if (!bFicheroRegular(path)) return 0;
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) return 0;
@@ -448,42 +429,39 @@ int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& ch
             vCopyText(channel.name, line.substr(comma + 1, close - comma - 1));
             return 1;
         }
-        if (value > signal) return 0;  // the lines are in increasing order
+        if (value > signal) return 0; // the lines are in increasing order
     }
     return 0;
 }
 
 int dReadAllCanalValueQor(const GeneralHead& head, int number, int kind, std::vector<double>& values,
-                          std::vector<double>& times)
-{
+                          std::vector<double>& times) {
     if (dAsegurarStore() != 0) return -1;
     return mStoreQor.dCopy(kind, number, values, times);
 }
 
 int dReadAllAnalogicValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                             std::vector<double>& times)
-{
+                             std::vector<double>& times) {
     return dReadAllCanalValueQor(head, number, 0, values, times);
 }
 
 int dReadAllDigitalValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                            std::vector<double>& times)
-{
+                            std::vector<double>& times) {
     return dReadAllCanalValueQor(head, number, 1, values, times);
 }
 
 int dShareChannelQor(const GeneralHead& head, int kind, int number,
                      std::shared_ptr<const std::vector<double>>& values,
-                     std::shared_ptr<const std::vector<double>>& times)
-{
+                     std::shared_ptr<const std::vector<double>>& times) {
     if (dAsegurarStore() != 0) return -1;
     return mStoreQor.dShare(kind, number, values, times);
 }
 
-int dReadChannelRangeQor(const GeneralHead& head, int kind, int number, double* min, double* max)
-{
+int dReadChannelRangeQor(const GeneralHead& head, int kind, int number, double* min, double* max) {
     if (dAsegurarStore() != 0) return -1;
     return mStoreQor.dRange(kind, number, min, max);
 }
 
-void vGetNumSamplesQor(const GeneralHead& head, int& count) { count = head.sampleCount; }
+void vGetNumSamplesQor(const GeneralHead& head, int& count) {
+    count = head.sampleCount;
+}

@@ -29,19 +29,19 @@ inline constexpr int kQorDescriptorSize = 43;
 
 // The fixed header as stored in the file.
 struct QorHeader {
-    char tag[8] = {};        // bytes 0..6 as text (empty when byte 0 is 0)
-    char reserved[12] = {};  // bytes 7..14 as text
+    char tag[8] = {};       // bytes 0..6 as text (empty when byte 0 is 0)
+    char reserved[12] = {}; // bytes 7..14 as text
     uint16_t analogCount = 0;
     uint16_t digitalCount = 0;
     uint16_t sampleCount = 0;
-    uint16_t samplePeriod = 0;  // microseconds
+    uint16_t samplePeriod = 0; // microseconds
     uint16_t lineFrequency = 0;
-    uint32_t reservedWord = 0;  // bytes 25..28
+    uint32_t reservedWord = 0; // bytes 25..28
 };
 
 // One analogue descriptor as stored in the file.
 struct QorAnalogue {
-    char name[5] = {};   // blanks at the end removed
+    char name[5] = {}; // blanks at the end removed
     char units[4] = {};
     double scale1 = 0.0, scale2 = 0.0, scale3 = 0.0;
     uint32_t sampleCount = 0;

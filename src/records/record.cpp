@@ -17,16 +17,14 @@ namespace {
 
 ProgressHook g_progress;
 
-std::string sUpper(const std::string& s)
-{
+std::string sUpper(const std::string& s) {
     std::string u = s;
     for (char& c : u) c = comtrade::cUpper(c);
     return u;
 }
 
 // Position of the extension's "." in the last component, or npos.
-size_t dExtensionDot(const std::string& path)
-{
+size_t dExtensionDot(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find_last_of('.');
@@ -34,27 +32,29 @@ size_t dExtensionDot(const std::string& path)
 }
 
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-size_t dUtf8Length(const unsigned char* s, size_t n, size_t i)
-{
+size_t dUtf8Length(const unsigned char* s, size_t n, size_t i) {
     const unsigned char c = s[i];
     size_t len;
     if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4;
+    else
+        return 0;
     if (i + len > n) return 0;
     for (size_t k = 1; k < len; ++k)
         if ((s[i + k] & 0xC0) != 0x80) return 0;
-    if (c == 0xE0 && s[i + 1] < 0xA0) return 0;  // overlong
-    if (c == 0xED && s[i + 1] > 0x9F) return 0;  // surrogates
+    if (c == 0xE0 && s[i + 1] < 0xA0) return 0; // overlong
+    if (c == 0xED && s[i + 1] > 0x9F) return 0; // surrogates
     if (c == 0xF0 && s[i + 1] < 0x90) return 0;
     if (c == 0xF4 && s[i + 1] > 0x8F) return 0;
     return len;
 }
 
-bool bValidUtf8(const unsigned char* s, size_t n)
-{
+bool bValidUtf8(const unsigned char* s, size_t n) {
     for (size_t i = 0; i < n;) {
         const size_t len = dUtf8Length(s, n, i);
         if (!len) return false;
@@ -63,8 +63,7 @@ bool bValidUtf8(const unsigned char* s, size_t n)
     return true;
 }
 
-void vAppendUtf8(std::string& out, unsigned cp)
-{
+void vAppendUtf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
@@ -77,10 +76,9 @@ void vAppendUtf8(std::string& out, unsigned cp)
     }
 }
 
-}  // namespace
+} // namespace
 
-void vCopyText(char* target, size_t n, const std::string& text)
-{
+void vCopyText(char* target, size_t n, const std::string& text) {
     if (!target || n == 0) return;
     size_t len = text.size();
     if (len > n - 1) {
@@ -94,17 +92,16 @@ void vCopyText(char* target, size_t n, const std::string& text)
     target[len] = 0;
 }
 
-std::string sTextoUtf8(const char* text)
-{
+std::string sTextoUtf8(const char* text) {
     if (!text) return {};
     const size_t n = std::char_traits<char>::length(text);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     if (bValidUtf8(s, n)) return std::string(text, n);
     // Windows-1252 for 0x80..0x9F; the rest of the high half is Latin-1.
-    static const unsigned short k1252[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const unsigned short k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                             0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     std::string out;
     out.reserve(n * 2);
     for (size_t i = 0; i < n; ++i) {
@@ -114,8 +111,7 @@ std::string sTextoUtf8(const char* text)
     return out;
 }
 
-std::string sFindCompanion(const std::string& path)
-{
+std::string sFindCompanion(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) return path;
     const size_t slash = path.find_last_of('/');
@@ -126,7 +122,8 @@ std::string sFindCompanion(const std::string& path)
     std::string found;
     while (dirent* e = ::readdir(d)) {
         if (comtrade::bEqualNoCase(e->d_name, name)) {
-            found = slash == std::string::npos ? std::string(e->d_name) : path.substr(0, slash + 1) + e->d_name;
+            found =
+                slash == std::string::npos ? std::string(e->d_name) : path.substr(0, slash + 1) + e->d_name;
             break;
         }
     }
@@ -134,8 +131,7 @@ std::string sFindCompanion(const std::string& path)
     return found.empty() ? path : found;
 }
 
-int dSetFiles(const std::string& path)
-{
+int dSetFiles(const std::string& path) {
     msFileCfg = sUpper(path);
     const size_t dot = dExtensionDot(path);
     const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
@@ -154,63 +150,54 @@ int dSetFiles(const std::string& path)
     return dSetFilesComtrade(path, data);
 }
 
-int dReadHead(GeneralHead& head)
-{
+int dReadHead(GeneralHead& head) {
     const int rc = mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
     head.cfgPath = msFileCfg;
     return rc;
 }
 
-void vGetNumSamples(const GeneralHead& head, int& count)
-{
+void vGetNumSamples(const GeneralHead& head, int& count) {
     if (mdTipo == 0)
         vGetNumSamplesQor(head, count);
     else
         vGetNumSamplesComtrade(head, count);
 }
 
-int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel)
-{
+int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel) {
     return mdTipo == 0 ? dReadAnalogicHeadQor(number, head, channel)
                        : dReadAnalogicHeadComtrade(number, head, channel);
 }
 
-int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel)
-{
+int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel) {
     return mdTipo == 0 ? dReadDigitalHeadQor(number, head, channel)
                        : dReadDigitalHeadComtrade(number, head, channel);
 }
 
 int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
-                          std::vector<double>& times)
-{
+                          std::vector<double>& times) {
     return mdTipo == 0 ? dReadAllAnalogicValueQor(head, number, values, times)
                        : dReadAllAnalogicValueComtrade(head, number, values, times);
 }
 
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
-                         std::vector<double>& times)
-{
+                         std::vector<double>& times) {
     return mdTipo == 0 ? dReadAllDigitalValueQor(head, number, values, times)
                        : dReadAllDigitalValueComtrade(head, number, values, times);
 }
 
 int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
-                  std::shared_ptr<const std::vector<double>>& times)
-{
+                  std::shared_ptr<const std::vector<double>>& times) {
     return mdTipo == 0 ? dShareChannelQor(head, kind, number, values, times)
                        : dShareChannelComtrade(head, kind, number, values, times);
 }
 
-int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max)
-{
+int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {
     return mdTipo == 0 ? dReadChannelRangeQor(head, kind, number, min, max)
                        : dReadChannelRangeComtrade(head, kind, number, min, max);
 }
 
-int dRedondeo(double x)
-{
+int dRedondeo(double x) {
     // Out-of-range and NaN inputs would be undefined in the conversion.
     if (std::isnan(x)) return 0;
     const double r = x < 0.0 ? std::trunc(x - 0.5) : std::trunc(x + 0.5);
@@ -219,16 +206,15 @@ int dRedondeo(double x)
     return int(r);
 }
 
-void vSetProgressHook(ProgressHook hook) { g_progress = std::move(hook); }
-void vProgressBegin(const std::string& title)
-{
+void vSetProgressHook(ProgressHook hook) {
+    g_progress = std::move(hook);
+}
+void vProgressBegin(const std::string& title) {
     if (g_progress) g_progress(ProgressEvent::Begin, title, 0);
 }
-void vProgressUpdate(int percent)
-{
+void vProgressUpdate(int percent) {
     if (g_progress) g_progress(ProgressEvent::Update, std::string(), percent);
 }
-void vProgressEnd()
-{
+void vProgressEnd() {
     if (g_progress) g_progress(ProgressEvent::End, std::string(), 100);
 }

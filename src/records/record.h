@@ -19,9 +19,9 @@
 // One segment of constant sampling rate. Samples are numbered from 1; the
 // segment covers startSample + 1 .. endSample.
 struct GrupoFrecuencia {
-    double rate = 0.0;    // samples per second; 0 or less: timed by time stamps
-    int startSample = 0;  // last sample of the previous segment, 0 for the first
-    int endSample = 0;    // last sample of this segment
+    double rate = 0.0;   // samples per second; 0 or less: timed by time stamps
+    int startSample = 0; // last sample of the previous segment, 0 for the first
+    int endSample = 0;   // last sample of this segment
 };
 
 // dataFormat values. BINARY32 and FLOAT32 come with COMTRADE 2013 records.
@@ -35,31 +35,31 @@ enum : int {
 // The record header. Every field is zero (texts empty) unless a reader sets
 // it. The header owns its rate table, so a copy by value stays valid.
 struct GeneralHead {
-    int format = 0;               // 0 Qor, 1 COMTRADE
-    std::string cfgPath;          // path of the record as selected, upper case
+    int format = 0;      // 0 Qor, 1 COMTRADE
+    std::string cfgPath; // path of the record as selected, upper case
     int totalChannels = 0;
     int analogCount = 0;
     int digitalCount = 0;
-    double lineFrequency = 0.0;   // Hz
-    int rateCount = 0;            // == rates.size(), at least 1 once read
+    double lineFrequency = 0.0; // Hz
+    int rateCount = 0;          // == rates.size(), at least 1 once read
     std::vector<GrupoFrecuencia> rates;
     char stationName[65] = {};
     char deviceId[65] = {};
-    int revisionYear = 0;         // year of the first line (1999, 2013) or 0
-    char startDate[30] = {};      // as written in the file
+    int revisionYear = 0;    // year of the first line (1999, 2013) or 0
+    char startDate[30] = {}; // as written in the file
     char triggerDate[30] = {};
-    int dataFormat = 0;           // kDataAscii .. kDataFloat32
+    int dataFormat = 0; // kDataAscii .. kDataFloat32
     double timeMult = 0.0;
     char qorTag[8] = {};
     char qorReserved[12] = {};
-    int sampleCount = 0;          // Qor only; COMTRADE takes it from rates
-    uint16_t samplePeriod = 0;    // Qor only, microseconds
+    int sampleCount = 0;       // Qor only; COMTRADE takes it from rates
+    uint16_t samplePeriod = 0; // Qor only, microseconds
     uint16_t qorHeaderWord = 0;
-    char triggerStamp[30] = {};   // compact time, set when a save is prepared
+    char triggerStamp[30] = {}; // compact time, set when a save is prepared
     char startStamp[30] = {};
-    double duration = 0.0;        // seconds
-    int sampleOffset = 0;         // set by the save engine
-    std::string textEncoding;     // code page of the record's texts (codepage.h), "" unknown
+    double duration = 0.0;    // seconds
+    int sampleOffset = 0;     // set by the save engine
+    std::string textEncoding; // code page of the record's texts (codepage.h), "" unknown
 };
 
 struct AnalogicHead {
@@ -68,17 +68,17 @@ struct AnalogicHead {
     char phase[3] = {};
     char circuit[65] = {};
     char units[39] = {};
-    double a = 0.0;               // value = a * sample + b
+    double a = 0.0; // value = a * sample + b
     double b = 0.0;
     double qorScale1 = 0.0;
     double qorScale2 = 0.0;
     double qorScale3 = 0.0;
-    double skew = 0.0;            // microseconds
+    double skew = 0.0; // microseconds
     int min = 0;
     int max = 0;
     double primary = 0.0;
     double secondary = 0.0;
-    char scaleBase = 0;           // 'P' or 'S'
+    char scaleBase = 0; // 'P' or 'S'
 };
 
 struct DigitalHead {
@@ -91,13 +91,17 @@ struct DigitalHead {
 
 // COMTRADE revisions from 1999 on (1999, 2013) share the channel layouts,
 // the "S" scaling and the day-first date form.
-inline bool bRevision1999(int revisionYear) { return revisionYear >= 1999; }
+inline bool bRevision1999(int revisionYear) {
+    return revisionYear >= 1999;
+}
 
 // Copies text into a fixed field of n characters, cutting it to n - 1 bytes
 // (never in the middle of a UTF-8 sequence when the text is valid UTF-8).
 void vCopyText(char* target, size_t n, const std::string& text);
 template <size_t N>
-inline void vCopyText(char (&target)[N], const std::string& text) { vCopyText(target, N, text); }
+inline void vCopyText(char (&target)[N], const std::string& text) {
+    vCopyText(target, N, text);
+}
 
 // Names are kept as the bytes of the file. For display: valid UTF-8 stays as
 // it is; anything else is taken as Windows-1252 (a superset of Latin-1).
@@ -109,9 +113,9 @@ std::string sTextoUtf8(const char* text);
 std::string sFindCompanion(const std::string& path);
 
 // ---- Facade state -------------------------------------------------------
-extern int mdTipo;              // 0 Qor, 1 COMTRADE; changed only by dSetFiles
-extern std::string msFileCfg;   // current record path, upper case
-extern std::string msFileData;  // its data file path, upper case
+extern int mdTipo;             // 0 Qor, 1 COMTRADE; changed only by dSetFiles
+extern std::string msFileCfg;  // current record path, upper case
+extern std::string msFileData; // its data file path, upper case
 
 // ---- Facade -------------------------------------------------------------
 // Results: 0 success, -1 failure. Channel numbers count from 1 in their kind

@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool bRecordFileKey(const std::string& path, RecordFileKey& key)
-{
+bool bRecordFileKey(const std::string& path, RecordFileKey& key) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     key.path = path;
@@ -19,8 +18,7 @@ bool bRecordFileKey(const std::string& path, RecordFileKey& key)
     return true;
 }
 
-void RecordStore::vClear()
-{
+void RecordStore::vClear() {
     key_ = RecordFileKey{};
     complete_ = false;
     n_ = 0;
@@ -31,8 +29,7 @@ void RecordStore::vClear()
     digitalRanges_.clear();
 }
 
-int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount)
-{
+int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
     vClear();
     if (n < 0 || analogCount < 0 || digitalCount < 0) return -1;
     // Vectors hand back 8-byte elements; stay well inside what size_t counts.
@@ -52,8 +49,7 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount)
     return 0;
 }
 
-void RecordStore::vFinish(const RecordFileKey& key)
-{
+void RecordStore::vFinish(const RecordFileKey& key) {
     // Ranges are taken on the first request of each channel and kept, so a
     // decode costs no second pass over the samples.
     analogRanges_.assign(size_t(analogCount()), Range{});
@@ -62,20 +58,18 @@ void RecordStore::vFinish(const RecordFileKey& key)
     complete_ = true;
 }
 
-RecordStore::Range RecordStore::rAnalogRange(const std::vector<double>& values)
-{
+RecordStore::Range RecordStore::rAnalogRange(const std::vector<double>& values) {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (double v : values) {
-        if (v < lo) lo = v;  // NaN compares false both ways and is left out
+        if (v < lo) lo = v; // NaN compares false both ways and is left out
         if (v > hi) hi = v;
     }
-    if (lo > hi) lo = hi = 0.0;  // no samples, or all NaN
+    if (lo > hi) lo = hi = 0.0; // no samples, or all NaN
     return Range{true, lo, hi};
 }
 
-RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n)
-{
+RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n) {
     bool any1 = false, any0 = false;
     const int64_t full = n / 64, rest = n % 64;
     for (int64_t w = 0; w < full; ++w) {
@@ -91,8 +85,7 @@ RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits,
     return Range{true, (any0 || n == 0) ? 0.0 : 1.0, any1 ? 1.0 : 0.0};
 }
 
-void RecordStore::vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out)
-{
+void RecordStore::vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out) {
     // A word at a time: the inner loop has no data-dependent branch.
     int64_t k = 0;
     for (size_t w = 0; k < n; ++w) {
@@ -103,17 +96,14 @@ void RecordStore::vExpandBits(const std::vector<uint64_t>& bits, int64_t n, doub
     }
 }
 
-bool RecordStore::bValid(int kind, int number) const
-{
+bool RecordStore::bValid(int kind, int number) const {
     if (!complete_ || number < 1) return false;
     if (kind == 0) return number <= analogCount();
     if (kind == 1) return number <= digitalCount();
     return false;
 }
 
-int RecordStore::dCopy(int kind, int number, std::vector<double>& values,
-                       std::vector<double>& times) const
-{
+int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::vector<double>& times) const {
     if (!bValid(kind, number)) return -1;
     try {
         times.assign(times_->begin(), times_->end());
@@ -133,8 +123,7 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values,
 }
 
 int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<double>>& values,
-                        std::shared_ptr<const std::vector<double>>& times) const
-{
+                        std::shared_ptr<const std::vector<double>>& times) const {
     if (!bValid(kind, number)) return -1;
     if (kind == 0) {
         values = analog_[size_t(number - 1)];
@@ -151,8 +140,7 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
     return 0;
 }
 
-int RecordStore::dRange(int kind, int number, double* min, double* max) const
-{
+int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     if (!bValid(kind, number)) return -1;
     const size_t i = size_t(number - 1);
     Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
@@ -162,18 +150,18 @@ int RecordStore::dRange(int kind, int number, double* min, double* max) const
     return 0;
 }
 
-MappedFile::~MappedFile() { vClose(); }
+MappedFile::~MappedFile() {
+    vClose();
+}
 
-void MappedFile::vClose()
-{
+void MappedFile::vClose() {
     if (map_) ::munmap(map_, size_t(size_));
     map_ = nullptr;
     data_ = nullptr;
     size_ = 0;
 }
 
-bool MappedFile::bOpen(const std::string& path)
-{
+bool MappedFile::bOpen(const std::string& path) {
     vClose();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -20,7 +20,7 @@ struct RecordFileKey {
     std::string path;
     int64_t mtimeNs = 0;
     int64_t size = -1;
-    int64_t companionMtimeNs = 0;  // e.g. the configuration file a decode also used
+    int64_t companionMtimeNs = 0; // e.g. the configuration file a decode also used
     bool operator==(const RecordFileKey&) const = default;
 };
 
@@ -44,7 +44,7 @@ public:
     int analogCount() const { return static_cast<int>(analog_.size()); }
     int digitalCount() const { return static_cast<int>(digital_.size()); }
     double* pTimes() { return times_->data(); }
-    double* pAnalog(int c) { return analog_[c]->data(); }   // c from 0
+    double* pAnalog(int c) { return analog_[c]->data(); } // c from 0
     uint64_t* pDigitalBits(int c) { return digital_[c].data(); }
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
     static bool bGetBit(const uint64_t* bits, int64_t k) { return (bits[k >> 6] >> (k & 63)) & 1; }

@@ -15,34 +15,34 @@
 inline constexpr std::size_t kFechaLen = 30;
 
 // "dd/mm/yyyy,hh:mm:ss.ffffff" (COMTRADE 1999 and later) <-> compact.
-void vConvertirFechaFromCOM99(const char *source, char *target);
-void vConvertirFechaToCOM99(const char *source, char *target);
+void vConvertirFechaFromCOM99(const char* source, char* target);
+void vConvertirFechaToCOM99(const char* source, char* target);
 
 // "mm/dd/yy,hh:mm:ss.ffffff" (COMTRADE 1991 and Qor .FH) <-> compact.
 // Two-digit years: 91..99 are 1991..1999, 00..90 are 2000..2090; a
 // four-digit year is taken as it stands.
-void vConvertirFechaFromCOM91(const char *source, char *target);
-void vConvertirFechaToCOM91(const char *source, char *target);
+void vConvertirFechaFromCOM91(const char* source, char* target);
+void vConvertirFechaToCOM91(const char* source, char* target);
 
 // Fills head.startStamp and head.triggerStamp from startDate and triggerDate
 // in the written form of the record's format and revision.
-void vConvertirFechasFormato(GeneralHead *head);
+void vConvertirFechasFormato(GeneralHead* head);
 
 // Seconds from the compact time `earlier` to the compact time `later`
 // (signed; 0.0 when either text is not a compact time).
-double fRestarFechas(const char *later, const char *earlier);
+double fRestarFechas(const char* later, const char* earlier);
 
 // Orders two records by their start (records without a start last), then by
 // duration, shorter first. -1, 0 or 1.
-int CompararFechaInicio(const GeneralHead *first, const GeneralHead *second);
+int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second);
 
 // A broken-down time as the conversions read it.
 struct FechaPartes {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  int micro = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int micro = 0;
 };
 
 // Parsers behind the conversions; true when `text` reads as a valid time.
-bool bLeerFechaCOM99(const char *text, FechaPartes *out);
-bool bLeerFechaCOM91(const char *text, FechaPartes *out);
-bool bLeerFechaCompacta(const char *text, FechaPartes *out);
+bool bLeerFechaCOM99(const char* text, FechaPartes* out);
+bool bLeerFechaCOM91(const char* text, FechaPartes* out);
+bool bLeerFechaCompacta(const char* text, FechaPartes* out);

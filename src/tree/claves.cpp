@@ -18,7 +18,7 @@ bool bLeerHandle(const std::string& key, size_t pos, char letra, int* out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Keys -----------------------------------------------------------------
 
@@ -50,12 +50,10 @@ void vGetTipoString(const std::string& key, int* osc, int* graph, int* plot, int
         if (bLeerHandle(key, 0, 'O', &o) && bLeerHandle(key, 7, 'G', &g)) t = kTipoGrafico;
         break;
     case 21:
-        if (bLeerHandle(key, 0, 'O', &o) && bLeerHandle(key, 7, 'G', &g) &&
-            bLeerHandle(key, 14, 'C', &c))
+        if (bLeerHandle(key, 0, 'O', &o) && bLeerHandle(key, 7, 'G', &g) && bLeerHandle(key, 14, 'C', &c))
             t = kTipoCanal;
         break;
-    default:
-        break;
+    default: break;
     }
     if (t == kTipoValor) o = g = c = -1;
     if (osc) *osc = o;
@@ -71,4 +69,3 @@ void vGetTipoTreeItem(const std::string& nodeKey, int* osc, int* graph, int* plo
 int dSwapRB(int colour) {
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
-

@@ -26,7 +26,9 @@ constexpr int kColorNodoY1 = 0xFF0000;
 constexpr int kColorNodoY2 = 0x0000FF;
 constexpr int kColorNodoMaxMin = 0x000000;
 
-bool bArbol() { return mdPanelTree > 0 && uiPanelExists(mdPanelTree); }
+bool bArbol() {
+    return mdPanelTree > 0 && uiPanelExists(mdPanelTree);
+}
 
 std::string sMaxMin(double maximum, double minimum) {
     char texto[200];
@@ -40,17 +42,16 @@ std::vector<std::string> vNodos(const std::string& key) {
     return uiTreeKeys(mdPanelTree, kControlTree);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Tree primitives ------------------------------------------------------
 
-void vInsertTreeItem(const std::string& relativeKey, const std::string& key,
-                     const std::string& text, int asChild, int colour, int image) {
+void vInsertTreeItem(const std::string& relativeKey, const std::string& key, const std::string& text,
+                     int asChild, int colour, int image) {
     if (!bArbol()) return;
     const UiTreeRelation relacion =
         relativeKey.empty() || asChild != 0 ? UI_TREE_LAST_CHILD : UI_TREE_NEXT_SIBLING;
-    if (uiTreeAdd(mdPanelTree, kControlTree, relativeKey, relacion, key, text,
-                  image != 0 ? image : -1) != 0)
+    if (uiTreeAdd(mdPanelTree, kControlTree, relativeKey, relacion, key, text, image != 0 ? image : -1) != 0)
         return;
     uiTreeSetExpanded(mdPanelTree, kControlTree, key, image == kImgOscilo || image == kImgGrafico);
     uiTreeSetColor(mdPanelTree, kControlTree, key, dSwapRB(colour));
@@ -75,8 +76,7 @@ void vSelectTreeItem(const std::string& key, int bold) {
 
 void vSetColorTreeItem(const std::string& key, int colour) {
     if (!bArbol()) return;
-    for (const std::string& k : vNodos(key))
-        uiTreeSetColor(mdPanelTree, kControlTree, k, dSwapRB(colour));
+    for (const std::string& k : vNodos(key)) uiTreeSetColor(mdPanelTree, kControlTree, k, dSwapRB(colour));
 }
 
 // ---- Life cycle -----------------------------------------------------------
@@ -96,10 +96,16 @@ void vInitiateTreeDatos() {
     uiSetCtrlCallback(mdPanelTree, kControlTree, "TreeDatosCB");
 }
 
-void vFinalizeTreeDatos() { mdPanelTree = -1; }
+void vFinalizeTreeDatos() {
+    mdPanelTree = -1;
+}
 
-int dPanelTreeDatos() { return bArbol() ? mdPanelTree : -1; }
-int dControlTreeDatos() { return bArbol() ? kControlTree : -1; }
+int dPanelTreeDatos() {
+    return bArbol() ? mdPanelTree : -1;
+}
+int dControlTreeDatos() {
+    return bArbol() ? kControlTree : -1;
+}
 
 // ---- Operations for the registries ---------------------------------------
 
@@ -111,32 +117,35 @@ void vChangeOsciloDatos(int osc, const std::string& name) {
     vSetTextTreeItem(sKeyOscilo(osc), name);
 }
 
-void vEraseOsciloDatos(int osc) { vEraseTreeItem(sKeyOscilo(osc)); }
+void vEraseOsciloDatos(int osc) {
+    vEraseTreeItem(sKeyOscilo(osc));
+}
 
 void vAddGraficoDatos(int osc, int graph, const std::string& name) {
-    vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico,
-                    kImgGrafico);
+    vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico, kImgGrafico);
 }
 
 void vChangeGraficoDatos(int osc, int graph, const std::string& name) {
     vSetTextTreeItem(sKeyGrafico(osc, graph), name);
 }
 
-void vEraseGraficoDatos(int osc, int graph) { vEraseTreeItem(sKeyGrafico(osc, graph)); }
-
-void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int type,
-                    double minimum, double maximum) {
-    const std::string canal = sKeyCanal(osc, graph, plot);
-    const int color = dSwapRB(uiGetPlotColor(graph, kGrfGraph, plot));
-    vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color,
-                    type == 0 ? kImgAnalogico : kImgDigital);
-    vInsertTreeItem(canal, canal + "Y1", "Y1:", 1, kColorNodoY1, 0);
-    vInsertTreeItem(canal, canal + "Y2", "Y2:", 1, kColorNodoY2, 0);
-    if (type == 0) vInsertTreeItem(canal, canal + "MAXMIN", sMaxMin(maximum, minimum), 1, kColorNodoMaxMin, 0);
+void vEraseGraficoDatos(int osc, int graph) {
+    vEraseTreeItem(sKeyGrafico(osc, graph));
 }
 
-void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor,
-                       double x, double y, double rms) {
+void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int type, double minimum,
+                    double maximum) {
+    const std::string canal = sKeyCanal(osc, graph, plot);
+    const int color = dSwapRB(uiGetPlotColor(graph, kGrfGraph, plot));
+    vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color, type == 0 ? kImgAnalogico : kImgDigital);
+    vInsertTreeItem(canal, canal + "Y1", "Y1:", 1, kColorNodoY1, 0);
+    vInsertTreeItem(canal, canal + "Y2", "Y2:", 1, kColorNodoY2, 0);
+    if (type == 0)
+        vInsertTreeItem(canal, canal + "MAXMIN", sMaxMin(maximum, minimum), 1, kColorNodoMaxMin, 0);
+}
+
+void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor, double x,
+                       double y, double rms) {
     if (cursor != kCursor1 && cursor != kCursor2) return;
     const int divisor = std::max(1, uiGetCtrlInt(osc, OSCILO_UNIDAD));
     const double t = x / divisor;
@@ -218,27 +227,24 @@ void vTreeDatosExpandir(const std::string& key, int expanded) {
     int osc = -1, graph = -1, plot = -1, tipo = kTipoValor;
     vGetTipoString(key, &osc, &graph, &plot, &tipo);
     switch (tipo) {
-    case kTipoOscilo:
-        vSetOsciloExpandido(osc, expanded);
-        break;
-    case kTipoGrafico:
-        vSetGraficoExpandido(osc, graph, expanded);
-        break;
-    case kTipoCanal:
-        vSetCanalExpandido(osc, graph, plot, expanded);
-        break;
-    default:
-        break;
+    case kTipoOscilo: vSetOsciloExpandido(osc, expanded); break;
+    case kTipoGrafico: vSetGraficoExpandido(osc, graph, expanded); break;
+    case kTipoCanal: vSetCanalExpandido(osc, graph, plot, expanded); break;
+    default: break;
     }
 }
 
-void vEraseCanalDatos(int osc, int graph, int plot) { vEraseTreeItem(sKeyCanal(osc, graph, plot)); }
+void vEraseCanalDatos(int osc, int graph, int plot) {
+    vEraseTreeItem(sKeyCanal(osc, graph, plot));
+}
 
 void vSelectCanalDatos(int osc, int graph, int plot, int bold) {
     vSelectTreeItem(sKeyCanal(osc, graph, plot), bold);
 }
 
-void vSelectAllCanalDatos(int bold) { vSelectTreeItem("", bold); }
+void vSelectAllCanalDatos(int bold) {
+    vSelectTreeItem("", bold);
+}
 
 // ---- Channel scale ---------------------------------------------------------
 
@@ -248,8 +254,7 @@ void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor)
     if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return;
     // The times stay shared; only the values are new.
     auto nuevos = std::make_shared<std::vector<double>>(y->size());
-    std::transform(y->begin(), y->end(), nuevos->begin(),
-                   [factor](double v) { return factor * v + 0.0; });
+    std::transform(y->begin(), y->end(), nuevos->begin(), [factor](double v) { return factor * v + 0.0; });
     vClearSeleccion();
     const int fila = dFilaCanal(graph, plot);
     if (fila == 0) return;
@@ -262,8 +267,7 @@ void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor)
         maximo = *mx;
     }
     uiDeletePlot(graph, kGrfGraph, plot);
-    const int nuevo = uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), color,
-                               UI_LINE_SOLID, 1);
+    const int nuevo = uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), color, UI_LINE_SOLID, 1);
     if (nuevo < 0) return;
     uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
     uiTableSetInt(graph, kGrfTablaCanales, kCanPlot, fila, nuevo);

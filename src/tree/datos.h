@@ -25,7 +25,7 @@ enum : int {
 
 // Key types (vGetTipoString).
 enum : int {
-    kTipoValor = -1,   // any key that is not one of the three below
+    kTipoValor = -1, // any key that is not one of the three below
     kTipoOscilo = 1,
     kTipoGrafico = 2,
     kTipoCanal = 3,
@@ -48,8 +48,8 @@ int dSwapRB(int colour);
 // child (asChild != 0) or the next sibling (asChild == 0) of that node.
 // Images 7 and 8 are inserted expanded, everything else collapsed; image 0
 // means none.
-void vInsertTreeItem(const std::string& relativeKey, const std::string& key,
-                     const std::string& text, int asChild, int colour, int image);
+void vInsertTreeItem(const std::string& relativeKey, const std::string& key, const std::string& text,
+                     int asChild, int colour, int image);
 // Removes the first node with that key and its descendants.
 void vEraseTreeItem(const std::string& key);
 void vSetTextTreeItem(const std::string& key, const std::string& text);
@@ -74,12 +74,12 @@ void vAddGraficoDatos(int osc, int graph, const std::string& name);
 void vChangeGraficoDatos(int osc, int graph, const std::string& name);
 void vEraseGraficoDatos(int osc, int graph);
 // type 0 analogue (gets a "MAX: %.2f, min: %.2f" node), other values digital.
-void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int type,
-                    double minimum, double maximum);
+void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int type, double minimum,
+                    double maximum);
 // Moves cursor `cursor` (2 first, 3 second) of the graph to x, updates the
 // tool panel's cursor times and the channel's "Y1"/"Y2" node.
-void vChangeCanalDatos(int osc, int graph, int plot, const std::string& label, int cursor,
-                       double x, double y, double rms);
+void vChangeCanalDatos(int osc, int graph, int plot, const std::string& label, int cursor, double x, double y,
+                       double rms);
 void vEraseCanalDatos(int osc, int graph, int plot);
 // Stores a channel node's expanded flag (channel table column 9) and, when
 // expanding, refreshes its readouts. A plot not in the table changes nothing.

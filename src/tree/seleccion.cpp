@@ -7,7 +7,9 @@
 
 namespace {
 
-bool bTablas() { return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos); }
+bool bTablas() {
+    return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos);
+}
 
 // Deletes, from the last row up so that consecutive matches are all seen,
 // every selection row for which `coincide(row)` holds.
@@ -23,7 +25,7 @@ int dCelda(int column, int row) {
     return uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, column, row);
 }
 
-}  // namespace
+} // namespace
 
 void vEraseOsciloSeleccion(int osc) {
     vBorrarFilas([osc](int r) { return dCelda(kSelOscilo, r) == osc; });
@@ -35,8 +37,7 @@ void vEraseGraficoSeleccion(int graph) {
 
 void vEraseCanalSeleccion(int osc, int graph, int plot) {
     vBorrarFilas([=](int r) {
-        return dCelda(kSelOscilo, r) == osc && dCelda(kSelGrafico, r) == graph &&
-               dCelda(kSelPlot, r) == plot;
+        return dCelda(kSelOscilo, r) == osc && dCelda(kSelGrafico, r) == graph && dCelda(kSelPlot, r) == plot;
     });
 }
 

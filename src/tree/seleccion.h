@@ -5,15 +5,15 @@
 // Columns of both tables (kOscilosSeleccion and kOscilosClipboard of
 // pnlM_Oscilos, app/paneles.h).
 enum : int {
-    kSelPath = 1,     // text: record path
-    kSelNumero = 2,   // int: channel number
-    kSelTipo = 3,     // int: graph type, 0 analogue, 1 digital
-    kSelOscilo = 4,   // int: oscillogram window
-    kSelGrafico = 5,  // int: graph panel
-    kSelPlot = 6,     // int: plot handle
-    kSelColor = 7,    // int: trace colour
-    kSelEstilo = 8,   // int: print line style
-    kSelFactor = 9,   // double: display factor
+    kSelPath = 1,    // text: record path
+    kSelNumero = 2,  // int: channel number
+    kSelTipo = 3,    // int: graph type, 0 analogue, 1 digital
+    kSelOscilo = 4,  // int: oscillogram window
+    kSelGrafico = 5, // int: graph panel
+    kSelPlot = 6,    // int: plot handle
+    kSelColor = 7,   // int: trace colour
+    kSelEstilo = 8,  // int: print line style
+    kSelFactor = 9,  // double: display factor
 };
 
 // Remove the rows of an oscillogram window, of a graph, or of one trace, and

@@ -11,8 +11,7 @@ public:
     explicit CanvasWidget(QWidget* parent) : QWidget(parent) {}
     QPen pen{Qt::black};
 
-    QPainter* begin()
-    {
+    QPainter* begin() {
         if (image_.size() != size()) {
             QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
             grown.fill(background());
@@ -24,21 +23,18 @@ public:
         painter_->setPen(pen);
         return painter_.get();
     }
-    void end()
-    {
+    void end() {
         painter_.reset();
         update();
     }
-    void clear()
-    {
+    void clear() {
         image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         image_.fill(background());
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), background());
         p.drawImage(0, 0, image_);
@@ -50,65 +46,54 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
-CanvasWidget* Control::canvas() const
-{
+CanvasWidget* Control::canvas() const {
     return kind == UI_CTRL_CANVAS ? static_cast<CanvasWidget*>(widget.data()) : nullptr;
 }
 
-QWidget* newCanvasWidget(QWidget* parent)
-{
+QWidget* newCanvasWidget(QWidget* parent) {
     auto* w = new CanvasWidget(parent);
     w->setAutoFillBackground(true);
     return w;
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
 namespace {
 
-CanvasWidget* canvasOf(int panel, int control)
-{
+CanvasWidget* canvasOf(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_CANVAS);
     return c ? c->canvas() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-int uiCanvasClear(int panel, int control)
-{
+int uiCanvasClear(int panel, int control) {
     CanvasWidget* c = canvasOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->clear();
     return 0;
 }
 
-int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style)
-{
+int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style) {
     CanvasWidget* c = canvasOf(panel, control);
-    if (!c || width < 0)
-        return -1;
+    if (!c || width < 0) return -1;
     c->pen = QPen(toQColor(rgb), width, toPenStyle(style));
     return 0;
 }
 
-int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1)
-{
+int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1) {
     CanvasWidget* c = canvasOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->begin()->drawLine(x0, y0, x1, y1);
     c->end();
     return 0;
 }
 
-int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb)
-{
+int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb) {
     CanvasWidget* c = canvasOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     QPainter* p = c->begin();
     p->setBrush(fillRgb == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(fillRgb)));
     p->drawEllipse(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
@@ -116,11 +101,9 @@ int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb)
     return 0;
 }
 
-int uiCanvasText(int panel, int control, int x, int y, const std::string& text)
-{
+int uiCanvasText(int panel, int control, int x, int y, const std::string& text) {
     CanvasWidget* c = canvasOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     QPainter* p = c->begin();
     p->drawText(QRect(x, y, std::max(1, c->width() - x), std::max(1, c->height() - y)),
                 Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));

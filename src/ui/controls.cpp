@@ -27,17 +27,13 @@
 
 namespace uiimpl {
 
-Control::~Control()
-{
-    if (timer)
-        timer->stop();
+Control::~Control() {
+    if (timer) timer->stop();
     // The view must let go of the model before the model dies.
-    if (auto* view = qobject_cast<QTableView*>(widget.data()))
-        view->setModel(nullptr);
+    if (auto* view = qobject_cast<QTableView*>(widget.data())) view->setModel(nullptr);
 }
 
-GraphWidget* Control::graph() const
-{
+GraphWidget* Control::graph() const {
     return kind == UI_CTRL_GRAPH ? static_cast<GraphWidget*>(widget.data()) : nullptr;
 }
 
@@ -47,8 +43,7 @@ struct DefaultSize {
     int height, width;
 };
 
-DefaultSize defaultSize(UiCtrlKind kind)
-{
+DefaultSize defaultSize(UiCtrlKind kind) {
     switch (kind) {
     case UI_CTRL_TEXTBOX: return {60, 160};
     case UI_CTRL_TEXTMSG: return {16, 100};
@@ -69,8 +64,7 @@ DefaultSize defaultSize(UiCtrlKind kind)
     }
 }
 
-bool hasCaptionAbove(UiCtrlKind kind)
-{
+bool hasCaptionAbove(UiCtrlKind kind) {
     switch (kind) {
     case UI_CTRL_NUMERIC:
     case UI_CTRL_STRING:
@@ -93,19 +87,14 @@ class ControlEvents : public QObject {
 public:
     // `mouse`: false for widgets that turn the mouse into events themselves.
     ControlEvents(int panel, int control, QWidget* main, bool mouse)
-        : QObject(main), panel_(panel), control_(control), main_(main), mouse_(mouse)
-    {
-    }
+        : QObject(main), panel_(panel), control_(control), main_(main), mouse_(mouse) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         Control* c = ctrlOf(panel_, control_);
-        if (!c || !main_)
-            return false;
+        if (!c || !main_) return false;
         auto relative = [&](QMouseEvent* me) { return main_->mapFromGlobal(me->globalPosition().toPoint()); };
-        if (!mouse_ && dynamic_cast<QMouseEvent*>(e))
-            return false;
+        if (!mouse_ && dynamic_cast<QMouseEvent*>(e)) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
@@ -124,11 +113,9 @@ protected:
             break;
         }
         case QEvent::MouseMove: {
-            if (c->mouseMs < 0)
-                break;
+            if (c->mouseMs < 0) break;
             const long long now = nowMs();
-            if (c->mouseMs > 0 && now - c->lastMoveMs < c->mouseMs)
-                break;
+            if (c->mouseMs > 0 && now - c->lastMoveMs < c->mouseMs) break;
             c->lastMoveMs = now;
             const QPoint at = relative(static_cast<QMouseEvent*>(e));
             dispatch(panel_, control_, UI_EVENT_MOUSE_MOVE, at.y(), at.x());
@@ -143,16 +130,13 @@ protected:
             break;
         }
         case QEvent::FocusIn:
-            if (watched == main_)
-                dispatch(panel_, control_, UI_EVENT_GOT_FOCUS);
+            if (watched == main_) dispatch(panel_, control_, UI_EVENT_GOT_FOCUS);
             break;
         case QEvent::FocusOut:
-            if (watched == main_)
-                dispatch(panel_, control_, UI_EVENT_LOST_FOCUS);
+            if (watched == main_) dispatch(panel_, control_, UI_EVENT_LOST_FOCUS);
             break;
         case QEvent::KeyPress: {
-            if (watched != main_ && watched != main_->focusProxy())
-                break;
+            if (watched != main_ && watched != main_->focusProxy()) break;
             auto* ke = static_cast<QKeyEvent*>(e);
             int key = 0;
             switch (ke->key()) {
@@ -164,8 +148,7 @@ protected:
             case Qt::Key_Down: key = UI_KEY_DOWN; break;
             default: key = ke->text().isEmpty() ? 0 : static_cast<int>(ke->text().at(0).unicode());
             }
-            if (key)
-                dispatch(panel_, control_, UI_EVENT_KEYPRESS, key, toUiModifiers(ke->modifiers()));
+            if (key) dispatch(panel_, control_, UI_EVENT_KEYPRESS, key, toUiModifiers(ke->modifiers()));
             break;
         }
         default: break;
@@ -179,32 +162,25 @@ private:
     bool mouse_;
 };
 
-void watchEvents(int panel, Control& c, bool mouse)
-{
+void watchEvents(int panel, Control& c, bool mouse) {
     QWidget* w = c.widget;
     auto* filter = new ControlEvents(panel, c.id, w, mouse);
     w->installEventFilter(filter);
-    if (!mouse)
-        return;
-    for (QWidget* child : w->findChildren<QWidget*>())
-        child->installEventFilter(filter);
+    if (!mouse) return;
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(filter);
 }
 
 // Value changes the user makes: VALUE_CHANGED, then COMMIT where the change is final.
-void userChanged(int panel, int control, bool commit)
-{
+void userChanged(int panel, int control, bool commit) {
     dispatch(panel, control, UI_EVENT_VALUE_CHANGED);
-    if (commit && ctrlOf(panel, control))
-        dispatch(panel, control, UI_EVENT_COMMIT);
+    if (commit && ctrlOf(panel, control)) dispatch(panel, control, UI_EVENT_COMMIT);
 }
 
-int effectivePrecision(const Control& c)
-{
+int effectivePrecision(const Control& c) {
     return c.precision >= 0 ? c.precision : (c.isDouble ? 2 : 0);
 }
 
-void makeWidget(Panel& p, Control& c)
-{
+void makeWidget(Panel& p, Control& c) {
     const int panel = p.handle, id = c.id;
     QWidget* parent = p.content();
     switch (c.kind) {
@@ -229,7 +205,8 @@ void makeWidget(Panel& p, Control& c)
                 dispatch(panel, id, UI_EVENT_VALUE_CHANGED);
             }
         });
-        QObject::connect(w, &QLineEdit::returnPressed, w, [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
+        QObject::connect(w, &QLineEdit::returnPressed, w,
+                         [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
         break;
     }
     case UI_CTRL_TEXTBOX: {
@@ -246,8 +223,7 @@ void makeWidget(Panel& p, Control& c)
     case UI_CTRL_TEXTMSG:
     case UI_CTRL_PICTURE: {
         auto* w = new QLabel(parent);
-        if (c.kind == UI_CTRL_PICTURE)
-            w->setAlignment(Qt::AlignCenter);
+        if (c.kind == UI_CTRL_PICTURE) w->setAlignment(Qt::AlignCenter);
         c.widget = w;
         break;
     }
@@ -264,7 +240,8 @@ void makeWidget(Panel& p, Control& c)
                 }
             });
         else
-            QObject::connect(w, &QPushButton::clicked, w, [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
+            QObject::connect(w, &QPushButton::clicked, w,
+                             [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
         break;
     }
     case UI_CTRL_CHECKBOX: {
@@ -286,15 +263,13 @@ void makeWidget(Panel& p, Control& c)
         QObject::connect(w, &QComboBox::activated, w, [panel, id, w](int index) {
             if (Control* cc = ctrlOf(panel, id)) {
                 cc->current = index;
-                if (cc->kind == UI_CTRL_COMBO)
-                    cc->text = w->currentText().toStdString();
+                if (cc->kind == UI_CTRL_COMBO) cc->text = w->currentText().toStdString();
                 userChanged(panel, id, true);
             }
         });
         if (c.kind == UI_CTRL_COMBO)
             QObject::connect(w, &QComboBox::editTextChanged, w, [panel, id](const QString& t) {
-                if (Control* cc = ctrlOf(panel, id))
-                    cc->text = t.toStdString();
+                if (Control* cc = ctrlOf(panel, id)) cc->text = t.toStdString();
             });
         break;
     }
@@ -308,15 +283,12 @@ void makeWidget(Panel& p, Control& c)
                 dispatch(panel, id, UI_EVENT_VALUE_CHANGED);
             }
         });
-        QObject::connect(w, &QListWidget::itemActivated, w, [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
+        QObject::connect(w, &QListWidget::itemActivated, w,
+                         [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
         break;
     }
-    case UI_CTRL_GRAPH:
-        c.widget = new GraphWidget(panel, id, parent);
-        break;
-    case UI_CTRL_CANVAS:
-        c.widget = newCanvasWidget(parent);
-        break;
+    case UI_CTRL_GRAPH: c.widget = new GraphWidget(panel, id, parent); break;
+    case UI_CTRL_CANVAS: c.widget = newCanvasWidget(parent); break;
     case UI_CTRL_SCROLLBAR: {
         auto* w = new QScrollBar(Qt::Horizontal, parent);
         c.widget = w;
@@ -330,7 +302,8 @@ void makeWidget(Panel& p, Control& c)
                 }
             });
         });
-        QObject::connect(w, &QScrollBar::sliderReleased, w, [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
+        QObject::connect(w, &QScrollBar::sliderReleased, w,
+                         [panel, id] { dispatch(panel, id, UI_EVENT_COMMIT); });
         break;
     }
     case UI_CTRL_TAB: {
@@ -353,14 +326,11 @@ void makeWidget(Panel& p, Control& c)
         c.widget = w;
         break;
     }
-    case UI_CTRL_TREE:
-        createTreeWidget(p, c);
-        break;
+    case UI_CTRL_TREE: createTreeWidget(p, c); break;
     case UI_CTRL_TIMER: {
         c.timer = new QTimer(p.frame);
-        QObject::connect(c.timer, &QTimer::timeout, c.timer, [panel, id] {
-            dispatch(panel, id, UI_EVENT_TIMER_TICK);
-        });
+        QObject::connect(c.timer, &QTimer::timeout, c.timer,
+                         [panel, id] { dispatch(panel, id, UI_EVENT_TIMER_TICK); });
         break;
     }
     case UI_CTRL_TABLE:
@@ -373,10 +343,9 @@ void makeWidget(Panel& p, Control& c)
     }
 }
 
-}  // namespace
+} // namespace
 
-void applyGeometry(Panel& p, Control& c)
-{
+void applyGeometry(Panel& p, Control& c) {
     if (c.widget) {
         c.widget->setGeometry(c.left, c.top, std::max(0, c.width), std::max(0, c.height));
         c.widget->setVisible(c.visible);
@@ -395,8 +364,7 @@ void applyGeometry(Panel& p, Control& c)
     updateContentSize(p);
 }
 
-void applyLook(Control& c)
-{
+void applyLook(Control& c) {
     if (c.widget) {
         c.widget->setEnabled(!c.dimmed);
         QPalette pal = c.widget->palette();
@@ -416,22 +384,17 @@ void applyLook(Control& c)
         }
         c.widget->setPalette(pal);
         QFont f = c.widget->font();
-        if (!c.fontFamily.empty())
-            f.setFamily(QString::fromStdString(c.fontFamily));
-        if (c.fontPoints > 0)
-            f.setPointSize(c.fontPoints);
+        if (!c.fontFamily.empty()) f.setFamily(QString::fromStdString(c.fontFamily));
+        if (c.fontPoints > 0) f.setPointSize(c.fontPoints);
         f.setBold(c.fontBold);
         c.widget->setFont(f);
     }
-    if (c.labelWidget)
-        c.labelWidget->setEnabled(!c.dimmed);
+    if (c.labelWidget) c.labelWidget->setEnabled(!c.dimmed);
 }
 
-void refreshControlValue(Control& c)
-{
+void refreshControlValue(Control& c) {
     QWidget* w = c.widget;
-    if (!w)
-        return;
+    if (!w) return;
     const QSignalBlocker block(w);
     switch (c.kind) {
     case UI_CTRL_NUMERIC: {
@@ -453,7 +416,8 @@ void refreshControlValue(Control& c)
     case UI_CTRL_PICTURE: {
         auto* l = static_cast<QLabel*>(w);
         QPixmap pm(QString::fromStdString(programPath(c.image)));
-        l->setPixmap(pm.isNull() ? QPixmap() : pm.scaled(w->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        l->setPixmap(pm.isNull() ? QPixmap()
+                                 : pm.scaled(w->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         break;
     }
     case UI_CTRL_COMMAND:
@@ -486,18 +450,15 @@ void refreshControlValue(Control& c)
     }
     case UI_CTRL_TAB: {
         auto* t = static_cast<QTabWidget*>(w);
-        if (c.number >= 0 && c.number < t->count())
-            t->setCurrentIndex(static_cast<int>(c.number));
+        if (c.number >= 0 && c.number < t->count()) t->setCurrentIndex(static_cast<int>(c.number));
         break;
     }
     default: break;
     }
 }
 
-Control* addControl(Panel& p, const uires::Control& def, const uires::File* file)
-{
-    if (def.id <= 0 || p.controls.count(def.id) || def.kind == UI_CTRL_NONE)
-        return nullptr;
+Control* addControl(Panel& p, const uires::Control& def, const uires::File* file) {
+    if (def.id <= 0 || p.controls.count(def.id) || def.kind == UI_CTRL_NONE) return nullptr;
     auto owned = std::make_unique<Control>();
     Control& c = *owned;
     c.id = def.id;
@@ -533,8 +494,7 @@ Control* addControl(Panel& p, const uires::Control& def, const uires::File* file
     c.indicator = def.indicator;
     c.text = def.text;
     c.image = def.image;
-    for (const uires::Item& it : def.items)
-        c.items.push_back(ListItem{it.label, it.value});
+    for (const uires::Item& it : def.items) c.items.push_back(ListItem{it.label, it.value});
     if (!c.items.empty()) {
         c.current = 0;
         if (def.hasValue)
@@ -546,8 +506,7 @@ Control* addControl(Panel& p, const uires::Control& def, const uires::File* file
     }
     c.interval = def.interval;
     c.enabled = def.enabled;
-    if (def.pageSize > 0)
-        c.pageSize = def.pageSize;
+    if (def.pageSize > 0) c.pageSize = def.pageSize;
     c.treeMultiSelect = def.multiSelect;
     Control* raw = owned.get();
     p.controls[c.id] = std::move(owned);
@@ -556,54 +515,42 @@ Control* addControl(Panel& p, const uires::Control& def, const uires::File* file
 
     if (c.kind == UI_CTRL_TABLE) {
         c.table = std::make_unique<TableModel>();
-        for (const auto& [label, width] : def.columns)
-            c.table->addColumn(label, width);
+        for (const auto& [label, width] : def.columns) c.table->addColumn(label, width);
         c.table->insertRowsAt(1, def.rows);
     }
     makeWidget(p, c);
-    if (c.mouseMs >= 0)
-        uiEnableMouseEvents(panelHandle, c.id, true, c.mouseMs);
-    if (c.kind == UI_CTRL_TABLE && c.visible)
-        createTableView(p, c);
+    if (c.mouseMs >= 0) uiEnableMouseEvents(panelHandle, c.id, true, c.mouseMs);
+    if (c.kind == UI_CTRL_TABLE && c.visible) createTableView(p, c);
     if (c.kind == UI_CTRL_GRAPH) {
         GraphWidget* g = c.graph();
         g->setAxis(UI_AXIS_X, def.xAuto, def.xMin, def.xMax);
         g->setAxis(UI_AXIS_Y, def.yAuto, def.yMin, def.yMax);
         g->setAxisLabels(UI_AXIS_X, def.axisLabels);
         g->setAxisLabels(UI_AXIS_Y, def.axisLabels);
-        if (def.plotColor >= 0)
-            g->setPlotAreaColor(def.plotColor);
+        if (def.plotColor >= 0) g->setPlotAreaColor(def.plotColor);
     }
     if (c.kind == UI_CTRL_TREE) {
-        for (const auto& [index, path] : def.images)
-            uiTreeSetImageFile(panelHandle, c.id, index, path);
+        for (const auto& [index, path] : def.images) uiTreeSetImageFile(panelHandle, c.id, index, path);
         std::vector<std::string> headers;
-        for (const auto& col : def.columns)
-            headers.push_back(col.first);
-        if (!headers.empty())
-            uiTreeSetColumns(panelHandle, c.id, headers);
+        for (const auto& col : def.columns) headers.push_back(col.first);
+        if (!headers.empty()) uiTreeSetColumns(panelHandle, c.id, headers);
     }
     if (c.kind == UI_CTRL_TIMER) {
         c.timer->setInterval(std::max(1, c.interval));
-        if (c.enabled)
-            c.timer->start();
+        if (c.enabled) c.timer->start();
     }
     if (c.kind == UI_CTRL_TAB) {
         const std::string fileName = p.file;
         for (const auto& [label, panelName] : def.pages) {
             const int page = uiTabAddPage(panelHandle, c.id, label);
-            if (page < 0)
-                return nullptr;
+            if (page < 0) return nullptr;
             const uires::Panel* pageSpec = file ? file->panelByName(panelName) : nullptr;
-            if (!pageSpec)
-                return nullptr;
+            if (!pageSpec) return nullptr;
             // The page's controls come from the named panel of the same file.
             Panel* pagePanel = panelOf(page);
             for (const uires::Control& pc : pageSpec->controls)
-                if (!addControl(*pagePanel, pc, file))
-                    return nullptr;
-            if (pageSpec->color >= 0)
-                uiSetPanelColor(page, pageSpec->color);
+                if (!addControl(*pagePanel, pc, file)) return nullptr;
+            if (pageSpec->color >= 0) uiSetPanelColor(page, pageSpec->color);
             pagePanel->callback = pageSpec->callback;
             pagePanel->name = pageSpec->name;
             pagePanel->file = fileName;
@@ -616,8 +563,7 @@ Control* addControl(Panel& p, const uires::Control& def, const uires::File* file
     return raw;
 }
 
-uires::Control describeControl(const Control& c)
-{
+uires::Control describeControl(const Control& c) {
     uires::Control s;
     s.name = c.name;
     s.id = c.id;
@@ -646,8 +592,7 @@ uires::Control describeControl(const Control& c)
     s.indicator = c.indicator;
     s.text = c.text;
     s.image = c.image;
-    for (const ListItem& it : c.items)
-        s.items.push_back(uires::Item{it.label, it.value});
+    for (const ListItem& it : c.items) s.items.push_back(uires::Item{it.label, it.value});
     if (c.table)
         for (int col = 1; col <= c.table->columns(); ++col)
             s.columns.emplace_back(c.table->columnLabel(col), c.table->columnWidth(col));
@@ -664,33 +609,27 @@ uires::Control describeControl(const Control& c)
     return s;
 }
 
-void copyControlState(const Control& from, Control& to)
-{
+void copyControlState(const Control& from, Control& to) {
     to.callbackData = from.callbackData;
     to.current = from.current;
     to.pointer = from.pointer;
-    if (from.table && to.table)
-        to.table->copyCellsFrom(*from.table);
-    if (from.graph() && to.graph())
-        to.graph()->copySettingsFrom(*from.graph());
+    if (from.table && to.table) to.table->copyCellsFrom(*from.table);
+    if (from.graph() && to.graph()) to.graph()->copySettingsFrom(*from.graph());
 }
 
-void stopTimers(Panel& p)
-{
+void stopTimers(Panel& p) {
     for (auto& [id, c] : p.controls)
-        if (c->timer)
-            c->timer->stop();
+        if (c->timer) c->timer->stop();
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
-int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height, int width)
-{
+int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height,
+              int width) {
     Panel* p = panelOf(panel);
-    if (!p || kind == UI_CTRL_NONE)
-        return -1;
+    if (!p || kind == UI_CTRL_NONE) return -1;
     uires::Control def;
     def.id = p->controls.empty() ? 1 : p->controls.rbegin()->first + 1;
     def.kind = kind;
@@ -700,19 +639,15 @@ int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int
     def.height = height;
     def.width = width;
     Control* c = addControl(*p, def, nullptr);
-    if (c && p->frame->isVisible() && c->widget)
-        c->widget->show();
+    if (c && p->frame->isVisible() && c->widget) c->widget->show();
     return c ? c->id : -1;
 }
 
-int uiDiscardCtrl(int panel, int control)
-{
+int uiDiscardCtrl(int panel, int control) {
     Panel* p = panelOf(panel);
-    if (!p || !p->controls.count(control))
-        return -1;
+    if (!p || !p->controls.count(control)) return -1;
     Control& c = *p->controls.at(control);
-    for (int page : std::vector<int>(c.pages))
-        uiDiscardPanel(page);
+    for (int page : std::vector<int>(c.pages)) uiDiscardPanel(page);
     p = panelOf(panel);
     auto owned = std::move(p->controls.at(control));
     p->controls.erase(control);
@@ -729,44 +664,35 @@ int uiDiscardCtrl(int panel, int control)
     return 0;
 }
 
-UiCtrlKind uiCtrlKind(int panel, int control)
-{
+UiCtrlKind uiCtrlKind(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? c->kind : UI_CTRL_NONE;
 }
 
-int uiControlId(int panel, const std::string& name)
-{
+int uiControlId(int panel, const std::string& name) {
     Panel* p = panelOf(panel);
-    if (!p || name.empty())
-        return -1;
+    if (!p || name.empty()) return -1;
     for (int id : p->order)
-        if (p->controls.at(id)->name == name)
-            return id;
+        if (p->controls.at(id)->name == name) return id;
     return -1;
 }
 
-int uiFirstCtrl(int panel)
-{
+int uiFirstCtrl(int panel) {
     Panel* p = panelOf(panel);
     return p && !p->order.empty() ? p->order.front() : 0;
 }
 
-int uiNextCtrl(int panel, int control)
-{
+int uiNextCtrl(int panel, int control) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return 0;
+    if (!p) return 0;
     auto it = std::find(p->order.begin(), p->order.end(), control);
-    if (it == p->order.end() || ++it == p->order.end())
-        return 0;
+    if (it == p->order.end() || ++it == p->order.end()) return 0;
     return *it;
 }
 
 namespace {
 
-bool holdsNumber(const Control& c)
-{
+bool holdsNumber(const Control& c) {
     switch (c.kind) {
     case UI_CTRL_NUMERIC:
     case UI_CTRL_TOGGLE:
@@ -777,16 +703,13 @@ bool holdsNumber(const Control& c)
     }
 }
 
-bool holdsItems(const Control& c)
-{
+bool holdsItems(const Control& c) {
     return c.kind == UI_CTRL_RING || c.kind == UI_CTRL_LISTBOX;
 }
 
-int setNumber(int panel, int control, double value)
-{
+int setNumber(int panel, int control, double value) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     if (holdsItems(*c)) {
         for (std::size_t i = 0; i < c->items.size(); ++i)
             if (c->items[i].value == static_cast<int>(value)) {
@@ -797,7 +720,9 @@ int setNumber(int panel, int control, double value)
         return -1;
     }
     if (!holdsNumber(*c))
-        return uiSetCtrlText(panel, control, c->isDouble ? std::to_string(value) : std::to_string(static_cast<long long>(value)));
+        return uiSetCtrlText(panel, control,
+                             c->isDouble ? std::to_string(value)
+                                         : std::to_string(static_cast<long long>(value)));
     if (c->kind == UI_CTRL_TOGGLE || c->kind == UI_CTRL_CHECKBOX)
         value = value != 0 ? 1 : 0;
     else if (c->kind == UI_CTRL_SCROLLBAR)
@@ -809,46 +734,37 @@ int setNumber(int panel, int control, double value)
     return 0;
 }
 
-double getNumber(const Control& c)
-{
+double getNumber(const Control& c) {
     if (holdsItems(c))
         return c.current >= 0 && c.current < static_cast<int>(c.items.size()) ? c.items[c.current].value : 0;
-    if (holdsNumber(c))
-        return c.number;
+    if (holdsNumber(c)) return c.number;
     return std::strtod(c.text.c_str(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
-int uiSetCtrlInt(int panel, int control, int value)
-{
+int uiSetCtrlInt(int panel, int control, int value) {
     return setNumber(panel, control, value);
 }
 
-int uiGetCtrlInt(int panel, int control)
-{
+int uiGetCtrlInt(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? static_cast<int>(std::llround(getNumber(*c))) : 0;
 }
 
-int uiSetCtrlDouble(int panel, int control, double value)
-{
+int uiSetCtrlDouble(int panel, int control, double value) {
     return setNumber(panel, control, value);
 }
 
-double uiGetCtrlDouble(int panel, int control)
-{
+double uiGetCtrlDouble(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? getNumber(*c) : 0.0;
 }
 
-int uiSetCtrlText(int panel, int control, const std::string& text)
-{
+int uiSetCtrlText(int panel, int control, const std::string& text) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
-    if (c->kind == UI_CTRL_NUMERIC)
-        return setNumber(panel, control, std::strtod(text.c_str(), nullptr));
+    if (!c) return -1;
+    if (c->kind == UI_CTRL_NUMERIC) return setNumber(panel, control, std::strtod(text.c_str(), nullptr));
     if (holdsItems(*c)) {
         for (std::size_t i = 0; i < c->items.size(); ++i) {
             int rgb;
@@ -861,17 +777,14 @@ int uiSetCtrlText(int panel, int control, const std::string& text)
         return -1;
     }
     c->text = text;
-    if (c->kind == UI_CTRL_PICTURE)
-        c->image = text;
+    if (c->kind == UI_CTRL_PICTURE) c->image = text;
     refreshControlValue(*c);
     return 0;
 }
 
-std::string uiGetCtrlText(int panel, int control)
-{
+std::string uiGetCtrlText(int panel, int control) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return {};
+    if (!c) return {};
     if (holdsItems(*c)) {
         int rgb;
         return c->current >= 0 && c->current < static_cast<int>(c->items.size())
@@ -883,16 +796,13 @@ std::string uiGetCtrlText(int panel, int control)
         std::snprintf(buf, sizeof buf, "%.*f", effectivePrecision(*c), c->number);
         return buf;
     }
-    if (c->kind == UI_CTRL_PICTURE)
-        return c->image;
+    if (c->kind == UI_CTRL_PICTURE) return c->image;
     return c->text;
 }
 
-int uiSetCtrlLabel(int panel, int control, const std::string& label)
-{
+int uiSetCtrlLabel(int panel, int control, const std::string& label) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->label = label;
     Panel* p = panelOf(panel);
     applyGeometry(*p, *c);
@@ -900,153 +810,121 @@ int uiSetCtrlLabel(int panel, int control, const std::string& label)
     return 0;
 }
 
-std::string uiGetCtrlLabel(int panel, int control)
-{
+std::string uiGetCtrlLabel(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? c->label : std::string();
 }
 
-int uiSetCtrlVisible(int panel, int control, bool visible)
-{
+int uiSetCtrlVisible(int panel, int control, bool visible) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->visible = visible;
     Panel* p = panelOf(panel);
-    if (visible && c->kind == UI_CTRL_TABLE && !c->widget)
-        createTableView(*p, *c);
+    if (visible && c->kind == UI_CTRL_TABLE && !c->widget) createTableView(*p, *c);
     applyGeometry(*p, *c);
     return 0;
 }
 
-bool uiIsCtrlVisible(int panel, int control)
-{
+bool uiIsCtrlVisible(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c && c->visible;
 }
 
-int uiSetCtrlDimmed(int panel, int control, bool dimmed)
-{
+int uiSetCtrlDimmed(int panel, int control, bool dimmed) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->dimmed = dimmed;
     applyLook(*c);
     return 0;
 }
 
-bool uiIsCtrlDimmed(int panel, int control)
-{
+bool uiIsCtrlDimmed(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c && c->dimmed;
 }
 
-int uiSetCtrlPos(int panel, int control, int top, int left)
-{
+int uiSetCtrlPos(int panel, int control, int top, int left) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->top = top;
     c->left = left;
     applyGeometry(*panelOf(panel), *c);
     return 0;
 }
 
-int uiSetCtrlSize(int panel, int control, int height, int width)
-{
+int uiSetCtrlSize(int panel, int control, int height, int width) {
     Control* c = ctrlOf(panel, control);
-    if (!c || height < 0 || width < 0)
-        return -1;
+    if (!c || height < 0 || width < 0) return -1;
     c->height = height;
     c->width = width;
     Panel* p = panelOf(panel);
     applyGeometry(*p, *c);
-    if (c->kind == UI_CTRL_PICTURE)
-        refreshControlValue(*c);
+    if (c->kind == UI_CTRL_PICTURE) refreshControlValue(*c);
     return 0;
 }
 
-UiRect uiGetCtrlRect(int panel, int control)
-{
+UiRect uiGetCtrlRect(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? UiRect{c->top, c->left, c->height, c->width} : UiRect{};
 }
 
-int uiSetCtrlTextColor(int panel, int control, int rgb)
-{
+int uiSetCtrlTextColor(int panel, int control, int rgb) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->textColor = rgb;
     applyLook(*c);
     return 0;
 }
 
-int uiGetCtrlTextColor(int panel, int control)
-{
+int uiGetCtrlTextColor(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? c->textColor : -1;
 }
 
-int uiSetCtrlBackColor(int panel, int control, int rgb)
-{
+int uiSetCtrlBackColor(int panel, int control, int rgb) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->backColor = rgb;
     applyLook(*c);
     return 0;
 }
 
-int uiGetCtrlBackColor(int panel, int control)
-{
+int uiGetCtrlBackColor(int panel, int control) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
-    if (c->backColor >= 0 || !c->widget)
-        return c->backColor;
+    if (!c) return -1;
+    if (c->backColor >= 0 || !c->widget) return c->backColor;
     return fromQColor(c->widget->palette().color(QPalette::Window));
 }
 
-int uiSetCtrlFont(int panel, int control, const std::string& family, int points, bool bold)
-{
+int uiSetCtrlFont(int panel, int control, const std::string& family, int points, bool bold) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
-    if (!family.empty())
-        c->fontFamily = family;
-    if (points > 0)
-        c->fontPoints = points;
+    if (!c) return -1;
+    if (!family.empty()) c->fontFamily = family;
+    if (points > 0) c->fontPoints = points;
     c->fontBold = bold;
     applyLook(*c);
     return 0;
 }
 
-int uiSetCtrlCallback(int panel, int control, const std::string& callbackName, void* callbackData)
-{
+int uiSetCtrlCallback(int panel, int control, const std::string& callbackName, void* callbackData) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->callback = callbackName;
     c->callbackData = callbackData;
     return 0;
 }
 
-int uiSetActiveCtrl(int panel, int control)
-{
+int uiSetActiveCtrl(int panel, int control) {
     Control* c = ctrlOf(panel, control);
-    if (!c || !c->widget)
-        return -1;
+    if (!c || !c->widget) return -1;
     c->widget->setFocus();
     panelOf(panel)->frame->setProperty("uiActiveCtrl", control);
     return 0;
 }
 
-int uiGetActiveCtrl(int panel)
-{
+int uiGetActiveCtrl(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return 0;
+    if (!p) return 0;
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         const QVariant id = w->property("uiControl");
         if (id.isValid() && ctrlOf(panel, id.toInt()) && ctrlOf(panel, id.toInt())->widget == w)
@@ -1056,8 +934,7 @@ int uiGetActiveCtrl(int panel)
     return last.isValid() && ctrlOf(panel, last.toInt()) ? last.toInt() : 0;
 }
 
-int uiSetCtrlImage(int panel, int control, const std::string& path)
-{
+int uiSetCtrlImage(int panel, int control, const std::string& path) {
     Control* c = ctrlOf(panel, control);
     if (!c || (c->kind != UI_CTRL_PICTURE && c->kind != UI_CTRL_COMMAND && c->kind != UI_CTRL_TOGGLE))
         return -1;
@@ -1066,49 +943,40 @@ int uiSetCtrlImage(int panel, int control, const std::string& path)
     return 0;
 }
 
-std::string uiGetCtrlImage(int panel, int control)
-{
+std::string uiGetCtrlImage(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? c->image : std::string();
 }
 
-int uiSetCtrlPrecision(int panel, int control, int decimals)
-{
+int uiSetCtrlPrecision(int panel, int control, int decimals) {
     Control* c = ctrlOf(panel, control, UI_CTRL_NUMERIC);
-    if (!c || decimals < 0 || decimals > 15)
-        return -1;
+    if (!c || decimals < 0 || decimals > 15) return -1;
     c->precision = decimals;
     refreshControlValue(*c);
     return 0;
 }
 
-int uiGetCtrlPrecision(int panel, int control)
-{
+int uiGetCtrlPrecision(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_NUMERIC);
     return c ? effectivePrecision(*c) : -1;
 }
 
-int uiSetCtrlIncrement(int panel, int control, double step)
-{
+int uiSetCtrlIncrement(int panel, int control, double step) {
     Control* c = ctrlOf(panel, control, UI_CTRL_NUMERIC);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->increment = step;
     refreshControlValue(*c);
     return 0;
 }
 
-double uiGetCtrlIncrement(int panel, int control)
-{
+double uiGetCtrlIncrement(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_NUMERIC);
     return c ? c->increment : 0.0;
 }
 
-int uiSetCtrlRange(int panel, int control, double minimum, double maximum)
-{
+int uiSetCtrlRange(int panel, int control, double minimum, double maximum) {
     Control* c = ctrlOf(panel, control, UI_CTRL_NUMERIC);
-    if (!c || minimum > maximum)
-        return -1;
+    if (!c || minimum > maximum) return -1;
     c->rangeMin = minimum;
     c->rangeMax = maximum;
     c->number = std::clamp(c->number, minimum, maximum);
@@ -1116,42 +984,34 @@ int uiSetCtrlRange(int panel, int control, double minimum, double maximum)
     return 0;
 }
 
-int uiEnableMouseEvents(int panel, int control, bool on, int minIntervalMs)
-{
+int uiEnableMouseEvents(int panel, int control, bool on, int minIntervalMs) {
     Control* c = ctrlOf(panel, control);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->mouseMs = on ? std::max(0, minIntervalMs) : -1;
     // Moves without a button held reach a widget only while it tracks the mouse.
     if (c->widget && c->kind != UI_CTRL_GRAPH) {
         c->widget->setMouseTracking(on);
-        for (QWidget* child : c->widget->findChildren<QWidget*>())
-            child->setMouseTracking(on);
+        for (QWidget* child : c->widget->findChildren<QWidget*>()) child->setMouseTracking(on);
     }
     return 0;
 }
 
-int uiSetTimerInterval(int panel, int control, int milliseconds)
-{
+int uiSetTimerInterval(int panel, int control, int milliseconds) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TIMER);
-    if (!c || milliseconds < 1)
-        return -1;
+    if (!c || milliseconds < 1) return -1;
     c->interval = milliseconds;
     c->timer->setInterval(milliseconds);
     return 0;
 }
 
-int uiGetTimerInterval(int panel, int control)
-{
+int uiGetTimerInterval(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TIMER);
     return c ? c->interval : -1;
 }
 
-int uiSetTimerEnabled(int panel, int control, bool enabled)
-{
+int uiSetTimerEnabled(int panel, int control, bool enabled) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TIMER);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     c->enabled = enabled;
     if (enabled)
         c->timer->start();
@@ -1160,17 +1020,14 @@ int uiSetTimerEnabled(int panel, int control, bool enabled)
     return 0;
 }
 
-bool uiIsTimerEnabled(int panel, int control)
-{
+bool uiIsTimerEnabled(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TIMER);
     return c && c->enabled;
 }
 
-int uiSetScrollRange(int panel, int control, int minimum, int maximum)
-{
+int uiSetScrollRange(int panel, int control, int minimum, int maximum) {
     Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
-    if (!c || minimum > maximum)
-        return -1;
+    if (!c || minimum > maximum) return -1;
     c->scrollMin = minimum;
     c->scrollMax = maximum;
     c->number = std::clamp(static_cast<int>(c->number), minimum, maximum);
@@ -1178,31 +1035,25 @@ int uiSetScrollRange(int panel, int control, int minimum, int maximum)
     return 0;
 }
 
-int uiSetScrollPageSize(int panel, int control, int pageSize)
-{
+int uiSetScrollPageSize(int panel, int control, int pageSize) {
     Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
-    if (!c || pageSize < 1)
-        return -1;
+    if (!c || pageSize < 1) return -1;
     c->pageSize = pageSize;
     refreshControlValue(*c);
     return 0;
 }
 
-int uiGetScrollPageSize(int panel, int control)
-{
+int uiGetScrollPageSize(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
     return c ? c->pageSize : -1;
 }
 
-int uiTabAddPage(int panel, int control, const std::string& label)
-{
+int uiTabAddPage(int panel, int control, const std::string& label) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TAB);
-    if (!c)
-        return -1;
+    if (!c) return -1;
     auto* tabs = static_cast<QTabWidget*>(c->widget.data());
     const int page = uiNewPanel(panel, label, 0, 0, c->height, c->width);
-    if (page < 0)
-        return -1;
+    if (page < 0) return -1;
     Panel* pp = panelOf(page);
     pp->frame->setTitleBarShown(false);
     pp->frame->setResizable(false);
@@ -1214,32 +1065,27 @@ int uiTabAddPage(int panel, int control, const std::string& label)
     return page;
 }
 
-int uiTabPageCount(int panel, int control)
-{
+int uiTabPageCount(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TAB);
     return c ? static_cast<int>(c->pages.size()) : -1;
 }
 
-int uiTabPagePanel(int panel, int control, int index)
-{
+int uiTabPagePanel(int panel, int control, int index) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TAB);
-    if (!c || index < 0 || index >= static_cast<int>(c->pages.size()))
-        return -1;
+    if (!c || index < 0 || index >= static_cast<int>(c->pages.size())) return -1;
     return c->pages[index];
 }
 
-int uiSetTabPageLabel(int panel, int control, int index, const std::string& label)
-{
+int uiSetTabPageLabel(int panel, int control, int index, const std::string& label) {
     const int page = uiTabPagePanel(panel, control, index);
-    if (page < 0)
-        return -1;
+    if (page < 0) return -1;
     panelOf(page)->title = label;
-    static_cast<QTabWidget*>(ctrlOf(panel, control)->widget.data())->setTabText(index, QString::fromStdString(label));
+    static_cast<QTabWidget*>(ctrlOf(panel, control)->widget.data())
+        ->setTabText(index, QString::fromStdString(label));
     return 0;
 }
 
-std::string uiGetTabPageLabel(int panel, int control, int index)
-{
+std::string uiGetTabPageLabel(int panel, int control, int index) {
     const int page = uiTabPagePanel(panel, control, index);
     return page < 0 ? std::string() : panelOf(page)->title;
 }

@@ -18,66 +18,54 @@
 
 namespace uiimpl {
 
-State& st()
-{
+State& st() {
     static State s;
     return s;
 }
 
-Panel* panelOf(int handle)
-{
+Panel* panelOf(int handle) {
     auto& panels = st().panels;
     auto it = panels.find(handle);
     return it == panels.end() ? nullptr : it->second.get();
 }
 
-Control* ctrlOf(int panel, int control)
-{
+Control* ctrlOf(int panel, int control) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     auto it = p->controls.find(control);
     return it == p->controls.end() ? nullptr : it->second.get();
 }
 
-Control* ctrlOf(int panel, int control, UiCtrlKind kind)
-{
+Control* ctrlOf(int panel, int control, UiCtrlKind kind) {
     Control* c = ctrlOf(panel, control);
     return c && c->kind == kind ? c : nullptr;
 }
 
-int dispatch(int panel, int control, int event, int data1, int data2)
-{
+int dispatch(int panel, int control, int event, int data1, int data2) {
     std::string name;
     void* data = nullptr;
     if (control == 0) {
         Panel* p = panelOf(panel);
-        if (!p)
-            return 0;
+        if (!p) return 0;
         name = p->callback;
         data = p->callbackData;
     } else {
         Control* c = ctrlOf(panel, control);
-        if (!c)
-            return 0;
+        if (!c) return 0;
         name = c->callback;
         data = c->callbackData;
     }
-    if (name.empty())
-        return 0;
+    if (name.empty()) return 0;
     auto it = st().callbacks.find(name);
-    if (it == st().callbacks.end() || !it->second)
-        return 0;
+    if (it == st().callbacks.end() || !it->second) return 0;
     return it->second(panel, control, event, data, data1, data2);
 }
 
-QColor toQColor(int rgb)
-{
+QColor toQColor(int rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-Qt::PenStyle toPenStyle(UiLineStyle style)
-{
+Qt::PenStyle toPenStyle(UiLineStyle style) {
     switch (style) {
     case UI_LINE_DASH: return Qt::DashLine;
     case UI_LINE_DOT: return Qt::DotLine;
@@ -88,77 +76,58 @@ Qt::PenStyle toPenStyle(UiLineStyle style)
     return Qt::SolidLine;
 }
 
-int fromQColor(const QColor& c)
-{
+int fromQColor(const QColor& c) {
     return (c.red() << 16) | (c.green() << 8) | c.blue();
 }
 
-std::string stripColor(const std::string& label, int& rgb)
-{
+std::string stripColor(const std::string& label, int& rgb) {
     rgb = -1;
     const std::string esc = UI_COLOR_ESCAPE;
-    if (label.compare(0, esc.size(), esc) != 0 || label.size() < esc.size() + 6)
-        return label;
+    if (label.compare(0, esc.size(), esc) != 0 || label.size() < esc.size() + 6) return label;
     const std::string hex = label.substr(esc.size(), 6);
-    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return label;
+    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return label;
     rgb = static_cast<int>(std::stoul(hex, nullptr, 16));
     return label.substr(esc.size() + 6);
 }
 
-std::string programPath(const std::string& path)
-{
-    if (path.empty())
-        return path;
+std::string programPath(const std::string& path) {
+    if (path.empty()) return path;
     std::string p = path;
     for (char& ch : p)
-        if (ch == '\\')
-            ch = '/';
-    if (p[0] == '/')
-        return p;
+        if (ch == '\\') ch = '/';
+    if (p[0] == '/') return p;
     const std::string resolved = uires::resolvePath(p);
     return resolved.empty() ? uiProgramDir() + "/" + p : resolved;
 }
 
-long long nowMs()
-{
+long long nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-QPoint mouseGlobalPos()
-{
+QPoint mouseGlobalPos() {
     return st().mouseScripted ? st().mouseGlobal : QCursor::pos();
 }
 
-Qt::KeyboardModifiers currentModifiers()
-{
+Qt::KeyboardModifiers currentModifiers() {
     if (st().mouseScripted) {
         Qt::KeyboardModifiers m;
-        if (st().modifiers & UI_MOD_SHIFT)
-            m |= Qt::ShiftModifier;
-        if (st().modifiers & UI_MOD_CTRL)
-            m |= Qt::ControlModifier;
-        if (st().modifiers & UI_MOD_ALT)
-            m |= Qt::AltModifier;
+        if (st().modifiers & UI_MOD_SHIFT) m |= Qt::ShiftModifier;
+        if (st().modifiers & UI_MOD_CTRL) m |= Qt::ControlModifier;
+        if (st().modifiers & UI_MOD_ALT) m |= Qt::AltModifier;
         return m;
     }
     return QGuiApplication::queryKeyboardModifiers();
 }
 
-int toUiModifiers(Qt::KeyboardModifiers m)
-{
+int toUiModifiers(Qt::KeyboardModifiers m) {
     int r = 0;
-    if (m & Qt::ShiftModifier)
-        r |= UI_MOD_SHIFT;
-    if (m & Qt::ControlModifier)
-        r |= UI_MOD_CTRL;
-    if (m & Qt::AltModifier)
-        r |= UI_MOD_ALT;
+    if (m & Qt::ShiftModifier) r |= UI_MOD_SHIFT;
+    if (m & Qt::ControlModifier) r |= UI_MOD_CTRL;
+    if (m & Qt::AltModifier) r |= UI_MOD_ALT;
     return r;
 }
 
-QWidget* positionWidget(int panel, int control)
-{
+QWidget* positionWidget(int panel, int control) {
     if (control == 0) {
         Panel* p = panelOf(panel);
         return p ? p->content() : nullptr;
@@ -167,8 +136,7 @@ QWidget* positionWidget(int panel, int control)
     return c ? c->widget.data() : nullptr;
 }
 
-static QCursor zoomCursor()
-{
+static QCursor zoomCursor() {
     // A magnifier: there is no stock shape for it.
     QPixmap pm(24, 24);
     pm.fill(Qt::transparent);
@@ -183,8 +151,7 @@ static QCursor zoomCursor()
     return QCursor(pm, 8, 8);
 }
 
-static QCursor cursorFor(UiPointer shape)
-{
+static QCursor cursorFor(UiPointer shape) {
     switch (shape) {
     case UI_POINTER_CROSS: return QCursor(Qt::CrossCursor);
     case UI_POINTER_ZOOM: return zoomCursor();
@@ -198,11 +165,9 @@ static QCursor cursorFor(UiPointer shape)
     return QCursor(Qt::ArrowCursor);
 }
 
-void applyPointer()
-{
+void applyPointer() {
     State& s = st();
-    if (!s.initialised)
-        return;
+    if (!s.initialised) return;
     const bool want = s.waitDepth > 0 || s.pointer != UI_POINTER_DEFAULT;
     const QCursor cursor = cursorFor(s.waitDepth > 0 ? UI_POINTER_WAIT : s.pointer);
     if (want && !s.overrideSet) {
@@ -216,31 +181,25 @@ void applyPointer()
     }
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
-int uiRegisterCallback(const std::string& name, UiCallback fn)
-{
-    if (name.empty())
-        return -1;
+int uiRegisterCallback(const std::string& name, UiCallback fn) {
+    if (name.empty()) return -1;
     st().callbacks[name] = fn;
     return 0;
 }
 
-int uiRegisterMenuCallback(const std::string& name, UiMenuCallback fn)
-{
-    if (name.empty())
-        return -1;
+int uiRegisterMenuCallback(const std::string& name, UiMenuCallback fn) {
+    if (name.empty()) return -1;
     st().menuCallbacks[name] = fn;
     return 0;
 }
 
-int uiInit(int argc, char** argv)
-{
+int uiInit(int argc, char** argv) {
     State& s = st();
-    if (s.initialised)
-        return 0;
+    if (s.initialised) return 0;
     if (!QApplication::instance()) {
         // QApplication keeps a reference to argc, so it must outlive it.
         static int storedArgc = 0;
@@ -248,35 +207,29 @@ int uiInit(int argc, char** argv)
         static char programName[] = "oscview";
         storedArgc = argc > 0 ? argc : 1;
         storedArgv.assign(argv && argc > 0 ? argv : nullptr, argv && argc > 0 ? argv + argc : nullptr);
-        if (storedArgv.empty())
-            storedArgv.push_back(programName);
+        if (storedArgv.empty()) storedArgv.push_back(programName);
         storedArgv.push_back(nullptr);
         new QApplication(storedArgc, storedArgv.data());
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return -1;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
     QApplication::setQuitOnLastWindowClosed(false);
     s.initialised = true;
     return 0;
 }
 
-std::string uiProgramDir()
-{
+std::string uiProgramDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return ".";
+    if (ec) return ".";
     return exe.parent_path().string();
 }
 
-bool uiIsHeadless()
-{
+bool uiIsHeadless() {
     const QString name = QGuiApplication::platformName();
     return name == "offscreen" || name == "minimal" || name.isEmpty();
 }
 
-void uiScreenSize(int& height, int& width)
-{
+void uiScreenSize(int& height, int& width) {
     height = width = 0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
@@ -285,8 +238,7 @@ void uiScreenSize(int& height, int& width)
     }
 }
 
-int uiRunLoop()
-{
+int uiRunLoop() {
     QEventLoop loop;
     st().loops.push_back(&loop);
     st().quitValue = 0;
@@ -295,51 +247,40 @@ int uiRunLoop()
     return st().quitValue;
 }
 
-void uiQuitLoop(int value)
-{
+void uiQuitLoop(int value) {
     st().quitValue = value;
-    if (!st().loops.empty())
-        st().loops.back()->quit();
+    if (!st().loops.empty()) st().loops.back()->quit();
 }
 
-void uiProcessEvents()
-{
+void uiProcessEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-int uiSimulateEvent(int panel, int control, int event, int eventData1, int eventData2)
-{
-    if (!panelOf(panel) || (control != 0 && !ctrlOf(panel, control)))
-        return 0;
+int uiSimulateEvent(int panel, int control, int event, int eventData1, int eventData2) {
+    if (!panelOf(panel) || (control != 0 && !ctrlOf(panel, control))) return 0;
     return dispatch(panel, control, event, eventData1, eventData2);
 }
 
-int uiSimulateGraphMouse(int panel, int control, int event, int x, int y)
-{
+int uiSimulateGraphMouse(int panel, int control, int event, int x, int y) {
     Control* c = ctrlOf(panel, control, UI_CTRL_GRAPH);
-    if (!c || !c->graph())
-        return -1;
+    if (!c || !c->graph()) return -1;
     c->graph()->simulateMouse(event, x, y);
     return 0;
 }
 
-void uiSetPointer(UiPointer shape)
-{
+void uiSetPointer(UiPointer shape) {
     st().pointer = shape;
     applyPointer();
 }
 
-UiPointer uiGetPointer()
-{
+UiPointer uiGetPointer() {
     return st().pointer;
 }
 
-int uiSetCtrlPointer(int panel, int control, UiPointer shape)
-{
+int uiSetCtrlPointer(int panel, int control, UiPointer shape) {
     QWidget* w = positionWidget(panel, control);
-    if (!w && !ctrlOf(panel, control))
-        return -1;
+    if (!w && !ctrlOf(panel, control)) return -1;
     if (control == 0)
         panelOf(panel)->pointer = shape;
     else
@@ -353,8 +294,7 @@ int uiSetCtrlPointer(int panel, int control, UiPointer shape)
     return 0;
 }
 
-UiPointer uiGetCtrlPointer(int panel, int control)
-{
+UiPointer uiGetCtrlPointer(int panel, int control) {
     if (control == 0) {
         Panel* p = panelOf(panel);
         return p ? p->pointer : UI_POINTER_DEFAULT;
@@ -363,42 +303,34 @@ UiPointer uiGetCtrlPointer(int panel, int control)
     return c ? c->pointer : UI_POINTER_DEFAULT;
 }
 
-void uiSetWaitCursor(bool on)
-{
+void uiSetWaitCursor(bool on) {
     State& s = st();
     s.waitDepth = on ? s.waitDepth + 1 : std::max(0, s.waitDepth - 1);
     applyPointer();
 }
 
-int uiGetMousePos(int panel, int control, int& x, int& y)
-{
+int uiGetMousePos(int panel, int control, int& x, int& y) {
     QWidget* w = positionWidget(panel, control);
-    if (!w)
-        return -1;
+    if (!w) return -1;
     const QPoint p = w->mapFromGlobal(mouseGlobalPos());
     x = p.x();
     y = p.y();
     return 0;
 }
 
-int uiMouseButtons()
-{
-    if (st().mouseScripted)
-        return st().mouseButtons;
+int uiMouseButtons() {
+    if (st().mouseScripted) return st().mouseButtons;
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0);
 }
 
-int uiKeyModifiers()
-{
+int uiKeyModifiers() {
     return toUiModifiers(currentModifiers());
 }
 
-int uiScriptMouse(int panel, int control, int x, int y, int buttons, int modifiers)
-{
+int uiScriptMouse(int panel, int control, int x, int y, int buttons, int modifiers) {
     QWidget* w = positionWidget(panel, control);
-    if (!w)
-        return -1;
+    if (!w) return -1;
     State& s = st();
     s.mouseScripted = true;
     s.mouseGlobal = w->mapToGlobal(QPoint(x, y));
@@ -407,7 +339,6 @@ int uiScriptMouse(int panel, int control, int x, int y, int buttons, int modifie
     return 0;
 }
 
-void uiScriptMouseOff()
-{
+void uiScriptMouseOff() {
     st().mouseScripted = false;
 }

@@ -6,29 +6,24 @@ using namespace uiimpl;
 
 namespace {
 
-GraphWidget* graphOf(int panel, int control)
-{
+GraphWidget* graphOf(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_GRAPH);
     return c ? c->graph() : nullptr;
 }
 
-GraphWidget::Plot* plotOf(int panel, int control, int plot)
-{
+GraphWidget::Plot* plotOf(int panel, int control, int plot) {
     GraphWidget* g = graphOf(panel, control);
     return g ? g->plot(plot) : nullptr;
 }
 
-bool validCursor(int cursor)
-{
+bool validCursor(int cursor) {
     return cursor >= 1 && cursor <= UI_CURSORS;
 }
 
-int addShape(int panel, int control, GraphWidget::Kind kind, double x0, double y0, double x1,
-             double y1, int rgb, UiLineStyle style, int fill)
-{
+int addShape(int panel, int control, GraphWidget::Kind kind, double x0, double y0, double x1, double y1,
+             int rgb, UiLineStyle style, int fill) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g)
-        return -1;
+    if (!g) return -1;
     GraphWidget::Plot p;
     p.kind = kind;
     p.x = std::make_shared<const std::vector<double>>(std::vector<double>{x0, x1});
@@ -39,13 +34,11 @@ int addShape(int panel, int control, GraphWidget::Kind kind, double x0, double y
     return g->addPlot(std::move(p));
 }
 
-}  // namespace
+} // namespace
 
-int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle style, int thickness)
-{
+int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle style, int thickness) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !x || !y || x->size() != y->size())
-        return -1;
+    if (!g || !x || !y || x->size() != y->size()) return -1;
     GraphWidget::Plot p;
     p.x = std::move(x);
     p.y = std::move(y);
@@ -55,38 +48,31 @@ int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle 
     return g->addPlot(std::move(p));
 }
 
-int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb,
-             UiLineStyle style, int thickness)
-{
+int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb, UiLineStyle style,
+             int thickness) {
     return uiPlotXY(panel, control, std::make_shared<const std::vector<double>>(std::move(x)),
                     std::make_shared<const std::vector<double>>(std::move(y)), rgb, style, thickness);
 }
 
 int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
-               UiLineStyle style)
-{
+               UiLineStyle style) {
     return addShape(panel, control, GraphWidget::Kind::Line, x0, y0, x1, y1, rgb, style, UI_TRANSPARENT);
 }
 
-int uiPlotRect(int panel, int control, double x0, double y0, double x1, double y1, int rgb, int fillRgb)
-{
+int uiPlotRect(int panel, int control, double x0, double y0, double x1, double y1, int rgb, int fillRgb) {
     return addShape(panel, control, GraphWidget::Kind::Rect, x0, y0, x1, y1, rgb, UI_LINE_SOLID, fillRgb);
 }
 
-int uiSetPlotData(int panel, int control, int plot, UiArray x, UiArray y)
-{
+int uiSetPlotData(int panel, int control, int plot, UiArray x, UiArray y) {
     GraphWidget* g = graphOf(panel, control);
     GraphWidget::Plot* p = g ? g->plot(plot) : nullptr;
-    if (!p || p->kind != GraphWidget::Kind::Trace)
-        return -1;
+    if (!p || p->kind != GraphWidget::Kind::Trace) return -1;
     return g->setPlotData(plot, std::move(x), std::move(y)) ? 0 : -1;
 }
 
-int uiDeletePlot(int panel, int control, int plot)
-{
+int uiDeletePlot(int panel, int control, int plot) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g)
-        return -1;
+    if (!g) return -1;
     if (plot == -1) {
         g->deleteAllPlots();
         return 0;
@@ -94,212 +80,171 @@ int uiDeletePlot(int panel, int control, int plot)
     return g->deletePlot(plot) ? 0 : -1;
 }
 
-int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y)
-{
+int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     x = p->x;
     y = p->y;
     return 0;
 }
 
-int uiGetPlotPointCount(int panel, int control, int plot)
-{
+int uiGetPlotPointCount(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     return p ? static_cast<int>(p->x->size()) : -1;
 }
 
-std::vector<int> uiGetPlots(int panel, int control)
-{
+std::vector<int> uiGetPlots(int panel, int control) {
     GraphWidget* g = graphOf(panel, control);
     return g ? g->plotHandles() : std::vector<int>{};
 }
 
-int uiSetPlotColor(int panel, int control, int plot, int rgb)
-{
+int uiSetPlotColor(int panel, int control, int plot, int rgb) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->color = rgb;
     graphOf(panel, control)->update();
     return 0;
 }
 
-int uiGetPlotColor(int panel, int control, int plot)
-{
+int uiGetPlotColor(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     return p ? p->color : -1;
 }
 
-int uiSetPlotStyle(int panel, int control, int plot, UiLineStyle style)
-{
+int uiSetPlotStyle(int panel, int control, int plot, UiLineStyle style) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->style = style;
     graphOf(panel, control)->update();
     return 0;
 }
 
-UiLineStyle uiGetPlotStyle(int panel, int control, int plot)
-{
+UiLineStyle uiGetPlotStyle(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     return p ? p->style : UI_LINE_SOLID;
 }
 
-int uiSetPlotThickness(int panel, int control, int plot, int thickness)
-{
+int uiSetPlotThickness(int panel, int control, int plot, int thickness) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    if (!p || thickness < 1)
-        return -1;
+    if (!p || thickness < 1) return -1;
     p->thickness = thickness;
     graphOf(panel, control)->update();
     return 0;
 }
 
-int uiGetPlotThickness(int panel, int control, int plot)
-{
+int uiGetPlotThickness(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     return p ? p->thickness : -1;
 }
 
-int uiSetPlotVisible(int panel, int control, int plot, bool visible)
-{
+int uiSetPlotVisible(int panel, int control, int plot, bool visible) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->visible = visible;
     graphOf(panel, control)->update();
     return 0;
 }
 
-bool uiIsPlotVisible(int panel, int control, int plot)
-{
+bool uiIsPlotVisible(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     return p && p->visible;
 }
 
-int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double minimum, double maximum)
-{
+int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double minimum, double maximum) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y))
-        return -1;
+    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
     g->setAxis(axis, autoscale, minimum, maximum);
     return 0;
 }
 
-int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum)
-{
+int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y))
-        return -1;
+    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
     std::tie(minimum, maximum) = g->axisRange(axis);
     return 0;
 }
 
-bool uiIsAxisAuto(int panel, int control, UiAxis axis)
-{
+bool uiIsAxisAuto(int panel, int control, UiAxis axis) {
     GraphWidget* g = graphOf(panel, control);
     return g && (axis == UI_AXIS_X || axis == UI_AXIS_Y) && g->axisAuto(axis);
 }
 
-int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible)
-{
+int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y))
-        return -1;
+    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
     g->setAxisLabels(axis, visible);
     return 0;
 }
 
-int uiSetPlotAreaColor(int panel, int control, int rgb)
-{
+int uiSetPlotAreaColor(int panel, int control, int rgb) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g)
-        return -1;
+    if (!g) return -1;
     g->setPlotAreaColor(rgb);
     return 0;
 }
 
-int uiGetPlotAreaColor(int panel, int control)
-{
+int uiGetPlotAreaColor(int panel, int control) {
     GraphWidget* g = graphOf(panel, control);
     return g ? g->plotAreaColor() : -1;
 }
 
-UiRect uiGetPlotArea(int panel, int control)
-{
+UiRect uiGetPlotArea(int panel, int control) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g)
-        return {};
+    if (!g) return {};
     const QRect r = g->plotArea();
     return UiRect{r.top(), r.left(), r.height(), r.width()};
 }
 
-int uiSetCursorPos(int panel, int control, int cursor, double x, double y)
-{
+int uiSetCursorPos(int panel, int control, int cursor, double x, double y) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !validCursor(cursor))
-        return -1;
+    if (!g || !validCursor(cursor)) return -1;
     g->cursor(cursor).x = x;
     g->cursor(cursor).y = y;
     g->update();
     return 0;
 }
 
-int uiGetCursorPos(int panel, int control, int cursor, double& x, double& y)
-{
+int uiGetCursorPos(int panel, int control, int cursor, double& x, double& y) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !validCursor(cursor))
-        return -1;
+    if (!g || !validCursor(cursor)) return -1;
     x = g->cursor(cursor).x;
     y = g->cursor(cursor).y;
     return 0;
 }
 
-int uiSetCursorColor(int panel, int control, int cursor, int rgb)
-{
+int uiSetCursorColor(int panel, int control, int cursor, int rgb) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !validCursor(cursor))
-        return -1;
+    if (!g || !validCursor(cursor)) return -1;
     g->cursor(cursor).color = rgb;
     g->update();
     return 0;
 }
 
-int uiGetCursorColor(int panel, int control, int cursor)
-{
+int uiGetCursorColor(int panel, int control, int cursor) {
     GraphWidget* g = graphOf(panel, control);
     return g && validCursor(cursor) ? g->cursor(cursor).color : -1;
 }
 
-int uiSetCursorMovable(int panel, int control, int cursor, bool movable)
-{
+int uiSetCursorMovable(int panel, int control, int cursor, bool movable) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !validCursor(cursor))
-        return -1;
+    if (!g || !validCursor(cursor)) return -1;
     g->cursor(cursor).movable = movable;
     return 0;
 }
 
-bool uiIsCursorMovable(int panel, int control, int cursor)
-{
+bool uiIsCursorMovable(int panel, int control, int cursor) {
     GraphWidget* g = graphOf(panel, control);
     return g && validCursor(cursor) && g->cursor(cursor).movable;
 }
 
-int uiSetActiveCursor(int panel, int control, int cursor)
-{
+int uiSetActiveCursor(int panel, int control, int cursor) {
     GraphWidget* g = graphOf(panel, control);
-    if (!g || !validCursor(cursor))
-        return -1;
+    if (!g || !validCursor(cursor)) return -1;
     g->activeCursor = cursor;
     return 0;
 }
 
-int uiGetActiveCursor(int panel, int control)
-{
+int uiGetActiveCursor(int panel, int control) {
     GraphWidget* g = graphOf(panel, control);
     return g ? g->activeCursor : -1;
 }

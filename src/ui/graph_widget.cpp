@@ -15,8 +15,7 @@ namespace uiimpl {
 namespace {
 
 // Keeps pixel coordinates of far-off data inside what the painter handles.
-double clampPixel(double v)
-{
+double clampPixel(double v) {
     return std::clamp(v, -1e6, 1e6);
 }
 
@@ -25,19 +24,16 @@ constexpr int kMarginLabelsBottom = 18;
 constexpr int kMarginPlain = 3;
 constexpr int kTitleHeight = 16;
 
-}  // namespace
+} // namespace
 
 GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
-    : QWidget(parent), panel_(panel), control_(control)
-{
+    : QWidget(parent), panel_(panel), control_(control) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    for (int i = 0; i < UI_CURSORS; ++i)
-        cursors_[i] = Cursor{};
+    for (int i = 0; i < UI_CURSORS; ++i) cursors_[i] = Cursor{};
 }
 
-int GraphWidget::addPlot(Plot plot)
-{
+int GraphWidget::addPlot(Plot plot) {
     const int handle = nextHandle_++;
     plots_[handle] = std::move(plot);
     order_.push_back(handle);
@@ -49,11 +45,9 @@ int GraphWidget::addPlot(Plot plot)
     return handle;
 }
 
-bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y)
-{
+bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     Plot* p = plot(handle);
-    if (!p || !x || !y || x->size() != y->size())
-        return false;
+    if (!p || !x || !y || x->size() != y->size()) return false;
     p->x = std::move(x);
     p->y = std::move(y);
     const std::vector<double>& xs = *p->x;
@@ -80,30 +74,25 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y)
     return true;
 }
 
-GraphWidget::Plot* GraphWidget::plot(int handle)
-{
+GraphWidget::Plot* GraphWidget::plot(int handle) {
     auto it = plots_.find(handle);
     return it == plots_.end() ? nullptr : &it->second;
 }
 
-bool GraphWidget::deletePlot(int handle)
-{
-    if (!plots_.erase(handle))
-        return false;
+bool GraphWidget::deletePlot(int handle) {
+    if (!plots_.erase(handle)) return false;
     std::erase(order_, handle);
     update();
     return true;
 }
 
-void GraphWidget::deleteAllPlots()
-{
+void GraphWidget::deleteAllPlots() {
     plots_.clear();
     order_.clear();
     update();
 }
 
-void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi)
-{
+void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi) {
     Axis& a = axes_[axis];
     a.autoscale = autoscale;
     if (!autoscale) {
@@ -113,43 +102,36 @@ void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi)
     update();
 }
 
-std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const
-{
+std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const {
     const Axis& a = axes_[axis];
-    if (!a.autoscale)
-        return {a.lo, a.hi};
+    if (!a.autoscale) return {a.lo, a.hi};
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int h : order_) {
         const Plot& p = plots_.at(h);
-        if (!p.visible || !p.hasExtent)
-            continue;
+        if (!p.visible || !p.hasExtent) continue;
         lo = std::min(lo, axis == UI_AXIS_X ? p.xMin : p.yMin);
         hi = std::max(hi, axis == UI_AXIS_X ? p.xMax : p.yMax);
     }
     return uigeom::paddedRange(lo, hi);
 }
 
-void GraphWidget::setAxisLabels(UiAxis axis, bool shown)
-{
+void GraphWidget::setAxisLabels(UiAxis axis, bool shown) {
     axes_[axis].labels = shown;
     update();
 }
 
-void GraphWidget::setPlotAreaColor(int rgb)
-{
+void GraphWidget::setPlotAreaColor(int rgb) {
     areaColor_ = rgb;
     update();
 }
 
-void GraphWidget::setTitle(const QString& title)
-{
+void GraphWidget::setTitle(const QString& title) {
     title_ = title;
     update();
 }
 
-QRect GraphWidget::plotArea() const
-{
+QRect GraphWidget::plotArea() const {
     const int left = axes_[UI_AXIS_Y].labels ? kMarginLabelsLeft : kMarginPlain;
     const int bottom = axes_[UI_AXIS_X].labels ? kMarginLabelsBottom : kMarginPlain;
     const int top = title_.isEmpty() ? kMarginPlain + 3 : kTitleHeight;
@@ -157,22 +139,20 @@ QRect GraphWidget::plotArea() const
     return QRect(left, top, std::max(1, width() - left - right), std::max(1, height() - top - bottom));
 }
 
-uigeom::AxisMap GraphWidget::xMap() const
-{
+uigeom::AxisMap GraphWidget::xMap() const {
     const QRect area = plotArea();
     const auto [lo, hi] = axisRange(UI_AXIS_X);
-    return uigeom::AxisMap{lo, hi, static_cast<double>(area.left()), static_cast<double>(area.width()), false};
+    return uigeom::AxisMap{lo, hi, static_cast<double>(area.left()), static_cast<double>(area.width()),
+                           false};
 }
 
-uigeom::AxisMap GraphWidget::yMap() const
-{
+uigeom::AxisMap GraphWidget::yMap() const {
     const QRect area = plotArea();
     const auto [lo, hi] = axisRange(UI_AXIS_Y);
     return uigeom::AxisMap{lo, hi, static_cast<double>(area.top()), static_cast<double>(area.height()), true};
 }
 
-void GraphWidget::copySettingsFrom(const GraphWidget& other)
-{
+void GraphWidget::copySettingsFrom(const GraphWidget& other) {
     axes_ = other.axes_;
     cursors_ = other.cursors_;
     activeCursor = other.activeCursor;
@@ -182,21 +162,16 @@ void GraphWidget::copySettingsFrom(const GraphWidget& other)
 }
 
 void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::AxisMap& xm,
-                            const uigeom::AxisMap& ym) const
-{
+                            const uigeom::AxisMap& ym) const {
     const std::vector<double>& xs = *plot.x;
     const std::vector<double>& ys = *plot.y;
-    if (xs.empty())
-        return;
+    if (xs.empty()) return;
     const double xlo = std::min(xm.d0, xm.d1), xhi = std::max(xm.d0, xm.d1);
     auto [i0, i1] = uigeom::visibleRange(xs, xlo, xhi);
     // One sample beyond each edge, so lines run to the border of the area.
-    if (i0 > 0)
-        --i0;
-    if (i1 < xs.size())
-        ++i1;
-    if (i0 >= i1)
-        return;
+    if (i0 > 0) --i0;
+    if (i1 < xs.size()) ++i1;
+    if (i0 >= i1) return;
     const int columns = std::max(1, static_cast<int>(std::lround(xm.length)));
     const double samplesPerPixel = static_cast<double>(i1 - i0) / columns;
     if (samplesPerPixel < uigeom::kLineDrawLimit) {
@@ -218,8 +193,7 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     // previous column so that steep edges stay joined. Strokes are whole
     // pixel rows, so a flat stretch still shows one pixel per column.
     const QColor colour = toQColor(plot.color);
-    const std::vector<uigeom::Column> cols =
-        uigeom::columnMinMax(xs, ys, *plot.envelope, xlo, xhi, columns);
+    const std::vector<uigeom::Column> cols = uigeom::columnMinMax(xs, ys, *plot.envelope, xlo, xhi, columns);
     const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
     bool havePrev = false;
     double prevLo = 0.0, prevHi = 0.0;
@@ -243,11 +217,12 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     }
 }
 
-void GraphWidget::drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m, const QRect& area) const
-{
+void GraphWidget::drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m,
+                            const QRect& area) const {
     const bool isX = axis == UI_AXIS_X;
     const int count = std::max(2, isX ? area.width() / 90 : area.height() / 30);
-    const std::vector<double> ticks = uigeom::tickPositions(std::min(m.d0, m.d1), std::max(m.d0, m.d1), count);
+    const std::vector<double> ticks =
+        uigeom::tickPositions(std::min(m.d0, m.d1), std::max(m.d0, m.d1), count);
     const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
     for (double v : ticks) {
         const double at = m.toPixel(v);
@@ -256,20 +231,19 @@ void GraphWidget::drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMa
             painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
         else
             painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
-        if (!axes_[axis].labels)
-            continue;
+        if (!axes_[axis].labels) continue;
         painter.setPen(palette().color(QPalette::WindowText));
         const QString label = QString::fromStdString(uigeom::formatTick(v, step));
         if (isX)
             painter.drawText(QRectF(at - 45, area.bottom() + 2, 90, kMarginLabelsBottom - 2),
                              Qt::AlignHCenter | Qt::AlignTop, label);
         else
-            painter.drawText(QRectF(0, at - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter, label);
+            painter.drawText(QRectF(0, at - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter,
+                             label);
     }
 }
 
-void GraphWidget::paintEvent(QPaintEvent*)
-{
+void GraphWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect area = plotArea();
@@ -291,8 +265,7 @@ void GraphWidget::paintEvent(QPaintEvent*)
     painter.setClipRect(area);
     for (int h : order_) {
         const Plot& p = plots_.at(h);
-        if (!p.visible || !p.hasExtent)
-            continue;
+        if (!p.visible || !p.hasExtent) continue;
         if (p.kind == Kind::Trace) {
             drawTrace(painter, p, xm, ym);
             continue;
@@ -311,8 +284,7 @@ void GraphWidget::paintEvent(QPaintEvent*)
         }
     }
     for (const Cursor& c : cursors_) {
-        if (c.color == UI_TRANSPARENT)
-            continue;
+        if (c.color == UI_TRANSPARENT) continue;
         QPen pen(toQColor(c.color), 1);
         painter.setPen(pen);
         const double px = xm.toPixel(c.x);
@@ -323,8 +295,7 @@ void GraphWidget::paintEvent(QPaintEvent*)
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-void GraphWidget::press(Qt::MouseButton button, const QPoint& at)
-{
+void GraphWidget::press(Qt::MouseButton button, const QPoint& at) {
     if (button == Qt::LeftButton) {
         leftDown_ = true;
         dispatch(panel_, control_, UI_EVENT_LEFT_CLICK, at.y(), at.x());
@@ -333,8 +304,7 @@ void GraphWidget::press(Qt::MouseButton button, const QPoint& at)
     }
 }
 
-void GraphWidget::move(const QPoint& at, bool leftHeld, bool throttled)
-{
+void GraphWidget::move(const QPoint& at, bool leftHeld, bool throttled) {
     // A callback may discard the panel; the widget then lives until Qt deletes it.
     const int panel = panel_, control = control_;
     if (leftHeld && plotArea().contains(at)) {
@@ -354,32 +324,25 @@ void GraphWidget::move(const QPoint& at, bool leftHeld, bool throttled)
         }
     }
     Control* c = ctrlOf(panel, control);
-    if (!c || c->mouseMs < 0)
-        return;
+    if (!c || c->mouseMs < 0) return;
     const long long now = nowMs();
-    if (throttled && c->mouseMs > 0 && now - c->lastMoveMs < c->mouseMs)
-        return;
+    if (throttled && c->mouseMs > 0 && now - c->lastMoveMs < c->mouseMs) return;
     c->lastMoveMs = now;
     dispatch(panel, control, UI_EVENT_MOUSE_MOVE, at.y(), at.x());
 }
 
-void GraphWidget::release(Qt::MouseButton button, const QPoint& at)
-{
-    if (button != Qt::LeftButton)
-        return;
+void GraphWidget::release(Qt::MouseButton button, const QPoint& at) {
+    if (button != Qt::LeftButton) return;
     leftDown_ = false;
     Control* c = ctrlOf(panel_, control_);
-    if (c && c->mouseMs >= 0)
-        dispatch(panel_, control_, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
+    if (c && c->mouseMs >= 0) dispatch(panel_, control_, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
 }
 
-void GraphWidget::doubleClick(const QPoint& at)
-{
+void GraphWidget::doubleClick(const QPoint& at) {
     dispatch(panel_, control_, UI_EVENT_LEFT_DOUBLE_CLICK, at.y(), at.x());
 }
 
-void GraphWidget::simulateMouse(int event, int x, int y)
-{
+void GraphWidget::simulateMouse(int event, int x, int y) {
     const QPoint at(x, y);
     switch (event) {
     case UI_EVENT_LEFT_CLICK: press(Qt::LeftButton, at); break;
@@ -391,25 +354,20 @@ void GraphWidget::simulateMouse(int event, int x, int y)
     }
 }
 
-void GraphWidget::mousePressEvent(QMouseEvent* e)
-{
+void GraphWidget::mousePressEvent(QMouseEvent* e) {
     press(e->button(), e->position().toPoint());
 }
 
-void GraphWidget::mouseMoveEvent(QMouseEvent* e)
-{
+void GraphWidget::mouseMoveEvent(QMouseEvent* e) {
     move(e->position().toPoint(), e->buttons() & Qt::LeftButton, true);
 }
 
-void GraphWidget::mouseReleaseEvent(QMouseEvent* e)
-{
+void GraphWidget::mouseReleaseEvent(QMouseEvent* e) {
     release(e->button(), e->position().toPoint());
 }
 
-void GraphWidget::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        doubleClick(e->position().toPoint());
+void GraphWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) doubleClick(e->position().toPoint());
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl

@@ -27,7 +27,7 @@ public:
         int thickness = 1;
         bool visible = true;
         int fill = UI_TRANSPARENT;
-        std::shared_ptr<const uigeom::Envelope> envelope;  // traces only
+        std::shared_ptr<const uigeom::Envelope> envelope; // traces only
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0;    // extent; empty traces have none
         bool hasExtent = false;
     };
@@ -88,8 +88,7 @@ private:
     uigeom::AxisMap xMap() const;
     uigeom::AxisMap yMap() const;
     void drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m, const QRect& area) const;
-    void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm,
-                   const uigeom::AxisMap& ym) const;
+    void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
 
     int panel_, control_;
     std::map<int, Plot> plots_;
@@ -102,4 +101,4 @@ private:
     bool leftDown_ = false;
 };
 
-}  // namespace uiimpl
+} // namespace uiimpl

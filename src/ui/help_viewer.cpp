@@ -9,12 +9,10 @@
 namespace {
 QPointer<QTextBrowser> gHelp;
 std::string gShown;
-}  // namespace
+} // namespace
 
-int uiShowHelpFile(const std::string& path, const std::string& title)
-{
-    if (QApplication::instance() == nullptr)
-        return -1;
+int uiShowHelpFile(const std::string& path, const std::string& title) {
+    if (QApplication::instance() == nullptr) return -1;
     if (gHelp.isNull()) {
         gHelp = new QTextBrowser();
         gHelp->setAttribute(Qt::WA_DeleteOnClose);
@@ -34,4 +32,6 @@ int uiShowHelpFile(const std::string& path, const std::string& title)
     return 0;
 }
 
-std::string uiHelpFileShown() { return gShown; }
+std::string uiHelpFileShown() {
+    return gShown;
+}

@@ -44,20 +44,20 @@ struct Control {
     bool visible = true;
     bool dimmed = false;
     int textColor = 0x000000;
-    int backColor = -1;  // -1: the style's default
+    int backColor = -1; // -1: the style's default
     std::string fontFamily;
     int fontPoints = 0;
     bool fontBold = false;
     std::string callback;
     void* callbackData = nullptr;
-    int mouseMs = -1;  // -1: no mouse-move / button-up events
+    int mouseMs = -1; // -1: no mouse-move / button-up events
     long long lastMoveMs = 0;
     UiPointer pointer = UI_POINTER_DEFAULT;
 
     // Numeric.
     double number = 0.0;
     bool isDouble = false;
-    int precision = -1;  // -1: 0 for integers, 2 for doubles
+    int precision = -1; // -1: 0 for integers, 2 for doubles
     double increment = 1.0;
     double rangeMin = -1e15, rangeMax = 1e15;
     bool indicator = false;
@@ -94,7 +94,7 @@ struct Panel {
     int handle = 0;
     int parent = 0;
     std::string name;
-    std::string file;  // resource it came from (tab pages are found there)
+    std::string file; // resource it came from (tab pages are found there)
     std::string title;
     bool titleBar = true;
     int titleColor = 0x00007D;
@@ -107,25 +107,25 @@ struct Panel {
     int menuBar = 0;
     UiPointer pointer = UI_POINTER_DEFAULT;
     std::map<int, std::unique_ptr<Control>> controls;
-    std::vector<int> order;     // control ids in panel order
-    std::vector<int> children;  // child panel handles in creation order
+    std::vector<int> order;    // control ids in panel order
+    std::vector<int> children; // child panel handles in creation order
     QPointer<PanelFrame> frame;
 
-    QWidget* content() const;  // where controls and child panels live
+    QWidget* content() const; // where controls and child panels live
 };
 
 struct MenuNode {
     uires::MenuNode::Kind kind = uires::MenuNode::Item;
     int id = 0;
-    int parent = 0;  // the menu or submenu holding it (0 for a menu of the bar)
+    int parent = 0; // the menu or submenu holding it (0 for a menu of the bar)
     std::string name;
     std::string callback;
     void* callbackData = nullptr;
     bool checked = false;
     bool dimmed = false;
     std::vector<int> children;
-    QAction* action = nullptr;  // items, and the entries of menus/submenus
-    QMenu* menu = nullptr; // menus and submenus
+    QAction* action = nullptr; // items, and the entries of menus/submenus
+    QMenu* menu = nullptr;     // menus and submenus
 };
 
 struct MenuBar {
@@ -133,7 +133,7 @@ struct MenuBar {
     int panel = 0;
     std::vector<int> menus;
     std::map<int, MenuNode> nodes;
-    QPointer<QMenuBar> bar;  // when shown on a panel
+    QPointer<QMenuBar> bar; // when shown on a panel
     std::vector<std::unique_ptr<QMenu>> ownedMenus;
     ~MenuBar();
 };
@@ -162,7 +162,7 @@ struct State {
     // Pop-up scripting.
     std::deque<std::string> script;
     std::vector<UiPopupRecord> popupLog;
-    std::map<int, std::unique_ptr<QWidget>> progress;  // null widget without a display
+    std::map<int, std::unique_ptr<QWidget>> progress; // null widget without a display
     std::map<int, bool> progressCancellable;
     int nextProgress = 1;
 };
@@ -219,4 +219,4 @@ QWidget* positionWidget(int panel, int control);
 
 long long nowMs();
 
-}  // namespace uiimpl
+} // namespace uiimpl

@@ -9,37 +9,31 @@
 
 namespace uiimpl {
 
-MenuBar::~MenuBar()
-{
+MenuBar::~MenuBar() {
     // Deleted later: an item's own callback may be what discards the bar.
     if (bar) {
         bar->hide();
         bar->deleteLater();
     }
     for (auto& menu : ownedMenus)
-        if (QMenu* m = menu.release())
-            m->deleteLater();
+        if (QMenu* m = menu.release()) m->deleteLater();
 }
 
 namespace {
 
-MenuBar* barOf(int handle)
-{
+MenuBar* barOf(int handle) {
     auto it = st().menuBars.find(handle);
     return it == st().menuBars.end() ? nullptr : it->second.get();
 }
 
-MenuNode* nodeOf(int bar, int id)
-{
+MenuNode* nodeOf(int bar, int id) {
     MenuBar* b = barOf(bar);
-    if (!b)
-        return nullptr;
+    if (!b) return nullptr;
     auto it = b->nodes.find(id);
     return it == b->nodes.end() ? nullptr : &it->second;
 }
 
-QAction* newItemAction(MenuBar& b, MenuNode& node, QMenu* menu, QAction* before)
-{
+QAction* newItemAction(MenuBar& b, MenuNode& node, QMenu* menu, QAction* before) {
     auto* action = new QAction(QString::fromStdString(node.name), menu);
     action->setCheckable(true);
     action->setChecked(node.checked);
@@ -50,11 +44,9 @@ QAction* newItemAction(MenuBar& b, MenuNode& node, QMenu* menu, QAction* before)
     return action;
 }
 
-bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::MenuNode>& specs)
-{
+bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::MenuNode>& specs) {
     for (const uires::MenuNode& s : specs) {
-        if (s.id <= 0 || b.nodes.count(s.id))
-            return false;
+        if (s.id <= 0 || b.nodes.count(s.id)) return false;
         MenuNode& node = b.nodes[s.id];
         node.kind = s.kind;
         node.id = s.id;
@@ -70,8 +62,7 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
             node.menu = menu->addMenu(QString::fromStdString(s.label));
             node.action = node.menu->menuAction();
             node.action->setEnabled(!s.dimmed);
-            if (!addNodes(b, s.id, node.menu, s.children))
-                return false;
+            if (!addNodes(b, s.id, node.menu, s.children)) return false;
             break;
         default: node.action = newItemAction(b, node, menu, nullptr); break;
         }
@@ -79,14 +70,12 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
     return true;
 }
 
-int buildMenuBar(const uires::MenuBar& def)
-{
+int buildMenuBar(const uires::MenuBar& def) {
     auto owned = std::make_unique<MenuBar>();
     MenuBar& b = *owned;
     b.handle = st().nextMenuBar++;
     for (const uires::MenuNode& m : def.menus) {
-        if (m.id <= 0 || b.nodes.count(m.id))
-            return -1;
+        if (m.id <= 0 || b.nodes.count(m.id)) return -1;
         MenuNode& node = b.nodes[m.id];
         node.kind = uires::MenuNode::Menu;
         node.id = m.id;
@@ -98,8 +87,7 @@ int buildMenuBar(const uires::MenuBar& def)
         node.action = node.menu->menuAction();
         node.action->setEnabled(!m.dimmed);
         b.menus.push_back(m.id);
-        if (!addNodes(b, m.id, node.menu, m.children))
-            return -1;
+        if (!addNodes(b, m.id, node.menu, m.children)) return -1;
     }
     const int handle = b.handle;
     st().menuBars[handle] = std::move(owned);
@@ -107,110 +95,85 @@ int buildMenuBar(const uires::MenuBar& def)
 }
 
 // Items of a menu and its submenus, for checking a scripted answer.
-bool holdsItem(const MenuBar& b, int menu, int item)
-{
+bool holdsItem(const MenuBar& b, int menu, int item) {
     const auto it = b.nodes.find(menu);
-    if (it == b.nodes.end())
-        return false;
+    if (it == b.nodes.end()) return false;
     for (int child : it->second.children) {
-        if (child == item)
-            return true;
-        if (b.nodes.at(child).kind == uires::MenuNode::Submenu && holdsItem(b, child, item))
-            return true;
+        if (child == item) return true;
+        if (b.nodes.at(child).kind == uires::MenuNode::Submenu && holdsItem(b, child, item)) return true;
     }
     return false;
 }
 
-void forgetNode(MenuBar& b, int id)
-{
+void forgetNode(MenuBar& b, int id) {
     MenuNode& node = b.nodes.at(id);
-    for (int child : std::vector<int>(node.children))
-        forgetNode(b, child);
+    for (int child : std::vector<int>(node.children)) forgetNode(b, child);
     b.nodes.erase(id);
 }
 
-}  // namespace
+} // namespace
 
-void dispatchMenu(int menuBar, int item)
-{
+void dispatchMenu(int menuBar, int item) {
     MenuBar* b = barOf(menuBar);
-    if (!b)
-        return;
+    if (!b) return;
     // An item without a callback of its own uses its menu's.
     std::string name;
     void* data = nullptr;
     for (int id = item; id != 0 && name.empty();) {
         const MenuNode* node = nodeOf(menuBar, id);
-        if (!node)
-            break;
+        if (!node) break;
         name = node->callback;
         data = node->callbackData;
         id = node->parent;
     }
     const int panel = b->panel;
     auto it = st().menuCallbacks.find(name);
-    if (!name.empty() && it != st().menuCallbacks.end() && it->second)
-        it->second(menuBar, item, data, panel);
+    if (!name.empty() && it != st().menuCallbacks.end() && it->second) it->second(menuBar, item, data, panel);
 }
 
-void attachMenuBar(Panel& p, MenuBar& b)
-{
-    if (p.menuBar && p.menuBar != b.handle)
-        uiDiscardMenuBar(p.menuBar);
+void attachMenuBar(Panel& p, MenuBar& b) {
+    if (p.menuBar && p.menuBar != b.handle) uiDiscardMenuBar(p.menuBar);
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
-    for (int id : b.menus)
-        bar->addMenu(b.nodes.at(id).menu);
+    for (int id : b.menus) bar->addMenu(b.nodes.at(id).menu);
     b.bar = bar;
     b.panel = p.handle;
     p.menuBar = b.handle;
     p.frame->setMenuBar(bar);
 }
 
-void discardMenuBarsOf(int panel)
-{
+void discardMenuBarsOf(int panel) {
     std::vector<int> doomed;
     for (auto& [h, b] : st().menuBars)
-        if (b->panel == panel)
-            doomed.push_back(h);
-    for (int h : doomed)
-        uiDiscardMenuBar(h);
+        if (b->panel == panel) doomed.push_back(h);
+    for (int h : doomed) uiDiscardMenuBar(h);
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
-int uiLoadMenuBar(int panel, const std::string& file, int number)
-{
+int uiLoadMenuBar(int panel, const std::string& file, int number) {
     Panel* p = nullptr;
-    if (panel > 0 && !(p = panelOf(panel)))
-        return -1;
-    if (!st().initialised)
-        return -1;
+    if (panel > 0 && !(p = panelOf(panel))) return -1;
+    if (!st().initialised) return -1;
     auto res = uires::load(file);
     const uires::MenuBar* def = res ? res->menuBarByNumber(number) : nullptr;
-    if (!def)
-        return -1;
+    if (!def) return -1;
     const int handle = buildMenuBar(*def);
-    if (handle < 0)
-        return -1;
-    if (p)
-        attachMenuBar(*p, *barOf(handle));
+    if (handle < 0) return -1;
+    if (p) attachMenuBar(*p, *barOf(handle));
     return handle;
 }
 
-int uiPanelMenuBar(int panel)
-{
+int uiPanelMenuBar(int panel) {
     Panel* p = panelOf(panel);
     return p && barOf(p->menuBar) ? p->menuBar : 0;
 }
 
-int uiDiscardMenuBar(int menuBar)
-{
+int uiDiscardMenuBar(int menuBar) {
     auto it = st().menuBars.find(menuBar);
-    if (it == st().menuBars.end())
-        return -1;
+    if (it == st().menuBars.end()) return -1;
     if (Panel* p = panelOf(it->second->panel)) {
         if (p->menuBar == menuBar) {
             p->menuBar = 0;
@@ -221,122 +184,98 @@ int uiDiscardMenuBar(int menuBar)
     return 0;
 }
 
-int uiMenuBarHeight(int panel)
-{
+int uiMenuBarHeight(int panel) {
     Panel* p = panelOf(panel);
     return p && barOf(p->menuBar) ? p->frame->menuBarHeight() : 0;
 }
 
-int uiFirstMenu(int menuBar)
-{
+int uiFirstMenu(int menuBar) {
     MenuBar* b = barOf(menuBar);
     return b && !b->menus.empty() ? b->menus.front() : 0;
 }
 
-int uiNextMenu(int menuBar, int menu)
-{
+int uiNextMenu(int menuBar, int menu) {
     MenuBar* b = barOf(menuBar);
-    if (!b)
-        return 0;
+    if (!b) return 0;
     auto it = std::find(b->menus.begin(), b->menus.end(), menu);
     return it == b->menus.end() || ++it == b->menus.end() ? 0 : *it;
 }
 
-int uiFirstMenuItem(int menuBar, int menu)
-{
+int uiFirstMenuItem(int menuBar, int menu) {
     MenuNode* node = nodeOf(menuBar, menu);
     return node && !node->children.empty() ? node->children.front() : 0;
 }
 
-int uiNextMenuItem(int menuBar, int item)
-{
+int uiNextMenuItem(int menuBar, int item) {
     MenuNode* node = nodeOf(menuBar, item);
-    if (!node || node->parent == 0)
-        return 0;
+    if (!node || node->parent == 0) return 0;
     const std::vector<int>& siblings = nodeOf(menuBar, node->parent)->children;
     auto it = std::find(siblings.begin(), siblings.end(), item);
     return ++it == siblings.end() ? 0 : *it;
 }
 
-bool uiIsMenuSeparator(int menuBar, int item)
-{
+bool uiIsMenuSeparator(int menuBar, int item) {
     MenuNode* node = nodeOf(menuBar, item);
     return node && node->kind == uires::MenuNode::Separator;
 }
 
-int uiMenuItemSubmenu(int menuBar, int item)
-{
+int uiMenuItemSubmenu(int menuBar, int item) {
     MenuNode* node = nodeOf(menuBar, item);
     return node && node->kind == uires::MenuNode::Submenu ? item : 0;
 }
 
-int uiSetMenuName(int menuBar, int id, const std::string& name)
-{
+int uiSetMenuName(int menuBar, int id, const std::string& name) {
     MenuNode* node = nodeOf(menuBar, id);
-    if (!node || node->kind == uires::MenuNode::Separator)
-        return -1;
+    if (!node || node->kind == uires::MenuNode::Separator) return -1;
     node->name = name;
     const QString text = QString::fromStdString(name);
-    if (node->menu)
-        node->menu->setTitle(text);
-    if (node->action)
-        node->action->setText(text);
+    if (node->menu) node->menu->setTitle(text);
+    if (node->action) node->action->setText(text);
     return 0;
 }
 
-std::string uiGetMenuName(int menuBar, int id)
-{
+std::string uiGetMenuName(int menuBar, int id) {
     MenuNode* node = nodeOf(menuBar, id);
     return node ? node->name : std::string();
 }
 
-int uiSetMenuChecked(int menuBar, int item, bool checked)
-{
+int uiSetMenuChecked(int menuBar, int item, bool checked) {
     MenuNode* node = nodeOf(menuBar, item);
-    if (!node || node->kind != uires::MenuNode::Item)
-        return -1;
+    if (!node || node->kind != uires::MenuNode::Item) return -1;
     node->checked = checked;
     node->action->setChecked(checked);
     return 0;
 }
 
-bool uiIsMenuChecked(int menuBar, int item)
-{
+bool uiIsMenuChecked(int menuBar, int item) {
     MenuNode* node = nodeOf(menuBar, item);
     return node && node->checked;
 }
 
-int uiSetMenuDimmed(int menuBar, int id, bool dimmed)
-{
+int uiSetMenuDimmed(int menuBar, int id, bool dimmed) {
     MenuNode* node = nodeOf(menuBar, id);
-    if (!node)
-        return -1;
+    if (!node) return -1;
     node->dimmed = dimmed;
-    if (node->action)
-        node->action->setEnabled(!dimmed);
+    if (node->action) node->action->setEnabled(!dimmed);
     return 0;
 }
 
-bool uiIsMenuDimmed(int menuBar, int id)
-{
+bool uiIsMenuDimmed(int menuBar, int id) {
     MenuNode* node = nodeOf(menuBar, id);
     return node && node->dimmed;
 }
 
 int uiNewMenuItem(int menuBar, int menu, const std::string& name, int beforeItem,
-                  const std::string& callbackName, void* callbackData)
-{
+                  const std::string& callbackName, void* callbackData) {
     MenuBar* b = barOf(menuBar);
     MenuNode* parent = nodeOf(menuBar, menu);
-    if (!b || !parent || !parent->menu)
-        return -1;
+    if (!b || !parent || !parent->menu) return -1;
     std::vector<int>& siblings = parent->children;
     auto at = siblings.end();
     QAction* before = nullptr;
     if (beforeItem != -1) {
         at = std::find(siblings.begin(), siblings.end(), beforeItem);
-        if (at == siblings.end())
-            return -1;
+        if (at == siblings.end()) return -1;
         before = b->nodes.at(beforeItem).action;
     }
     const int id = b->nodes.rbegin()->first + 1;
@@ -352,63 +291,51 @@ int uiNewMenuItem(int menuBar, int menu, const std::string& name, int beforeItem
     return id;
 }
 
-int uiDiscardMenuItem(int menuBar, int item)
-{
+int uiDiscardMenuItem(int menuBar, int item) {
     MenuBar* b = barOf(menuBar);
     MenuNode* node = nodeOf(menuBar, item);
-    if (!b || !node || node->kind == uires::MenuNode::Menu)
-        return -1;
+    if (!b || !node || node->kind == uires::MenuNode::Menu) return -1;
     MenuNode& parent = b->nodes.at(node->parent);
     std::erase(parent.children, item);
     if (node->action) {
         parent.menu->removeAction(node->action);
-        if (node->kind != uires::MenuNode::Submenu)
-            node->action->deleteLater();
+        if (node->kind != uires::MenuNode::Submenu) node->action->deleteLater();
     }
-    if (node->menu)
-        node->menu->deleteLater();
+    if (node->menu) node->menu->deleteLater();
     forgetNode(*b, item);
     return 0;
 }
 
-int uiPopupMenu(int menuBar, int menu, int panel, int top, int left)
-{
+int uiPopupMenu(int menuBar, int menu, int panel, int top, int left) {
     MenuBar* b = barOf(menuBar);
     MenuNode* node = nodeOf(menuBar, menu);
-    if (!b || !node || !node->menu)
-        return -1;
+    if (!b || !node || !node->menu) return -1;
     std::string answer;
     if (scriptTake(answer) || uiIsHeadless()) {
         int id = 0;
-        if (!answer.empty())
-            id = std::atoi(answer.c_str());
+        if (!answer.empty()) id = std::atoi(answer.c_str());
         MenuNode* chosen = id ? nodeOf(menuBar, id) : nullptr;
         if (!chosen || chosen->kind != uires::MenuNode::Item || chosen->dimmed || !holdsItem(*b, menu, id))
             id = 0;
         logPopup("menu", node->name, "", std::to_string(id));
-        if (id)
-            dispatchMenu(menuBar, id);
+        if (id) dispatchMenu(menuBar, id);
         return id;
     }
     QPoint at = mouseGlobalPos();
     if (top >= 0)
-        if (QWidget* w = positionWidget(panel, 0))
-            at = w->mapToGlobal(QPoint(left, top));
-    QAction* picked = node->menu->exec(at);  // a chosen item's callback runs from its signal
+        if (QWidget* w = positionWidget(panel, 0)) at = w->mapToGlobal(QPoint(left, top));
+    QAction* picked = node->menu->exec(at); // a chosen item's callback runs from its signal
     int id = 0;
     if (MenuBar* still = barOf(menuBar))
         for (auto& [nid, n] : still->nodes)
-            if (picked && n.action == picked && n.kind == uires::MenuNode::Item)
-                id = nid;
+            if (picked && n.action == picked && n.kind == uires::MenuNode::Item) id = nid;
     logPopup("menu", uiGetMenuName(menuBar, menu), "", std::to_string(id));
     return id;
 }
 
-int uiSimulateMenuItem(int menuBar, int menuItem)
-{
+int uiSimulateMenuItem(int menuBar, int menuItem) {
     MenuNode* node = nodeOf(menuBar, menuItem);
-    if (!node || node->kind != uires::MenuNode::Item)
-        return -1;
+    if (!node || node->kind != uires::MenuNode::Item) return -1;
     dispatchMenu(menuBar, menuItem);
     return 0;
 }

@@ -19,21 +19,17 @@ public:
 protected:
     virtual void dragged(const QPoint& delta) = 0;
     virtual void dropped() = 0;
-    void mousePressEvent(QMouseEvent* e) override
-    {
+    void mousePressEvent(QMouseEvent* e) override {
         dragging_ = e->button() == Qt::LeftButton;
         last_ = e->globalPosition().toPoint();
     }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!dragging_)
-            return;
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
         const QPoint now = e->globalPosition().toPoint();
         dragged(now - last_);
         last_ = now;
     }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
+    void mouseReleaseEvent(QMouseEvent*) override {
         if (dragging_) {
             dragging_ = false;
             dropped();
@@ -54,8 +50,7 @@ public:
     QColor color = QColor(0, 0, 125);
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), color);
         p.setPen(Qt::white);
@@ -74,19 +69,16 @@ private:
 // Bottom-right corner handle that resizes a child panel.
 class ResizeGrip : public DragHandle {
 public:
-    explicit ResizeGrip(PanelFrame* frame) : DragHandle(frame), frame_(frame)
-    {
+    explicit ResizeGrip(PanelFrame* frame) : DragHandle(frame), frame_(frame) {
         setCursor(Qt::SizeFDiagCursor);
         resize(10, 10);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QColor(110, 110, 110));
-        for (int i = 3; i < 10; i += 3)
-            p.drawLine(width() - i, height() - 1, width() - 1, height() - i);
+        for (int i = 3; i < 10; i += 3) p.drawLine(width() - i, height() - 1, width() - 1, height() - i);
     }
     void dragged(const QPoint& delta) override { frame_->userResize(delta); }
     void dropped() override { frame_->userResizeDone(); }
@@ -95,9 +87,7 @@ private:
     PanelFrame* frame_;
 };
 
-PanelFrame::PanelFrame(int handle, QWidget* parentContent)
-    : QWidget(parentContent), handle_(handle)
-{
+PanelFrame::PanelFrame(int handle, QWidget* parentContent) : QWidget(parentContent), handle_(handle) {
     setProperty("uiPanel", handle);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -116,8 +106,7 @@ PanelFrame::PanelFrame(int handle, QWidget* parentContent)
     hide();
 }
 
-void PanelFrame::setClientGeometry(int top, int left, int height, int width)
-{
+void PanelFrame::setClientGeometry(int top, int left, int height, int width) {
     height = std::max(0, height);
     width = std::max(0, width);
     ++programmatic_;
@@ -132,17 +121,14 @@ void PanelFrame::setClientGeometry(int top, int left, int height, int width)
     --programmatic_;
 }
 
-QRect PanelFrame::clientGeometry() const
-{
-    if (isTopLevelPanel())
-        return geometry();
+QRect PanelFrame::clientGeometry() const {
+    if (isTopLevelPanel()) return geometry();
     const int th = titleShown_ ? kTitleHeight : 0;
     const QRect g = geometry();
     return QRect(g.left(), g.top() + th, g.width(), g.height() - th);
 }
 
-void PanelFrame::setTitle(const QString& title)
-{
+void PanelFrame::setTitle(const QString& title) {
     setWindowTitle(title);
     if (title_) {
         title_->text = title;
@@ -150,38 +136,31 @@ void PanelFrame::setTitle(const QString& title)
     }
 }
 
-void PanelFrame::setTitleBarShown(bool shown)
-{
-    if (shown == titleShown_)
-        return;
+void PanelFrame::setTitleBarShown(bool shown) {
+    if (shown == titleShown_) return;
     const QRect client = clientGeometry();
     titleShown_ = shown;
     if (isTopLevelPanel()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::FramelessWindowHint, !shown);
-        if (wasVisible)
-            show();
+        if (wasVisible) show();
     }
     setClientGeometry(client.top(), client.left(), client.height(), client.width());
 }
 
-void PanelFrame::setTitleColor(const QColor& c)
-{
+void PanelFrame::setTitleColor(const QColor& c) {
     if (title_) {
         title_->color = c;
         title_->update();
     }
 }
 
-void PanelFrame::setResizable(bool on)
-{
+void PanelFrame::setResizable(bool on) {
     resizable_ = on;
-    if (grip_)
-        grip_->setVisible(on);
+    if (grip_) grip_->setVisible(on);
 }
 
-void PanelFrame::setMenuBar(QMenuBar* bar)
-{
+void PanelFrame::setMenuBar(QMenuBar* bar) {
     menuBar_ = bar;
     if (bar) {
         bar->setParent(this);
@@ -190,13 +169,11 @@ void PanelFrame::setMenuBar(QMenuBar* bar)
     layoutParts();
 }
 
-int PanelFrame::menuBarHeight() const
-{
+int PanelFrame::menuBarHeight() const {
     return menuBar_ ? menuBar_->sizeHint().height() : 0;
 }
 
-void PanelFrame::layoutParts()
-{
+void PanelFrame::layoutParts() {
     const int th = (!isTopLevelPanel() && titleShown_) ? kTitleHeight : 0;
     if (title_) {
         title_->setGeometry(0, 0, width(), th);
@@ -215,8 +192,7 @@ void PanelFrame::layoutParts()
     fitContent();
 }
 
-void PanelFrame::setScrollable(bool on)
-{
+void PanelFrame::setScrollable(bool on) {
     scrollable_ = on;
     const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     scroll_->setHorizontalScrollBarPolicy(policy);
@@ -224,53 +200,43 @@ void PanelFrame::setScrollable(bool on)
     fitContent();
 }
 
-void PanelFrame::fitContent()
-{
+void PanelFrame::fitContent() {
     // Measured on the scroll area, not its viewport: the viewport's size lags
     // while the panel is hidden.
     QSize need = scroll_->contentsRect().size();
     if (scrollable_) {
         for (QObject* o : content_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isHidden())
-                continue;
+            if (!w || w->isHidden()) continue;
             need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
         }
     }
-    if (need != content_->size())
-        content_->resize(need);
+    if (need != content_->size()) content_->resize(need);
 }
 
-void PanelFrame::userMove(const QPoint& delta)
-{
+void PanelFrame::userMove(const QPoint& delta) {
     move(pos() + delta);
 }
 
-void PanelFrame::userMoveDone()
-{
+void PanelFrame::userMoveDone() {
     const int h = handle_;
     dispatch(h, 0, UI_EVENT_PANEL_MOVE);
 }
 
-void PanelFrame::userResize(const QPoint& delta)
-{
-    if (!resizable_)
-        return;
+void PanelFrame::userResize(const QPoint& delta) {
+    if (!resizable_) return;
     resize(std::max(40, width() + delta.x()), std::max(kTitleHeight + 10, height() + delta.y()));
     layoutParts();
 }
 
-void PanelFrame::userResizeDone()
-{
+void PanelFrame::userResizeDone() {
     if (Panel* p = panelOf(handle_); p && p->parent)
         if (Panel* parent = panelOf(p->parent))
-            if (parent->frame)
-                parent->frame->fitContent();
+            if (parent->frame) parent->frame->fitContent();
     dispatch(handle_, 0, UI_EVENT_PANEL_SIZE);
 }
 
-void PanelFrame::resizeEvent(QResizeEvent* e)
-{
+void PanelFrame::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     layoutParts();
     // Window-manager resizes of a top-level panel are the user's.
@@ -280,8 +246,7 @@ void PanelFrame::resizeEvent(QResizeEvent* e)
     }
 }
 
-void PanelFrame::moveEvent(QMoveEvent* e)
-{
+void PanelFrame::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (isTopLevelPanel() && programmatic_ == 0 && isVisible() && pos() != lastSet_.topLeft()) {
         lastSet_.moveTopLeft(pos());
@@ -289,11 +254,10 @@ void PanelFrame::moveEvent(QMoveEvent* e)
     }
 }
 
-void PanelFrame::closeEvent(QCloseEvent* e)
-{
+void PanelFrame::closeEvent(QCloseEvent* e) {
     // The program decides: its close handler hides or discards the panel.
     e->ignore();
     dispatch(handle_, 0, UI_EVENT_CLOSE);
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl

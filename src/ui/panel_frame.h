@@ -56,7 +56,7 @@ private:
     bool titleShown_ = true;
     bool resizable_ = true;
     bool scrollable_ = false;
-    int programmatic_ = 0;  // > 0 while the program itself moves or sizes the panel
+    int programmatic_ = 0; // > 0 while the program itself moves or sizes the panel
     QRect lastSet_;
     TitleBar* title_ = nullptr;
     ResizeGrip* grip_ = nullptr;
@@ -66,4 +66,4 @@ private:
     QRect moveStart_;
 };
 
-}  // namespace uiimpl
+} // namespace uiimpl

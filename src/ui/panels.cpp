@@ -10,47 +10,37 @@
 
 namespace uiimpl {
 
-QWidget* Panel::content() const
-{
+QWidget* Panel::content() const {
     return frame ? frame->content() : nullptr;
 }
 
 namespace {
 
-int panelOfWidget(QObject* o)
-{
+int panelOfWidget(QObject* o) {
     for (; o; o = o->parent()) {
         const QVariant v = o->property("uiPanel");
-        if (v.isValid())
-            return v.toInt();
+        if (v.isValid()) return v.toInt();
     }
     return 0;
 }
 
 // Brings a panel in front of its siblings. Without a display a window has
 // no stacking to change.
-void raiseFrame(PanelFrame* frame)
-{
-    if (frame && (!frame->isTopLevelPanel() || !uiIsHeadless()))
-        frame->raise();
+void raiseFrame(PanelFrame* frame) {
+    if (frame && (!frame->isTopLevelPanel() || !uiIsHeadless())) frame->raise();
 }
 
 // True when `w` is a control's widget or inside one, rather than the panel itself.
-bool onControl(QObject* w)
-{
+bool onControl(QObject* w) {
     for (; w; w = w->parent()) {
-        if (w->property("uiControl").isValid())
-            return true;
-        if (w->property("uiPanel").isValid())
-            return false;
+        if (w->property("uiControl").isValid()) return true;
+        if (w->property("uiPanel").isValid()) return false;
     }
     return false;
 }
 
-void raiseChain(int handle)
-{
-    for (Panel* p = panelOf(handle); p; p = panelOf(p->parent))
-        raiseFrame(p->frame);
+void raiseChain(int handle) {
+    for (Panel* p = panelOf(handle); p; p = panelOf(p->parent)) raiseFrame(p->frame);
 }
 
 // Makes a panel the active one when the user presses a mouse button in it,
@@ -60,26 +50,20 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
-            return false;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
         // Seen at the native window, once per press, before any widget gets it.
-        if (!watched->isWindowType())
-            return false;
+        if (!watched->isWindowType()) return false;
         auto* me = static_cast<QMouseEvent*>(e);
         QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
-        if (!target)
-            return false;
+        if (!target) return false;
         const int handle = panelOfWidget(target);
-        if (!handle || !panelOf(handle))
-            return false;
+        if (!handle || !panelOf(handle)) return false;
         raiseChain(handle);
         const int previous = st().activePanel;
         if (previous != handle && e->type() == QEvent::MouseButtonPress) {
             st().activePanel = handle;
-            if (panelOf(previous))
-                dispatch(previous, 0, UI_EVENT_LOST_FOCUS);
+            if (panelOf(previous)) dispatch(previous, 0, UI_EVENT_LOST_FOCUS);
             dispatch(handle, 0, UI_EVENT_GOT_FOCUS);
         }
         Panel* p = panelOf(handle);
@@ -92,15 +76,13 @@ protected:
                 event = UI_EVENT_LEFT_CLICK;
             else if (me->button() == Qt::RightButton)
                 event = UI_EVENT_RIGHT_CLICK;
-            if (event != UI_EVENT_NONE)
-                dispatch(handle, 0, event, local.y(), local.x());
+            if (event != UI_EVENT_NONE) dispatch(handle, 0, event, local.y(), local.x());
         }
         return false;
     }
 };
 
-void installActivationFilter()
-{
+void installActivationFilter() {
     static ActivationFilter* filter = nullptr;
     if (!filter && qApp) {
         filter = new ActivationFilter(qApp);
@@ -108,15 +90,12 @@ void installActivationFilter()
     }
 }
 
-Panel* newPanel(int parent, const std::string& title)
-{
-    if (!st().initialised)
-        return nullptr;
+Panel* newPanel(int parent, const std::string& title) {
+    if (!st().initialised) return nullptr;
     Panel* parentPanel = nullptr;
     if (parent != 0) {
         parentPanel = panelOf(parent);
-        if (!parentPanel)
-            return nullptr;
+        if (!parentPanel) return nullptr;
     }
     installActivationFilter();
     auto panel = std::make_unique<Panel>();
@@ -127,13 +106,11 @@ Panel* newPanel(int parent, const std::string& title)
     p->frame = new PanelFrame(p->handle, parentPanel ? parentPanel->content() : nullptr);
     p->frame->setTitle(QString::fromStdString(title));
     st().panels[p->handle] = std::move(panel);
-    if (parentPanel)
-        parentPanel->children.push_back(p->handle);
+    if (parentPanel) parentPanel->children.push_back(p->handle);
     return p;
 }
 
-void applyPanelLook(Panel& p)
-{
+void applyPanelLook(Panel& p) {
     p.frame->setTitleColor(toQColor(p.titleColor));
     if (p.color >= 0) {
         QPalette pal = p.content()->palette();
@@ -142,13 +119,11 @@ void applyPanelLook(Panel& p)
     }
 }
 
-}  // namespace
+} // namespace
 
-int buildPanel(int parent, const uires::Panel& def, const uires::File* file, const std::string& fileName)
-{
+int buildPanel(int parent, const uires::Panel& def, const uires::File* file, const std::string& fileName) {
     Panel* p = newPanel(parent, def.title);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const int handle = p->handle;
     p->name = def.name;
     p->file = fileName;
@@ -168,7 +143,7 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
             uiDiscardPanel(handle);
             return -1;
         }
-        p = panelOf(handle);  // tab pages may have grown the panel table
+        p = panelOf(handle); // tab pages may have grown the panel table
     }
     if (def.menuBar > 0) {
         if (uiLoadMenuBar(handle, fileName, def.menuBar) < 0) {
@@ -180,35 +155,29 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
     return handle;
 }
 
-void updateContentSize(Panel& p)
-{
-    if (p.frame)
-        p.frame->fitContent();
+void updateContentSize(Panel& p) {
+    if (p.frame) p.frame->fitContent();
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
-int uiLoadPanel(int parent, const std::string& file, int number)
-{
+int uiLoadPanel(int parent, const std::string& file, int number) {
     auto res = uires::load(file);
     const uires::Panel* def = res ? res->panelByNumber(number) : nullptr;
     return def ? buildPanel(parent, *def, res.get(), file) : -1;
 }
 
-int uiLoadPanelByName(int parent, const std::string& file, const std::string& name)
-{
+int uiLoadPanelByName(int parent, const std::string& file, const std::string& name) {
     auto res = uires::load(file);
     const uires::Panel* def = res ? res->panelByName(name) : nullptr;
     return def ? buildPanel(parent, *def, res.get(), file) : -1;
 }
 
-int uiDuplicatePanel(int source, int parent, const std::string& title, int top, int left)
-{
+int uiDuplicatePanel(int source, int parent, const std::string& title, int top, int left) {
     Panel* src = panelOf(source);
-    if (!src)
-        return -1;
+    if (!src) return -1;
     uires::Panel def;
     def.title = title;
     def.top = top;
@@ -222,71 +191,55 @@ int uiDuplicatePanel(int source, int parent, const std::string& title, int top, 
     def.resizable = src->resizable;
     def.scrollable = src->scrollable;
     def.callback = src->callback;
-    for (int id : src->order)
-        def.controls.push_back(describeControl(*src->controls.at(id)));
+    for (int id : src->order) def.controls.push_back(describeControl(*src->controls.at(id)));
     auto res = uires::load(src->file);
     const int handle = buildPanel(parent, def, res.get(), src->file);
-    if (handle < 0)
-        return -1;
+    if (handle < 0) return -1;
     src = panelOf(source);
     Panel* dst = panelOf(handle);
     dst->callbackData = src->callbackData;
-    for (int id : src->order)
-        copyControlState(*src->controls.at(id), *dst->controls.at(id));
+    for (int id : src->order) copyControlState(*src->controls.at(id), *dst->controls.at(id));
     return handle;
 }
 
-int uiNewPanel(int parent, const std::string& title, int top, int left, int height, int width)
-{
+int uiNewPanel(int parent, const std::string& title, int top, int left, int height, int width) {
     Panel* p = newPanel(parent, title);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->frame->setClientGeometry(top, left, height, width);
     applyPanelLook(*p);
     return p->handle;
 }
 
-int uiDisplayPanel(int panel)
-{
+int uiDisplayPanel(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->visible = true;
     p->frame->show();
     raiseFrame(p->frame);
-    if (Panel* parent = panelOf(p->parent))
-        updateContentSize(*parent);
+    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
     return 0;
 }
 
-int uiHidePanel(int panel)
-{
+int uiHidePanel(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->visible = false;
     p->frame->hide();
-    if (Panel* parent = panelOf(p->parent))
-        updateContentSize(*parent);
+    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
     return 0;
 }
 
-int uiDiscardPanel(int panel)
-{
+int uiDiscardPanel(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     // Children first, so every handle below this one dies with it.
     const std::vector<int> children = p->children;
-    for (int child : children)
-        uiDiscardPanel(child);
+    for (int child : children) uiDiscardPanel(child);
     p = panelOf(panel);
     stopTimers(*p);
     discardMenuBarsOf(panel);
-    if (Panel* parent = panelOf(p->parent))
-        std::erase(parent->children, panel);
-    if (st().activePanel == panel)
-        st().activePanel = 0;
+    if (Panel* parent = panelOf(p->parent)) std::erase(parent->children, panel);
+    if (st().activePanel == panel) st().activePanel = 0;
     QPointer<PanelFrame> frame = p->frame;
     // Controls go before their widgets: models and views must not outlive each other.
     p->controls.clear();
@@ -301,188 +254,150 @@ int uiDiscardPanel(int panel)
     return 0;
 }
 
-bool uiPanelExists(int panel)
-{
+bool uiPanelExists(int panel) {
     return panelOf(panel) != nullptr;
 }
 
-int uiPanelParent(int panel)
-{
+int uiPanelParent(int panel) {
     Panel* p = panelOf(panel);
     return p ? p->parent : -1;
 }
 
-std::vector<int> uiChildPanels(int panel)
-{
+std::vector<int> uiChildPanels(int panel) {
     if (panel == 0) {
         std::vector<int> top;
         for (auto& [h, p] : st().panels)
-            if (p->parent == 0)
-                top.push_back(h);
+            if (p->parent == 0) top.push_back(h);
         return top;
     }
     Panel* p = panelOf(panel);
     return p ? p->children : std::vector<int>{};
 }
 
-std::string uiPanelName(int panel)
-{
+std::string uiPanelName(int panel) {
     Panel* p = panelOf(panel);
     return p ? p->name : std::string();
 }
 
-int uiSetPanelPos(int panel, int top, int left)
-{
+int uiSetPanelPos(int panel, int top, int left) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const QRect c = p->frame->clientGeometry();
     p->frame->setClientGeometry(top, left, c.height(), c.width());
-    if (Panel* parent = panelOf(p->parent))
-        updateContentSize(*parent);
+    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
     return 0;
 }
 
-int uiSetPanelSize(int panel, int height, int width)
-{
+int uiSetPanelSize(int panel, int height, int width) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const QRect c = p->frame->clientGeometry();
     p->frame->setClientGeometry(c.top(), c.left(), height, width);
-    if (Panel* parent = panelOf(p->parent))
-        updateContentSize(*parent);
+    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
     return 0;
 }
 
-UiRect uiGetPanelRect(int panel)
-{
+UiRect uiGetPanelRect(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return {};
+    if (!p) return {};
     const QRect c = p->frame->clientGeometry();
     return UiRect{c.top(), c.left(), c.height(), c.width()};
 }
 
-int uiSetPanelTitle(int panel, const std::string& title)
-{
+int uiSetPanelTitle(int panel, const std::string& title) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->title = title;
     p->frame->setTitle(QString::fromStdString(title));
     return 0;
 }
 
-std::string uiGetPanelTitle(int panel)
-{
+std::string uiGetPanelTitle(int panel) {
     Panel* p = panelOf(panel);
     return p ? p->title : std::string();
 }
 
-int uiSetPanelTitleBar(int panel, bool visible)
-{
+int uiSetPanelTitleBar(int panel, bool visible) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->titleBar = visible;
     p->frame->setTitleBarShown(visible);
     return 0;
 }
 
-bool uiPanelHasTitleBar(int panel)
-{
+bool uiPanelHasTitleBar(int panel) {
     Panel* p = panelOf(panel);
     return p && p->titleBar;
 }
 
-int uiSetPanelTitleBarColor(int panel, int rgb)
-{
+int uiSetPanelTitleBarColor(int panel, int rgb) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->titleColor = rgb;
     applyPanelLook(*p);
     return 0;
 }
 
-int uiGetPanelTitleBarColor(int panel)
-{
+int uiGetPanelTitleBarColor(int panel) {
     Panel* p = panelOf(panel);
     return p ? p->titleColor : -1;
 }
 
-int uiSetPanelColor(int panel, int rgb)
-{
+int uiSetPanelColor(int panel, int rgb) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->color = rgb;
     applyPanelLook(*p);
     return 0;
 }
 
-int uiGetPanelColor(int panel)
-{
+int uiGetPanelColor(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     return p->color >= 0 ? p->color : fromQColor(p->content()->palette().color(QPalette::Window));
 }
 
-int uiSetPanelVisible(int panel, bool visible)
-{
+int uiSetPanelVisible(int panel, bool visible) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->visible = visible;
     p->frame->setVisible(visible);
-    if (Panel* parent = panelOf(p->parent))
-        updateContentSize(*parent);
+    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
     return 0;
 }
 
-bool uiIsPanelVisible(int panel)
-{
+bool uiIsPanelVisible(int panel) {
     Panel* p = panelOf(panel);
     return p && p->visible;
 }
 
-int uiSetPanelResizable(int panel, bool resizable)
-{
+int uiSetPanelResizable(int panel, bool resizable) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->resizable = resizable;
     p->frame->setResizable(resizable);
     return 0;
 }
 
-int uiSetPanelScrollable(int panel, bool scrollable)
-{
+int uiSetPanelScrollable(int panel, bool scrollable) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->scrollable = scrollable;
     p->frame->setScrollable(scrollable);
     return 0;
 }
 
-int uiSetPanelCallback(int panel, const std::string& callbackName, void* callbackData)
-{
+int uiSetPanelCallback(int panel, const std::string& callbackName, void* callbackData) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->callback = callbackName;
     p->callbackData = callbackData;
     return 0;
 }
 
-int uiSetActivePanel(int panel)
-{
+int uiSetActivePanel(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     st().activePanel = panel;
     raiseChain(panel);
     if (p->frame->isVisible()) {
@@ -492,19 +407,15 @@ int uiSetActivePanel(int panel)
     return 0;
 }
 
-int uiGetActivePanel()
-{
+int uiGetActivePanel() {
     return panelOf(st().activePanel) ? st().activePanel : 0;
 }
 
-bool uiIsPanelFrontmost(int panel)
-{
+bool uiIsPanelFrontmost(int panel) {
     Panel* p = panelOf(panel);
-    if (!p || !p->frame)
-        return false;
+    if (!p || !p->frame) return false;
     QWidget* parent = p->frame->parentWidget();
-    if (!parent)
-        return true;
+    if (!parent) return true;
     // Siblings later in the child list are stacked above.
     const QObjectList& siblings = parent->children();
     const QRect mine = p->frame->geometry();
@@ -517,16 +428,13 @@ bool uiIsPanelFrontmost(int panel)
     return true;
 }
 
-int uiPanelAtMouse()
-{
+int uiPanelAtMouse() {
     const QPoint global = mouseGlobalPos();
     // Top-level panels in handle order; inside a panel, children by stacking order.
     int found = 0;
     for (auto& [h, p] : st().panels) {
-        if (p->parent != 0 || !p->frame || !p->frame->isVisible())
-            continue;
-        if (p->frame->rect().contains(p->frame->mapFromGlobal(global)))
-            found = h;
+        if (p->parent != 0 || !p->frame || !p->frame->isVisible()) continue;
+        if (p->frame->rect().contains(p->frame->mapFromGlobal(global))) found = h;
     }
     while (found) {
         Panel* p = panelOf(found);
@@ -538,18 +446,15 @@ int uiPanelAtMouse()
                 frame->rect().contains(frame->mapFromGlobal(global)))
                 inner = frame->handle();
         }
-        if (!inner)
-            break;
+        if (!inner) break;
         found = inner;
     }
     return found;
 }
 
-int uiSavePanelImage(int panel, const std::string& path)
-{
+int uiSavePanelImage(int panel, const std::string& path) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const QString file = QString::fromStdString(path);
     const char* format = file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
     p->frame->ensurePolished();

@@ -7,54 +7,43 @@
 
 namespace uigeom {
 
-double AxisMap::toPixel(double v) const
-{
+double AxisMap::toPixel(double v) const {
     const double span = d1 - d0;
     double t = span != 0.0 ? (v - d0) / span : 0.0;
-    if (inverted)
-        t = 1.0 - t;
+    if (inverted) t = 1.0 - t;
     return p0 + t * length;
 }
 
-double AxisMap::toData(double pixel) const
-{
+double AxisMap::toData(double pixel) const {
     double t = length != 0.0 ? (pixel - p0) / length : 0.0;
-    if (inverted)
-        t = 1.0 - t;
+    if (inverted) t = 1.0 - t;
     return d0 + t * (d1 - d0);
 }
 
-std::vector<double> tickPositions(double lo, double hi, int maxTicks)
-{
+std::vector<double> tickPositions(double lo, double hi, int maxTicks) {
     std::vector<double> ticks;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || hi <= lo || maxTicks < 1)
-        return ticks;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi <= lo || maxTicks < 1) return ticks;
     const double raw = (hi - lo) / maxTicks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
         step = m * magnitude;
-        if (step >= raw)
-            break;
+        if (step >= raw) break;
     }
-    if (!(step > 0.0) || !std::isfinite(step))
-        return ticks;
+    if (!(step > 0.0) || !std::isfinite(step)) return ticks;
     // Ticks are computed from their index, not accumulated, so they stay exact
     // multiples of the step however many there are.
     const double first = std::ceil(lo / step - 1e-9);
     for (double k = first;; k += 1.0) {
         double v = k * step;
-        if (v > hi + step * 1e-9)
-            break;
-        if (std::fabs(v) < step * 1e-9)
-            v = 0.0;
+        if (v > hi + step * 1e-9) break;
+        if (std::fabs(v) < step * 1e-9) v = 0.0;
         ticks.push_back(v);
     }
     return ticks;
 }
 
-std::string formatTick(double value, double step)
-{
+std::string formatTick(double value, double step) {
     int decimals = 0;
     if (step > 0.0 && step < 1.0)
         decimals = std::min(12, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
@@ -63,10 +52,8 @@ std::string formatTick(double value, double step)
     return buf;
 }
 
-std::pair<double, double> paddedRange(double lo, double hi)
-{
-    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
-        return {0.0, 1.0};
+std::pair<double, double> paddedRange(double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) return {0.0, 1.0};
     if (lo == hi) {
         const double pad = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
         return {lo - pad, hi + pad};
@@ -74,8 +61,7 @@ std::pair<double, double> paddedRange(double lo, double hi)
     return {lo, hi};
 }
 
-Envelope::Envelope(const std::vector<double>& y)
-{
+Envelope::Envelope(const std::vector<double>& y) {
     const std::vector<double>* srcMin = &y;
     const std::vector<double>* srcMax = &y;
     while (srcMin->size() > 1) {
@@ -100,12 +86,10 @@ Envelope::Envelope(const std::vector<double>& y)
     }
 }
 
-std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, std::size_t i0,
-                                                std::size_t i1, int maxLevel) const
-{
+std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, std::size_t i0, std::size_t i1,
+                                                int maxLevel) const {
     i1 = std::min(i1, y.size());
-    if (i0 >= i1)
-        return {0.0, 0.0};
+    if (i0 >= i1) return {0.0, 0.0};
     maxLevel = std::clamp(maxLevel, 0, levels());
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
@@ -125,8 +109,7 @@ std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, st
     for (int level = 0; a < b; ++level) {
         const std::size_t next = block * kEnvelopeFanout;
         if (level == maxLevel) {
-            for (; a < b; a += block)
-                take(level, a / block);
+            for (; a < b; a += block) take(level, a / block);
             break;
         }
         while (a < b && a % next != 0) {
@@ -142,8 +125,7 @@ std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, st
     return {lo, hi};
 }
 
-int chooseLevel(double samplesPerPixel)
-{
+int chooseLevel(double samplesPerPixel) {
     int level = 0;
     double block = static_cast<double>(kEnvelopeFanout);
     while (block <= samplesPerPixel) {
@@ -153,26 +135,21 @@ int chooseLevel(double samplesPerPixel)
     return level;
 }
 
-std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0,
-                                                 double x1)
-{
+std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0, double x1) {
     const auto first = std::lower_bound(x.begin(), x.end(), x0);
     const auto last = std::upper_bound(first, x.end(), x1);
     return {static_cast<std::size_t>(first - x.begin()), static_cast<std::size_t>(last - x.begin())};
 }
 
-double columnEdge(double x0, double x1, int c, int columns)
-{
+double columnEdge(double x0, double x1, int c, int columns) {
     return x0 + (x1 - x0) * c / columns;
 }
 
 std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector<double>& y,
-                                 const Envelope& env, double x0, double x1, int columns)
-{
+                                 const Envelope& env, double x0, double x1, int columns) {
     std::vector<Column> out(columns > 0 ? columns : 0);
     const std::size_t n = std::min(x.size(), y.size());
-    if (columns <= 0 || n == 0 || !(x1 >= x0))
-        return out;
+    if (columns <= 0 || n == 0 || !(x1 >= x0)) return out;
     const auto xEnd = x.begin() + static_cast<std::ptrdiff_t>(n);
     const auto [v0, v1] = visibleRange(x, x0, x1);
     const std::size_t visible = std::min(v1, n) - std::min(v0, n);
@@ -194,4 +171,4 @@ std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector
     return out;
 }
 
-}  // namespace uigeom
+} // namespace uigeom

@@ -38,12 +38,12 @@ class Envelope {
 public:
     Envelope() = default;
     explicit Envelope(const std::vector<double>& y);
-    int levels() const { return static_cast<int>(mins_.size()); }  // stored levels (k = 1..levels())
+    int levels() const { return static_cast<int>(mins_.size()); } // stored levels (k = 1..levels())
     const std::vector<double>& mins(int level) const { return mins_[level - 1]; }
     const std::vector<double>& maxs(int level) const { return maxs_[level - 1]; }
     // Min and max of y[i0, i1) using blocks no coarser than `maxLevel`; (0, 0) for an empty range.
-    std::pair<double, double> rangeMinMax(const std::vector<double>& y, std::size_t i0,
-                                          std::size_t i1, int maxLevel) const;
+    std::pair<double, double> rangeMinMax(const std::vector<double>& y, std::size_t i0, std::size_t i1,
+                                          int maxLevel) const;
 
 private:
     std::vector<std::vector<double>> mins_, maxs_;
@@ -53,8 +53,7 @@ private:
 int chooseLevel(double samplesPerPixel);
 
 // Index range [first, last) of the samples with x inside [x0, x1] (x non-decreasing).
-std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0,
-                                                 double x1);
+std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0, double x1);
 
 // Below this many samples per pixel a trace is drawn as lines between samples.
 constexpr double kLineDrawLimit = 64.0;
@@ -72,4 +71,4 @@ double columnEdge(double x0, double x1, int c, int columns);
 std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector<double>& y,
                                  const Envelope& env, double x0, double x1, int columns);
 
-}  // namespace uigeom
+} // namespace uigeom

@@ -16,23 +16,20 @@
 
 namespace uiimpl {
 
-bool scriptTake(std::string& answer)
-{
+bool scriptTake(std::string& answer) {
     State& s = st();
-    if (s.script.empty())
-        return false;
+    if (s.script.empty()) return false;
     answer = s.script.front();
     s.script.pop_front();
     return true;
 }
 
 void logPopup(const std::string& kind, const std::string& title, const std::string& text,
-              const std::string& answer)
-{
+              const std::string& answer) {
     st().popupLog.push_back(UiPopupRecord{kind, title, text, answer});
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
@@ -40,62 +37,52 @@ namespace {
 
 constexpr const char* kPromptCancel = "\x18";
 
-QString q(const std::string& s)
-{
+QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-}  // namespace
+} // namespace
 
-void uiMessage(const std::string& title, const std::string& text)
-{
+void uiMessage(const std::string& title, const std::string& text) {
     logPopup("message", title, text, "");
-    if (uiIsHeadless() || !st().script.empty())
-        return;
+    if (uiIsHeadless() || !st().script.empty()) return;
     QMessageBox box(QMessageBox::NoIcon, q(title), q(text), QMessageBox::Ok);
     box.exec();
 }
 
 int uiChoice(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-             int enterButton, int escapeButton)
-{
+             int enterButton, int escapeButton) {
     const int count = static_cast<int>(buttons.size());
     int chosen = enterButton;
     std::string answer;
     if (scriptTake(answer)) {
         chosen = std::atoi(answer.c_str());
-        if (chosen < 1 || chosen > count)
-            chosen = escapeButton;
+        if (chosen < 1 || chosen > count) chosen = escapeButton;
     } else if (!uiIsHeadless() && count > 0) {
         QMessageBox box(QMessageBox::Question, q(title), q(text));
         std::vector<QPushButton*> made;
-        for (const std::string& b : buttons)
-            made.push_back(box.addButton(q(b), QMessageBox::ActionRole));
-        if (enterButton >= 1 && enterButton <= count)
-            box.setDefaultButton(made[enterButton - 1]);
-        if (escapeButton >= 1 && escapeButton <= count)
-            box.setEscapeButton(made[escapeButton - 1]);
+        for (const std::string& b : buttons) made.push_back(box.addButton(q(b), QMessageBox::ActionRole));
+        if (enterButton >= 1 && enterButton <= count) box.setDefaultButton(made[enterButton - 1]);
+        if (escapeButton >= 1 && escapeButton <= count) box.setEscapeButton(made[escapeButton - 1]);
         box.exec();
         chosen = escapeButton;
         for (int i = 0; i < count; ++i)
-            if (box.clickedButton() == made[i])
-                chosen = i + 1;
+            if (box.clickedButton() == made[i]) chosen = i + 1;
     }
     logPopup("choice", title, text, std::to_string(chosen));
     return chosen;
 }
 
-int uiPrompt(const std::string& title, const std::string& text, std::string& answer)
-{
+int uiPrompt(const std::string& title, const std::string& text, std::string& answer) {
     std::string scripted;
     int result = 0;
     if (scriptTake(scripted)) {
         result = scripted == kPromptCancel ? 0 : 1;
-        if (result)
-            answer = scripted;
+        if (result) answer = scripted;
     } else if (!uiIsHeadless()) {
         bool ok = false;
-        const QString typed = QInputDialog::getText(nullptr, q(title), q(text), QLineEdit::Normal, q(answer), &ok);
+        const QString typed =
+            QInputDialog::getText(nullptr, q(title), q(text), QLineEdit::Normal, q(answer), &ok);
         if (ok) {
             answer = typed.toStdString();
             result = 1;
@@ -106,38 +93,33 @@ int uiPrompt(const std::string& title, const std::string& text, std::string& ans
 }
 
 int uiFileSelect(const std::string& title, const std::string& directory, const std::string& filter, bool save,
-                 std::string& path)
-{
+                 std::string& path) {
     std::string chosen;
     if (!scriptTake(chosen) && !uiIsHeadless()) {
-        const QString picked = save ? QFileDialog::getSaveFileName(nullptr, q(title), q(directory), q(filter))
-                                    : QFileDialog::getOpenFileName(nullptr, q(title), q(directory), q(filter));
+        const QString picked = save
+                                   ? QFileDialog::getSaveFileName(nullptr, q(title), q(directory), q(filter))
+                                   : QFileDialog::getOpenFileName(nullptr, q(title), q(directory), q(filter));
         chosen = picked.toStdString();
     }
     logPopup("file", title, directory, chosen);
-    if (chosen.empty())
-        return 0;
+    if (chosen.empty()) return 0;
     path = chosen;
     return 1;
 }
 
-int uiDirSelect(const std::string& title, const std::string& directory, std::string& path)
-{
+int uiDirSelect(const std::string& title, const std::string& directory, std::string& path) {
     std::string chosen;
     if (!scriptTake(chosen) && !uiIsHeadless())
         chosen = QFileDialog::getExistingDirectory(nullptr, q(title), q(directory)).toStdString();
     logPopup("dir", title, directory, chosen);
-    if (chosen.empty())
-        return 0;
+    if (chosen.empty()) return 0;
     path = chosen;
     return 1;
 }
 
-int uiPopupPanel(int panel)
-{
+int uiPopupPanel(int panel) {
     Panel* p = panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     logPopup("panel", p->title, "", "");
     uiDisplayPanel(panel);
     auto open = [panel] { return panelOf(panel) && panelOf(panel)->visible; };
@@ -146,10 +128,8 @@ int uiPopupPanel(int panel)
         st().popupLog.back().answer += (st().popupLog.back().answer.empty() ? "" : ",") + answer;
         dispatch(panel, std::atoi(answer.c_str()), UI_EVENT_COMMIT);
     }
-    if (!open())
-        return 0;
-    if (uiIsHeadless())
-        return -1;
+    if (!open()) return 0;
+    if (uiIsHeadless()) return -1;
     p = panelOf(panel);
     QPointer<PanelFrame> frame = p->frame;
     frame->setWindowModality(Qt::ApplicationModal);
@@ -157,18 +137,15 @@ int uiPopupPanel(int panel)
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (!open())
-            loop.quit();
+        if (!open()) loop.quit();
     });
     watch.start(30);
     loop.exec();
-    if (frame)
-        frame->setWindowModality(Qt::NonModal);
+    if (frame) frame->setWindowModality(Qt::NonModal);
     return 0;
 }
 
-int uiProgressOpen(const std::string& title, const std::string& label, bool cancellable)
-{
+int uiProgressOpen(const std::string& title, const std::string& label, bool cancellable) {
     const int handle = st().nextProgress++;
     std::unique_ptr<QWidget> dialog;
     if (!uiIsHeadless()) {
@@ -176,8 +153,7 @@ int uiProgressOpen(const std::string& title, const std::string& label, bool canc
         d->setWindowTitle(q(title));
         d->setWindowModality(Qt::ApplicationModal);
         d->setMinimumDuration(0);
-        if (!cancellable)
-            d->setCancelButton(nullptr);
+        if (!cancellable) d->setCancelButton(nullptr);
         d->setAutoClose(false);
         d->setAutoReset(false);
         d->setValue(0);
@@ -190,16 +166,12 @@ int uiProgressOpen(const std::string& title, const std::string& label, bool canc
     return handle;
 }
 
-int uiProgressUpdate(int progress, int percent, bool processEvents)
-{
+int uiProgressUpdate(int progress, int percent, bool processEvents) {
     auto it = st().progress.find(progress);
-    if (it == st().progress.end())
-        return 0;
+    if (it == st().progress.end()) return 0;
     const bool cancellable = st().progressCancellable[progress];
-    if (auto* d = static_cast<QProgressDialog*>(it->second.get()))
-        d->setValue(std::clamp(percent, 0, 100));
-    if (processEvents)
-        uiProcessEvents();
+    if (auto* d = static_cast<QProgressDialog*>(it->second.get())) d->setValue(std::clamp(percent, 0, 100));
+    if (processEvents) uiProcessEvents();
     // Scripts cancel with a queued "cancel"; other answers wait for their pop-up.
     State& s = st();
     if (cancellable && !s.script.empty() && s.script.front() == "cancel") {
@@ -207,27 +179,21 @@ int uiProgressUpdate(int progress, int percent, bool processEvents)
         return 1;
     }
     it = s.progress.find(progress);
-    if (it == s.progress.end())
-        return 0;
+    if (it == s.progress.end()) return 0;
     auto* d = static_cast<QProgressDialog*>(it->second.get());
     return cancellable && d && d->wasCanceled() ? 1 : 0;
 }
 
-int uiProgressSetLabel(int progress, const std::string& label)
-{
+int uiProgressSetLabel(int progress, const std::string& label) {
     auto it = st().progress.find(progress);
-    if (it == st().progress.end())
-        return -1;
-    if (auto* d = static_cast<QProgressDialog*>(it->second.get()))
-        d->setLabelText(q(label));
+    if (it == st().progress.end()) return -1;
+    if (auto* d = static_cast<QProgressDialog*>(it->second.get())) d->setLabelText(q(label));
     return 0;
 }
 
-int uiProgressClose(int progress)
-{
+int uiProgressClose(int progress) {
     auto it = st().progress.find(progress);
-    if (it == st().progress.end())
-        return -1;
+    if (it == st().progress.end()) return -1;
     if (QWidget* d = it->second.release()) {
         d->hide();
         d->deleteLater();
@@ -237,36 +203,29 @@ int uiProgressClose(int progress)
     return 0;
 }
 
-void uiScriptPush(const std::string& answer)
-{
+void uiScriptPush(const std::string& answer) {
     st().script.push_back(answer);
 }
 
-void uiScriptClear()
-{
+void uiScriptClear() {
     st().script.clear();
 }
 
-int uiScriptPending()
-{
+int uiScriptPending() {
     return static_cast<int>(st().script.size());
 }
 
-const std::vector<UiPopupRecord>& uiPopupLog()
-{
+const std::vector<UiPopupRecord>& uiPopupLog() {
     return st().popupLog;
 }
 
-void uiClearPopupLog()
-{
+void uiClearPopupLog() {
     st().popupLog.clear();
 }
 
-std::string uiLastMessage()
-{
+std::string uiLastMessage() {
     const auto& log = st().popupLog;
     for (auto it = log.rbegin(); it != log.rend(); ++it)
-        if (it->kind == "message")
-            return it->text;
+        if (it->kind == "message") return it->text;
     return {};
 }

@@ -5,11 +5,9 @@
 #include "internal.h"
 #include "panel_frame.h"
 
-int uiRenderPanel(int panel)
-{
+int uiRenderPanel(int panel) {
     uiimpl::Panel* p = uiimpl::panelOf(panel);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     p->frame->ensurePolished();
     const QPixmap image = p->frame->grab();
     return image.isNull() ? -1 : 0;

@@ -94,8 +94,7 @@ struct ParseError {
     std::string why;
 };
 
-std::vector<std::string> tokenize(const std::string& line)
-{
+std::vector<std::string> tokenize(const std::string& line) {
     std::vector<std::string> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -104,8 +103,7 @@ std::vector<std::string> tokenize(const std::string& line)
             ++i;
             continue;
         }
-        if (ch == '#' && tokens.empty())
-            break;
+        if (ch == '#' && tokens.empty()) break;
         std::string token;
         if (ch == '"') {
             ++i;
@@ -121,79 +119,66 @@ std::vector<std::string> tokenize(const std::string& line)
                     token += c;
                 }
             }
-            if (!closed)
-                throw ParseError{"unterminated quote"};
+            if (!closed) throw ParseError{"unterminated quote"};
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
-                token += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) token += line[i++];
         }
         tokens.push_back(token);
     }
     return tokens;
 }
 
-long long toInteger(const std::string& s)
-{
-    if (s.empty())
-        throw ParseError{"number expected"};
+long long toInteger(const std::string& s) {
+    if (s.empty()) throw ParseError{"number expected"};
     char* end = nullptr;
     const long long v = std::strtoll(s.c_str(), &end, 0);
-    if (*end != '\0')
-        throw ParseError{"not a number: " + s};
+    if (*end != '\0') throw ParseError{"not a number: " + s};
     return v;
 }
 
-int toInt(const std::string& s)
-{
+int toInt(const std::string& s) {
     const long long v = toInteger(s);
-    if (v < -2147483647LL || v > 2147483647LL)
-        throw ParseError{"number out of range: " + s};
+    if (v < -2147483647LL || v > 2147483647LL) throw ParseError{"number out of range: " + s};
     return static_cast<int>(v);
 }
 
-double toDouble(const std::string& s)
-{
+double toDouble(const std::string& s) {
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0')
-        throw ParseError{"not a number: " + s};
+    if (s.empty() || *end != '\0') throw ParseError{"not a number: " + s};
     return v;
 }
 
-bool toFlag(const std::string& s)
-{
-    if (s == "on")
-        return true;
-    if (s == "off")
-        return false;
+bool toFlag(const std::string& s) {
+    if (s == "on") return true;
+    if (s == "off") return false;
     throw ParseError{"on or off expected: " + s};
 }
 
-UiCtrlKind toKind(const std::string& s)
-{
+UiCtrlKind toKind(const std::string& s) {
     static const std::pair<const char*, UiCtrlKind> kinds[] = {
-        {"numeric", UI_CTRL_NUMERIC},   {"string", UI_CTRL_STRING},         {"textbox", UI_CTRL_TEXTBOX},
-        {"textmsg", UI_CTRL_TEXTMSG},   {"command", UI_CTRL_COMMAND},       {"toggle", UI_CTRL_TOGGLE},
-        {"checkbox", UI_CTRL_CHECKBOX}, {"ring", UI_CTRL_RING},             {"listbox", UI_CTRL_LISTBOX},
-        {"combo", UI_CTRL_COMBO},       {"table", UI_CTRL_TABLE},           {"graph", UI_CTRL_GRAPH},
-        {"canvas", UI_CTRL_CANVAS},     {"picture", UI_CTRL_PICTURE},       {"timer", UI_CTRL_TIMER},
-        {"tree", UI_CTRL_TREE},         {"scrollbar", UI_CTRL_SCROLLBAR},   {"tab", UI_CTRL_TAB},
+        {"numeric", UI_CTRL_NUMERIC},       {"string", UI_CTRL_STRING},
+        {"textbox", UI_CTRL_TEXTBOX},       {"textmsg", UI_CTRL_TEXTMSG},
+        {"command", UI_CTRL_COMMAND},       {"toggle", UI_CTRL_TOGGLE},
+        {"checkbox", UI_CTRL_CHECKBOX},     {"ring", UI_CTRL_RING},
+        {"listbox", UI_CTRL_LISTBOX},       {"combo", UI_CTRL_COMBO},
+        {"table", UI_CTRL_TABLE},           {"graph", UI_CTRL_GRAPH},
+        {"canvas", UI_CTRL_CANVAS},         {"picture", UI_CTRL_PICTURE},
+        {"timer", UI_CTRL_TIMER},           {"tree", UI_CTRL_TREE},
+        {"scrollbar", UI_CTRL_SCROLLBAR},   {"tab", UI_CTRL_TAB},
         {"decoration", UI_CTRL_DECORATION},
     };
     for (const auto& [name, kind] : kinds)
-        if (s == name)
-            return kind;
+        if (s == name) return kind;
     throw ParseError{"unknown control kind: " + s};
 }
 
-void need(const std::vector<std::string>& t, std::size_t count)
-{
+void need(const std::vector<std::string>& t, std::size_t count) {
     if (t.size() != count)
         throw ParseError{"'" + t[0] + "' takes " + std::to_string(count - 1) + " argument(s)"};
 }
 
-void axisRange(const std::vector<std::string>& t, bool& autoscale, double& lo, double& hi)
-{
+void axisRange(const std::vector<std::string>& t, bool& autoscale, double& lo, double& hi) {
     if (t.size() == 2 && t[1] == "auto") {
         autoscale = true;
         return;
@@ -204,79 +189,153 @@ void axisRange(const std::vector<std::string>& t, bool& autoscale, double& lo, d
     hi = toDouble(t[2]);
 }
 
-void controlLine(Control& c, const std::vector<std::string>& t)
-{
+void controlLine(Control& c, const std::vector<std::string>& t) {
     const std::string& k = t[0];
-    if (k == "label") { need(t, 2); c.label = t[1]; }
-    else if (k == "pos") { need(t, 3); c.top = toInt(t[1]); c.left = toInt(t[2]); }
-    else if (k == "size") { need(t, 3); c.height = toInt(t[1]); c.width = toInt(t[2]); }
-    else if (k == "callback") { need(t, 2); c.callback = t[1]; }
-    else if (k == "hidden") { need(t, 1); c.hidden = true; }
-    else if (k == "dimmed") { need(t, 1); c.dimmed = true; }
-    else if (k == "color") { need(t, 2); c.textColor = toInt(t[1]); }
-    else if (k == "backcolor") { need(t, 2); c.backColor = toInt(t[1]); }
-    else if (k == "font") {
+    if (k == "label") {
+        need(t, 2);
+        c.label = t[1];
+    } else if (k == "pos") {
+        need(t, 3);
+        c.top = toInt(t[1]);
+        c.left = toInt(t[2]);
+    } else if (k == "size") {
+        need(t, 3);
+        c.height = toInt(t[1]);
+        c.width = toInt(t[2]);
+    } else if (k == "callback") {
+        need(t, 2);
+        c.callback = t[1];
+    } else if (k == "hidden") {
+        need(t, 1);
+        c.hidden = true;
+    } else if (k == "dimmed") {
+        need(t, 1);
+        c.dimmed = true;
+    } else if (k == "color") {
+        need(t, 2);
+        c.textColor = toInt(t[1]);
+    } else if (k == "backcolor") {
+        need(t, 2);
+        c.backColor = toInt(t[1]);
+    } else if (k == "font") {
         if (t.size() != 3 && !(t.size() == 4 && t[3] == "bold"))
             throw ParseError{"font \"FAMILY\" POINTS [bold]"};
         c.fontFamily = t[1];
         c.fontPoints = toInt(t[2]);
         c.fontBold = t.size() == 4;
-    }
-    else if (k == "mouseevents") { need(t, 2); c.mouseEventsMs = std::max(0, toInt(t[1])); }
-    else if (k == "type") {
+    } else if (k == "mouseevents") {
         need(t, 2);
-        if (t[1] != "int" && t[1] != "double")
-            throw ParseError{"type int or double expected"};
+        c.mouseEventsMs = std::max(0, toInt(t[1]));
+    } else if (k == "type") {
+        need(t, 2);
+        if (t[1] != "int" && t[1] != "double") throw ParseError{"type int or double expected"};
         c.isDouble = t[1] == "double";
-    }
-    else if (k == "value") { need(t, 2); c.value = toDouble(t[1]); c.hasValue = true; }
-    else if (k == "precision") { need(t, 2); c.precision = toInt(t[1]); }
-    else if (k == "increment") { need(t, 2); c.increment = toDouble(t[1]); }
-    else if (k == "range") { need(t, 3); c.hasRange = true; c.rangeMin = toDouble(t[1]); c.rangeMax = toDouble(t[2]); }
-    else if (k == "indicator") { need(t, 1); c.indicator = true; }
-    else if (k == "text") { need(t, 2); c.text = t[1]; }
-    else if (k == "item") { need(t, 3); c.items.push_back(Item{t[1], toInt(t[2])}); }
-    else if (k == "image" && c.kind == UI_CTRL_TREE) { need(t, 3); c.images.emplace_back(toInt(t[1]), t[2]); }
-    else if (k == "image") { need(t, 2); c.image = t[1]; }
-    else if (k == "column") {
-        if (t.size() != 2 && t.size() != 3)
-            throw ParseError{"column \"KEY\" [WIDTH]"};
+    } else if (k == "value") {
+        need(t, 2);
+        c.value = toDouble(t[1]);
+        c.hasValue = true;
+    } else if (k == "precision") {
+        need(t, 2);
+        c.precision = toInt(t[1]);
+    } else if (k == "increment") {
+        need(t, 2);
+        c.increment = toDouble(t[1]);
+    } else if (k == "range") {
+        need(t, 3);
+        c.hasRange = true;
+        c.rangeMin = toDouble(t[1]);
+        c.rangeMax = toDouble(t[2]);
+    } else if (k == "indicator") {
+        need(t, 1);
+        c.indicator = true;
+    } else if (k == "text") {
+        need(t, 2);
+        c.text = t[1];
+    } else if (k == "item") {
+        need(t, 3);
+        c.items.push_back(Item{t[1], toInt(t[2])});
+    } else if (k == "image" && c.kind == UI_CTRL_TREE) {
+        need(t, 3);
+        c.images.emplace_back(toInt(t[1]), t[2]);
+    } else if (k == "image") {
+        need(t, 2);
+        c.image = t[1];
+    } else if (k == "column") {
+        if (t.size() != 2 && t.size() != 3) throw ParseError{"column \"KEY\" [WIDTH]"};
         c.columns.emplace_back(t[1], t.size() == 3 ? toInt(t[2]) : -1);
-    }
-    else if (k == "rows") { need(t, 2); c.rows = std::max(0, toInt(t[1])); }
-    else if (k == "xrange") axisRange(t, c.xAuto, c.xMin, c.xMax);
-    else if (k == "yrange") axisRange(t, c.yAuto, c.yMin, c.yMax);
-    else if (k == "plotcolor") { need(t, 2); c.plotColor = toInt(t[1]); }
-    else if (k == "axislabels") { need(t, 2); c.axisLabels = toFlag(t[1]); }
-    else if (k == "interval") { need(t, 2); c.interval = std::max(1, toInt(t[1])); }
-    else if (k == "enabled") { need(t, 2); c.enabled = toFlag(t[1]); }
-    else if (k == "multiselect") { need(t, 1); c.multiSelect = true; }
-    else if (k == "page" && c.kind == UI_CTRL_SCROLLBAR) { need(t, 2); c.pageSize = std::max(1, toInt(t[1])); }
-    else if (k == "page") { need(t, 3); c.pages.emplace_back(t[1], t[2]); }
-    else throw ParseError{"unknown control line: " + k};
+    } else if (k == "rows") {
+        need(t, 2);
+        c.rows = std::max(0, toInt(t[1]));
+    } else if (k == "xrange")
+        axisRange(t, c.xAuto, c.xMin, c.xMax);
+    else if (k == "yrange")
+        axisRange(t, c.yAuto, c.yMin, c.yMax);
+    else if (k == "plotcolor") {
+        need(t, 2);
+        c.plotColor = toInt(t[1]);
+    } else if (k == "axislabels") {
+        need(t, 2);
+        c.axisLabels = toFlag(t[1]);
+    } else if (k == "interval") {
+        need(t, 2);
+        c.interval = std::max(1, toInt(t[1]));
+    } else if (k == "enabled") {
+        need(t, 2);
+        c.enabled = toFlag(t[1]);
+    } else if (k == "multiselect") {
+        need(t, 1);
+        c.multiSelect = true;
+    } else if (k == "page" && c.kind == UI_CTRL_SCROLLBAR) {
+        need(t, 2);
+        c.pageSize = std::max(1, toInt(t[1]));
+    } else if (k == "page") {
+        need(t, 3);
+        c.pages.emplace_back(t[1], t[2]);
+    } else
+        throw ParseError{"unknown control line: " + k};
 }
 
-void panelLine(Panel& p, const std::vector<std::string>& t)
-{
+void panelLine(Panel& p, const std::vector<std::string>& t) {
     const std::string& k = t[0];
-    if (k == "title") { need(t, 2); p.title = t[1]; }
-    else if (k == "pos") { need(t, 3); p.top = toInt(t[1]); p.left = toInt(t[2]); }
-    else if (k == "size") { need(t, 3); p.height = toInt(t[1]); p.width = toInt(t[2]); }
-    else if (k == "titlebar") { need(t, 2); p.titleBar = toFlag(t[1]); }
-    else if (k == "titlecolor") { need(t, 2); p.titleColor = toInt(t[1]); }
-    else if (k == "color") { need(t, 2); p.color = toInt(t[1]); }
-    else if (k == "resizable") { need(t, 2); p.resizable = toFlag(t[1]); }
-    else if (k == "scroll") { need(t, 2); p.scrollable = toFlag(t[1]); }
-    else if (k == "callback") { need(t, 2); p.callback = t[1]; }
-    else if (k == "menubar") { need(t, 2); p.menuBar = toInt(t[1]); }
-    else throw ParseError{"unknown panel line: " + k};
+    if (k == "title") {
+        need(t, 2);
+        p.title = t[1];
+    } else if (k == "pos") {
+        need(t, 3);
+        p.top = toInt(t[1]);
+        p.left = toInt(t[2]);
+    } else if (k == "size") {
+        need(t, 3);
+        p.height = toInt(t[1]);
+        p.width = toInt(t[2]);
+    } else if (k == "titlebar") {
+        need(t, 2);
+        p.titleBar = toFlag(t[1]);
+    } else if (k == "titlecolor") {
+        need(t, 2);
+        p.titleColor = toInt(t[1]);
+    } else if (k == "color") {
+        need(t, 2);
+        p.color = toInt(t[1]);
+    } else if (k == "resizable") {
+        need(t, 2);
+        p.resizable = toFlag(t[1]);
+    } else if (k == "scroll") {
+        need(t, 2);
+        p.scrollable = toFlag(t[1]);
+    } else if (k == "callback") {
+        need(t, 2);
+        p.callback = t[1];
+    } else if (k == "menubar") {
+        need(t, 2);
+        p.menuBar = toInt(t[1]);
+    } else
+        throw ParseError{"unknown panel line: " + k};
 }
 
 // "menu|item|submenu NAME ID "KEY" [callback NAME] [checked] [dimmed]"
-MenuNode menuNode(const std::vector<std::string>& t, MenuNode::Kind kind)
-{
-    if (t.size() < 4)
-        throw ParseError{t[0] + " NAME ID \"KEY\" expected"};
+MenuNode menuNode(const std::vector<std::string>& t, MenuNode::Kind kind) {
+    if (t.size() < 4) throw ParseError{t[0] + " NAME ID \"KEY\" expected"};
     MenuNode n;
     n.kind = kind;
     n.name = t[1];
@@ -292,54 +351,44 @@ MenuNode menuNode(const std::vector<std::string>& t, MenuNode::Kind kind)
         else
             throw ParseError{"unexpected '" + t[i] + "'"};
     }
-    if (n.id <= 0)
-        throw ParseError{"menu ids are positive"};
+    if (n.id <= 0) throw ParseError{"menu ids are positive"};
     return n;
 }
 
-}  // namespace
+} // namespace
 
-const Panel* File::panelByNumber(int number) const
-{
+const Panel* File::panelByNumber(int number) const {
     for (const Panel& p : panels)
-        if (p.number == number)
-            return &p;
+        if (p.number == number) return &p;
     return nullptr;
 }
 
-const Panel* File::panelByName(const std::string& name) const
-{
+const Panel* File::panelByName(const std::string& name) const {
     for (const Panel& p : panels)
-        if (p.name == name)
-            return &p;
+        if (p.name == name) return &p;
     return nullptr;
 }
 
-const MenuBar* File::menuBarByNumber(int number) const
-{
+const MenuBar* File::menuBarByNumber(int number) const {
     for (const MenuBar& m : menuBars)
-        if (m.number == number)
-            return &m;
+        if (m.number == number) return &m;
     return nullptr;
 }
 
-std::shared_ptr<const File> parse(const std::string& text, std::string& error)
-{
+std::shared_ptr<const File> parse(const std::string& text, std::string& error) {
     auto file = std::make_shared<File>();
     enum class Where { Top, Panel, Control, MenuBar, Menu };
     std::vector<Where> where{Where::Top};
-    std::vector<MenuNode*> menus;  // open menu and submenus, innermost last
+    std::vector<MenuNode*> menus; // open menu and submenus, innermost last
     std::istringstream in(text);
     std::string line;
     int number = 0;
     try {
         while (std::getline(in, line)) {
             ++number;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             const std::vector<std::string> t = tokenize(line);
-            if (t.empty())
-                continue;
+            if (t.empty()) continue;
             const std::string& k = t[0];
             switch (where.back()) {
             case Where::Top:
@@ -375,11 +424,9 @@ std::shared_ptr<const File> parse(const std::string& text, std::string& error)
                     c.name = t[1];
                     c.id = toInt(t[2]);
                     c.kind = toKind(t[3]);
-                    if (c.id <= 0)
-                        throw ParseError{"control ids are positive"};
+                    if (c.id <= 0) throw ParseError{"control ids are positive"};
                     for (const Control& other : p.controls)
-                        if (other.id == c.id)
-                            throw ParseError{"control id used twice: " + t[2]};
+                        if (other.id == c.id) throw ParseError{"control id used twice: " + t[2]};
                     p.controls.push_back(c);
                     where.push_back(Where::Control);
                 } else {
@@ -416,8 +463,7 @@ std::shared_ptr<const File> parse(const std::string& text, std::string& error)
                     MenuNode n;
                     n.kind = MenuNode::Separator;
                     n.id = toInt(t[1]);
-                    if (n.id <= 0)
-                        throw ParseError{"menu ids are positive"};
+                    if (n.id <= 0) throw ParseError{"menu ids are positive"};
                     items.push_back(n);
                 } else if (k == "submenu") {
                     items.push_back(menuNode(t, MenuNode::Submenu));
@@ -430,8 +476,7 @@ std::shared_ptr<const File> parse(const std::string& text, std::string& error)
             }
             }
         }
-        if (where.size() != 1)
-            throw ParseError{"missing end"};
+        if (where.size() != 1) throw ParseError{"missing end"};
     } catch (const ParseError& e) {
         error = "line " + std::to_string(number) + ": " + e.why;
         return nullptr;
@@ -439,21 +484,17 @@ std::shared_ptr<const File> parse(const std::string& text, std::string& error)
     return file;
 }
 
-std::string resolvePath(const std::string& file)
-{
+std::string resolvePath(const std::string& file) {
     namespace fs = std::filesystem;
     std::string name = file;
     std::replace(name.begin(), name.end(), '\\', '/');
-    while (name.rfind("./", 0) == 0)
-        name.erase(0, 2);
-    if (name.empty())
-        return {};
+    while (name.rfind("./", 0) == 0) name.erase(0, 2);
+    if (name.empty()) return {};
     fs::path base = name[0] == '/' ? fs::path("/") : fs::path(uiProgramDir());
     std::error_code ec;
     // Letter case of each part is matched loosely when the exact name is missing.
     for (const fs::path& part : fs::path(name).relative_path()) {
-        if (part.empty() || part == ".")
-            continue;
+        if (part.empty() || part == ".") continue;
         fs::path exact = base / part;
         if (fs::exists(exact, ec)) {
             base = exact;
@@ -471,23 +512,18 @@ std::string resolvePath(const std::string& file)
                 break;
             }
         }
-        if (!found)
-            return {};
+        if (!found) return {};
     }
     return base.string();
 }
 
-std::shared_ptr<const File> load(const std::string& file)
-{
+std::shared_ptr<const File> load(const std::string& file) {
     static std::map<std::string, std::shared_ptr<const File>> cache;
     const std::string path = resolvePath(file);
-    if (path.empty())
-        return nullptr;
-    if (auto it = cache.find(path); it != cache.end())
-        return it->second;
+    if (path.empty()) return nullptr;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
+    if (!in) return nullptr;
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
@@ -500,4 +536,4 @@ std::shared_ptr<const File> load(const std::string& file)
     return parsed;
 }
 
-}  // namespace uires
+} // namespace uires

@@ -21,16 +21,16 @@ struct Control {
     int id = 0;
     UiCtrlKind kind = UI_CTRL_NONE;
     std::string label;
-    int top = 0, left = 0, height = -1, width = -1;  // -1: default size of the kind
+    int top = 0, left = 0, height = -1, width = -1; // -1: default size of the kind
     std::string callback;
     bool hidden = false;
     bool dimmed = false;
-    int textColor = -1;  // -1: default
+    int textColor = -1; // -1: default
     int backColor = -1;
     std::string fontFamily;
     int fontPoints = 0;
     bool fontBold = false;
-    int mouseEventsMs = -1;  // -1: no mouse-move events
+    int mouseEventsMs = -1; // -1: no mouse-move events
     // kind-specific
     bool isDouble = false;
     double value = 0.0;
@@ -43,7 +43,7 @@ struct Control {
     std::string text;
     std::vector<Item> items;
     std::string image;
-    std::vector<std::pair<std::string, int>> columns;  // label, width (-1 default)
+    std::vector<std::pair<std::string, int>> columns; // label, width (-1 default)
     int rows = 0;
     bool xAuto = true, yAuto = true;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -51,10 +51,10 @@ struct Control {
     bool axisLabels = true;
     int interval = 1000;
     bool enabled = true;
-    std::vector<std::pair<int, std::string>> images;  // tree image list
+    std::vector<std::pair<int, std::string>> images; // tree image list
     bool multiSelect = false;
     int pageSize = 0;
-    std::vector<std::pair<std::string, std::string>> pages;  // label, panel name
+    std::vector<std::pair<std::string, std::string>> pages; // label, panel name
 };
 
 struct Panel {
@@ -80,7 +80,7 @@ struct MenuNode {
     std::string callback;
     bool checked = false;
     bool dimmed = false;
-    std::vector<MenuNode> children;  // items of a menu or submenu
+    std::vector<MenuNode> children; // items of a menu or submenu
 };
 
 struct MenuBar {
@@ -108,4 +108,4 @@ std::shared_ptr<const File> load(const std::string& file);
 // The path `file` resolves to beside the program ("" when no such file).
 std::string resolvePath(const std::string& file);
 
-}  // namespace uires
+} // namespace uires

@@ -38,9 +38,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<std::vector<Cell>> cells_;  // cells_[row][column], 0-based
+    std::vector<std::vector<Cell>> cells_; // cells_[row][column], 0-based
     std::vector<std::string> labels_;
     std::vector<int> widths_;
 };
 
-}  // namespace uiimpl
+} // namespace uiimpl

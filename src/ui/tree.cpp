@@ -20,64 +20,56 @@ constexpr int kImageRole = Qt::UserRole + 1;
 
 class TreeWidget : public QTreeWidget {
 public:
-    TreeWidget(int panel, int control, QWidget* parent) : QTreeWidget(parent), panel_(panel), control_(control)
-    {
+    TreeWidget(int panel, int control, QWidget* parent)
+        : QTreeWidget(parent), panel_(panel), control_(control) {
         setHeaderHidden(true);
         setColumnCount(1);
         setSortingEnabled(false);
         viewport()->installEventFilter(this);
         setMouseTracking(true);
-        connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_EXPAND); });
-        connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_COLLAPSE); });
+        connect(this, &QTreeWidget::itemExpanded, this,
+                [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_EXPAND); });
+        connect(this, &QTreeWidget::itemCollapsed, this,
+                [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_COLLAPSE); });
     }
 
     std::unordered_map<std::string, QTreeWidgetItem*> nodes;
     std::map<int, QIcon> images;
-    int quiet = 0;  // > 0 while the program itself expands or collapses
+    int quiet = 0; // > 0 while the program itself expands or collapses
 
-    QTreeWidgetItem* node(const std::string& key) const
-    {
+    QTreeWidgetItem* node(const std::string& key) const {
         auto it = nodes.find(key);
         return it == nodes.end() ? nullptr : it->second;
     }
-    static std::string keyOf(const QTreeWidgetItem* item)
-    {
+    static std::string keyOf(const QTreeWidgetItem* item) {
         return item ? item->data(0, kKeyRole).toString().toStdString() : std::string();
     }
-    void forget(QTreeWidgetItem* item)
-    {
+    void forget(QTreeWidgetItem* item) {
         nodes.erase(keyOf(item));
-        for (int i = 0; i < item->childCount(); ++i)
-            forget(item->child(i));
+        for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
     }
-    void setImage(QTreeWidgetItem* item, int image)
-    {
+    void setImage(QTreeWidgetItem* item, int image) {
         item->setData(0, kImageRole, image);
         auto it = images.find(image);
         item->setIcon(0, it == images.end() ? QIcon() : it->second);
     }
     // Runs a node event: remembers the node for uiTreeEventKey, then calls back.
-    void fire(int event, QTreeWidgetItem* item, int button, int modifiers)
-    {
+    void fire(int event, QTreeWidgetItem* item, int button, int modifiers) {
         Control* c = ctrlOf(panel_, control_);
-        if (!c || !item)
-            return;
+        if (!c || !item) return;
         c->treeEventKey = keyOf(item);
         dispatch(panel_, control_, event, button, modifiers);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched != viewport())
-            return QTreeWidget::eventFilter(watched, e);
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != viewport()) return QTreeWidget::eventFilter(watched, e);
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             pressItem_ = itemAt(me->position().toPoint());
             pressPos_ = me->position().toPoint();
-            if (Control* c = ctrlOf(panel_, control_))
-                c->treeDragStarted = false;
+            if (Control* c = ctrlOf(panel_, control_)) c->treeDragStarted = false;
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -101,16 +93,17 @@ protected:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() == Qt::LeftButton)
-                fire(UI_EVENT_LEFT_DOUBLE_CLICK, itemAt(me->position().toPoint()), 1, toUiModifiers(me->modifiers()));
+                fire(UI_EVENT_LEFT_DOUBLE_CLICK, itemAt(me->position().toPoint()), 1,
+                     toUiModifiers(me->modifiers()));
             break;
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
             Control* c = ctrlOf(panel_, control_);
-            if (!c)
-                break;
+            if (!c) break;
             if ((me->buttons() & Qt::LeftButton) && pressItem_ && !c->treeDragStarted &&
-                (me->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+                (me->position().toPoint() - pressPos_).manhattanLength() >=
+                    QApplication::startDragDistance()) {
                 c->treeDragStarted = true;
                 fire(UI_EVENT_DRAG_BEGIN, pressItem_, 1, toUiModifiers(me->modifiers()));
                 c = ctrlOf(panel_, control_);
@@ -131,10 +124,8 @@ protected:
     }
 
 private:
-    void expansion(QTreeWidgetItem* item, int event)
-    {
-        if (quiet == 0)
-            fire(event, item, 0, toUiModifiers(QApplication::keyboardModifiers()));
+    void expansion(QTreeWidgetItem* item, int event) {
+        if (quiet == 0) fire(event, item, 0, toUiModifiers(QApplication::keyboardModifiers()));
     }
 
     int panel_, control_;
@@ -142,46 +133,40 @@ private:
     QPoint pressPos_;
 };
 
-TreeWidget* treeOf(int panel, int control)
-{
+TreeWidget* treeOf(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TREE);
     return c ? static_cast<TreeWidget*>(c->widget.data()) : nullptr;
 }
 
-QTreeWidgetItem* nodeOf(int panel, int control, const std::string& key)
-{
+QTreeWidgetItem* nodeOf(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
     return t ? t->node(key) : nullptr;
 }
 
 // Expands or collapses without raising the user's events.
-void setExpandedQuietly(TreeWidget* t, QTreeWidgetItem* item, bool expanded)
-{
+void setExpandedQuietly(TreeWidget* t, QTreeWidgetItem* item, bool expanded) {
     ++t->quiet;
     item->setExpanded(expanded);
     --t->quiet;
 }
 
-}  // namespace
+} // namespace
 
-void createTreeWidget(Panel& p, Control& c)
-{
+void createTreeWidget(Panel& p, Control& c) {
     auto* tree = new TreeWidget(p.handle, c.id, p.content());
     tree->setSelectionMode(c.treeMultiSelect ? QAbstractItemView::ExtendedSelection
                                              : QAbstractItemView::SingleSelection);
     c.widget = tree;
 }
 
-}  // namespace uiimpl
+} // namespace uiimpl
 
 using namespace uiimpl;
 
 int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRelation relation,
-              const std::string& key, const std::string& text, int image)
-{
+              const std::string& key, const std::string& text, int image) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t || key.empty() || t->node(key))
-        return -1;
+    if (!t || key.empty() || t->node(key)) return -1;
     QTreeWidgetItem* parent = nullptr;
     int position = 0;
     if (relativeKey.empty()) {
@@ -189,8 +174,7 @@ int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRela
         position = relation == UI_TREE_FIRST_CHILD ? 0 : parent->childCount();
     } else {
         QTreeWidgetItem* relative = t->node(relativeKey);
-        if (!relative)
-            return -1;
+        if (!relative) return -1;
         if (relation == UI_TREE_NEXT_SIBLING) {
             parent = relative->parent() ? relative->parent() : t->invisibleRootItem();
             position = parent->indexOfChild(relative) + 1;
@@ -208,44 +192,36 @@ int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRela
     return 0;
 }
 
-int uiTreeRemove(int panel, int control, const std::string& key)
-{
+int uiTreeRemove(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return -1;
+    if (!item) return -1;
     t->forget(item);
     delete item;
     return 0;
 }
 
-int uiTreeClear(int panel, int control)
-{
+int uiTreeClear(int panel, int control) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     t->nodes.clear();
     t->clear();
     return 0;
 }
 
-bool uiTreeExists(int panel, int control, const std::string& key)
-{
+bool uiTreeExists(int panel, int control, const std::string& key) {
     return nodeOf(panel, control, key) != nullptr;
 }
 
-int uiTreeCount(int panel, int control)
-{
+int uiTreeCount(int panel, int control) {
     TreeWidget* t = treeOf(panel, control);
     return t ? static_cast<int>(t->nodes.size()) : -1;
 }
 
-std::vector<std::string> uiTreeKeys(int panel, int control)
-{
+std::vector<std::string> uiTreeKeys(int panel, int control) {
     std::vector<std::string> keys;
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return keys;
+    if (!t) return keys;
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
         for (int i = 0; i < item->childCount(); ++i) {
             keys.push_back(TreeWidget::keyOf(item->child(i)));
@@ -256,152 +232,121 @@ std::vector<std::string> uiTreeKeys(int panel, int control)
     return keys;
 }
 
-std::string uiTreeParent(int panel, int control, const std::string& key)
-{
+std::string uiTreeParent(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item ? TreeWidget::keyOf(item->parent()) : std::string();
 }
 
-std::vector<std::string> uiTreeChildren(int panel, int control, const std::string& key)
-{
+std::vector<std::string> uiTreeChildren(int panel, int control, const std::string& key) {
     std::vector<std::string> keys;
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return keys;
+    if (!t) return keys;
     QTreeWidgetItem* item = key.empty() ? t->invisibleRootItem() : t->node(key);
-    if (!item)
-        return keys;
-    for (int i = 0; i < item->childCount(); ++i)
-        keys.push_back(TreeWidget::keyOf(item->child(i)));
+    if (!item) return keys;
+    for (int i = 0; i < item->childCount(); ++i) keys.push_back(TreeWidget::keyOf(item->child(i)));
     return keys;
 }
 
-std::string uiTreeNextSibling(int panel, int control, const std::string& key)
-{
+std::string uiTreeNextSibling(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return {};
+    if (!item) return {};
     QTreeWidgetItem* parent = item->parent() ? item->parent() : t->invisibleRootItem();
     const int next = parent->indexOfChild(item) + 1;
     return next < parent->childCount() ? TreeWidget::keyOf(parent->child(next)) : std::string();
 }
 
-int uiTreeSetText(int panel, int control, const std::string& key, const std::string& text)
-{
+int uiTreeSetText(int panel, int control, const std::string& key, const std::string& text) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     item->setText(0, QString::fromStdString(text));
     return 0;
 }
 
-std::string uiTreeText(int panel, int control, const std::string& key)
-{
+std::string uiTreeText(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item ? item->text(0).toStdString() : std::string();
 }
 
-int uiTreeSetKey(int panel, int control, const std::string& key, const std::string& newKey)
-{
+int uiTreeSetKey(int panel, int control, const std::string& key, const std::string& newKey) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item || newKey.empty() || (newKey != key && t->node(newKey)))
-        return -1;
+    if (!item || newKey.empty() || (newKey != key && t->node(newKey))) return -1;
     t->nodes.erase(key);
     t->nodes[newKey] = item;
     item->setData(0, kKeyRole, QString::fromStdString(newKey));
     return 0;
 }
 
-int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text)
-{
+int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item || column < 0)
-        return -1;
+    if (!item || column < 0) return -1;
     item->setText(column, QString::fromStdString(text));
     return 0;
 }
 
-int uiTreeSetImage(int panel, int control, const std::string& key, int image)
-{
+int uiTreeSetImage(int panel, int control, const std::string& key, int image) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return -1;
+    if (!item) return -1;
     t->setImage(item, image);
     return 0;
 }
 
-int uiTreeImage(int panel, int control, const std::string& key)
-{
+int uiTreeImage(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item ? item->data(0, kImageRole).toInt() : -1;
 }
 
-int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded)
-{
+int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return -1;
+    if (!item) return -1;
     setExpandedQuietly(t, item, expanded);
     return 0;
 }
 
-bool uiTreeIsExpanded(int panel, int control, const std::string& key)
-{
+bool uiTreeIsExpanded(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item && item->isExpanded();
 }
 
-int uiTreeSetColor(int panel, int control, const std::string& key, int rgb)
-{
+int uiTreeSetColor(int panel, int control, const std::string& key, int rgb) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     item->setForeground(0, toQColor(rgb));
     return 0;
 }
 
-int uiTreeColor(int panel, int control, const std::string& key)
-{
+int uiTreeColor(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     const QBrush b = item->foreground(0);
     return b.style() == Qt::NoBrush ? 0 : fromQColor(b.color());
 }
 
-int uiTreeSetBold(int panel, int control, const std::string& key, bool bold)
-{
+int uiTreeSetBold(int panel, int control, const std::string& key, bool bold) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     QFont f = item->font(0);
     f.setBold(bold);
     item->setFont(0, f);
     return 0;
 }
 
-bool uiTreeIsBold(int panel, int control, const std::string& key)
-{
+bool uiTreeIsBold(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item && item->font(0).bold();
 }
 
-int uiTreeSortChildren(int panel, int control, const std::string& key)
-{
+int uiTreeSortChildren(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     QTreeWidgetItem* item = key.empty() ? t->invisibleRootItem() : t->node(key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     // Only this level: deeper levels keep their order.
     std::vector<std::pair<QTreeWidgetItem*, bool>> children;
-    for (QTreeWidgetItem* child : item->takeChildren())
-        children.emplace_back(child, child->isExpanded());
+    for (QTreeWidgetItem* child : item->takeChildren()) children.emplace_back(child, child->isExpanded());
     std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
         return a.first->text(0).compare(b.first->text(0), Qt::CaseInsensitive) < 0;
     });
@@ -412,19 +357,16 @@ int uiTreeSortChildren(int panel, int control, const std::string& key)
     return 0;
 }
 
-int uiTreeSelect(int panel, int control, const std::string& key)
-{
+int uiTreeSelect(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     if (key.empty()) {
         t->clearSelection();
         t->setCurrentItem(nullptr);
         return 0;
     }
     QTreeWidgetItem* item = t->node(key);
-    if (!item)
-        return -1;
+    if (!item) return -1;
     const QSignalBlocker block(t);
     t->clearSelection();
     t->setCurrentItem(item);
@@ -432,120 +374,95 @@ int uiTreeSelect(int panel, int control, const std::string& key)
     return 0;
 }
 
-std::string uiTreeSelected(int panel, int control)
-{
+std::string uiTreeSelected(int panel, int control) {
     TreeWidget* t = treeOf(panel, control);
     return t && t->currentItem() && t->currentItem()->isSelected() ? TreeWidget::keyOf(t->currentItem())
-                                                                  : std::string();
+                                                                   : std::string();
 }
 
-std::vector<std::string> uiTreeSelectedKeys(int panel, int control)
-{
+std::vector<std::string> uiTreeSelectedKeys(int panel, int control) {
     std::vector<std::string> keys;
     for (const std::string& key : uiTreeKeys(panel, control))
-        if (nodeOf(panel, control, key)->isSelected())
-            keys.push_back(key);
+        if (nodeOf(panel, control, key)->isSelected()) keys.push_back(key);
     return keys;
 }
 
-int uiTreeSetMultiSelect(int panel, int control, bool on)
-{
+int uiTreeSetMultiSelect(int panel, int control, bool on) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     ctrlOf(panel, control)->treeMultiSelect = on;
     t->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     return 0;
 }
 
-int uiTreeEnsureVisible(int panel, int control, const std::string& key)
-{
+int uiTreeEnsureVisible(int panel, int control, const std::string& key) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return -1;
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-        setExpandedQuietly(t, up, true);
+    if (!item) return -1;
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) setExpandedQuietly(t, up, true);
     t->scrollToItem(item);
     return 0;
 }
 
-int uiTreeSetImageFile(int panel, int control, int index, const std::string& path)
-{
+int uiTreeSetImageFile(int panel, int control, int index, const std::string& path) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     QIcon icon(QString::fromStdString(programPath(path)));
-    if (icon.isNull() || icon.availableSizes().isEmpty())
-        return -1;
+    if (icon.isNull() || icon.availableSizes().isEmpty()) return -1;
     t->images[index] = icon;
     for (auto& [key, item] : t->nodes)
-        if (item->data(0, kImageRole).toInt() == index)
-            item->setIcon(0, icon);
+        if (item->data(0, kImageRole).toInt() == index) item->setIcon(0, icon);
     return 0;
 }
 
-int uiTreeSetColumns(int panel, int control, const std::vector<std::string>& headers)
-{
+int uiTreeSetColumns(int panel, int control, const std::vector<std::string>& headers) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     QStringList labels;
-    for (const std::string& h : headers)
-        labels << QString::fromStdString(h);
+    for (const std::string& h : headers) labels << QString::fromStdString(h);
     t->setColumnCount(std::max<int>(1, static_cast<int>(labels.size())));
     t->setHeaderLabels(labels);
     t->setRootIsDecorated(labels.isEmpty());
     return uiTreeSetReportView(panel, control, !labels.isEmpty());
 }
 
-int uiTreeSetColumnHeader(int panel, int control, int column, const std::string& header)
-{
+int uiTreeSetColumnHeader(int panel, int control, int column, const std::string& header) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t || column < 0 || column >= t->columnCount())
-        return -1;
+    if (!t || column < 0 || column >= t->columnCount()) return -1;
     t->headerItem()->setText(column, QString::fromStdString(header));
     return 0;
 }
 
-int uiTreeSetColumnWidth(int panel, int control, int column, int width)
-{
+int uiTreeSetColumnWidth(int panel, int control, int column, int width) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t || column < 0 || column >= t->columnCount() || width < 0)
-        return -1;
+    if (!t || column < 0 || column >= t->columnCount() || width < 0) return -1;
     t->setColumnWidth(column, width);
     return 0;
 }
 
-int uiTreeSetReportView(int panel, int control, bool report)
-{
+int uiTreeSetReportView(int panel, int control, bool report) {
     TreeWidget* t = treeOf(panel, control);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     t->setHeaderHidden(!report);
-    for (int column = 1; column < t->columnCount(); ++column)
-        t->setColumnHidden(column, !report);
+    for (int column = 1; column < t->columnCount(); ++column) t->setColumnHidden(column, !report);
     return 0;
 }
 
-std::string uiTreeEventKey(int panel, int control)
-{
+std::string uiTreeEventKey(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TREE);
     return c ? c->treeEventKey : std::string();
 }
 
-int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button, int modifiers)
-{
+int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button,
+                        int modifiers) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item)
-        return -1;
+    if (!item) return -1;
     switch (event) {
     case UI_EVENT_LEFT_CLICK:
     case UI_EVENT_RIGHT_CLICK:
     case UI_EVENT_LEFT_DOUBLE_CLICK:
-        if (!(modifiers & UI_MOD_CTRL) || !ctrlOf(panel, control)->treeMultiSelect)
-            t->clearSelection();
+        if (!(modifiers & UI_MOD_CTRL) || !ctrlOf(panel, control)->treeMultiSelect) t->clearSelection();
         t->setCurrentItem(item, 0, QItemSelectionModel::Select);
         break;
     case UI_EVENT_EXPAND:

@@ -26,23 +26,23 @@
 
 enum UiEvent {
     UI_EVENT_NONE = 0,
-    UI_EVENT_COMMIT = 1,         // the user finished changing a value / pressed a button
-    UI_EVENT_VALUE_CHANGED,      // a value changed (typing, toggle, ring, scroll bar, graph cursor)
-    UI_EVENT_LEFT_CLICK,         // data1 = y, data2 = x (pixels, relative to the control or panel)
-    UI_EVENT_LEFT_DOUBLE_CLICK,  // data1 = y, data2 = x
-    UI_EVENT_RIGHT_CLICK,        // data1 = y, data2 = x
+    UI_EVENT_COMMIT = 1,        // the user finished changing a value / pressed a button
+    UI_EVENT_VALUE_CHANGED,     // a value changed (typing, toggle, ring, scroll bar, graph cursor)
+    UI_EVENT_LEFT_CLICK,        // data1 = y, data2 = x (pixels, relative to the control or panel)
+    UI_EVENT_LEFT_DOUBLE_CLICK, // data1 = y, data2 = x
+    UI_EVENT_RIGHT_CLICK,       // data1 = y, data2 = x
     UI_EVENT_GOT_FOCUS,
     UI_EVENT_LOST_FOCUS,
-    UI_EVENT_CLOSE,              // panel: the user closed it (title-bar button or window manager)
-    UI_EVENT_PANEL_SIZE,         // panel: the user resized it
-    UI_EVENT_PANEL_MOVE,         // panel: the user moved it
-    UI_EVENT_TIMER_TICK,         // timer control fired
-    UI_EVENT_MOUSE_MOVE,         // only after uiEnableMouseEvents; data1 = y, data2 = x
-    UI_EVENT_LEFT_BUTTON_UP,     // only after uiEnableMouseEvents; data1 = y, data2 = x
-    UI_EVENT_KEYPRESS,           // data1 = key code (Unicode or UI_KEY_*), data2 = modifiers
-    UI_EVENT_EXPAND,             // tree: a node was expanded (key: uiTreeEventKey)
-    UI_EVENT_COLLAPSE,           // tree: a node was collapsed
-    UI_EVENT_DRAG_BEGIN,         // tree: the user started dragging the selected nodes
+    UI_EVENT_CLOSE,          // panel: the user closed it (title-bar button or window manager)
+    UI_EVENT_PANEL_SIZE,     // panel: the user resized it
+    UI_EVENT_PANEL_MOVE,     // panel: the user moved it
+    UI_EVENT_TIMER_TICK,     // timer control fired
+    UI_EVENT_MOUSE_MOVE,     // only after uiEnableMouseEvents; data1 = y, data2 = x
+    UI_EVENT_LEFT_BUTTON_UP, // only after uiEnableMouseEvents; data1 = y, data2 = x
+    UI_EVENT_KEYPRESS,       // data1 = key code (Unicode or UI_KEY_*), data2 = modifiers
+    UI_EVENT_EXPAND,         // tree: a node was expanded (key: uiTreeEventKey)
+    UI_EVENT_COLLAPSE,       // tree: a node was collapsed
+    UI_EVENT_DRAG_BEGIN,     // tree: the user started dragging the selected nodes
 };
 // Tree node events (LEFT_CLICK, LEFT_DOUBLE_CLICK, RIGHT_CLICK, EXPAND,
 // COLLAPSE, DRAG_BEGIN) carry data1 = mouse button (1 left, 2 right, 0 none)
@@ -54,8 +54,8 @@ enum UiKey { UI_KEY_ENTER = 0x1000, UI_KEY_ESCAPE, UI_KEY_DELETE, UI_KEY_UP, UI_
 
 // Control and panel callback; panel callbacks get control = 0. The result is
 // ignored by the engine (return 0).
-using UiCallback = int (*)(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
+using UiCallback = int (*)(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 // Menu-item callback.
 using UiMenuCallback = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
 
@@ -91,8 +91,8 @@ int uiSimulateMenuItem(int menuBar, int menuItem);
 // own mouse handling (movable cursors follow), then its callback. 0 / -1.
 int uiSimulateGraphMouse(int panel, int control, int event, int x, int y);
 // Fires a tree event for node `key` as a user action would (selection follows clicks). 0 / -1.
-int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key,
-                        int button = 1, int modifiers = 0);
+int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button = 1,
+                        int modifiers = 0);
 
 // ---------------------------------------------------------------------------
 // Mouse and pointer
@@ -101,8 +101,8 @@ int uiSimulateTreeEvent(int panel, int control, int event, const std::string& ke
 enum UiPointer {
     UI_POINTER_DEFAULT = 0,
     UI_POINTER_CROSS,
-    UI_POINTER_ZOOM,   // the zoom tool
-    UI_POINTER_DRAG,   // dragging records or channels
+    UI_POINTER_ZOOM, // the zoom tool
+    UI_POINTER_DRAG, // dragging records or channels
     UI_POINTER_WAIT,
     UI_POINTER_HAND,
     UI_POINTER_SYNC,   // busy synchronising graphs
@@ -206,30 +206,29 @@ int uiSavePanelImage(int panel, const std::string& path);
 
 enum UiCtrlKind {
     UI_CTRL_NONE = 0,
-    UI_CTRL_NUMERIC,     // number field (integer or double)
-    UI_CTRL_STRING,      // one-line text box
-    UI_CTRL_TEXTBOX,     // multi-line text box
-    UI_CTRL_TEXTMSG,     // text message: the text is the whole face
-    UI_CTRL_COMMAND,     // command button (may carry an image)
-    UI_CTRL_TOGGLE,      // toggle button, value 0/1
-    UI_CTRL_CHECKBOX,    // check box, value 0/1
-    UI_CTRL_RING,        // drop-down of items (label, value)
-    UI_CTRL_LISTBOX,     // list of items (label, value)
-    UI_CTRL_COMBO,       // text box with a drop list of item labels
-    UI_CTRL_TABLE,       // cells (column, row); hidden tables are registries
-    UI_CTRL_GRAPH,       // plots, axes, five cursors
-    UI_CTRL_CANVAS,      // free drawing
-    UI_CTRL_PICTURE,     // image from a file
-    UI_CTRL_TIMER,       // invisible; ticks
-    UI_CTRL_TREE,        // keyed nodes; with columns it serves as a list view
-    UI_CTRL_SCROLLBAR,   // horizontal scroll bar
-    UI_CTRL_TAB,         // tabs each holding a child panel
-    UI_CTRL_DECORATION,  // box or frame without text (also a spacer)
+    UI_CTRL_NUMERIC,    // number field (integer or double)
+    UI_CTRL_STRING,     // one-line text box
+    UI_CTRL_TEXTBOX,    // multi-line text box
+    UI_CTRL_TEXTMSG,    // text message: the text is the whole face
+    UI_CTRL_COMMAND,    // command button (may carry an image)
+    UI_CTRL_TOGGLE,     // toggle button, value 0/1
+    UI_CTRL_CHECKBOX,   // check box, value 0/1
+    UI_CTRL_RING,       // drop-down of items (label, value)
+    UI_CTRL_LISTBOX,    // list of items (label, value)
+    UI_CTRL_COMBO,      // text box with a drop list of item labels
+    UI_CTRL_TABLE,      // cells (column, row); hidden tables are registries
+    UI_CTRL_GRAPH,      // plots, axes, five cursors
+    UI_CTRL_CANVAS,     // free drawing
+    UI_CTRL_PICTURE,    // image from a file
+    UI_CTRL_TIMER,      // invisible; ticks
+    UI_CTRL_TREE,       // keyed nodes; with columns it serves as a list view
+    UI_CTRL_SCROLLBAR,  // horizontal scroll bar
+    UI_CTRL_TAB,        // tabs each holding a child panel
+    UI_CTRL_DECORATION, // box or frame without text (also a spacer)
 };
 
 // Creates a control at run time; its id is one above the panel's highest. Id or -1.
-int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left,
-              int height, int width);
+int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height, int width);
 // Removes a control.
 int uiDiscardCtrl(int panel, int control);
 // Kind of a control (UI_CTRL_NONE when unknown).
@@ -273,8 +272,7 @@ int uiGetCtrlBackColor(int panel, int control);
 // Font family ("" keeps it), size in points (0 keeps it) and weight.
 int uiSetCtrlFont(int panel, int control, const std::string& family, int points, bool bold);
 // Binds the control's callback by name ("" removes it).
-int uiSetCtrlCallback(int panel, int control, const std::string& callbackName,
-                      void* callbackData = nullptr);
+int uiSetCtrlCallback(int panel, int control, const std::string& callbackName, void* callbackData = nullptr);
 // Gives the keyboard focus to a control.
 int uiSetActiveCtrl(int panel, int control);
 // Control with the focus in the panel, or 0.
@@ -379,12 +377,12 @@ enum UiLineStyle {
 };
 enum UiAxis { UI_AXIS_X = 0, UI_AXIS_Y = 1 };
 inline constexpr int UI_TRANSPARENT = 0x1000000;
-inline constexpr int UI_CURSORS = 5;  // cursors are numbered 1..5
+inline constexpr int UI_CURSORS = 5; // cursors are numbered 1..5
 
 // Plots y against x (same length; x non-decreasing) as one trace; the arrays are
 // shared, never copied. Plot handle (> 0) or -1.
-int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb,
-             UiLineStyle style = UI_LINE_SOLID, int thickness = 1);
+int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle style = UI_LINE_SOLID,
+             int thickness = 1);
 // Convenience form that takes the arrays over.
 int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb,
              UiLineStyle style = UI_LINE_SOLID, int thickness = 1);
@@ -459,12 +457,13 @@ int uiCanvasText(int panel, int control, int x, int y, const std::string& text);
 // ---------------------------------------------------------------------------
 
 enum UiTreeRelation {
-    UI_TREE_LAST_CHILD = 0,  // last child of the relative node
-    UI_TREE_FIRST_CHILD,     // first child of the relative node
-    UI_TREE_NEXT_SIBLING,    // right after the relative node
+    UI_TREE_LAST_CHILD = 0, // last child of the relative node
+    UI_TREE_FIRST_CHILD,    // first child of the relative node
+    UI_TREE_NEXT_SIBLING,   // right after the relative node
 };
 
-// Adds a node; relativeKey "" adds a root node (last or first by relation). 0 / -1 (key taken or relative missing).
+// Adds a node; relativeKey "" adds a root node (last or first by relation). 0 / -1 (key taken or relative
+// missing).
 int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRelation relation,
               const std::string& key, const std::string& text, int image = -1);
 // Removes a node and all its descendants.
@@ -487,8 +486,7 @@ std::string uiTreeText(int panel, int control, const std::string& key);
 // Renames a node's key (fails when the new key is taken).
 int uiTreeSetKey(int panel, int control, const std::string& key, const std::string& newKey);
 // Text in column `column` (from 1; column 0 is the node text) when the tree has columns.
-int uiTreeSetColumnText(int panel, int control, const std::string& key, int column,
-                        const std::string& text);
+int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text);
 int uiTreeSetImage(int panel, int control, const std::string& key, int image);
 int uiTreeImage(int panel, int control, const std::string& key);
 int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded);
@@ -562,14 +560,15 @@ int uiPopupMenu(int menuBar, int menu, int panel, int top = -1, int left = -1);
 
 // Shows a message with an OK button.
 void uiMessage(const std::string& title, const std::string& text);
-// Asks with 2-3 buttons; Enter answers `enterButton`, Escape `escapeButton` (from 1). The chosen button (from 1).
-int uiChoice(const std::string& title, const std::string& text,
-             const std::vector<std::string>& buttons, int enterButton = 1, int escapeButton = 2);
+// Asks with 2-3 buttons; Enter answers `enterButton`, Escape `escapeButton` (from 1). The chosen button (from
+// 1).
+int uiChoice(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+             int enterButton = 1, int escapeButton = 2);
 // Asks for a text, starting from `answer`. 1 accepted (answer written), 0 cancelled.
 int uiPrompt(const std::string& title, const std::string& text, std::string& answer);
 // File selection; filter "Records (*.cfg *.osc);;All files (*)". 1 chosen (path written), 0 cancelled.
-int uiFileSelect(const std::string& title, const std::string& directory,
-                 const std::string& filter, bool save, std::string& path);
+int uiFileSelect(const std::string& title, const std::string& directory, const std::string& filter, bool save,
+                 std::string& path);
 // Directory selection. 1 chosen, 0 cancelled.
 int uiDirSelect(const std::string& title, const std::string& directory, std::string& path);
 // Shows `panel` modally until it is hidden or discarded (by its own callbacks). 0 / -1.
@@ -599,7 +598,7 @@ void uiScriptClear();
 int uiScriptPending();
 
 struct UiPopupRecord {
-    std::string kind;   // "message", "choice", "prompt", "file", "dir", "menu", "panel", "progress"
+    std::string kind; // "message", "choice", "prompt", "file", "dir", "menu", "panel", "progress"
     std::string title;
     std::string text;   // message text, question, or progress label
     std::string answer; // what was answered ("" for messages)

@@ -25,13 +25,17 @@ int dValorScroll = 0;
 constexpr int kScrollMax = 10000;
 constexpr int kAnchoMinimizado = 140;
 
-std::string sImagen(const char* file) { return uiProgramDir() + "/Iconos/" + file; }
+std::string sImagen(const char* file) {
+    return uiProgramDir() + "/Iconos/" + file;
+}
 
 bool bContiene(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-bool bPanel(int panel) { return panel > 0 && uiPanelExists(panel); }
+bool bPanel(int panel) {
+    return panel > 0 && uiPanelExists(panel);
+}
 
 // A window is in its normal state when its bar offers both to minimise and
 // to maximise it.
@@ -56,7 +60,9 @@ bool bRangoCompleto(int graph, double& f0, double& f1) {
     return f1 > f0;
 }
 
-int dUnidad(int window) { return std::max(1, uiGetCtrlInt(window, OSCILO_UNIDAD)); }
+int dUnidad(int window) {
+    return std::max(1, uiGetCtrlInt(window, OSCILO_UNIDAD));
+}
 
 void vRangoIconos(int window, double x0, double x1) {
     if (pnlIconos < 1) return;
@@ -65,7 +71,7 @@ void vRangoIconos(int window, double x0, double x1) {
     uiSetCtrlDouble(pnlIconos, ICONOS_XMAX, x1 / unidad);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Bars ------------------------------------------------------------------
 
@@ -92,7 +98,9 @@ void vMovePnlMaxMin() {
     uiSetPanelPos(mdPnlMaxMin, r.top - 16, r.left + r.width - 55);
 }
 
-void vSetPnlMaxMin(int bar) { mdPnlMaxMin = bar; }
+void vSetPnlMaxMin(int bar) {
+    mdPnlMaxMin = bar;
+}
 
 int dGetPnlMaxMin() {
     if (mdPnlMaxMin > 0 && !uiPanelExists(mdPnlMaxMin)) mdPnlMaxMin = -1;
@@ -223,20 +231,19 @@ int dGetGraficoScroll() {
     return mdGraficoScroll;
 }
 
-int dGetValorScroll() { return dValorScroll; }
+int dGetValorScroll() {
+    return dValorScroll;
+}
 
 void vOlvidarPanelBarras(int panel) {
     if (panel < 1) return;
-    if (mdPnlMaxMin == panel ||
-        (bPanel(mdPnlMaxMin) && uiGetCtrlInt(mdPnlMaxMin, MAXMIN_OSCILO) == panel))
+    if (mdPnlMaxMin == panel || (bPanel(mdPnlMaxMin) && uiGetCtrlInt(mdPnlMaxMin, MAXMIN_OSCILO) == panel))
         mdPnlMaxMin = -1;
-    if (mdPnlScroll == panel ||
-        (bPanel(mdPnlScroll) && uiGetCtrlInt(mdPnlScroll, SCROLL_OSCILO) == panel)) {
+    if (mdPnlScroll == panel || (bPanel(mdPnlScroll) && uiGetCtrlInt(mdPnlScroll, SCROLL_OSCILO) == panel)) {
         mdPnlScroll = -1;
         mdGraficoScroll = -1;
     }
-    if (mdGraficoScroll == panel ||
-        (bPanel(mdGraficoScroll) && uiPanelParent(mdGraficoScroll) == panel))
+    if (mdGraficoScroll == panel || (bPanel(mdGraficoScroll) && uiPanelParent(mdGraficoScroll) == panel))
         mdGraficoScroll = -1;
 }
 
@@ -332,8 +339,7 @@ int pnlMaxMin_icoMaxMin(int panel, int control, int event, void*, int, int) {
         else
             vRestablecerPanel();
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

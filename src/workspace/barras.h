@@ -4,28 +4,28 @@
 #pragma once
 
 // Controls of a bar (copy of pnlPlantillaMaxMin).
-inline constexpr int MAXMIN_OSCILO = 2;     // handle of its window
-inline constexpr int MAXMIN_CERRAR = 3;     // close button
-inline constexpr int MAXMIN_MINIMIZAR = 4;  // minimise / restore
-inline constexpr int MAXMIN_MAXIMIZAR = 5;  // maximise / restore
-inline constexpr int MAXMIN_ANCHO = 6;      // the window's normal width
-inline constexpr int MAXMIN_ALTO = 7;       // the window's normal height
+inline constexpr int MAXMIN_OSCILO = 2;    // handle of its window
+inline constexpr int MAXMIN_CERRAR = 3;    // close button
+inline constexpr int MAXMIN_MINIMIZAR = 4; // minimise / restore
+inline constexpr int MAXMIN_MAXIMIZAR = 5; // maximise / restore
+inline constexpr int MAXMIN_ANCHO = 6;     // the window's normal width
+inline constexpr int MAXMIN_ALTO = 7;      // the window's normal height
 
 // Controls of a scroll panel (copy of pnlPlantillaScroll).
-inline constexpr int SCROLL_OSCILO = 2;     // handle of its window
-inline constexpr int SCROLL_BARRA = 3;      // horizontal scroll bar 0..10000
+inline constexpr int SCROLL_OSCILO = 2; // handle of its window
+inline constexpr int SCROLL_BARRA = 3;  // horizontal scroll bar 0..10000
 
 // Text controls of the time panel.
-inline constexpr int TIME_CURSOR2 = 3;      // time of day of the second cursor
-inline constexpr int TIME_CURSOR1 = 4;      // time of day of the first cursor
-inline constexpr int TIME_TRIGGER = 5;      // trigger of the record
-inline constexpr int TIME_INICIO = 6;       // start of the record
+inline constexpr int TIME_CURSOR2 = 3; // time of day of the second cursor
+inline constexpr int TIME_CURSOR1 = 4; // time of day of the first cursor
+inline constexpr int TIME_TRIGGER = 5; // trigger of the record
+inline constexpr int TIME_INICIO = 6;  // start of the record
 
 // Bars.
 int dCreatePnlMaxMin(int window);
 void vMovePnlMaxMin();
 void vSetPnlMaxMin(int bar);
-int dGetPnlMaxMin();  // the current bar, -1 none
+int dGetPnlMaxMin(); // the current bar, -1 none
 
 // Minimise, restore, maximise the window of the current bar.
 void vMinimizarPanel();
@@ -38,9 +38,9 @@ void vGetPanelCoordinates(int panel, int& top, int& left, int& height, int& widt
 int dCreatePnlScroll(int window);
 void vMovePnlScroll();
 void vSetPnlScroll(int scroll);
-int dGetPnlScroll();          // the current scroll panel, -1 none
-int dGetGraficoScroll();      // the graph it pans, -1 none
-int dGetValorScroll();        // scroll value last applied, 0..10000
+int dGetPnlScroll();     // the current scroll panel, -1 none
+int dGetGraficoScroll(); // the graph it pans, -1 none
+int dGetValorScroll();   // scroll value last applied, 0..10000
 
 // Brings the current scroll bar in line with its graph's zoom.
 void vChangeScrollBar();

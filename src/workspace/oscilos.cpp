@@ -25,11 +25,17 @@ int mdPnlOscilos = -1;
 // default name is not given twice in a run.
 int mdContadorOscilos = 0;
 
-bool bRegistro() { return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos); }
+bool bRegistro() {
+    return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos);
+}
 
-int dFilasRegistro() { return bRegistro() ? uiTableRows(pnlM_Oscilos, OSCILOS_REGISTRO) : 0; }
+int dFilasRegistro() {
+    return bRegistro() ? uiTableRows(pnlM_Oscilos, OSCILOS_REGISTRO) : 0;
+}
 
-int dPanelFila(int row) { return uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_PANEL, row); }
+int dPanelFila(int row) {
+    return uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_PANEL, row);
+}
 
 // Row of a window in the registry, 0 when it is not there.
 int dFilaOscilo(int window) {
@@ -85,9 +91,11 @@ int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void*, int, int
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int dGetNumOscilos() { return dFilasRegistro(); }
+int dGetNumOscilos() {
+    return dFilasRegistro();
+}
 
 int dGetPnlOscilosFila(int row) {
     if (row < 1 || row > dFilasRegistro()) return -1;
@@ -176,17 +184,15 @@ void vChangeNamePnlOscilo(const std::string& oldName, const std::string& newName
     int barra = 0;
     const int menu = dMenuVentana(barra);
     if (menu == 0) return;
-    if (const int item = dItemVentana(barra, menu, oldName); item > 0)
-        uiSetMenuName(barra, item, newName);
+    if (const int item = dItemVentana(barra, menu, oldName); item > 0) uiSetMenuName(barra, item, newName);
 }
 
 void vCheckOscilosName(std::string& name) {
     const std::vector<int> ventanas = vOscilosRegistrados();
     std::string candidato = name;
     for (int k = 0;;) {
-        const bool usado = std::any_of(ventanas.begin(), ventanas.end(), [&](int w) {
-            return uiGetPanelTitle(w) == candidato;
-        });
+        const bool usado = std::any_of(ventanas.begin(), ventanas.end(),
+                                       [&](int w) { return uiGetPanelTitle(w) == candidato; });
         if (!usado) break;
         // The suffix always goes on the name passed in: never "X (1) (1)".
         candidato = name + " (" + std::to_string(++k) + ")";
@@ -196,8 +202,7 @@ void vCheckOscilosName(std::string& name) {
 
 int dGetPnlOscilosActivo() {
     for (int r = 1, n = dFilasRegistro(); r <= n; ++r)
-        if (uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r) != 0)
-            return dPanelFila(r);
+        if (uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r) != 0) return dPanelFila(r);
     return -1;
 }
 
@@ -258,9 +263,8 @@ void vErasePnlOscilos(int window, int ask) {
     if (window < 1) return;
     vSetPnlOscilos(window);
     if (ask == 1 && dOsciloSalvar() == 1) {
-        const int respuesta =
-            uiChoice("", sTexto(kLangMensajes, "CLOSE_OSCILO"),
-                     {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
+        const int respuesta = uiChoice("", sTexto(kLangMensajes, "CLOSE_OSCILO"),
+                                       {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
         if (respuesta == 2) return;
     }
     vEraseOsciloDatos(window);
@@ -269,8 +273,7 @@ void vErasePnlOscilos(int window, int ask) {
     const std::string titulo = uiGetPanelTitle(window);
     int barra = 0;
     if (const int menu = dMenuVentana(barra); menu > 0)
-        if (const int item = dItemVentana(barra, menu, titulo); item > 0)
-            uiDiscardMenuItem(barra, item);
+        if (const int item = dItemVentana(barra, menu, titulo); item > 0) uiDiscardMenuItem(barra, item);
 
     const int maxmin = uiGetCtrlInt(window, OSCILO_MAXMIN);
     const int scroll = uiGetCtrlInt(window, OSCILO_SCROLL);

@@ -12,11 +12,11 @@
 
 // Panel numbers of the workspace's resources in "Marbel.uir" (the handles of
 // the templates and of the time panel are in app/paneles.h).
-inline constexpr int PNL_PLANTILLA_OSCILO = 20;  // oscillogram window template
-inline constexpr int PNL_PLANTILLA_MAXMIN = 21;  // minimise/maximise bar template
-inline constexpr int PNL_PLANTILLA_SCROLL = 22;  // scroll panel template
-inline constexpr int PNL_TIME = 23;              // time panel (loaded into pnlM_Menus)
-inline constexpr int PNL_INFO_OSCILO = 24;       // information dialog of a window
+inline constexpr int PNL_PLANTILLA_OSCILO = 20; // oscillogram window template
+inline constexpr int PNL_PLANTILLA_MAXMIN = 21; // minimise/maximise bar template
+inline constexpr int PNL_PLANTILLA_SCROLL = 22; // scroll panel template
+inline constexpr int PNL_TIME = 23;             // time panel (loaded into pnlM_Menus)
+inline constexpr int PNL_INFO_OSCILO = 24;      // information dialog of a window
 
 // Registry table of pnlM_Oscilos and its columns.
 inline constexpr int OSCILOS_REGISTRO = 2;

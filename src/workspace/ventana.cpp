@@ -37,7 +37,9 @@ std::string sCortar(std::string text, std::size_t n) {
     return text;
 }
 
-bool bVentana(int window) { return window > 0 && uiPanelExists(window); }
+bool bVentana(int window) {
+    return window > 0 && uiPanelExists(window);
+}
 
 std::vector<int> vGraficos(int window) {
     std::vector<int> graficos;
@@ -65,7 +67,7 @@ struct CanalSuperponer {
 
 bool bEventoEnCurso = false;
 
-}  // namespace
+} // namespace
 
 int dCreatePnlOscilos(int parent) {
     const int window = uiDuplicatePanel(pnlPlantillaOscilo, parent, "OSCILO", 20, 2);
@@ -166,9 +168,8 @@ int dAddGrafico(int superposed) {
     const int barra = uiGetCtrlInt(window, OSCILO_MAXMIN);
     if (barra > 0) {
         vSetPnlMaxMin(barra);
-        const bool normal =
-            uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") != std::string::npos &&
-            uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR).find("MAXIMIZAR") != std::string::npos;
+        const bool normal = uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") != std::string::npos &&
+                            uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR).find("MAXIMIZAR") != std::string::npos;
         if (!normal) vRestablecerPanel();
     }
     vSetGrafico(grafico);
@@ -277,8 +278,7 @@ void vSuperponerOscilo(int superposed) {
 
     // Removing the last graph closes the window. The bound keeps a graph
     // that cannot be removed from holding the loop.
-    for (int vueltas = uiTableRows(window, OSCILO_GRAFICOS); vueltas > 0 && bVentana(window);
-         --vueltas) {
+    for (int vueltas = uiTableRows(window, OSCILO_GRAFICOS); vueltas > 0 && bVentana(window); --vueltas) {
         vSetPnlOscilos(window);
         vEraseGrafico(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, 1));
     }
@@ -336,8 +336,7 @@ void vChangeOsciloPrimarySecondary(int selection) {
     }
 }
 
-void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
-                                  int selection) {
+void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection) {
     double k = 1.0;
     GeneralHead head;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) return;
@@ -380,8 +379,8 @@ int dCrearInfoOsciloPanel() {
             ultimoTitulo = titulo;
             primero = false;
             uiTableSetText(panel, kTabla, 2, fila,
-                           std::to_string(uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)) + " " +
-                               letra + " " + uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r));
+                           std::to_string(uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)) + " " + letra +
+                               " " + uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r));
             uiTableSetText(panel, kTabla, 3, fila, uiTableGetText(g, kGrfTablaCanales, kCanPath, r));
         }
     }
@@ -418,9 +417,8 @@ void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left) {
         for (int col = 0; col < 4; ++col) {
             top = areaHeight - 25 - 28 * fila;
             left = col * (barWidth + 10) + 3;
-            const bool ocupado = std::any_of(ocupados.begin(), ocupados.end(), [&](const UiRect& o) {
-                return o.top == top && o.left == left;
-            });
+            const bool ocupado = std::any_of(ocupados.begin(), ocupados.end(),
+                                             [&](const UiRect& o) { return o.top == top && o.left == left; });
             if (!ocupado) return;
         }
     }
@@ -454,8 +452,7 @@ int pnlOscilos_pnlOscilos(int panel, int, int event, void*, int, int) {
         // The window frame's close box does what its close control does.
         bEventoEnCurso = false;
         return pnlOscilo_close(panel, OSCILO_CERRAR, UI_EVENT_COMMIT, nullptr, 0, 0);
-    default:
-        break;
+    default: break;
     }
     bEventoEnCurso = false;
     return 0;

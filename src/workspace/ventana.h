@@ -7,19 +7,19 @@
 #include <string>
 
 // Controls of an oscillogram window.
-inline constexpr int OSCILO_CERRAR = 2;         // close control (pnlOscilo_close)
-inline constexpr int OSCILO_SCROLL = 3;         // handle of its scroll panel
-inline constexpr int OSCILO_MAXMIN = 4;         // handle of its bar
-inline constexpr int OSCILO_GRAFICOS = 5;       // graph registry (table)
-inline constexpr int OSCILO_EXPANDIDO = 6;      // tree node expanded flag
-inline constexpr int OSCILO_SALVADO = 7;        // saved state: 1 saved, 0 changed, other undetermined
-inline constexpr int OSCILO_SUPERPUESTO = 8;    // superposed flag
-inline constexpr int OSCILO_SINCRONIZADO = 9;   // synchronised flag
-inline constexpr int OSCILO_SPACER = 10;        // spacer below the last graph
-inline constexpr int OSCILO_PRIMSEC = 11;       // 1 primary, 2 secondary values
-inline constexpr int OSCILO_UNIDAD = 13;        // microseconds per shown unit
-inline constexpr int OSCILO_FECHATRIGGER = 15;  // trigger date text
-inline constexpr int OSCILO_FECHAINICIO = 16;   // start date text
+inline constexpr int OSCILO_CERRAR = 2;        // close control (pnlOscilo_close)
+inline constexpr int OSCILO_SCROLL = 3;        // handle of its scroll panel
+inline constexpr int OSCILO_MAXMIN = 4;        // handle of its bar
+inline constexpr int OSCILO_GRAFICOS = 5;      // graph registry (table)
+inline constexpr int OSCILO_EXPANDIDO = 6;     // tree node expanded flag
+inline constexpr int OSCILO_SALVADO = 7;       // saved state: 1 saved, 0 changed, other undetermined
+inline constexpr int OSCILO_SUPERPUESTO = 8;   // superposed flag
+inline constexpr int OSCILO_SINCRONIZADO = 9;  // synchronised flag
+inline constexpr int OSCILO_SPACER = 10;       // spacer below the last graph
+inline constexpr int OSCILO_PRIMSEC = 11;      // 1 primary, 2 secondary values
+inline constexpr int OSCILO_UNIDAD = 13;       // microseconds per shown unit
+inline constexpr int OSCILO_FECHATRIGGER = 15; // trigger date text
+inline constexpr int OSCILO_FECHAINICIO = 16;  // start date text
 
 // Columns of the graph registry.
 inline constexpr int GRAFICOS_COL_ACTIVO = 1;
@@ -67,8 +67,7 @@ void vSuperponerOscilo(int superposed);
 // Switches the analogue traces of the current window to primary (1) or
 // secondary (2) values, and one trace.
 void vChangeOsciloPrimarySecondary(int selection);
-void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
-                                  int selection);
+void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection);
 
 // Information dialog of the current window, shown as a modal pop-up.
 void vShowInfoOsciloPanel();

@@ -19,8 +19,7 @@ namespace {
 
 class App : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static char name[] = "oscview";
         static char* argv[] = {name, nullptr};
         ASSERT_EQ(dPrepararAplicacion(1, argv), 0);
@@ -28,23 +27,19 @@ public:
 };
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new App);
 
-void vCerrarTodas()
-{
-    while (dGetNumOscilos() > 0)
-        vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
+void vCerrarTodas() {
+    while (dGetNumOscilos() > 0) vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
     uiClearPopupLog();
     uiScriptClear();
 }
 
-std::string sTexto(const char* file, const char* key)
-{
+std::string sTexto(const char* file, const char* key) {
     std::string text;
     vGetLanguageString(file, key, configAct.dIdioma, text);
     return text;
 }
 
-std::string sEscribirRegistro(const std::string& name)
-{
+std::string sEscribirRegistro(const std::string& name) {
     const std::string base = ::testing::TempDir() + name;
     std::ofstream(base + ".cfg") << "TEST,REC,1999\r\n2,1A,1D\r\n"
                                     "1,IA,A,,A,0.5,0,0,-100,100,1,1,P\r\n"
@@ -55,10 +50,9 @@ std::string sEscribirRegistro(const std::string& name)
     return base + ".cfg";
 }
 
-}  // namespace
+} // namespace
 
-TEST(Inicio, LoadsTheMainPanelsIntoTheirParents)
-{
+TEST(Inicio, LoadsTheMainPanelsIntoTheirParents) {
     for (int panel : {pnlMain, pnlM_Menus, pnlM_Explorer, pnlM_TreeView, pnlM_Oscilos, pnlTooltip,
                       pnlPlantillaOscilo, pnlPlantillaMaxMin, pnlPlantillaScroll})
         EXPECT_GT(panel, 0);
@@ -73,8 +67,7 @@ TEST(Inicio, LoadsTheMainPanelsIntoTheirParents)
     EXPECT_GT(dRightMenuBar, 0);
 }
 
-TEST(Inicio, FillsTheScreenAndGivesTheAreaThreeQuartersOfTheWidth)
-{
+TEST(Inicio, FillsTheScreenAndGivesTheAreaThreeQuartersOfTheWidth) {
     int h = 0, w = 0;
     uiScreenSize(h, w);
     const UiRect main = uiGetPanelRect(pnlMain);
@@ -83,8 +76,7 @@ TEST(Inicio, FillsTheScreenAndGivesTheAreaThreeQuartersOfTheWidth)
     EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, 3 * w / 4);
 }
 
-TEST(Inicio, MenusAndPanelsReadInTheConfiguredLanguage)
-{
+TEST(Inicio, MenusAndPanelsReadInTheConfiguredLanguage) {
     const int bar = uiPanelMenuBar(pnlM_Menus);
     EXPECT_EQ(uiGetMenuName(bar, kMenuWindow), sTexto(kLangUi, "MENU_WINDOW"));
     EXPECT_NE(uiGetMenuName(bar, kMenuWindow), "MENU_WINDOW");
@@ -96,11 +88,12 @@ struct AlturaMenus {
     int pedida;
     int resultante;
 };
-void PrintTo(const AlturaMenus& a, std::ostream* os) { *os << a.pedida << "->" << a.resultante; }
+void PrintTo(const AlturaMenus& a, std::ostream* os) {
+    *os << a.pedida << "->" << a.resultante;
+}
 class Redimensionar : public ::testing::TestWithParam<AlturaMenus> {};
 
-TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt)
-{
+TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt) {
     const UiRect before = uiGetPanelRect(pnlM_Menus);
     uiSetPanelSize(pnlM_Menus, GetParam().pedida, before.width);
     vRedimensionarPaneles();
@@ -118,11 +111,9 @@ TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Alturas, Redimensionar,
-                         ::testing::Values(AlturaMenus{150, 100}, AlturaMenus{10, 20},
-                                           AlturaMenus{64, 64}));
+                         ::testing::Values(AlturaMenus{150, 100}, AlturaMenus{10, 20}, AlturaMenus{64, 64}));
 
-TEST(Redimensionar, PutsTheDataTreeRightOfTheArea)
-{
+TEST(Redimensionar, PutsTheDataTreeRightOfTheArea) {
     vRedimensionarPaneles();
     const UiRect explorer = uiGetPanelRect(pnlM_Explorer);
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
@@ -135,8 +126,7 @@ TEST(Redimensionar, PutsTheDataTreeRightOfTheArea)
     EXPECT_EQ(area.height, explorer.height);
 }
 
-TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions)
-{
+TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions) {
     vRedimensionarPaneles();
     const int a = uiGetPanelRect(pnlM_Oscilos).width;
     const int d = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
@@ -151,8 +141,7 @@ TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions)
     uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
 }
 
-TEST(Argumentos, OneWindowPerPieceInCommandLineOrder)
-{
+TEST(Argumentos, OneWindowPerPieceInCommandLineOrder) {
     vCerrarTodas();
     const std::string a = sEscribirRegistro("cmd_a");
     const std::string b = sEscribirRegistro("cmd_b");
@@ -163,8 +152,7 @@ TEST(Argumentos, OneWindowPerPieceInCommandLineOrder)
     EXPECT_TRUE(uiPopupLog().empty() || uiPopupLog().back().kind != "message");
 }
 
-TEST(Argumentos, ABarAloneGivesOneEmptyWindowAndTheParameterMessage)
-{
+TEST(Argumentos, ABarAloneGivesOneEmptyWindowAndTheParameterMessage) {
     vCerrarTodas();
     vTratarArgumentos({"|"});
     EXPECT_EQ(dGetNumOscilos(), 1);
@@ -173,8 +161,7 @@ TEST(Argumentos, ABarAloneGivesOneEmptyWindowAndTheParameterMessage)
     EXPECT_EQ(uiPopupLog().back().text, sTexto(kLangMensajes, "ERROR_PARAM_INI"));
 }
 
-TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn)
-{
+TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn) {
     vCerrarTodas();
     const std::string good = sEscribirRegistro("cmd_good");
     const std::string missing = ::testing::TempDir() + "no_such_record.cfg";
@@ -186,17 +173,14 @@ TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn)
     EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "cmd_good.cfg");
 }
 
-TEST(Salir, QuestionOnlyWhenAWindowHoldsUnsavedChanges)
-{
+TEST(Salir, QuestionOnlyWhenAWindowHoldsUnsavedChanges) {
     vCerrarTodas();
     dAddPnlOscilos(0, "");
     vSalirAplicacion();
-    for (const UiPopupRecord& popup : uiPopupLog())
-        EXPECT_NE(popup.kind, "choice");
+    for (const UiPopupRecord& popup : uiPopupLog()) EXPECT_NE(popup.kind, "choice");
 }
 
-TEST(Ayuda, HelpItemOpensThePageOfTheLanguage)
-{
+TEST(Ayuda, HelpItemOpensThePageOfTheLanguage) {
     configAct.dIdioma = 2;
     uiSimulateMenuItem(uiPanelMenuBar(pnlM_Menus), kItemHelp);
     EXPECT_EQ(uiHelpFileShown(), sGetProgramDir() + "/Help/2RORAD02J.html");

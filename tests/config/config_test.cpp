@@ -18,306 +18,299 @@ namespace {
 // A program folder of its own for each test, with a Config subfolder, and
 // a locale that each test sets.
 class ConfigFile : public ProgramFolder {
- protected:
-  void SetUp() override {
-    ProgramFolder::SetUp();
-    for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char *old = std::getenv(v);
-      saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-      ::unsetenv(v);
+protected:
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* old = std::getenv(v);
+            saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+            ::unsetenv(v);
+        }
     }
-  }
-  void TearDown() override {
-    for (auto &[name, value] : saved) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+    void TearDown() override {
+        for (auto& [name, value] : saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        ProgramFolder::TearDown();
     }
-    ProgramFolder::TearDown();
-  }
-  fs::path File() const { return dir / "Config" / "Config.ini"; }
-  void Write(std::string_view text) const {
-    std::ofstream(File(), std::ios::binary) << text;
-  }
-  std::string Read() const {
-    std::ifstream f(File(), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    fs::path File() const { return dir / "Config" / "Config.ini"; }
+    void Write(std::string_view text) const { std::ofstream(File(), std::ios::binary) << text; }
+    std::string Read() const {
+        std::ifstream f(File(), std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
-const char kIdiomas[] =
-    "[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n";
+const char kIdiomas[] = "[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(ConfigFile, MissingFileGivesZerosAndNoList) {
-  ::setenv("LC_ALL", "fr_FR.UTF-8", 1);  // [IDIOMAS] is missing too
-  configAct.dIdioma = 9;
-  configAct.sDirInicio = "/left/over";
-  vLeerConfig();
-  EXPECT_EQ(configAct.dIdioma, 0);
-  EXPECT_EQ(configAct.dIdiomaSiguiente, 0);
-  EXPECT_EQ(configAct.dNumIdiomas, 0);
-  EXPECT_TRUE(configAct.listaIdiomas.empty());
-  EXPECT_EQ(configAct.sDirInicio, "");
-  EXPECT_EQ(configAct.dNumColores, 0);
-  EXPECT_TRUE(configAct.listaColores.empty());
-  EXPECT_EQ(configAct.dGraficosPagina, 1);
-  EXPECT_EQ(configAct.dModoZoom, 1);
-  EXPECT_EQ(configAct.dImprimirColor, 0);
-  EXPECT_EQ(configAct.dLandscape, 0);
-  EXPECT_EQ(configAct.sTituloInforme, "");
-  // A graph always takes at least one channel of each kind.
-  EXPECT_EQ(configAct.dMaxAnalogicos, 1);
-  EXPECT_EQ(configAct.dMaxDigitales, 1);
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1); // [IDIOMAS] is missing too
+    configAct.dIdioma = 9;
+    configAct.sDirInicio = "/left/over";
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 0);
+    EXPECT_EQ(configAct.dIdiomaSiguiente, 0);
+    EXPECT_EQ(configAct.dNumIdiomas, 0);
+    EXPECT_TRUE(configAct.listaIdiomas.empty());
+    EXPECT_EQ(configAct.sDirInicio, "");
+    EXPECT_EQ(configAct.dNumColores, 0);
+    EXPECT_TRUE(configAct.listaColores.empty());
+    EXPECT_EQ(configAct.dGraficosPagina, 1);
+    EXPECT_EQ(configAct.dModoZoom, 1);
+    EXPECT_EQ(configAct.dImprimirColor, 0);
+    EXPECT_EQ(configAct.dLandscape, 0);
+    EXPECT_EQ(configAct.sTituloInforme, "");
+    // A graph always takes at least one channel of each kind.
+    EXPECT_EQ(configAct.dMaxAnalogicos, 1);
+    EXPECT_EQ(configAct.dMaxDigitales, 1);
 }
 
 TEST_F(ConfigFile, LanguageFromCurrentElseFromTheLocale) {
-  struct Case {
-    const char *current;  // nullptr: no item
-    const char *lcAll, *lcMessages, *lang;
-    int expected;
-  } cases[] = {
-      {nullptr, "fr_FR.UTF-8", nullptr, nullptr, 3},
-      {nullptr, nullptr, nullptr, "en_GB.UTF-8", 1},
-      {nullptr, nullptr, "pt_BR", "en_US", 2},  // LC_MESSAGES before LANG
-      {nullptr, "fr_CA", "pt_BR", "en_US", 3},  // LC_ALL before both
-      {nullptr, nullptr, nullptr, "es_ES@euro", 0},
-      {nullptr, nullptr, nullptr, "de_DE.UTF-8", 0},  // not in [IDIOMAS]
-      {nullptr, nullptr, nullptr, "C", 0},
-      {nullptr, nullptr, nullptr, nullptr, 0},
-      {"", "fr_FR", nullptr, nullptr, 3},     // blank: as missing
-      {"abc", "fr_FR", nullptr, nullptr, 3},  // not a number: as missing
-      {"1", "fr_FR", nullptr, nullptr, 1},    // the file wins
-      {"2", nullptr, nullptr, "en_US", 2},
-  };
-  for (const Case &c : cases) {
-    std::string text = "[LANGUAGE]\n";
-    if (c.current) text += std::string("Current = ") + c.current + "\n";
-    Write(text + kIdiomas);
-    for (auto [name, value] : {std::pair{"LC_ALL", c.lcAll},
-                               {"LC_MESSAGES", c.lcMessages},
-                               {"LANG", c.lang}}) {
-      if (value) ::setenv(name, value, 1);
-      else ::unsetenv(name);
+    struct Case {
+        const char* current; // nullptr: no item
+        const char *lcAll, *lcMessages, *lang;
+        int expected;
+    } cases[] = {
+        {nullptr, "fr_FR.UTF-8", nullptr, nullptr, 3},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", 1},
+        {nullptr, nullptr, "pt_BR", "en_US", 2}, // LC_MESSAGES before LANG
+        {nullptr, "fr_CA", "pt_BR", "en_US", 3}, // LC_ALL before both
+        {nullptr, nullptr, nullptr, "es_ES@euro", 0},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", 0}, // not in [IDIOMAS]
+        {nullptr, nullptr, nullptr, "C", 0},
+        {nullptr, nullptr, nullptr, nullptr, 0},
+        {"", "fr_FR", nullptr, nullptr, 3},    // blank: as missing
+        {"abc", "fr_FR", nullptr, nullptr, 3}, // not a number: as missing
+        {"1", "fr_FR", nullptr, nullptr, 1},   // the file wins
+        {"2", nullptr, nullptr, "en_US", 2},
+    };
+    for (const Case& c : cases) {
+        std::string text = "[LANGUAGE]\n";
+        if (c.current) text += std::string("Current = ") + c.current + "\n";
+        Write(text + kIdiomas);
+        for (auto [name, value] :
+             {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}}) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        }
+        vLeerConfig();
+        EXPECT_EQ(configAct.dIdioma, c.expected)
+            << (c.current ? c.current : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+            << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(configAct.dIdiomaSiguiente, configAct.dIdioma);
     }
-    vLeerConfig();
-    EXPECT_EQ(configAct.dIdioma, c.expected)
-        << (c.current ? c.current : "-") << " " << (c.lcAll ? c.lcAll : "-")
-        << " " << (c.lcMessages ? c.lcMessages : "-") << " "
-        << (c.lang ? c.lang : "-");
-    EXPECT_EQ(configAct.dIdiomaSiguiente, configAct.dIdioma);
-  }
 }
 
 TEST_F(ConfigFile, ReadsEveryField) {
-  Write(
-      "; a comment the program does not keep\n"
-      "[language]\n"
-      "current = 1\n"
-      "Numero = 3\n"
-      "0 = \"Español\"\n"
-      "1 = \"English\"\n"
-      "[TREE]\n"
-      "Directorio = \"/datos/oscilos\"\n"
-      "[CANALES]\n"
-      "Analogico = 4\n"
-      "Digital = 16\n"
-      "[PRINT]\n"
-      "Graficos = 3\n"
-      "Color = 1\n"
-      "Titulo = 0\n"
-      "Landscape = 1\n"
-      "[TIT-IDI]\n"
-      "0 = \"Informe\"\n"
-      "1 = \"Report \\\"A\\\"\"\n"
-      "[COLOR]\n"
-      "Numero = 2\n"
-      "0 = 16711680\n"
-      "1 = 255\n");
-  vLeerConfig();
-  EXPECT_EQ(configAct.dIdioma, 1);
-  ASSERT_EQ(configAct.dNumIdiomas, 3);
-  ASSERT_EQ(configAct.listaIdiomas.size(), 3u);
-  EXPECT_EQ(configAct.listaIdiomas[0].sNombre, "Español");
-  EXPECT_EQ(configAct.listaIdiomas[1].sNombre, "English");
-  EXPECT_EQ(configAct.listaIdiomas[2].sNombre, "");  // missing item
-  EXPECT_EQ(configAct.listaIdiomas[2].dNumero, 2);
-  EXPECT_EQ(configAct.sDirInicio, "/datos/oscilos");
-  EXPECT_EQ(configAct.sDirActual, "");
-  EXPECT_EQ(configAct.dMaxAnalogicos, 4);
-  EXPECT_EQ(configAct.dMaxDigitales, 16);
-  EXPECT_EQ(configAct.dGraficosPagina, 3);
-  EXPECT_EQ(configAct.dImprimirColor, 1);
-  EXPECT_EQ(configAct.dLandscape, 1);
-  EXPECT_EQ(configAct.sTituloInforme, "Report \"A\"");  // by the language
-  EXPECT_EQ(configAct.dModoZoom, 1);
-  EXPECT_EQ(configAct.listaColores, (std::vector<int>{0xFF0000, 0x0000FF}));
-  EXPECT_EQ(configAct.dNumColores, 2);
+    Write("; a comment the program does not keep\n"
+          "[language]\n"
+          "current = 1\n"
+          "Numero = 3\n"
+          "0 = \"Español\"\n"
+          "1 = \"English\"\n"
+          "[TREE]\n"
+          "Directorio = \"/datos/oscilos\"\n"
+          "[CANALES]\n"
+          "Analogico = 4\n"
+          "Digital = 16\n"
+          "[PRINT]\n"
+          "Graficos = 3\n"
+          "Color = 1\n"
+          "Titulo = 0\n"
+          "Landscape = 1\n"
+          "[TIT-IDI]\n"
+          "0 = \"Informe\"\n"
+          "1 = \"Report \\\"A\\\"\"\n"
+          "[COLOR]\n"
+          "Numero = 2\n"
+          "0 = 16711680\n"
+          "1 = 255\n");
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 1);
+    ASSERT_EQ(configAct.dNumIdiomas, 3);
+    ASSERT_EQ(configAct.listaIdiomas.size(), 3u);
+    EXPECT_EQ(configAct.listaIdiomas[0].sNombre, "Español");
+    EXPECT_EQ(configAct.listaIdiomas[1].sNombre, "English");
+    EXPECT_EQ(configAct.listaIdiomas[2].sNombre, ""); // missing item
+    EXPECT_EQ(configAct.listaIdiomas[2].dNumero, 2);
+    EXPECT_EQ(configAct.sDirInicio, "/datos/oscilos");
+    EXPECT_EQ(configAct.sDirActual, "");
+    EXPECT_EQ(configAct.dMaxAnalogicos, 4);
+    EXPECT_EQ(configAct.dMaxDigitales, 16);
+    EXPECT_EQ(configAct.dGraficosPagina, 3);
+    EXPECT_EQ(configAct.dImprimirColor, 1);
+    EXPECT_EQ(configAct.dLandscape, 1);
+    EXPECT_EQ(configAct.sTituloInforme, "Report \"A\""); // by the language
+    EXPECT_EQ(configAct.dModoZoom, 1);
+    EXPECT_EQ(configAct.listaColores, (std::vector<int>{0xFF0000, 0x0000FF}));
+    EXPECT_EQ(configAct.dNumColores, 2);
 }
 
 TEST_F(ConfigFile, LimitsAndCutsOnLoading) {
-  struct Case {
-    const char *graficos;
-    int expected;
-  } cases[] = {{"0", 1}, {"-5", 1}, {"1", 1}, {"6", 6}, {"x", 1}};
-  for (const Case &c : cases) {
-    Write(std::string("[PRINT]\nGraficos = ") + c.graficos +
-          "\n[CANALES]\nAnalogico = 0\nDigital = -3\n");
-    vLeerConfig();
-    EXPECT_EQ(configAct.dGraficosPagina, c.expected) << c.graficos;
-    EXPECT_EQ(configAct.dMaxAnalogicos, 1);
-    EXPECT_EQ(configAct.dMaxDigitales, 1);
-  }
+    struct Case {
+        const char* graficos;
+        int expected;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"1", 1}, {"6", 6}, {"x", 1}};
+    for (const Case& c : cases) {
+        Write(std::string("[PRINT]\nGraficos = ") + c.graficos +
+              "\n[CANALES]\nAnalogico = 0\nDigital = -3\n");
+        vLeerConfig();
+        EXPECT_EQ(configAct.dGraficosPagina, c.expected) << c.graficos;
+        EXPECT_EQ(configAct.dMaxAnalogicos, 1);
+        EXPECT_EQ(configAct.dMaxDigitales, 1);
+    }
 
-  Write("[LANGUAGE]\nCurrent = 0\nNumero = 1\n0 = \"" + std::string(400, 'n') +
-        "\"\n[TREE]\nDirectorio = \"" + std::string(1200, 'd') +
-        "\"\n[TIT-IDI]\n0 = \"" + std::string(350, 't') + "\"\n");
-  vLeerConfig();
-  EXPECT_EQ(configAct.listaIdiomas.at(0).sNombre.size(), 299u);
-  EXPECT_EQ(configAct.sDirInicio.size(), 999u);
-  EXPECT_EQ(configAct.sTituloInforme.size(), 299u);
+    Write("[LANGUAGE]\nCurrent = 0\nNumero = 1\n0 = \"" + std::string(400, 'n') +
+          "\"\n[TREE]\nDirectorio = \"" + std::string(1200, 'd') + "\"\n[TIT-IDI]\n0 = \"" +
+          std::string(350, 't') + "\"\n");
+    vLeerConfig();
+    EXPECT_EQ(configAct.listaIdiomas.at(0).sNombre.size(), 299u);
+    EXPECT_EQ(configAct.sDirInicio.size(), 999u);
+    EXPECT_EQ(configAct.sTituloInforme.size(), 299u);
 }
 
 TEST_F(ConfigFile, ColourList) {
-  struct Case {
-    const char *items;
-    std::vector<int> expected;
-  } cases[] = {
-      {"Numero = 0\n0 = 5\n", {}},
-      {"Numero = -2\n", {}},
-      {"Numero = 3\n0 = 10\n2 = 30\n", {10, 10, 30}},  // a gap repeats
-      {"Numero = 2\n0 = bad\n1 = 7\n", {0x0000C0, 7}}, // first: the default
-      {"Numero = 2\n", {0x0000C0, 0x0000C0}},
-  };
-  for (const Case &c : cases) {
-    Write(std::string("[COLOR]\n") + c.items);
+    struct Case {
+        const char* items;
+        std::vector<int> expected;
+    } cases[] = {
+        {"Numero = 0\n0 = 5\n", {}},
+        {"Numero = -2\n", {}},
+        {"Numero = 3\n0 = 10\n2 = 30\n", {10, 10, 30}},  // a gap repeats
+        {"Numero = 2\n0 = bad\n1 = 7\n", {0x0000C0, 7}}, // first: the default
+        {"Numero = 2\n", {0x0000C0, 0x0000C0}},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("[COLOR]\n") + c.items);
+        vLeerConfig();
+        EXPECT_EQ(configAct.listaColores, c.expected) << c.items;
+        EXPECT_EQ(configAct.dNumColores, int(c.expected.size())) << c.items;
+    }
+    // A count the file cannot back is not allocated.
+    Write("[COLOR]\nNumero = 2000000000\n0 = 1\n[LANGUAGE]\nNumero = 2000000000\n");
     vLeerConfig();
-    EXPECT_EQ(configAct.listaColores, c.expected) << c.items;
-    EXPECT_EQ(configAct.dNumColores, int(c.expected.size())) << c.items;
-  }
-  // A count the file cannot back is not allocated.
-  Write("[COLOR]\nNumero = 2000000000\n0 = 1\n[LANGUAGE]\nNumero = 2000000000\n");
-  vLeerConfig();
-  EXPECT_EQ(configAct.dNumColores, kConfigMaxEntradas);
-  EXPECT_EQ(configAct.listaColores.size(), std::size_t(kConfigMaxEntradas));
-  EXPECT_EQ(configAct.listaIdiomas.size(), std::size_t(kConfigMaxEntradas));
+    EXPECT_EQ(configAct.dNumColores, kConfigMaxEntradas);
+    EXPECT_EQ(configAct.listaColores.size(), std::size_t(kConfigMaxEntradas));
+    EXPECT_EQ(configAct.listaIdiomas.size(), std::size_t(kConfigMaxEntradas));
 }
 
 TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
-  Write(
-      "[EXTRA]\nkeep = 1\n"
-      "[LANGUAGE]\nCurrent = 0\nNumero = 2\n0 = \"Español\"\n1 = \"English\"\n"
-      "[IDIOMAS]\n0a = 0\n07 = 9\n"
-      "[TIT-IDI]\n0 = \"Mi título\"\n"
-      "[PRINT]\nGraficos = 2\nColor = 1\nLandscape = 0\n"
-      "[CANALES]\nAnalogico = 3\nDigital = 8\n"
-      "[COLOR]\nNumero = 2\n0 = 255\n1 = 65280\n");
-  vLeerConfig();
-  ASSERT_EQ(configAct.sTituloInforme, "Mi título");
-  // What the dialogs change during the run.
-  configAct.dIdiomaSiguiente = 1;
-  configAct.sDirInicio = "/home/u/\"x\"";
-  configAct.sTituloInforme = "Changed in the print dialog";
-  configAct.dLandscape = 1;
-  configAct.listaColores.push_back(0xC00000);
-  configAct.dNumColores = 3;
-  vGuardarConfig();
-  EXPECT_EQ(Read(),
-            "[LANGUAGE]\n"
-            "Current = 1\n"
-            "Numero = 2\n"
-            "0 = \"Español\"\n"
-            "1 = \"English\"\n"
-            "\n"
-            "[IDIOMAS]\n"
-            "0a = 0\n"
-            "09 = 1\n"
-            "16 = 2\n"
-            "0c = 3\n"
-            "\n"
-            "[TREE]\n"
-            "Directorio = \"/home/u/\\\"x\\\"\"\n"
-            "\n"
-            "[CANALES]\n"
-            "Analogico = 3\n"
-            "Digital = 8\n"
-            "\n"
-            "[PRINT]\n"
-            "Graficos = 2\n"
-            "Color = 1\n"
-            "Titulo = 0\n"
-            "Landscape = 1\n"
-            "\n"
-            "[TIT-IDI]\n"
-            "0 = \"Informe sobre oscilos - QOR\"\n"
-            "1 = \"Oscillographic Report - QOR\"\n"
-            "2 = \"Informe de oscilos - QOR\"\n"
-            "3 = \"Rapport d'oscillogramme - QOR\"\n"
-            "\n"
-            "[COLOR]\n"
-            "Numero = 3\n"
-            "0 = 255\n"
-            "1 = 65280\n"
-            "2 = 12582912\n");
-  // The running program keeps its language; the next start takes the new one.
-  EXPECT_EQ(configAct.dIdioma, 0);
-  vLeerConfig();
-  EXPECT_EQ(configAct.dIdioma, 1);
-  EXPECT_EQ(configAct.sTituloInforme, "Oscillographic Report - QOR");
-  EXPECT_EQ(configAct.sDirInicio, "/home/u/\"x\"");
-  EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
+    Write("[EXTRA]\nkeep = 1\n"
+          "[LANGUAGE]\nCurrent = 0\nNumero = 2\n0 = \"Español\"\n1 = \"English\"\n"
+          "[IDIOMAS]\n0a = 0\n07 = 9\n"
+          "[TIT-IDI]\n0 = \"Mi título\"\n"
+          "[PRINT]\nGraficos = 2\nColor = 1\nLandscape = 0\n"
+          "[CANALES]\nAnalogico = 3\nDigital = 8\n"
+          "[COLOR]\nNumero = 2\n0 = 255\n1 = 65280\n");
+    vLeerConfig();
+    ASSERT_EQ(configAct.sTituloInforme, "Mi título");
+    // What the dialogs change during the run.
+    configAct.dIdiomaSiguiente = 1;
+    configAct.sDirInicio = "/home/u/\"x\"";
+    configAct.sTituloInforme = "Changed in the print dialog";
+    configAct.dLandscape = 1;
+    configAct.listaColores.push_back(0xC00000);
+    configAct.dNumColores = 3;
+    vGuardarConfig();
+    EXPECT_EQ(Read(), "[LANGUAGE]\n"
+                      "Current = 1\n"
+                      "Numero = 2\n"
+                      "0 = \"Español\"\n"
+                      "1 = \"English\"\n"
+                      "\n"
+                      "[IDIOMAS]\n"
+                      "0a = 0\n"
+                      "09 = 1\n"
+                      "16 = 2\n"
+                      "0c = 3\n"
+                      "\n"
+                      "[TREE]\n"
+                      "Directorio = \"/home/u/\\\"x\\\"\"\n"
+                      "\n"
+                      "[CANALES]\n"
+                      "Analogico = 3\n"
+                      "Digital = 8\n"
+                      "\n"
+                      "[PRINT]\n"
+                      "Graficos = 2\n"
+                      "Color = 1\n"
+                      "Titulo = 0\n"
+                      "Landscape = 1\n"
+                      "\n"
+                      "[TIT-IDI]\n"
+                      "0 = \"Informe sobre oscilos - QOR\"\n"
+                      "1 = \"Oscillographic Report - QOR\"\n"
+                      "2 = \"Informe de oscilos - QOR\"\n"
+                      "3 = \"Rapport d'oscillogramme - QOR\"\n"
+                      "\n"
+                      "[COLOR]\n"
+                      "Numero = 3\n"
+                      "0 = 255\n"
+                      "1 = 65280\n"
+                      "2 = 12582912\n");
+    // The running program keeps its language; the next start takes the new one.
+    EXPECT_EQ(configAct.dIdioma, 0);
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 1);
+    EXPECT_EQ(configAct.sTituloInforme, "Oscillographic Report - QOR");
+    EXPECT_EQ(configAct.sDirInicio, "/home/u/\"x\"");
+    EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
 }
 
 TEST_F(ConfigFile, MissingFileIsCreatedAtExit) {
-  vLeerConfig();
-  vGuardarConfig();
-  vLeerConfig();
-  EXPECT_EQ(configAct.dGraficosPagina, 1);
-  EXPECT_NE(Read().find("[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n"),
-            std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Config"),
-                          fs::directory_iterator()),
-            1);
+    vLeerConfig();
+    vGuardarConfig();
+    vLeerConfig();
+    EXPECT_EQ(configAct.dGraficosPagina, 1);
+    EXPECT_NE(Read().find("[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Config"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ConfigFile, UnreadableFileIsNotReplaced) {
-  // A file the reader refuses (too large to be a settings file) stands for
-  // one that exists but cannot be read.
-  {
-    std::ofstream f(File(), std::ios::binary);
-    f << "[LANGUAGE]\nCurrent = 2\n";
-  }
-  fs::resize_file(File(), 64u * 1024u * 1024u);  // sparse, cheap
-  vLeerConfig();
-  EXPECT_EQ(configAct.dIdioma, 0);  // nothing was read
-  configAct.dIdiomaSiguiente = 1;
-  vGuardarConfig();
-  EXPECT_EQ(fs::file_size(File()), 64u * 1024u * 1024u);
-  std::ifstream f(File(), std::ios::binary);
-  std::string head(23, '\0');
-  f.read(head.data(), 23);
-  EXPECT_EQ(head, "[LANGUAGE]\nCurrent = 2\n");
+    // A file the reader refuses (too large to be a settings file) stands for
+    // one that exists but cannot be read.
+    {
+        std::ofstream f(File(), std::ios::binary);
+        f << "[LANGUAGE]\nCurrent = 2\n";
+    }
+    fs::resize_file(File(), 64u * 1024u * 1024u); // sparse, cheap
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 0); // nothing was read
+    configAct.dIdiomaSiguiente = 1;
+    vGuardarConfig();
+    EXPECT_EQ(fs::file_size(File()), 64u * 1024u * 1024u);
+    std::ifstream f(File(), std::ios::binary);
+    std::string head(23, '\0');
+    f.read(head.data(), 23);
+    EXPECT_EQ(head, "[LANGUAGE]\nCurrent = 2\n");
 }
 
 TEST_F(ConfigFile, WriteFailureKeepsTheOldFile) {
-  Write("[LANGUAGE]\nCurrent = 1\n");
-  vLeerConfig();
-  fs::remove_all(dir / "Config");  // the folder is gone at exit
-  vGuardarConfig();                // no crash, no message, nothing written
-  EXPECT_FALSE(fs::exists(dir / "Config"));
+    Write("[LANGUAGE]\nCurrent = 1\n");
+    vLeerConfig();
+    fs::remove_all(dir / "Config"); // the folder is gone at exit
+    vGuardarConfig();               // no crash, no message, nothing written
+    EXPECT_FALSE(fs::exists(dir / "Config"));
 }
 
 TEST(ConfigPaths, ProgramFilesAreFoundFromTheProgramDirectory) {
-  vSetProgramDir("/opt/osc");
-  EXPECT_EQ(sRutaPrograma(".\\Config\\LangUi.ini"), "/opt/osc/Config/LangUi.ini");
-  EXPECT_EQ(sRutaPrograma("Config/Config.ini"), "/opt/osc/Config/Config.ini");
-  EXPECT_EQ(sRutaPrograma("\\Iconos\\MINIMIZAR.ico"), "/opt/osc/Iconos/MINIMIZAR.ico");
-  vSetProgramDir("/opt/osc/");
-  EXPECT_EQ(sRutaPrograma("Help"), "/opt/osc/Help");
-  vSetProgramDir("");
-  // By default: the folder of the running executable (tests/ in the build).
-  EXPECT_EQ(fs::path(sGetProgramDir()), fs::canonical("/proc/self/exe").parent_path());
+    vSetProgramDir("/opt/osc");
+    EXPECT_EQ(sRutaPrograma(".\\Config\\LangUi.ini"), "/opt/osc/Config/LangUi.ini");
+    EXPECT_EQ(sRutaPrograma("Config/Config.ini"), "/opt/osc/Config/Config.ini");
+    EXPECT_EQ(sRutaPrograma("\\Iconos\\MINIMIZAR.ico"), "/opt/osc/Iconos/MINIMIZAR.ico");
+    vSetProgramDir("/opt/osc/");
+    EXPECT_EQ(sRutaPrograma("Help"), "/opt/osc/Help");
+    vSetProgramDir("");
+    // By default: the folder of the running executable (tests/ in the build).
+    EXPECT_EQ(fs::path(sGetProgramDir()), fs::canonical("/proc/self/exe").parent_path());
 }

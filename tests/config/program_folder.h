@@ -11,15 +11,15 @@
 #include <filesystem>
 
 class ProgramFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = ScratchDir("osc_cfg_");
-    std::filesystem::create_directories(dir / "Config");
-    vSetProgramDir(dir.string());
-  }
-  void TearDown() override {
-    vSetProgramDir("");
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
+protected:
+    void SetUp() override {
+        dir = ScratchDir("osc_cfg_");
+        std::filesystem::create_directories(dir / "Config");
+        vSetProgramDir(dir.string());
+    }
+    void TearDown() override {
+        vSetProgramDir("");
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
 };

@@ -19,7 +19,7 @@ class Cursores : public EntornoGrafico {
 protected:
     void SetUp() override {
         EntornoGrafico::SetUp();
-        uiSetPointer(UI_POINTER_DEFAULT);  // cursor mode
+        uiSetPointer(UI_POINTER_DEFAULT); // cursor mode
         configAct.dModoZoom = kZoomTiempo;
     }
     // A new window holding one analogue channel with samples `v`; the graph.
@@ -83,8 +83,8 @@ TEST_F(Cursores, NearestSampleTakesTheLaterOneOnEqualDistances) {
     const struct {
         double x, xs, ys;
     } casos[] = {
-        {400.0, 0.0, 10.0},    {500.0, 1000.0, 20.0},  // equal distances: the later sample
-        {1999.0, 2000.0, 30.0}, {2000.0, 2000.0, 30.0},  // exactly the last sample
+        {400.0, 0.0, 10.0},     {500.0, 1000.0, 20.0},  // equal distances: the later sample
+        {1999.0, 2000.0, 30.0}, {2000.0, 2000.0, 30.0}, // exactly the last sample
         {2500.0, 2500.0, 0.0},                          // beyond the last: the position itself
         {-300.0, 0.0, 10.0},                            // before the first: the first
     };
@@ -94,14 +94,15 @@ TEST_F(Cursores, NearestSampleTakesTheLaterOneOnEqualDistances) {
         vValor(g, c.x, xs, ys, rms);
         EXPECT_DOUBLE_EQ(xs, c.xs);
         EXPECT_DOUBLE_EQ(ys, c.ys);
-        EXPECT_DOUBLE_EQ(rms, 0.0);  // no full cycle before any of them
+        EXPECT_DOUBLE_EQ(rms, 0.0); // no full cycle before any of them
     }
 }
 
 TEST_F(Cursores, EffectiveValueCoversTheCycleEndingAtTheSample) {
     // 50 Hz at 1000 samples per second: 20 samples per cycle.
     std::vector<int> seno;
-    for (int k = 0; k < 45; ++k) seno.push_back(static_cast<int>(std::lround(1000.0 * std::sin(2 * M_PI * k / 20.0 + 0.3))));
+    for (int k = 0; k < 45; ++k)
+        seno.push_back(static_cast<int>(std::lround(1000.0 * std::sin(2 * M_PI * k / 20.0 + 0.3))));
     const int g = dGrafico(seno, "eficaz", 1000.0);
     auto eficaz = [&](int desde, int hasta) {
         double s = 0;
@@ -118,7 +119,7 @@ TEST_F(Cursores, EffectiveValueCoversTheCycleEndingAtTheSample) {
         vValor(g, fT(g, c.indice) - 300.0, xs, ys, rms);
         EXPECT_DOUBLE_EQ(ys, seno[c.indice]);
         EXPECT_NEAR(rms, c.rms, 1e-9);
-        if (c.rms > 0) EXPECT_NEAR(rms, 1000.0 / std::sqrt(2.0), 2.0);  // a whole cycle of a sine
+        if (c.rms > 0) EXPECT_NEAR(rms, 1000.0 / std::sqrt(2.0), 2.0); // a whole cycle of a sine
     }
     // A record timed by its time stamps has no samples per cycle: no effective value.
     const int h = dGrafico(seno, "sellos");
@@ -162,7 +163,7 @@ TEST_F(Cursores, SamplesPerCycleFromTheRateCoveringTheSample) {
     h.lineFrequency = 0.0;
     EXPECT_EQ(dObtenerFrecuenciaFasor(h, 10), 0);
     h.lineFrequency = 50.0;
-    h.rateCount = 7;  // more than the table holds
+    h.rateCount = 7; // more than the table holds
     EXPECT_EQ(dObtenerFrecuenciaFasor(h, 350), 0);
 }
 
@@ -180,7 +181,7 @@ TEST_F(Cursores, MousePositionMapsOntoThePlottingArea) {
         int dentro;
         double x, y;
     } casos[] = {
-        {a.left, a.top, 1, 1000.0, 30.0},  // the top edge is the highest Y
+        {a.left, a.top, 1, 1000.0, 30.0}, // the top edge is the highest Y
         {a.left + a.width, a.top + a.height, 1, 5000.0, -10.0},
         {a.left + a.width / 2, a.top + a.height / 4, 1, 1000.0 + 4000.0 * (a.width / 2) / a.width,
          30.0 - 40.0 * (a.height / 4) / a.height},
@@ -208,12 +209,12 @@ TEST_F(Cursores, ArmingTakesTheNearerShownCursorWithinAFiftiethOfTheRange) {
         double clic;
         int armado;
     } casos[] = {
-        {10000, 50000, false, 11500, kCursor1},  // 1500 from the first: within 2000
+        {10000, 50000, false, 11500, kCursor1}, // 1500 from the first: within 2000
         {10000, 50000, false, 48400, kCursor2},
-        {10000, 15000, false, 12500, kCursorNinguno},  // 2500 from both
-        {10000, 10000, false, 10500, kCursor2},        // equal distances: the second
+        {10000, 15000, false, 12500, kCursorNinguno}, // 2500 from both
+        {10000, 10000, false, 10500, kCursor2},       // equal distances: the second
         {10000, 11000, false, 10400, kCursor1},
-        {10000, 11000, true, 10400, kCursor2},        // a hidden cursor is never armed
+        {10000, 11000, true, 10400, kCursor2}, // a hidden cursor is never armed
         {10000, 80000, true, 10400, kCursorNinguno},
     };
     for (const auto& c : casos) {
@@ -258,7 +259,7 @@ TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
     // The value readout: the first channel's nearest sample, in blue.
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfValor), 3.0 * std::lround(x / 1000.0));
     EXPECT_EQ(uiGetCtrlTextColor(g, kGrfValor), kColorCursor1);
-    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0);  // the other cursor stays
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0); // the other cursor stays
 }
 
 TEST_F(Cursores, ClickFarFromBothCursorsMovesNothing) {
@@ -307,7 +308,7 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
         uiSetCtrlInt(g[0], kGrfCursorMovil, kCursor1);
         uiSimulateEvent(g[0], kGrfGraph, UI_EVENT_VALUE_CHANGED);
         EXPECT_EQ(dGetGraficoActivo(), g[0]);
-        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), c.x);  // stored everywhere
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), c.x); // stored everywhere
         EXPECT_EQ(bVisible(g[1], kCursor1), c.enOtro);
         if (c.enOtro) EXPECT_DOUBLE_EQ(fX(g[1], kCursor1), c.x);
         // Each graph reads its own first channel.
@@ -323,7 +324,7 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
 
 TEST_F(Cursores, SuperposedWindowShowsNoValueReadout) {
     const std::vector<int> g = vDosGraficos("super", 1);
-    ASSERT_EQ(g.size(), 1u);  // both currents share one graph
+    ASSERT_EQ(g.size(), 1u); // both currents share one graph
     vSetGrafico(g[0]);
     uiSetCtrlDouble(g[0], kGrfValor, -7.0);
     uiSetCursorPos(g[0], kGrfGraph, kCursor2, 6000.0, 0.0);
@@ -415,11 +416,11 @@ TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
                       UI_EVENT_LEFT_DOUBLE_CLICK, UI_EVENT_RIGHT_CLICK})
         uiSimulateGraphMouse(g, kGrfGraph, event, 60, 30);
     double xs = 1, ys = 1, rms = 1;
-    vGetValorXY(g, "", 12345, 0, 10.0, xs, ys, rms);  // no such trace
+    vGetValorXY(g, "", 12345, 0, 10.0, xs, ys, rms); // no such trace
     EXPECT_DOUBLE_EQ(xs, 10.0);
     EXPECT_DOUBLE_EQ(ys, 0.0);
     EXPECT_FALSE(bVisible(g, kCursor2));
     EXPECT_EQ(uiPopupLog().size(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -26,14 +26,14 @@
 struct CanalPrueba {
     std::string nombre;
     std::string unidades;
-    std::vector<int> muestras;  // values are the samples (a = 1, b = 0)
+    std::vector<int> muestras; // values are the samples (a = 1, b = 0)
     double primario = 1.0;
     double secundario = 1.0;
 };
 
 struct DigitalPrueba {
     std::string nombre;
-    std::vector<int> muestras;  // 0 or 1
+    std::vector<int> muestras; // 0 or 1
 };
 
 struct RegistroPrueba {
@@ -42,7 +42,7 @@ struct RegistroPrueba {
     std::string inicio = "01/01/2000,10:00:00.000000";
     std::string disparo = "01/01/2000,10:00:00.100000";
     std::string equipo = "RELE";
-    double tasa = 1000.0;  // samples per second: sample k (from 1) at k ms
+    double tasa = 1000.0; // samples per second: sample k (from 1) at k ms
 };
 
 inline size_t dMuestras(const RegistroPrueba& r) {

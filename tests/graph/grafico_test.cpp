@@ -14,9 +14,7 @@ namespace {
 class Grafico : public EntornoGrafico {
 protected:
     // Y range the graph control shows.
-    static void vRangoY(int g, double& lo, double& hi) {
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi);
-    }
+    static void vRangoY(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi); }
     // The values a trace plots.
     static std::vector<double> vValores(int g, int plot) {
         UiArray x, y;
@@ -27,25 +25,25 @@ protected:
 
 TEST_F(Grafico, CurrentsAndVoltagesOfAPlainWindowShareTheirClassScale) {
     RegistroPrueba r;
-    r.analogicos = {{"IA", "A", {10, -20, 30}},    {"IB", "Amp", {5, 6, 7}},
-                    {"IC", "kA", {1, 2, 3}},       {"VA", "V", {100, -400, 50}},
+    r.analogicos = {{"IA", "A", {10, -20, 30}},
+                    {"IB", "Amp", {5, 6, 7}},
+                    {"IC", "kA", {1, 2, 3}},
+                    {"VA", "V", {100, -400, 50}},
                     {"VB", "V", {300, 200, 250}}};
     const std::string path = sEscribirRegistro(dir_, "mixto", r);
     const int w = dVentana();
     vAbrir(path, 5, 0);
 
     const std::vector<int> g = vGraficos(w);
-    ASSERT_EQ(g.size(), 5u);  // one graph per analogue channel
+    ASSERT_EQ(g.size(), 5u); // one graph per analogue channel
     // Class 0 (units beginning with "A"): IA and IB. kA is class 1, with V.
     struct Esperado {
         int clase;
         double lo, hi, propioMin, propioMax;
         const char* nombre;
     } esperados[] = {
-        {0, -20, 30, -20, 30, "IA -> (A)"},
-        {0, -20, 30, 5, 7, "IB -> (Amp)"},
-        {1, -400, 300, 1, 3, "IC -> (kA)"},
-        {1, -400, 300, -400, 100, "VA -> (V)"},
+        {0, -20, 30, -20, 30, "IA -> (A)"},    {0, -20, 30, 5, 7, "IB -> (Amp)"},
+        {1, -400, 300, 1, 3, "IC -> (kA)"},    {1, -400, 300, -400, 100, "VA -> (V)"},
         {1, -400, 300, 200, 300, "VB -> (V)"},
     };
     for (size_t i = 0; i < g.size(); ++i) {
@@ -104,7 +102,7 @@ TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
     EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), -2.0);
     double lo = 0, hi = 0;
     vRangoY(g, lo, hi);
-    EXPECT_DOUBLE_EQ(lo, -4.0);  // a negative factor turns the extremes over
+    EXPECT_DOUBLE_EQ(lo, -4.0); // a negative factor turns the extremes over
     EXPECT_DOUBLE_EQ(hi, 2.0);
     EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(w, g, plot) + "MAXMIN"),
               "MAX: 2.00, min: -4.00");
@@ -130,7 +128,7 @@ TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
         const double base = niveles[fila - 1];
         EXPECT_EQ(v, (std::vector<double>{base, base + 1, base + 1, base}));
     }
-    EXPECT_EQ(dCelda(g[1], kCanOffset, 1), 4);  // the fourth starts a new stack
+    EXPECT_EQ(dCelda(g[1], kCanOffset, 1), 4); // the fourth starts a new stack
     EXPECT_EQ(uiGetCtrlInt(g[0], kGrfTipo), 1);
     EXPECT_EQ(uiGetCtrlInt(g[0], kGrfClase), -1);
     // Each digital channel adds its baseline: two plots per channel.
@@ -147,8 +145,11 @@ TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
 TEST_F(Grafico, SuperposedWindowSharesGraphsByKindAndUnitClass) {
     configAct.dMaxAnalogicos = 2;
     RegistroPrueba r;
-    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {1, 2}}, {"IC", "A", {1, 2}},
-                    {"VA", "V", {1, 2}}, {"VB", "V", {1, 2}}};
+    r.analogicos = {{"IA", "A", {1, 2}},
+                    {"IB", "A", {1, 2}},
+                    {"IC", "A", {1, 2}},
+                    {"VA", "V", {1, 2}},
+                    {"VB", "V", {1, 2}}};
     r.digitales = {{"D1", {0, 1}}, {"D2", {1, 0}}};
     const std::string path = sEscribirRegistro(dir_, "superpuesto", r);
     const int w = dVentana(1);
@@ -198,7 +199,7 @@ TEST_F(Grafico, ColourAndLineStyleTurns) {
         int color, estilo, colorEsperado, estiloEsperado;
     } casos[] = {
         {-1, -1, 0x111111, 0}, {-1, -1, 0x222222, 1}, {0xABCDEF, -1, 0xABCDEF, 2},
-        {-1, 2, 0x333333, 2},  // an explicit style sets the turn without advancing it
+        {-1, 2, 0x333333, 2}, // an explicit style sets the turn without advancing it
         {-1, -1, 0x111111, 2}, {-1, -1, 0x222222, 3}, {-1, -1, 0x333333, 4},
     };
     int canal = 0;
@@ -213,7 +214,7 @@ TEST_F(Grafico, ColourAndLineStyleTurns) {
         EXPECT_EQ(dCelda(g, kCanEstilo, fila), c.estiloEsperado);
         EXPECT_EQ(uiGetPlotColor(g, kGrfGraph, plot), c.colorEsperado);
     }
-    EXPECT_EQ(mdTurnoEstilo, 0);  // after 4 it returns to 0
+    EXPECT_EQ(mdTurnoEstilo, 0); // after 4 it returns to 0
 }
 
 TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
@@ -222,26 +223,26 @@ TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
     const std::string path = sEscribirRegistro(dir_, "modulo", r);
     dVentana();
     mdTurnoColor = 2;
-    configAct.listaColores = {0x0000AA, 0x00AA00};  // the list shrank under the turn
+    configAct.listaColores = {0x0000AA, 0x00AA00}; // the list shrank under the turn
     const int plot = dAddCanal(path, 1, 1, -1, -1, 1.0, 0);
     ASSERT_GT(plot, 0);
     EXPECT_EQ(uiGetPlotColor(dGetGraficoActivo(), kGrfGraph, plot), 0x0000AA);
-    configAct.listaColores.clear();  // no colours at all still plots
+    configAct.listaColores.clear(); // no colours at all still plots
     EXPECT_GT(dAddCanal(path, 2, 1, -1, -1, 1.0, 1), 0);
 }
 
 TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
     RegistroPrueba corto;
-    corto.digitales = {{"D1", {0, 1, 1}}};               // 1000 .. 3000 us
+    corto.digitales = {{"D1", {0, 1, 1}}}; // 1000 .. 3000 us
     RegistroPrueba largo;
-    largo.digitales = {{"D9", {0, 1, 1, 1, 1, 0}}};      // 1000 .. 6000 us
+    largo.digitales = {{"D9", {0, 1, 1, 1, 1, 0}}}; // 1000 .. 6000 us
     const std::string a = sEscribirRegistro(dir_, "corto", corto);
     const std::string b = sEscribirRegistro(dir_, "largo", largo);
     const int w = dVentana();
     ASSERT_GT(dAddCanal(a, 1, 1, -1, -1, 1.0, 1), 0);
     const int g = vGraficos(w).front();
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);  // the first sample is later
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0); // the first sample is later
         EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 3000.0);
     }
     ASSERT_GT(dAddCanal(b, 1, 1, -1, -1, 1.0, 1), 0);
@@ -256,8 +257,8 @@ TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
 
 TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) {
     RegistroPrueba corto, largo;
-    corto.analogicos = {{"IA", "A", {1, 2, 3}}};           // to 3000 us
-    largo.analogicos = {{"IB", "A", {1, 2, 3, 4, 5, 6}}};  // to 6000 us
+    corto.analogicos = {{"IA", "A", {1, 2, 3}}};          // to 3000 us
+    largo.analogicos = {{"IB", "A", {1, 2, 3, 4, 5, 6}}}; // to 6000 us
     const std::string a = sEscribirRegistro(dir_, "sc", corto);
     const std::string b = sEscribirRegistro(dir_, "sl", largo);
     const int w = dVentana();
@@ -268,7 +269,7 @@ TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) 
     ASSERT_EQ(g.size(), 2u);
     double lo = 0, hi = 0;
     uiGetAxisRange(g[0], kGrfGraph, UI_AXIS_X, lo, hi);
-    EXPECT_DOUBLE_EQ(hi, 3000.0);  // not the last of a series: nothing spread yet
+    EXPECT_DOUBLE_EQ(hi, 3000.0); // not the last of a series: nothing spread yet
     ASSERT_GT(dAddCanal(b, 1, 0, -1, -1, 1.0, 1), 0);
     for (int graph : vGraficos(w)) {
         uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, lo, hi);
@@ -424,4 +425,4 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
     }
 }
 
-}  // namespace
+} // namespace

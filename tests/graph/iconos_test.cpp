@@ -30,7 +30,7 @@ protected:
     // A window of analogue graphs, one per channel, each 0 .. 10000 us.
     std::vector<int> vVentana(int canales, const std::string& nombre) {
         RegistroPrueba r;
-        r.tasa = 0.0;  // timed by its stamps: sample k at k * 1000 us
+        r.tasa = 0.0; // timed by its stamps: sample k at k * 1000 us
         for (int i = 0; i < canales; ++i)
             r.analogicos.push_back({"I" + std::to_string(i), "A", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
         const std::string path = sEscribirRegistro(dir_, nombre, r);
@@ -105,7 +105,7 @@ TEST_F(Iconos, TimeUnitConvertsTheFiveFields) {
     for (int i = 0; i < 5; ++i) uiSetCtrlDouble(pnlIconos, campos[i], valores[i]);
     const struct {
         int unidad;
-        double escala;  // of the values above
+        double escala; // of the values above
         int decimales;
         double paso;
     } casos[] = {{1, 1000.0, 0, 1000.0}, {1000000, 0.001, 6, 0.001}, {1000, 1.0, 3, 1.0}};
@@ -134,7 +134,7 @@ TEST_F(Iconos, TypedCursorTimePlacesTheCursorWhereTheRangeHoldsIt) {
     const int w = uiPanelParent(g[0]);
     uiSetAxisRange(g[1], kGrfGraph, UI_AXIS_X, false, 0.0, 4000.0);
     vSetGrafico(g[0]);
-    vCambio(ICONOS_CURSOR1, 5.0);  // not synchronised: the active graph only
+    vCambio(ICONOS_CURSOR1, 5.0); // not synchronised: the active graph only
     EXPECT_DOUBLE_EQ(fX(g[0], kCursor1), 5000.0);
     EXPECT_EQ(uiGetCursorColor(g[0], kGrfGraph, kCursor1), kColorCursor1);
     EXPECT_EQ(uiGetCursorColor(g[1], kGrfGraph, kCursor1), UI_TRANSPARENT);
@@ -145,7 +145,7 @@ TEST_F(Iconos, TypedCursorTimePlacesTheCursorWhereTheRangeHoldsIt) {
         EXPECT_DOUBLE_EQ(fX(x, kCursor2), 3000.0);
         EXPECT_EQ(uiGetCursorColor(x, kGrfGraph, kCursor2), kColorCursor2);
     }
-    vCambio(ICONOS_CURSOR2, 6.0);  // beyond the second graph's range: hidden there
+    vCambio(ICONOS_CURSOR2, 6.0); // beyond the second graph's range: hidden there
     EXPECT_DOUBLE_EQ(fX(g[0], kCursor2), 6000.0);
     EXPECT_EQ(uiGetCursorColor(g[1], kGrfGraph, kCursor2), UI_TRANSPARENT);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 1.0);
@@ -226,11 +226,11 @@ TEST_F(Iconos, SuperposeToggleRebuildsOnlyWhenItDiffers) {
     const int nueva = dGetPnlOscilosFila(1);
     EXPECT_NE(nueva, w);
     EXPECT_EQ(uiGetCtrlInt(nueva, OSCILO_SUPERPUESTO), 1);
-    EXPECT_EQ(vGraficos(nueva).size(), 1u);  // both currents in one graph
+    EXPECT_EQ(vGraficos(nueva).size(), 1u); // both currents in one graph
 }
 
 TEST_F(Iconos, WindowAndGraphButtons) {
-    vPulsar(ICONOS_ADD_GRAFICO);  // no window: nothing
+    vPulsar(ICONOS_ADD_GRAFICO); // no window: nothing
     vPulsar(ICONOS_DEL_GRAFICO);
     EXPECT_EQ(dGetNumOscilos(), 0);
     vPulsar(ICONOS_ADD_OSCILO);
@@ -242,7 +242,7 @@ TEST_F(Iconos, WindowAndGraphButtons) {
     EXPECT_EQ(vGraficos(w).size(), 1u);
     vPulsar(ICONOS_NADA);
     EXPECT_EQ(dGetNumOscilos(), 1);
-    vPulsar(ICONOS_DEL_OSCILO);  // nothing unsaved: closed without a question
+    vPulsar(ICONOS_DEL_OSCILO); // nothing unsaved: closed without a question
     EXPECT_EQ(dGetNumOscilos(), 0);
 }
 
@@ -265,14 +265,14 @@ TEST_F(Iconos, ViewTogglesFollowTheMenuAndResizeTheArea) {
     EXPECT_FALSE(uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos));
     EXPECT_FALSE(uiIsMenuChecked(barra, kItemViewData));
     const int libre = uiGetPanelRect(pnlM_Oscilos).width;
-    EXPECT_GT(libre, ancho);  // the area takes the freed width
-    vViewData(0);  // already hidden: nothing changes
+    EXPECT_GT(libre, ancho); // the area takes the freed width
+    vViewData(0);            // already hidden: nothing changes
     EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, libre);
-    vViewData(1);  // the tree takes a quarter, at the area's right
+    vViewData(1); // the tree takes a quarter, at the area's right
     EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, 3 * libre / 4);
     EXPECT_EQ(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).left, 3 * libre / 4 + 3);
     EXPECT_GT(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width, 0);
     uiSetCtrlInt(pnlIconos, ICONOS_DATOS, 1);
 }
 
-}  // namespace
+} // namespace

@@ -81,15 +81,15 @@ TEST_F(Tiempo, XRangeHidesAndShowsTheCursorsAtTheirStoredPositions) {
     uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, lo, hi);
     EXPECT_DOUBLE_EQ(lo, 3000.0);
     EXPECT_DOUBLE_EQ(hi, 9000.0);
-    EXPECT_EQ(dColor(g, kCursor1), UI_TRANSPARENT);  // 2000 is outside
+    EXPECT_EQ(dColor(g, kCursor1), UI_TRANSPARENT); // 2000 is outside
     EXPECT_EQ(dColor(g, kCursor2), kColorCursor2);
     EXPECT_DOUBLE_EQ(fX(g, kCursor2), 7000.0);
-    EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT);  // a hidden marker stays hidden
+    EXPECT_EQ(dColor(g, kCursorTrigger), UI_TRANSPARENT); // a hidden marker stays hidden
     EXPECT_DOUBLE_EQ(fX(g, kCursorTrigger), 5000.0);
     EXPECT_EQ(uiGetCtrlInt(g, kGrfCursorMovil), kCursorNinguno);
 
     vSetEscalaX(0.0, 2500.0, 0);
-    EXPECT_EQ(dColor(g, kCursor1), kColorCursor1);  // back, in blue
+    EXPECT_EQ(dColor(g, kCursor1), kColorCursor1); // back, in blue
     EXPECT_DOUBLE_EQ(fX(g, kCursor1), 2000.0);
     EXPECT_EQ(dColor(g, kCursor2), UI_TRANSPARENT);
     // The stored positions survive the changes of range.
@@ -107,11 +107,11 @@ TEST_F(Tiempo, XRangeReachesEveryGraphOnlyWhenSynchronisedAndAsked) {
     ASSERT_EQ(g.size(), 2u);
     vSetGrafico(g[0]);
     double lo = 0, hi = 0;
-    vSetEscalaX(1000.0, 2000.0, 1);  // not synchronised: the active graph only
+    vSetEscalaX(1000.0, 2000.0, 1); // not synchronised: the active graph only
     uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
     EXPECT_NE(hi, 2000.0);
     uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
-    vSetEscalaX(1000.0, 3000.0, 0);  // synchronised but not propagated
+    vSetEscalaX(1000.0, 3000.0, 0); // synchronised but not propagated
     uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
     EXPECT_NE(hi, 3000.0);
     vSetEscalaX(1000.0, 4000.0, 1);
@@ -128,7 +128,7 @@ TEST_F(Tiempo, TimePanelShowsTheRecordAndTheCursorsTimesOfDay) {
     r.disparo = "05/06/2007,23:59:59.600000";
     const int g = dGraficoCon(r, "panel");
     const int w = uiPanelParent(g);
-    uiSetCtrlInt(w, OSCILO_UNIDAD, 1000);  // cursor times in milliseconds
+    uiSetCtrlInt(w, OSCILO_UNIDAD, 1000); // cursor times in milliseconds
     uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, 1.5);
     uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, 600.25);
     vSetGrafico(g);
@@ -147,7 +147,7 @@ TEST_F(Tiempo, TimePanelShowsTheRecordAndTheCursorsTimesOfDay) {
 }
 
 TEST_F(Tiempo, TriggerMarkerShownAndHiddenWithItsText) {
-    const int g = dGraficoCon({}, "marcador");  // trigger at 100000 us, record to 10000 us
+    const int g = dGraficoCon({}, "marcador"); // trigger at 100000 us, record to 10000 us
     vSetEscalaX(0.0, 200000.0, 0);
     vMostrarHoraInicio(g);
     EXPECT_TRUE(uiIsCtrlVisible(g, kGrfTextoTrigger));
@@ -164,4 +164,4 @@ TEST_F(Tiempo, TriggerMarkerShownAndHiddenWithItsText) {
     EXPECT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
 }
 
-}  // namespace
+} // namespace

@@ -13,13 +13,13 @@ TEST(HoraDeTexto, ReadsTheTimeAfterTheCommaAtMillisecondResolution) {
         const char* texto;
         double micros;
     } casos[] = {
-        {"01/02/2003,10:20:30.456789", 37230456000.0},  // 789 is below a millisecond
+        {"01/02/2003,10:20:30.456789", 37230456000.0}, // 789 is below a millisecond
         {"01/02/2003,00:00:00.000000", 0.0},
-        {"1/2/2003,1:2:3.5", 3723500000.0},              // short fields, short fraction
+        {"1/2/2003,1:2:3.5", 3723500000.0}, // short fields, short fraction
         {"01/02/2003,23:59:59.999999", 86399999000.0},
         {"01/02/2003,", 0.0},
         {"01/02/2003", 0.0},
-        {"01/02/2003,10:20", 0.0},                       // not a time
+        {"01/02/2003,10:20", 0.0}, // not a time
         {"01/02/2003,xx:yy:zz.000000", 0.0},
         {"", 0.0},
     };
@@ -36,9 +36,9 @@ TEST(HoraDeTexto, TimeOfDayOfAnXPosition) {
         {0.0, "01/01/2000,10:00:00.000000", "10:00:00.000000"},
         {1.0, "01/01/2000,10:00:00.000000", "10:00:00.000001"},
         {1234567.0, "01/01/2000,10:00:00.000000", "10:00:01.234567"},
-        {250000.0, "01/01/2000,23:59:59.900000", "00:00:00.150000"},  // the hour wraps at 24
-        {3600e6 * 25, "01/01/2000,01:00:00.000000", "02:00:00.000000"},  // days dropped
-        {0.95, "01/01/2000,00:00:00.000000", "00:00:00.000001"},  // 0.1 us of rounding slack
+        {250000.0, "01/01/2000,23:59:59.900000", "00:00:00.150000"},    // the hour wraps at 24
+        {3600e6 * 25, "01/01/2000,01:00:00.000000", "02:00:00.000000"}, // days dropped
+        {0.95, "01/01/2000,00:00:00.000000", "00:00:00.000001"},        // 0.1 us of rounding slack
     };
     for (const Caso& c : casos) {
         char out[20] = {};
@@ -64,7 +64,7 @@ TEST(DiaMes, ExchangesTheFirstTwoFieldsOfTheDate) {
         {"1/12/2003,10:00:00.000000", "12/1/2003,10:00:00.000000"},
         {"", ""},
         {"sin fecha", "sin fecha"},
-        {"12/03", "12/03"},  // no second separator: not a date
+        {"12/03", "12/03"}, // no second separator: not a date
     };
     for (const Caso& c : casos) {
         char texto[30] = {};
@@ -80,9 +80,8 @@ TEST(DiaMes, RuleDependsOnLanguageAndDevice) {
         const char* equipo;
         bool cambia;
     } casos[] = {
-        {1, "RELE 7", true},     {1, "KVR 1991", false}, {0, "RELE 7", false},
-        {0, "KVR 1991", true},   {3, "KVR 1991", true},  {1, "KVR 19911", true},
-        {1, "", true},
+        {1, "RELE 7", true},   {1, "KVR 1991", false}, {0, "RELE 7", false}, {0, "KVR 1991", true},
+        {3, "KVR 1991", true}, {1, "KVR 19911", true}, {1, "", true},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(bCambiarDiaMes(c.idioma, c.equipo), c.cambia) << c.idioma << " " << c.equipo;
@@ -103,8 +102,7 @@ TEST(Disparo, OffsetIsTriggerMinusStartAndWrapsPastMidnight) {
         {"01/01/2000,10:00:00.000000", "01/01/2000", 0.0},
         {"", "01/01/2000,10:00:00.000000", 0.0},
     };
-    for (const Caso& c : casos)
-        EXPECT_DOUBLE_EQ(fTriggerOffset(c.inicio, c.disparo), c.offset) << c.disparo;
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(fTriggerOffset(c.inicio, c.disparo), c.offset) << c.disparo;
 }
 
 TEST(Unidad, DecimalsFollowThePowerOfTen) {
@@ -114,4 +112,4 @@ TEST(Unidad, DecimalsFollowThePowerOfTen) {
     for (const Caso& c : casos) EXPECT_EQ(dDecimalesUnidad(c.unidad), c.decimales) << c.unidad;
 }
 
-}  // namespace
+} // namespace

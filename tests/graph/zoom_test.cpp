@@ -34,7 +34,7 @@ protected:
         std::vector<int> v;
         for (int k = 0; k <= 100; ++k) v.push_back(k - 50);
         r.analogicos = {{"IA", "A", v}};
-        r.tasa = 0.0;  // timed by its stamps: sample k at k * 1000 us
+        r.tasa = 0.0; // timed by its stamps: sample k at k * 1000 us
         const std::string path = sEscribirRegistro(dir_, nombre, r);
         const int w = dVentana();
         EXPECT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
@@ -68,7 +68,7 @@ protected:
 TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
     const int g = dGrafico("historia");
     ASSERT_EQ(dFilas(g), 2);
-    vZoomGrafico(60000.0, 0.0, 20000.0, 0.0);  // corners in any order
+    vZoomGrafico(60000.0, 0.0, 20000.0, 0.0); // corners in any order
     EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 0, 1}));
     double lo, hi;
     vX(g, lo, hi);
@@ -76,7 +76,7 @@ TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
     EXPECT_DOUBLE_EQ(hi, 60000.0);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 3), 60000.0);
 
-    vBoton(ICONOS_ZOOM_PREVIOUS);  // from row 3 the automatic view is skipped
+    vBoton(ICONOS_ZOOM_PREVIOUS); // from row 3 the automatic view is skipped
     EXPECT_EQ(dGetCurrentZoom(), 1);
     vX(g, lo, hi);
     EXPECT_DOUBLE_EQ(hi, 100000.0);
@@ -92,11 +92,11 @@ TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
 
 TEST_F(Zoom, NewViewIsInsertedAfterTheCurrentRow) {
     const int g = dGrafico("insertar");
-    vZoomGrafico(10000.0, 0, 90000.0, 0);  // row 3
-    vZoomGrafico(20000.0, 0, 80000.0, 0);  // row 4
-    vBoton(ICONOS_ZOOM_PREVIOUS);          // back to row 3
+    vZoomGrafico(10000.0, 0, 90000.0, 0); // row 3
+    vZoomGrafico(20000.0, 0, 80000.0, 0); // row 4
+    vBoton(ICONOS_ZOOM_PREVIOUS);         // back to row 3
     ASSERT_EQ(dGetCurrentZoom(), 3);
-    vZoomGrafico(30000.0, 0, 70000.0, 0);  // the new row 4; the former row 4 becomes 5
+    vZoomGrafico(30000.0, 0, 70000.0, 0); // the new row 4; the former row 4 becomes 5
     ASSERT_EQ(dFilas(g), 5);
     EXPECT_EQ(dGetCurrentZoom(), 4);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 4), 70000.0);
@@ -106,7 +106,7 @@ TEST_F(Zoom, NewViewIsInsertedAfterTheCurrentRow) {
     double lo, hi;
     vX(g, lo, hi);
     EXPECT_DOUBLE_EQ(hi, 80000.0);
-    vBoton(ICONOS_ZOOM_NEXT);  // at the end it stays
+    vBoton(ICONOS_ZOOM_NEXT); // at the end it stays
     EXPECT_EQ(dGetCurrentZoom(), 5);
     vBoton(ICONOS_ZOOM_FIRST);
     vBoton(ICONOS_ZOOM_LAST);
@@ -117,8 +117,8 @@ TEST_F(Zoom, WithTwoRowsEveryWayLeadsToTheFullView) {
     const int g = dGrafico("dos");
     const struct {
         int desde, boton;
-    } casos[] = {{1, ICONOS_ZOOM_NEXT},     {1, ICONOS_ZOOM_LAST}, {2, ICONOS_ZOOM_NEXT},
-                 {2, ICONOS_ZOOM_LAST},     {2, ICONOS_ZOOM_PREVIOUS}, {1, ICONOS_ZOOM_PREVIOUS}};
+    } casos[] = {{1, ICONOS_ZOOM_NEXT}, {1, ICONOS_ZOOM_LAST},     {2, ICONOS_ZOOM_NEXT},
+                 {2, ICONOS_ZOOM_LAST}, {2, ICONOS_ZOOM_PREVIOUS}, {1, ICONOS_ZOOM_PREVIOUS}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.desde << " " << c.boton);
         if (c.desde == 2) vAutoOsciloZoom(0, dGetCurrentZoom());
@@ -144,13 +144,13 @@ TEST_F(Zoom, NumericZoomInEachMode) {
         int modo;
         const char* campo;
         double ratonX;
-        double x0, x1, y0, y1;  // the view afterwards, from 0..40000 x -40..40
+        double x0, x1, y0, y1; // the view afterwards, from 0..40000 x -40..40
     } casos[] = {
-        {kZoomTiempo, "50 %", 0, 0.0, 80000.0, -40.0, 40.0},  // doubles the span, keeps the left edge
+        {kZoomTiempo, "50 %", 0, 0.0, 80000.0, -40.0, 40.0}, // doubles the span, keeps the left edge
         {kZoomTiempo, "200%", 0, 0.0, 20000.0, -40.0, 40.0},
         {kZoomValor, "200", 0, 0.0, 40000.0, -40.0, 0.0},
         {kZoomAmbos, "400", 0, 0.0, 10000.0, -40.0, -20.0},
-        {kZoomNumerico, "200", 30000.0, 20000.0, 40000.0, -40.0, 40.0},  // centred on the mouse
+        {kZoomNumerico, "200", 30000.0, 20000.0, 40000.0, -40.0, 40.0}, // centred on the mouse
         {kZoomNumerico, "50", 30000.0, -10000.0, 70000.0, -40.0, 40.0},
     };
     for (const auto& c : casos) {
@@ -214,7 +214,7 @@ TEST_F(Zoom, ToolArmsTheZoomCursorOfEveryGraphAndSetsThePointer) {
     const int g = dGrafico("herramienta");
     const int otra = vGraficos(dVentana()).front();
     uiSetCursorMovable(g, kGrfGraph, kCursor1, true);
-    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);  // toggle still off
+    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED); // toggle still off
     EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
     uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
     uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);
@@ -235,7 +235,7 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     const size_t trazas = uiGetPlots(g, kGrfGraph).size();
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 20000.0);
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 25000.0);
-    EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas + 1);  // the rectangle
+    EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas + 1); // the rectangle
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 60000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 60000.0);
@@ -344,7 +344,7 @@ TEST_F(Zoom, MenuItemMarksItselfAloneAndSetsTheMode) {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         EXPECT_EQ(uiIsMenuChecked(barra, item), item == kItemZoomBoth) << item;
     configAct.dModoZoom = kZoomTiempo;
-    uiSimulateMenuItem(barra, kItemZoomBoth);  // already marked: nothing changes
+    uiSimulateMenuItem(barra, kItemZoomBoth); // already marked: nothing changes
     EXPECT_EQ(configAct.dModoZoom, kZoomTiempo);
     uiSimulateMenuItem(barra, kItemZoomTime);
     EXPECT_EQ(configAct.dModoZoom, kZoomTiempo);
@@ -352,4 +352,4 @@ TEST_F(Zoom, MenuItemMarksItselfAloneAndSetsTheMode) {
     EXPECT_FALSE(uiIsMenuChecked(barra, kItemZoomBoth));
 }
 
-}  // namespace
+} // namespace

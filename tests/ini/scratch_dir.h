@@ -8,12 +8,12 @@
 #include <string>
 #include <unistd.h>
 
-inline std::filesystem::path ScratchDir(const std::string &prefix) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() /
-                 (prefix + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+inline std::filesystem::path ScratchDir(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    fs::path dir =
+        fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
 }

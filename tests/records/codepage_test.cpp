@@ -28,10 +28,9 @@ const Caso kCasos[] = {
     {"IA,IB,IC", kCodigoUtf8, "IA,IB,IC"},
 };
 
-}  // namespace
+} // namespace
 
-TEST(Codificacion, GuessesThePageOfARecordAndConvertsItsTexts)
-{
+TEST(Codificacion, GuessesThePageOfARecordAndConvertsItsTexts) {
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(sDetectarCodificacion(c.bytes), c.encoding);
@@ -39,19 +38,16 @@ TEST(Codificacion, GuessesThePageOfARecordAndConvertsItsTexts)
     }
 }
 
-TEST(Codificacion, BytesThePageCannotMapAreMarkedNotDropped)
-{
+TEST(Codificacion, BytesThePageCannotMapAreMarkedNotDropped) {
     // 0x81 is unassigned in the Western page; a lone GBK lead byte is cut.
     EXPECT_EQ(sTextoUtf8("A\x81Z", kCodigoOccidental).front(), 'A');
     EXPECT_EQ(sTextoUtf8("A\x81Z", kCodigoOccidental).back(), 'Z');
     EXPECT_NE(sTextoUtf8("A\xC4", kCodigoChino).find("\xEF\xBF\xBD"), std::string::npos);
 }
 
-TEST(Codificacion, RealRecordsGetTheirPageFromTheHeader)
-{
+TEST(Codificacion, RealRecordsGetTheirPageFromTheHeader) {
     const std::filesystem::path samples = OSC_SAMPLES_DIR;
-    if (!std::filesystem::exists(samples))
-        GTEST_SKIP() << "no sample records at " << samples;
+    if (!std::filesystem::exists(samples)) GTEST_SKIP() << "no sample records at " << samples;
     struct Registro {
         const char* cfg;
         const char* encoding;
@@ -69,7 +65,6 @@ TEST(Codificacion, RealRecordsGetTheirPageFromTheHeader)
         ASSERT_EQ(dSetFiles((samples / r.cfg).string()), 0);
         ASSERT_EQ(dReadHead(head), 0);
         EXPECT_EQ(head.textEncoding, r.encoding);
-        if (r.station != nullptr)
-            EXPECT_EQ(sTextoUtf8(head.stationName, head.textEncoding), r.station);
+        if (r.station != nullptr) EXPECT_EQ(sTextoUtf8(head.stationName, head.textEncoding), r.station);
     }
 }

@@ -22,11 +22,10 @@ struct CfgParts {
     std::string type = "ASCII";
     std::vector<std::string> tail = {"1.0"};
 
-    std::vector<std::string> lines() const
-    {
+    std::vector<std::string> lines() const {
         std::vector<std::string> l = {first};
-        l.push_back(std::to_string(analog.size() + digital.size()) + "," + std::to_string(analog.size()) + "A," +
-                    std::to_string(digital.size()) + "D");
+        l.push_back(std::to_string(analog.size() + digital.size()) + "," + std::to_string(analog.size()) +
+                    "A," + std::to_string(digital.size()) + "D");
         l.insert(l.end(), analog.begin(), analog.end());
         l.insert(l.end(), digital.begin(), digital.end());
         l.push_back(frequency);
@@ -44,21 +43,18 @@ protected:
     TempRecordDir dir;
 
     // Writes rec.cfg (and an empty rec.dat) and reads its header.
-    int open(const std::string& cfgBytes, GeneralHead& head)
-    {
+    int open(const std::string& cfgBytes, GeneralHead& head) {
         const std::string cfg = dir.write("rec.cfg", cfgBytes);
         dir.write("rec.dat", "");
         if (dSetFiles(cfg) != 0) return -2;
         return dReadHead(head);
     }
-    int open(const CfgParts& p, GeneralHead& head, const std::string& eol = "\r\n")
-    {
+    int open(const CfgParts& p, GeneralHead& head, const std::string& eol = "\r\n") {
         return open(joinLines(p.lines(), eol), head);
     }
 };
 
-TEST_F(ComtradeCfg, HeaderOf1999Record)
-{
+TEST_F(ComtradeCfg, HeaderOf1999Record) {
     GeneralHead h;
     ASSERT_EQ(open(CfgParts{}, h), 0);
     EXPECT_EQ(h.format, 1);
@@ -88,16 +84,15 @@ TEST_F(ComtradeCfg, HeaderOf1999Record)
 }
 
 // Every line end form reads the same; the line end never reaches a text.
-TEST_F(ComtradeCfg, LineEndsAreNeverPartOfATextAndALastLineWithoutEndIsRead)
-{
+TEST_F(ComtradeCfg, LineEndsAreNeverPartOfATextAndALastLineWithoutEndIsRead) {
     CfgParts p;
-    p.first = "STA,DEV";  // 1991: the device name ends the line
+    p.first = "STA,DEV"; // 1991: the device name ends the line
     p.tail = {"0.25"};
     for (const std::string eol : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(eol));
         GeneralHead h;
         std::string bytes = joinLines(p.lines(), eol);
-        bytes.resize(bytes.size() - eol.size());  // last line without its end
+        bytes.resize(bytes.size() - eol.size()); // last line without its end
         ASSERT_EQ(open(bytes, h), 0);
         EXPECT_STREQ(h.deviceId, "DEV");
         EXPECT_EQ(h.revisionYear, 0);
@@ -106,8 +101,7 @@ TEST_F(ComtradeCfg, LineEndsAreNeverPartOfATextAndALastLineWithoutEndIsRead)
     }
 }
 
-TEST_F(ComtradeCfg, RateTables)
-{
+TEST_F(ComtradeCfg, RateTables) {
     struct Case {
         std::vector<std::string> rates;
         int result;
@@ -118,10 +112,10 @@ TEST_F(ComtradeCfg, RateTables)
         {{"0", "0,2400"}, 0, {{0.0, 0, 2400}}},
         {{"2", "1000,500", "500,800"}, 0, {{1000.0, 0, 500}, {500.0, 500, 800}}},
         {{" 1 ", " 7678.4833984375 , 3584 "}, 0, {{7678.4833984375, 0, 3584}}},
-        {{"2", "1000,500", "500,400"}, -1, {}},  // segment end going back
-        {{"1", "1000,0"}, -1, {}},               // no samples
+        {{"2", "1000,500", "500,400"}, -1, {}}, // segment end going back
+        {{"1", "1000,0"}, -1, {}},              // no samples
         {{"-1", "1000,10"}, -1, {}},
-        {{"3", "1000,10"}, -1, {}},  // rate lines eat the dates: header ends early
+        {{"3", "1000,10"}, -1, {}}, // rate lines eat the dates: header ends early
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rates[0] + " / " + c.rates[1]);
@@ -140,8 +134,7 @@ TEST_F(ComtradeCfg, RateTables)
     }
 }
 
-TEST_F(ComtradeCfg, DataFileTypesAndTimeMultiplier)
-{
+TEST_F(ComtradeCfg, DataFileTypesAndTimeMultiplier) {
     struct Case {
         std::string type;
         std::vector<std::string> tail;
@@ -149,12 +142,15 @@ TEST_F(ComtradeCfg, DataFileTypesAndTimeMultiplier)
         double mult;
     };
     const Case cases[] = {
-        {"ASCII", {"1"}, kDataAscii, 1.0},      {"ascii", {"2.5"}, kDataAscii, 2.5},
-        {"binary", {"1"}, kDataBinary, 1.0},    {"Binary", {}, kDataBinary, 1.0},  // file ends: 1.0
-        {"BINARY32 ", {"1 "}, kDataBinary32, 1.0}, {"float32", {"1"}, kDataFloat32, 1.0},
-        {"BINARY", {"abc"}, kDataBinary, 1.0},  // not a number
-        {"BINARY", {"0"}, kDataBinary, 1.0},    // would put every stamp at 0
-        {"BINARY", {"0.001", "0,0", "0,0"}, kDataBinary, 0.001},  // 2013 lines after it
+        {"ASCII", {"1"}, kDataAscii, 1.0},
+        {"ascii", {"2.5"}, kDataAscii, 2.5},
+        {"binary", {"1"}, kDataBinary, 1.0},
+        {"Binary", {}, kDataBinary, 1.0}, // file ends: 1.0
+        {"BINARY32 ", {"1 "}, kDataBinary32, 1.0},
+        {"float32", {"1"}, kDataFloat32, 1.0},
+        {"BINARY", {"abc"}, kDataBinary, 1.0},                   // not a number
+        {"BINARY", {"0"}, kDataBinary, 1.0},                     // would put every stamp at 0
+        {"BINARY", {"0.001", "0,0", "0,0"}, kDataBinary, 0.001}, // 2013 lines after it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -168,8 +164,7 @@ TEST_F(ComtradeCfg, DataFileTypesAndTimeMultiplier)
     }
 }
 
-TEST_F(ComtradeCfg, HeaderThatEndsEarlyFails)
-{
+TEST_F(ComtradeCfg, HeaderThatEndsEarlyFails) {
     const std::vector<std::string> full = CfgParts{}.lines();
     // Cut after: line 1, the channel lines, the rate lines, the start line,
     // the trigger line.
@@ -181,8 +176,7 @@ TEST_F(ComtradeCfg, HeaderThatEndsEarlyFails)
     }
 }
 
-TEST_F(ComtradeCfg, CountsTheFileCannotHoldAreRefused)
-{
+TEST_F(ComtradeCfg, CountsTheFileCannotHoldAreRefused) {
     for (const std::string counts : {"2,2000000000A,0D", "3,-1A,4D", "4,1A,2147483647D"}) {
         SCOPED_TRACE(counts);
         auto l = CfgParts{}.lines();
@@ -192,8 +186,7 @@ TEST_F(ComtradeCfg, CountsTheFileCannotHoldAreRefused)
     }
 }
 
-TEST_F(ComtradeCfg, AnalogueChannelByRevision)
-{
+TEST_F(ComtradeCfg, AnalogueChannelByRevision) {
     struct Case {
         std::string first, line;
         double primary, secondary;
@@ -238,8 +231,7 @@ TEST_F(ComtradeCfg, AnalogueChannelByRevision)
 
 // Blanks around fields and empty fields, as real writers leave them; an
 // empty field does not stop the fields after it.
-TEST_F(ComtradeCfg, BlanksAndEmptyFields)
-{
+TEST_F(ComtradeCfg, BlanksAndEmptyFields) {
     CfgParts p;
     p.first = "Relay 1    , 850-EP5 ,  1999 ";
     p.analog = {"  1,J1 -IA   ,,,A     ,     0.009766,  ,,-32767,32767,    125.0,  5.0,S"};
@@ -267,8 +259,7 @@ TEST_F(ComtradeCfg, BlanksAndEmptyFields)
     EXPECT_EQ(d.normalState, 1);
 }
 
-TEST_F(ComtradeCfg, DigitalChannelByRevision)
-{
+TEST_F(ComtradeCfg, DigitalChannelByRevision) {
     for (const bool is1999 : {true, false}) {
         SCOPED_TRACE(is1999);
         CfgParts p;
@@ -291,21 +282,19 @@ TEST_F(ComtradeCfg, DigitalChannelByRevision)
     }
 }
 
-TEST_F(ComtradeCfg, ChannelNumbersOutsideTheirKindFail)
-{
+TEST_F(ComtradeCfg, ChannelNumbersOutsideTheirKindFail) {
     GeneralHead h;
     ASSERT_EQ(open(CfgParts{}, h), 0);
     AnalogicHead a;
     DigitalHead d;
     EXPECT_EQ(dReadAnalogicHead(0, h, a), -1);
-    EXPECT_EQ(dReadAnalogicHead(2, h, a), -1);  // not the last channel
+    EXPECT_EQ(dReadAnalogicHead(2, h, a), -1); // not the last channel
     EXPECT_EQ(dReadDigitalHead(0, h, d), -1);
     EXPECT_EQ(dReadDigitalHead(2, h, d), -1);
     EXPECT_EQ(dReadDigitalHead(1, h, d), 0);
 }
 
-TEST_F(ComtradeCfg, TextsAreCutToTheirFieldsAndKeepTheirBytes)
-{
+TEST_F(ComtradeCfg, TextsAreCutToTheirFieldsAndKeepTheirBytes) {
     CfgParts p;
     const std::string longName(70, 'x');
     // Latin-1 "Estação" and a UTF-8 name whose cut would fall inside "é".
@@ -323,11 +312,10 @@ TEST_F(ComtradeCfg, TextsAreCutToTheirFieldsAndKeepTheirBytes)
     EXPECT_STREQ(a.phase, "AB");
     EXPECT_EQ(std::string(a.units).size(), 38u);
     EXPECT_EQ(sTextoUtf8(h.stationName), "Esta\xC3\xA7\xC3\xA3o");
-    EXPECT_EQ(sTextoUtf8("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");  // UTF-8 stays
+    EXPECT_EQ(sTextoUtf8("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9"); // UTF-8 stays
 }
 
-TEST_F(ComtradeCfg, SingleFileRecordSections)
-{
+TEST_F(ComtradeCfg, SingleFileRecordSections) {
     CfgParts p;
     const std::string cff = "--- file type: CFG ---\r\n" + joinLines(p.lines()) +
                             "--- file type: INF ---\r\n[x]\r\n--- file type: HDR ---\r\nnotes\r\n"
@@ -348,4 +336,4 @@ TEST_F(ComtradeCfg, SingleFileRecordSections)
     EXPECT_EQ(dSetFiles(dir.write("nodat.cff", "--- file type: CFG ---\r\n" + joinLines(p.lines()))), -1);
 }
 
-}  // namespace
+} // namespace

@@ -22,10 +22,10 @@ struct Rec {
     std::string type = "ASCII";
     std::string mult = "1";
 
-    std::string cfg() const
-    {
+    std::string cfg() const {
         std::vector<std::string> l = {first, std::to_string(analog.size() + size_t(digital)) + "," +
-                                                 std::to_string(analog.size()) + "A," + std::to_string(digital) + "D"};
+                                                 std::to_string(analog.size()) + "A," +
+                                                 std::to_string(digital) + "D"};
         l.insert(l.end(), analog.begin(), analog.end());
         for (int d = 1; d <= digital; ++d) l.push_back(std::to_string(d) + ",D" + std::to_string(d) + ",,,0");
         l.push_back("50");
@@ -38,8 +38,7 @@ struct Rec {
     }
 };
 
-std::string plainAnalog(int n, const std::string& a = "1", const std::string& b = "0")
-{
+std::string plainAnalog(int n, const std::string& a = "1", const std::string& b = "0") {
     return std::to_string(n) + ",C" + std::to_string(n) + ",,,V," + a + "," + b + ",0,-32768,32767,1,1,P";
 }
 
@@ -48,17 +47,16 @@ protected:
     TempRecordDir dir;
     GeneralHead head;
 
-    int open(const Rec& r, const std::string& dat, const std::string& name = "rec")
-    {
+    int open(const Rec& r, const std::string& dat, const std::string& name = "rec") {
         dir.write(name + ".cfg", r.cfg());
         dir.write(name + ".dat", dat);
         if (dSetFiles(dir.path(name + ".cfg")) != 0) return -2;
         return dReadHead(head);
     }
-    std::vector<double> values(int kind, int number, std::vector<double>* times = nullptr)
-    {
+    std::vector<double> values(int kind, int number, std::vector<double>* times = nullptr) {
         std::vector<double> v, t;
-        const int rc = kind == 0 ? dReadAllAnalogicValue(head, number, v, t) : dReadAllDigitalValue(head, number, v, t);
+        const int rc =
+            kind == 0 ? dReadAllAnalogicValue(head, number, v, t) : dReadAllDigitalValue(head, number, v, t);
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(v.size(), t.size());
         if (times) *times = t;
@@ -66,8 +64,7 @@ protected:
     }
 };
 
-TEST_F(ComtradeDat, TimesFromTheRateTable)
-{
+TEST_F(ComtradeDat, TimesFromTheRateTable) {
     Rec r;
     r.analog = {plainAnalog(1)};
     r.rates = {"2", "1000,500", "500,800"};
@@ -84,8 +81,7 @@ TEST_F(ComtradeDat, TimesFromTheRateTable)
     EXPECT_DOUBLE_EQ(v[799], 800.0);
 }
 
-TEST_F(ComtradeDat, TimesFromTimeStamps)
-{
+TEST_F(ComtradeDat, TimesFromTimeStamps) {
     Rec r;
     r.analog = {plainAnalog(1)};
     r.rates = {"0", "0,3"};
@@ -109,19 +105,18 @@ TEST_F(ComtradeDat, TimesFromTimeStamps)
     EXPECT_EQ(t, (std::vector<double>{4294967280.0, 4294967281.0, 4294967282.0}));
 }
 
-TEST_F(ComtradeDat, ScalingToPrimaryValues)
-{
+TEST_F(ComtradeDat, ScalingToPrimaryValues) {
     struct Case {
         std::string first, line;
-        double expected;  // for the sample 500
+        double expected; // for the sample 500
     };
     const Case cases[] = {
         {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0 * 200.0},
         {"STA,DEV,2013", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,s", 5.0 * 200.0},
         {"STA,DEV,1999", "1,I,,,A,0.01,2,0,-32767,32767,1000,5,P", 7.0},
-        {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,0,5,S", 5.0},  // no factor: kept
+        {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,0,5,S", 5.0}, // no factor: kept
         {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,1000,0,S", 5.0},
-        {"STA,DEV", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0},  // 1991 has no factors
+        {"STA,DEV", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0}, // 1991 has no factors
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " | " + c.line);
@@ -136,8 +131,7 @@ TEST_F(ComtradeDat, ScalingToPrimaryValues)
 
 // Line ends of every form, blanks, signs, empty fields, a last line without
 // its end, blank lines, rows beyond the count and an end-of-file mark.
-TEST_F(ComtradeDat, AsciiShapesOfRealFiles)
-{
+TEST_F(ComtradeDat, AsciiShapesOfRealFiles) {
     Rec r;
     r.analog = {plainAnalog(1, "2", "1"), plainAnalog(2)};
     r.digital = 2;
@@ -167,13 +161,12 @@ TEST_F(ComtradeDat, AsciiShapesOfRealFiles)
     EXPECT_EQ(t, (std::vector<double>{1000.0, 2000.0, 3000.0, 4000.0}));
 }
 
-TEST_F(ComtradeDat, AsciiLinesThatCannotBeRead)
-{
+TEST_F(ComtradeDat, AsciiLinesThatCannotBeRead) {
     Rec r;
     r.analog = {plainAnalog(1)};
     r.rates = {"1", "1000,3"};
     std::vector<double> v, t;
-    ASSERT_EQ(open(r, "1,0,1\r\n2\r\n3,0,3\r\n"), 0);  // no time-stamp field
+    ASSERT_EQ(open(r, "1,0,1\r\n2\r\n3,0,3\r\n"), 0); // no time-stamp field
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
     // After the last sample a broken line does not matter.
     ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\ngarbage\r\n", "tail"), 0);
@@ -184,8 +177,7 @@ TEST_F(ComtradeDat, AsciiLinesThatCannotBeRead)
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
 }
 
-TEST_F(ComtradeDat, BinaryRecords)
-{
+TEST_F(ComtradeDat, BinaryRecords) {
     Rec r;
     r.type = "BINARY";
     r.analog = {plainAnalog(1, "0.5", "1")};
@@ -194,7 +186,7 @@ TEST_F(ComtradeDat, BinaryRecords)
     std::string bin;
     const int16_t samples[3] = {-32768, 0, 32767};
     const uint16_t word0[3] = {0x0001, 0x8000, 0xFFFF};
-    const uint16_t word1[3] = {0x0001, 0x0000, 0xFFFE};  // bits beyond 17 are not channels
+    const uint16_t word1[3] = {0x0001, 0x0000, 0xFFFE}; // bits beyond 17 are not channels
     for (int k = 0; k < 3; ++k) {
         putU32(bin, uint32_t(k + 1));
         putU32(bin, 0);
@@ -202,7 +194,7 @@ TEST_F(ComtradeDat, BinaryRecords)
         putU16(bin, word0[k]);
         putU16(bin, word1[k]);
     }
-    bin += "\x1A\x1A\x1A";  // padding shorter than a record
+    bin += "\x1A\x1A\x1A"; // padding shorter than a record
     ASSERT_EQ(open(r, bin), 0);
     EXPECT_EQ(values(0, 1), (std::vector<double>{1.0 + 0.5 * -32768, 1.0, 1.0 + 0.5 * 32767}));
     EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 0.0, 1.0}));
@@ -213,8 +205,7 @@ TEST_F(ComtradeDat, BinaryRecords)
     EXPECT_EQ(dReadAllAnalogicValue(head, 0, v, t), -1);
 }
 
-TEST_F(ComtradeDat, ThirtyTwoBitForms)
-{
+TEST_F(ComtradeDat, ThirtyTwoBitForms) {
     Rec r;
     r.first = "STA,DEV,2013";
     r.analog = {plainAnalog(1, "0.001", "0"), plainAnalog(2, "2", "1")};
@@ -256,8 +247,7 @@ TEST_F(ComtradeDat, ThirtyTwoBitForms)
     EXPECT_EQ(values(0, 2), (std::vector<double>{1.0 + 2 * double(-2.25e6f), 1.0}));
 }
 
-TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection)
-{
+TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection) {
     Rec r;
     r.first = "STA,DEV,2013";
     r.type = "BINARY";
@@ -270,17 +260,17 @@ TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection)
         putU16(bin, uint16_t(10 * (k + 1)));
     }
     // The section gives its size; what follows it is not data.
-    const std::string cff = "--- file type: CFG ---\r\n" + r.cfg() + "--- file type: INF ---\r\n\r\n" +
-                            "--- file type: HDR ---\r\n\r\n--- file type: DAT BINARY: " +
-                            std::to_string(bin.size()) + " ---\r\n" + bin + "\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13";
+    const std::string cff =
+        "--- file type: CFG ---\r\n" + r.cfg() + "--- file type: INF ---\r\n\r\n" +
+        "--- file type: HDR ---\r\n\r\n--- file type: DAT BINARY: " + std::to_string(bin.size()) +
+        " ---\r\n" + bin + "\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13";
     dir.write("rec.cff", cff);
     ASSERT_EQ(dSetFiles(dir.path("rec.cff")), 0);
     ASSERT_EQ(dReadHead(head), 0);
     EXPECT_EQ(values(0, 1), (std::vector<double>{10.0, 20.0, 0.0}));
 }
 
-TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile)
-{
+TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile) {
     Rec r;
     r.analog = {plainAnalog(1), plainAnalog(2)};
     r.digital = 1;
@@ -295,7 +285,7 @@ TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile)
     std::shared_ptr<const std::vector<double>> v1, t1, v2, t2;
     ASSERT_EQ(dShareChannel(head, 0, 1, v1, t1), 0);
     ASSERT_EQ(dShareChannel(head, 0, 2, v2, t2), 0);
-    EXPECT_EQ(t1.get(), t2.get());  // one time array per record
+    EXPECT_EQ(t1.get(), t2.get()); // one time array per record
     EXPECT_EQ(*v2, (std::vector<double>{-4, 9, -7}));
     double lo = 0, hi = 0;
     ASSERT_EQ(dReadChannelRange(head, 0, 2, &lo, &hi), 0);
@@ -323,8 +313,7 @@ TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile)
     EXPECT_EQ(dComtradeDecodeCount(), before + 3);
 }
 
-TEST_F(ComtradeDat, SampleCountsTheDataCannotJustifyAreRefused)
-{
+TEST_F(ComtradeDat, SampleCountsTheDataCannotJustifyAreRefused) {
     Rec r;
     r.analog = {plainAnalog(1), plainAnalog(2)};
     r.rates = {"1", "1000,2000000000"};
@@ -334,8 +323,7 @@ TEST_F(ComtradeDat, SampleCountsTheDataCannotJustifyAreRefused)
     EXPECT_TRUE(v.empty());
 }
 
-TEST_F(ComtradeDat, ProgressIsReportedOnlyWhileDecoding)
-{
+TEST_F(ComtradeDat, ProgressIsReportedOnlyWhileDecoding) {
     std::vector<ProgressEvent> events;
     std::string title;
     vSetProgressHook([&](ProgressEvent e, const std::string& t, int) {
@@ -356,4 +344,4 @@ TEST_F(ComtradeDat, ProgressIsReportedOnlyWhileDecoding)
     vSetProgressHook(nullptr);
 }
 
-}  // namespace
+} // namespace

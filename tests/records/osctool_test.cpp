@@ -14,8 +14,7 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun run(const std::string& args)
-{
+ToolRun run(const std::string& args) {
     ToolRun r;
     const std::string cmd = std::string(OSC_RUNTIME_DIR) + "/osctool " + args + " 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -30,26 +29,23 @@ ToolRun run(const std::string& args)
 
 class OscTool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!std::filesystem::exists(std::string(OSC_RUNTIME_DIR) + "/osctool"))
             GTEST_SKIP() << "osctool is not built";
     }
     TempRecordDir dir;
 };
 
-TEST_F(OscTool, CsvOfARecord)
-{
+TEST_F(OscTool, CsvOfARecord) {
     dir.write("r.cfg", joinLines({"STA,DEV,1999", "3,2A,1D", "1,I\"A,,,A,0.5,0,0,-9,9,1,1,P",
                                   "2,V 1,,,V,0.3333333333333333,0,0,-9,9,10,1,S", "1,TRIP,,,0", "50", "1",
                                   "1000,2", "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
     dir.write("r.dat", "1,0,3,1,1\r\n2,0,1.25,-3,0\r\n");
     const ToolRun r = run("csv '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "time_us,\"I\"\"A\",V 1,TRIP\r\n"
-              "1000,1.5,3.333333333,1\r\n"
-              "2000,0.625,-10,0\r\n");
+    EXPECT_EQ(r.out, "time_us,\"I\"\"A\",V 1,TRIP\r\n"
+                     "1000,1.5,3.333333333,1\r\n"
+                     "2000,0.625,-10,0\r\n");
 
     const ToolRun info = run("info '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(info.status, 0);
@@ -57,8 +53,7 @@ TEST_F(OscTool, CsvOfARecord)
     EXPECT_NE(info.out.find("TRIP"), std::string::npos);
 }
 
-TEST_F(OscTool, FailuresAndUsage)
-{
+TEST_F(OscTool, FailuresAndUsage) {
     EXPECT_EQ(run("csv '" + dir.path("none.cfg") + "'").status, 1);
     dir.write("bad.cfg", "only one line\r\n");
     dir.write("bad.dat", "");
@@ -69,4 +64,4 @@ TEST_F(OscTool, FailuresAndUsage)
     EXPECT_EQ(run("print x.cfg").status, 2);
 }
 
-}  // namespace
+} // namespace

@@ -17,18 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void putU16(std::string& s, unsigned v)
-{
+void putU16(std::string& s, unsigned v) {
     s += char((v >> 8) & 0xFF);
     s += char(v & 0xFF);
 }
-void putU32(std::string& s, uint32_t v)
-{
+void putU32(std::string& s, uint32_t v) {
     putU16(s, v >> 16);
     putU16(s, v & 0xFFFF);
 }
-void putF64(std::string& s, double d)
-{
+void putF64(std::string& s, double d) {
     uint64_t b;
     std::memcpy(&b, &d, 8);
     putU32(s, uint32_t(b >> 32));
@@ -42,7 +39,7 @@ struct Block {
     std::string name = "IA", units = "A";
     double s1 = 1.0, s2 = 1.0, s3 = 1.0;
     std::vector<int16_t> samples;
-    long count = -1;  // sample count written in the descriptor; -1: samples.size()
+    long count = -1; // sample count written in the descriptor; -1: samples.size()
 };
 
 // Builds the bytes of a record in the layout the readers expect.
@@ -53,8 +50,7 @@ struct Osc {
     bool endEntry = true;
     std::vector<Block> blocks;
 
-    std::string bytes() const
-    {
+    std::string bytes() const {
         std::string s;
         putU32(s, 3);
         s += tag;
@@ -93,53 +89,46 @@ struct Osc {
 class QorTest : public ::testing::Test {
 protected:
     fs::path dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("oscview_qor_" + std::string(info->name()) + "_" +
-                                           std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("oscview_qor_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string write(const std::string& name, const std::string& content)
-    {
+    std::string write(const std::string& name, const std::string& content) {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << content;
         return p.string();
     }
     // Selects and reads the header through the facade.
-    int open(const std::string& path, GeneralHead& head)
-    {
+    int open(const std::string& path, GeneralHead& head) {
         if (dSetFiles(path) != 0) return -1;
         return dReadHead(head);
     }
 };
 
-std::vector<double> analog(const GeneralHead& h, int number)
-{
+std::vector<double> analog(const GeneralHead& h, int number) {
     std::vector<double> v, t;
     EXPECT_EQ(dReadAllAnalogicValue(h, number, v, t), 0);
     return v;
 }
-std::vector<double> digital(const GeneralHead& h, int number)
-{
+std::vector<double> digital(const GeneralHead& h, int number) {
     std::vector<double> v, t;
     EXPECT_EQ(dReadAllDigitalValue(h, number, v, t), 0);
     return v;
 }
 
-Block ramp(const std::string& name, int n, int step = 1)
-{
+Block ramp(const std::string& name, int n, int step = 1) {
     Block b;
     b.name = name;
     for (int i = 0; i < n; ++i) b.samples.push_back(int16_t(i * step));
     return b;
 }
 
-TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod)
-{
+TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod) {
     Osc o;
     o.A = 1;
     o.n = 2400;
@@ -162,7 +151,7 @@ TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod)
     EXPECT_EQ(h.rates[0].endSample, 2400);
     EXPECT_EQ(h.samplePeriod, 1000);
     EXPECT_STREQ(h.stationName, "QOR");
-    EXPECT_STREQ(h.qorTag, "");  // byte 0 of the tag length is 0
+    EXPECT_STREQ(h.qorTag, ""); // byte 0 of the tag length is 0
     EXPECT_DOUBLE_EQ(h.timeMult, 1.0);
     int count = 0;
     vGetNumSamples(h, count);
@@ -176,8 +165,7 @@ TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod)
     EXPECT_DOUBLE_EQ(v[1234], 1234.0);
 }
 
-TEST_F(QorTest, RateIsRoundedFromPeriod)
-{
+TEST_F(QorTest, RateIsRoundedFromPeriod) {
     Osc o;
     o.n = 10;
     o.period = 600;
@@ -186,8 +174,7 @@ TEST_F(QorTest, RateIsRoundedFromPeriod)
     EXPECT_DOUBLE_EQ(h.rates[0].rate, 1667.0);
 }
 
-TEST_F(QorTest, EventTableGivesInitialStatesAndChanges)
-{
+TEST_F(QorTest, EventTableGivesInitialStatesAndChanges) {
     Osc o;
     o.D = 2;
     o.n = 300;
@@ -209,8 +196,7 @@ TEST_F(QorTest, EventTableGivesInitialStatesAndChanges)
     EXPECT_EQ(hi, 1.0);
 }
 
-TEST_F(QorTest, ChangesApplyInTableOrderAndUnknownSignalsAreIgnored)
-{
+TEST_F(QorTest, ChangesApplyInTableOrderAndUnknownSignalsAreIgnored) {
     Osc o;
     o.D = 2;
     o.n = 200;
@@ -226,8 +212,7 @@ TEST_F(QorTest, ChangesApplyInTableOrderAndUnknownSignalsAreIgnored)
     }
 }
 
-TEST_F(QorTest, AnalogueBlocksFollowEventTable)
-{
+TEST_F(QorTest, AnalogueBlocksFollowEventTable) {
     Osc o;
     o.A = 2;
     o.D = 1;
@@ -245,8 +230,7 @@ TEST_F(QorTest, AnalogueBlocksFollowEventTable)
     EXPECT_EQ(a.number, 2);
 }
 
-TEST_F(QorTest, ScalesGivePrimaryValuesAndRatio)
-{
+TEST_F(QorTest, ScalesGivePrimaryValuesAndRatio) {
     Osc o;
     o.A = 1;
     o.n = 3;
@@ -278,8 +262,7 @@ TEST_F(QorTest, ScalesGivePrimaryValuesAndRatio)
     EXPECT_EQ(hi, 327670.0);
 }
 
-TEST_F(QorTest, ZeroScalesKeepSamplesInsteadOfDividingByZero)
-{
+TEST_F(QorTest, ZeroScalesKeepSamplesInsteadOfDividingByZero) {
     Osc o;
     o.A = 1;
     o.n = 2;
@@ -298,12 +281,11 @@ TEST_F(QorTest, ZeroScalesKeepSamplesInsteadOfDividingByZero)
     EXPECT_TRUE(std::isfinite(a.secondary));
 }
 
-TEST_F(QorTest, CompanionsFoundBesideRecordWithoutRegardToCase)
-{
+TEST_F(QorTest, CompanionsFoundBesideRecordWithoutRegardToCase) {
     Osc o;
     o.D = 3;
     o.n = 5;
-    o.events = {{0, 7, 1}, {0, 9, 1}};  // no initial entry for channel 3
+    o.events = {{0, 7, 1}, {0, 9, 1}}; // no initial entry for channel 3
     const std::string path = write("falla.osc", o.bytes());
     write("FALLA.FH", "\"12/25/04,13:45:07.123456\"\n\"12/25/04,13:45:07.223456\"\n");
     write("Falla.Dig", "\"7,Breaker open\"\r\n\"9,Trip\"\r\n");
@@ -324,8 +306,7 @@ TEST_F(QorTest, CompanionsFoundBesideRecordWithoutRegardToCase)
     EXPECT_EQ(dReadDigitalHead(0, h, d), -1);
 }
 
-TEST_F(QorTest, WithoutCompanionsTimesAreEmptyAndNamesNumbered)
-{
+TEST_F(QorTest, WithoutCompanionsTimesAreEmptyAndNamesNumbered) {
     Osc o;
     o.D = 1;
     o.n = 5;
@@ -339,8 +320,7 @@ TEST_F(QorTest, WithoutCompanionsTimesAreEmptyAndNamesNumbered)
     EXPECT_STREQ(d.name, "D12");
 }
 
-TEST(QorDigFile, LookupRules)
-{
+TEST(QorDigFile, LookupRules) {
     const fs::path p = fs::temp_directory_path() / ("oscview_dig_" + std::to_string(::getpid()) + ".DIG");
     struct Case {
         const char* text;
@@ -349,8 +329,8 @@ TEST(QorDigFile, LookupRules)
         const char* name;
     } cases[] = {
         {"\"7,Breaker open\"\n", 7, 1, "Breaker open"},
-        {"\"7,Breaker open\n", 7, 0, "-"},               // no closing quote
-        {"\"3,A\"\n\"9,B\"\n\"7,C\"\n", 7, 0, "-"},     // listed after a greater number
+        {"\"7,Breaker open\n", 7, 0, "-"},                // no closing quote
+        {"\"3,A\"\n\"9,B\"\n\"7,C\"\n", 7, 0, "-"},       // listed after a greater number
         {"\"3,A\"\n\n\"7,C\"\n", 7, 1, "C"},              // blank line skipped
         {"\"3,A\"\nno comma here\n\"7,C\"\n", 7, 0, "-"}, // a line without comma ends it
         {"\"7,Breaker, open\"", 7, 1, "Breaker, open"},   // last line without its end
@@ -372,8 +352,7 @@ TEST(QorDigFile, LookupRules)
     EXPECT_EQ(DescripcionCanalDigital(p.string(), 1, d), 0);
 }
 
-TEST(QorFhFile, LinesAndQuotes)
-{
+TEST(QorFhFile, LinesAndQuotes) {
     const fs::path p = fs::temp_directory_path() / ("oscview_fh_" + std::to_string(::getpid()) + ".FH");
     struct Case {
         const char* text;
@@ -383,7 +362,7 @@ TEST(QorFhFile, LinesAndQuotes)
     } cases[] = {
         {"\"01/02/03,04:05:06.000007\"\r\n\"01/02/03,04:05:06.500000\"\r\n", 1, "01/02/03,04:05:06.000007",
          "01/02/03,04:05:06.500000"},
-        {"\"a\"\r\"b\"", 1, "a", "b"},      // CR alone, last line without end
+        {"\"a\"\r\"b\"", 1, "a", "b"}, // CR alone, last line without end
         {"\"only one\"\n", -1, "only one", ""},
         {"\"no end quote\n\"b\"\n", 1, "", "b"},
         {"\"0123456789012345678901234567890123\"\n\"x\"\n", 1, "01234567890123456789012345678", "x"},
@@ -400,8 +379,7 @@ TEST(QorFhFile, LinesAndQuotes)
     EXPECT_EQ(LeerFicheroFechas(p.string(), h), -1);
 }
 
-TEST_F(QorTest, StoreIsReusedAndRefreshedWhenFileChanges)
-{
+TEST_F(QorTest, StoreIsReusedAndRefreshedWhenFileChanges) {
     Osc o;
     o.A = 2;
     o.n = 100;
@@ -430,37 +408,35 @@ TEST_F(QorTest, StoreIsReusedAndRefreshedWhenFileChanges)
     ASSERT_EQ(::utimes(path.c_str(), tv), 0);
     EXPECT_EQ(analog(h, 1)[10], 30.0);
     EXPECT_EQ(dQorDecodeCount(), before + 2);
-    EXPECT_EQ((*v1)[10], 10.0);  // arrays handed out earlier are unchanged
+    EXPECT_EQ((*v1)[10], 10.0); // arrays handed out earlier are unchanged
     AnalogicHead a;
     ASSERT_EQ(dReadAnalogicHead(1, h, a), 0);
-    EXPECT_STREQ(a.name, "IX");  // descriptions follow the file too
+    EXPECT_STREQ(a.name, "IX"); // descriptions follow the file too
 }
 
-TEST_F(QorTest, ShortRecordLeavesMissingSamplesZero)
-{
+TEST_F(QorTest, ShortRecordLeavesMissingSamplesZero) {
     Osc o;
     o.A = 3;
     o.n = 6;
     o.blocks.push_back(ramp("IA", 6, 1));
     o.blocks.push_back(ramp("IB", 6, 1));
     std::string bytes = o.bytes();
-    bytes.resize(bytes.size() - 5);  // IB keeps three whole samples and half of one
+    bytes.resize(bytes.size() - 5); // IB keeps three whole samples and half of one
     GeneralHead h;
     ASSERT_EQ(open(write("short.osc", bytes), h), 0);
     EXPECT_EQ(analog(h, 1), (std::vector<double>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 1, 2, 0, 0, 0}));
     EXPECT_EQ(analog(h, 3), (std::vector<double>(6, 0.0)));
     AnalogicHead a;
-    EXPECT_EQ(dReadAnalogicHead(3, h, a), -1);  // its descriptor is not there
+    EXPECT_EQ(dReadAnalogicHead(3, h, a), -1); // its descriptor is not there
 }
 
-TEST_F(QorTest, BlocksOfOtherLengthsKeepNamesWithTheirValues)
-{
+TEST_F(QorTest, BlocksOfOtherLengthsKeepNamesWithTheirValues) {
     Osc o;
     o.A = 2;
     o.n = 4;
-    o.blocks.push_back(ramp("LONG", 6, 1));  // two samples beyond n
-    o.blocks.push_back(ramp("NEXT", 2, 5));  // two short
+    o.blocks.push_back(ramp("LONG", 6, 1)); // two samples beyond n
+    o.blocks.push_back(ramp("NEXT", 2, 5)); // two short
     GeneralHead h;
     ASSERT_EQ(open(write("len.osc", o.bytes()), h), 0);
     AnalogicHead a;
@@ -470,8 +446,7 @@ TEST_F(QorTest, BlocksOfOtherLengthsKeepNamesWithTheirValues)
     EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 5, 0, 0}));
 }
 
-TEST_F(QorTest, BadInputIsRefused)
-{
+TEST_F(QorTest, BadInputIsRefused) {
     Osc good;
     good.A = 1;
     good.n = 4;
@@ -503,11 +478,10 @@ TEST_F(QorTest, BadInputIsRefused)
     GeneralHead h;
     EXPECT_EQ(dSetFiles((dir / "missing.osc").string()), -1);
     EXPECT_EQ(dReadHead(h), -1);
-    EXPECT_EQ(dSetFiles(dir.string() + "/"), -1);  // a folder is no record
+    EXPECT_EQ(dSetFiles(dir.string() + "/"), -1); // a folder is no record
 }
 
-TEST_F(QorTest, HeaderClaimingFarMoreThanTheFileHoldsIsRefused)
-{
+TEST_F(QorTest, HeaderClaimingFarMoreThanTheFileHoldsIsRefused) {
     Osc o;
     o.A = 65535;
     o.D = 65535;
@@ -520,8 +494,7 @@ TEST_F(QorTest, HeaderClaimingFarMoreThanTheFileHoldsIsRefused)
     EXPECT_EQ(dReadAllDigitalValue(h, 1, v, t), -1);
 }
 
-TEST_F(QorTest, ChannelNumbersOutsideTheRecordAreRefused)
-{
+TEST_F(QorTest, ChannelNumbersOutsideTheRecordAreRefused) {
     Osc o;
     o.A = 2;
     o.D = 1;
@@ -541,8 +514,7 @@ TEST_F(QorTest, ChannelNumbersOutsideTheRecordAreRefused)
     EXPECT_EQ(dReadAllDigitalValue(h, 1, v, t), 0);
 }
 
-TEST_F(QorTest, FixtureRecordWithUpperCaseCompanions)
-{
+TEST_F(QorTest, FixtureRecordWithUpperCaseCompanions) {
     const std::string path = std::string(OSC_TEST_DATA) + "/qor/rele.osc";
     GeneralHead h;
     ASSERT_EQ(open(path, h), 0);
@@ -560,4 +532,4 @@ TEST_F(QorTest, FixtureRecordWithUpperCaseCompanions)
     EXPECT_DOUBLE_EQ(va[1], 1.5);
 }
 
-}  // namespace
+} // namespace

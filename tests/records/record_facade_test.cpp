@@ -11,17 +11,16 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
+std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-const std::string kCfg = joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,A,,A,2,1,0,-10,10,1,1,P", "50", "1",
-                                    "1000,2", "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"});
+const std::string kCfg =
+    joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,A,,A,2,1,0,-10,10,1,1,P", "50", "1", "1000,2",
+               "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"});
 
-TEST(RecordFacade, SelectsTheReaderByTheExtensionOfTheLastComponent)
-{
+TEST(RecordFacade, SelectsTheReaderByTheExtensionOfTheLastComponent) {
     TempRecordDir dir;
     dir.write("a.cfg", kCfg);
     dir.write("a.dat", "1,0,3\r\n2,0,4\r\n");
@@ -41,7 +40,7 @@ TEST(RecordFacade, SelectsTheReaderByTheExtensionOfTheLastComponent)
     dSetFiles(dir.path("missing.OSC"));
     EXPECT_EQ(mdTipo, 0);
     EXPECT_EQ(msFileData, upper(dir.path("missing.OSC")));
-    dSetFiles(dir.path("x.cfg.d/readme"));  // a folder named like a record is not one
+    dSetFiles(dir.path("x.cfg.d/readme")); // a folder named like a record is not one
     EXPECT_EQ(mdTipo, 0);
     EXPECT_EQ(dSetFiles(dir.path("a.cfg")), 0);
     EXPECT_EQ(mdTipo, 1);
@@ -54,8 +53,7 @@ TEST(RecordFacade, SelectsTheReaderByTheExtensionOfTheLastComponent)
     EXPECT_EQ(msFileData, upper(dir.path("c.cff")));
 }
 
-TEST(RecordFacade, FilesAreOpenedByTheirOwnNamesAndTheDataFileFoundWithoutRegardToCase)
-{
+TEST(RecordFacade, FilesAreOpenedByTheirOwnNamesAndTheDataFileFoundWithoutRegardToCase) {
     TempRecordDir dir;
     dir.write("Rec.Cfg", kCfg);
     dir.write("rec.dat", "1,0,3\r\n2,0,4\r\n");
@@ -74,14 +72,13 @@ TEST(RecordFacade, FilesAreOpenedByTheirOwnNamesAndTheDataFileFoundWithoutRegard
     EXPECT_EQ(dSetFiles(dir.path("lone.cfg")), -1);
     GeneralHead h2;
     EXPECT_EQ(dReadHead(h2), -1);
-    EXPECT_EQ(h2.cfgPath, upper(dir.path("lone.cfg")));  // set also on failure
+    EXPECT_EQ(h2.cfgPath, upper(dir.path("lone.cfg"))); // set also on failure
     AnalogicHead a;
     EXPECT_EQ(dReadAnalogicHead(1, h, a), -1);
     EXPECT_EQ(dReadAllAnalogicValue(h, 1, v, t), -1);
 }
 
-TEST(RecordFacade, HeaderCopiesOwnTheirRateTable)
-{
+TEST(RecordFacade, HeaderCopiesOwnTheirRateTable) {
     TempRecordDir dir;
     dir.write("a.cfg", kCfg);
     dir.write("a.dat", "");
@@ -99,27 +96,34 @@ TEST(RecordFacade, HeaderCopiesOwnTheirRateTable)
     EXPECT_DOUBLE_EQ(copy.rates[0].rate, 1000.0);
 }
 
-TEST(RecordFacade, Redondeo)
-{
+TEST(RecordFacade, Redondeo) {
     const struct {
         double x;
         int expected;
-    } cases[] = {{0.5, 1},   {-0.5, -1},          {0.0, 0},          {1e6 / 1000, 1000}, {2.5, 3},
-                 {-2.5, -3}, {2.4999, 2},         {-2.4999, -2},     {1666.67, 1667},    {1e12, 2147483647},
-                 {-1e12, -2147483647 - 1}, {std::nan(""), 0}};
+    } cases[] = {{0.5, 1},
+                 {-0.5, -1},
+                 {0.0, 0},
+                 {1e6 / 1000, 1000},
+                 {2.5, 3},
+                 {-2.5, -3},
+                 {2.4999, 2},
+                 {-2.4999, -2},
+                 {1666.67, 1667},
+                 {1e12, 2147483647},
+                 {-1e12, -2147483647 - 1},
+                 {std::nan(""), 0}};
     for (const auto& c : cases) EXPECT_EQ(dRedondeo(c.x), c.expected) << c.x;
 }
 
-TEST(RecordFacade, TextsForDisplay)
-{
+TEST(RecordFacade, TextsForDisplay) {
     char field[6];
     vCopyText(field, "abcdefgh");
     EXPECT_STREQ(field, "abcde");
-    vCopyText(field, "ab\xC3\xA9\xC3\xA9");  // would cut the second "é" in half
+    vCopyText(field, "ab\xC3\xA9\xC3\xA9"); // would cut the second "é" in half
     EXPECT_STREQ(field, "ab\xC3\xA9");
-    vCopyText(field, "ab\xE9\xE9\xE9\xE9");  // not UTF-8: bytes are cut as bytes
+    vCopyText(field, "ab\xE9\xE9\xE9\xE9"); // not UTF-8: bytes are cut as bytes
     EXPECT_STREQ(field, "ab\xE9\xE9\xE9");
     EXPECT_EQ(sTextoUtf8("\x80 caf\xE9"), "\xE2\x82\xAC caf\xC3\xA9");
 }
 
-}  // namespace
+} // namespace

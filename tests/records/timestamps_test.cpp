@@ -11,16 +11,14 @@ namespace {
 
 using Conv = void (*)(const char*, char*);
 
-std::string conv(Conv f, const char* source)
-{
+std::string conv(Conv f, const char* source) {
     char out[kFechaLen];
     std::fill(std::begin(out), std::end(out), 'x');
     f(source, out);
     return out;
 }
 
-TEST(Timestamps, WrittenFormsToCompact)
-{
+TEST(Timestamps, WrittenFormsToCompact) {
     struct Case {
         Conv f;
         const char* source;
@@ -55,12 +53,10 @@ TEST(Timestamps, WrittenFormsToCompact)
         {vConvertirFechaFromCOM91, "12/25/004,13:45:07", ""},
         {vConvertirFechaFromCOM91, nullptr, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(conv(c.f, c.source), c.compact) << (c.source ? c.source : "(null)");
+    for (const Case& c : cases) EXPECT_EQ(conv(c.f, c.source), c.compact) << (c.source ? c.source : "(null)");
 }
 
-TEST(Timestamps, CompactToWrittenForms)
-{
+TEST(Timestamps, CompactToWrittenForms) {
     struct Case {
         Conv f;
         const char* compact;
@@ -77,47 +73,46 @@ TEST(Timestamps, CompactToWrittenForms)
     for (const Case& c : cases) EXPECT_EQ(conv(c.f, c.compact), c.written) << c.compact;
 }
 
-TEST(Timestamps, RoundTripsKeepTheText)
-{
-    for (const char* t : {"25/12/2004,13:45:07.123456", "01/01/2000,00:00:00.000000", "31/12/1999,23:59:59.999999"}) {
+TEST(Timestamps, RoundTripsKeepTheText) {
+    for (const char* t :
+         {"25/12/2004,13:45:07.123456", "01/01/2000,00:00:00.000000", "31/12/1999,23:59:59.999999"}) {
         EXPECT_EQ(conv(vConvertirFechaToCOM99, conv(vConvertirFechaFromCOM99, t).c_str()), t);
     }
-    for (const char* t : {"12/25/04,13:45:07.123456", "01/01/91,00:00:00.000001", "12/31/90,23:59:59.999999"}) {
+    for (const char* t :
+         {"12/25/04,13:45:07.123456", "01/01/91,00:00:00.000001", "12/31/90,23:59:59.999999"}) {
         EXPECT_EQ(conv(vConvertirFechaToCOM91, conv(vConvertirFechaFromCOM91, t).c_str()), t);
     }
 }
 
-TEST(Timestamps, DifferencesCarryAcrossTheCalendar)
-{
+TEST(Timestamps, DifferencesCarryAcrossTheCalendar) {
     struct Case {
         const char* later;
         const char* earlier;
         double seconds;
     } cases[] = {
         {"20041225134507.250000", "20041225134500.750000", 6.5},
-        {"20041226000000.100000", "20041225235959.900000", 0.2},        // midnight
+        {"20041226000000.100000", "20041225235959.900000", 0.2},         // midnight
         {"20040301000000.000000", "20040228000000.000000", 2 * 86400.0}, // leap year
         {"20050301000000.000000", "20050228000000.000000", 86400.0},
-        {"20050101000000.000000", "20041231235959.000000", 1.0},         // year end
-        {"20041225134500.000000", "20041225134507.000000", -7.0},        // signed
+        {"20050101000000.000000", "20041231235959.000000", 1.0},  // year end
+        {"20041225134500.000000", "20041225134507.000000", -7.0}, // signed
         {"20041225134500.000000", "", 0.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(fRestarFechas(c.later, c.earlier), c.seconds, 1e-9) << c.later << " - " << c.earlier;
 }
 
-TEST(Timestamps, FormatOfRecordSelectsWrittenForm)
-{
+TEST(Timestamps, FormatOfRecordSelectsWrittenForm) {
     struct Case {
         int format, revision;
         const char* start;
         const char* stamp;
     } cases[] = {
-        {0, 0, "12/25/04,13:45:07.5", "20041225134507.500000"},      // Qor .FH
-        {1, 0, "12/25/04,13:45:07.5", "20041225134507.500000"},      // 1991
+        {0, 0, "12/25/04,13:45:07.5", "20041225134507.500000"}, // Qor .FH
+        {1, 0, "12/25/04,13:45:07.5", "20041225134507.500000"}, // 1991
         {1, 1999, "25/12/2004,13:45:07.5", "20041225134507.500000"},
         {1, 2013, "25/12/2004,13:45:07.5", "20041225134507.500000"},
-        {1, 1999, "12/25/2004,13:45:07.5", ""},  // month 25 does not exist
+        {1, 1999, "12/25/2004,13:45:07.5", ""}, // month 25 does not exist
     };
     for (const Case& c : cases) {
         GeneralHead h;
@@ -131,8 +126,7 @@ TEST(Timestamps, FormatOfRecordSelectsWrittenForm)
     }
 }
 
-TEST(Timestamps, RecordsSortByStartThenDuration)
-{
+TEST(Timestamps, RecordsSortByStartThenDuration) {
     auto rec = [](const char* name, const char* stamp, double duration) {
         GeneralHead h;
         vCopyText(h.stationName, name);
@@ -147,8 +141,9 @@ TEST(Timestamps, RecordsSortByStartThenDuration)
         rec("1344short", "20041225134400.000000", 2.0),
         rec("none-short", "", 0.5),
     };
-    std::stable_sort(list.begin(), list.end(),
-                     [](const GeneralHead& a, const GeneralHead& b) { return CompararFechaInicio(&a, &b) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const GeneralHead& a, const GeneralHead& b) {
+        return CompararFechaInicio(&a, &b) < 0;
+    });
     std::vector<std::string> order;
     for (const auto& h : list) order.push_back(h.stationName);
     EXPECT_EQ(order, (std::vector<std::string>{"1344short", "1344long", "1345", "none-short", "none"}));
@@ -156,4 +151,4 @@ TEST(Timestamps, RecordsSortByStartThenDuration)
     EXPECT_EQ(CompararFechaInicio(&a, &a), 0);
 }
 
-}  // namespace
+} // namespace

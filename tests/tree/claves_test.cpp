@@ -55,4 +55,4 @@ TEST(Colores, TreeOrderSwapsRedAndBlue) {
     EXPECT_EQ(dSwapRB(dSwapRB(0xABCDEF)), 0xABCDEF);
 }
 
-}  // namespace
+} // namespace

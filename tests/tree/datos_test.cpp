@@ -15,9 +15,7 @@ protected:
     static int C() { return dControlTreeDatos(); }
     static bool bExiste(const std::string& k) { return uiTreeExists(P(), C(), k); }
     static std::string sTexto(const std::string& k) { return uiTreeText(P(), C(), k); }
-    static std::vector<std::string> vHijos(const std::string& k) {
-        return uiTreeChildren(P(), C(), k);
-    }
+    static std::vector<std::string> vHijos(const std::string& k) { return uiTreeChildren(P(), C(), k); }
 
     // Appends a selection row for a trace as the selection does.
     static void vSeleccionar(int osc, int graph, int plot, int tipo) {
@@ -44,7 +42,7 @@ TEST_F(Datos, WindowsGraphsAndChannelsBuildTheirNodes) {
     ASSERT_TRUE(bExiste(ko));
     EXPECT_TRUE(uiTreeIsExpanded(P(), C(), ko));
     EXPECT_EQ(uiTreeImage(P(), C(), ko), kImgOscilo);
-    EXPECT_EQ(uiTreeColor(P(), C(), ko), 0x000080);  // 0x800000 in the tree's order
+    EXPECT_EQ(uiTreeColor(P(), C(), ko), 0x000080); // 0x800000 in the tree's order
 
     vAbrir(path, 1, 1);
     const std::vector<int> g = vGraficos(w);
@@ -133,14 +131,14 @@ TEST_F(Datos, MenusFollowTheSelectionAndTheClipboard) {
     EXPECT_TRUE(uiIsMenuDimmed(barra, kItemPhasors));
     const int w = dVentana();
     const int g = vGraficos(w).front();
-    vSeleccionar(w, g, 1, 1);  // digital only: no phasors
+    vSeleccionar(w, g, 1, 1); // digital only: no phasors
     vSetMenuSeleccion();
     EXPECT_FALSE(uiIsMenuDimmed(barra, kItemCopy));
     EXPECT_TRUE(uiIsMenuDimmed(barra, kItemPhasors));
     vSeleccionar(w, g, 2, 0);
     vSetMenuSeleccion();
     EXPECT_FALSE(uiIsMenuDimmed(barra, kItemPhasors));
-    vEraseGraficoSeleccion(g);  // removing rows recomputes the menus
+    vEraseGraficoSeleccion(g); // removing rows recomputes the menus
     EXPECT_TRUE(uiIsMenuDimmed(barra, kItemCopy));
     EXPECT_TRUE(uiIsMenuDimmed(barra, kItemPhasors));
 }
@@ -172,7 +170,7 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     vTreeDatosMultiplyCanal(g, plot, 2.0, 1);
     const int nuevo = dCelda(g, kCanPlot, 1);
     EXPECT_NE(nuevo, plot);
-    EXPECT_EQ(dFilasSeleccion(), 0);  // the selection is cleared
+    EXPECT_EQ(dFilasSeleccion(), 0); // the selection is cleared
     EXPECT_EQ(uiGetPlotThickness(g, kGrfGraph, nuevo), 1);
     EXPECT_EQ(uiGetPlotColor(g, kGrfGraph, nuevo), 0x00AA00);
     UiArray x, y;
@@ -194,7 +192,7 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), 1.0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -241,10 +239,10 @@ TEST_F(DatosMover, MovesThatAreNotBetweenTwoGraphsOfOneWindowDoNothing) {
     const std::vector<std::string> antes = vHijos(sKeyOscilo(w));
     const std::string ka = sKeyGrafico(w, g[0]);
     const std::string casos[] = {
-        ka,                                             // onto itself
-        sKeyGrafico(otra, vGraficos(otra)[1]),          // a graph of another window
-        sKeyOscilo(w),                                  // not a graph
-        sKeyCanal(w, g[1], dCelda(g[1], kCanPlot, 1)),  // not a graph
+        ka,                                            // onto itself
+        sKeyGrafico(otra, vGraficos(otra)[1]),         // a graph of another window
+        sKeyOscilo(w),                                 // not a graph
+        sKeyCanal(w, g[1], dCelda(g[1], kCanPlot, 1)), // not a graph
     };
     for (const std::string& destino : casos) {
         vMoveGrafico(ka, destino);
@@ -265,7 +263,7 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
     const struct {
         std::string clave;
         int evento;
-        int panel, control, columna;  // where the flag lives (column 0: a control)
+        int panel, control, columna; // where the flag lives (column 0: a control)
         int valor;
     } pasos[] = {
         {kc, UI_EVENT_EXPAND, g, kGrfTablaCanales, kCanExpandido, 1},
@@ -277,8 +275,8 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
     };
     for (const auto& p : pasos) {
         ASSERT_EQ(uiSimulateTreeEvent(P(), C(), p.evento, p.clave), 0);
-        const int valor = p.columna ? uiTableGetInt(p.panel, p.control, p.columna, 1)
-                                    : uiGetCtrlInt(p.panel, p.control);
+        const int valor =
+            p.columna ? uiTableGetInt(p.panel, p.control, p.columna, 1) : uiGetCtrlInt(p.panel, p.control);
         EXPECT_EQ(valor, p.valor) << p.clave << " " << p.evento;
     }
     // Expanding a channel refreshes its readouts at both cursors.
@@ -287,4 +285,4 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
     EXPECT_EQ(sTexto(kc + "Y1").rfind("2.00", 0), 0u) << sTexto(kc + "Y1");
 }
 
-}  // namespace
+} // namespace

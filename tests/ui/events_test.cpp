@@ -4,8 +4,7 @@
 
 namespace {
 
-int quitOnThirdTick(int panel, int control, int event, void* data, int d1, int d2)
-{
+int quitOnThirdTick(int panel, int control, int event, void* data, int d1, int d2) {
     recordEvent(panel, control, event, data, d1, d2);
     if (event == UI_EVENT_TIMER_TICK && seenEvents().size() == 3) {
         uiSetTimerEnabled(panel, control, false);
@@ -14,19 +13,16 @@ int quitOnThirdTick(int panel, int control, int event, void* data, int d1, int d
     return 0;
 }
 
-int discardOwnPanel(int panel, int, int event, void*, int, int)
-{
-    if (event == UI_EVENT_COMMIT)
-        uiDiscardPanel(panel);
+int discardOwnPanel(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 class Events : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         uiRegisterCallback("cbPanel", recordEvent);
         uiRegisterCallback("cbControl", recordEvent);
@@ -36,12 +32,11 @@ protected:
     }
 };
 
-TEST_F(Events, CallbacksAreFoundByTheNamesInTheResource)
-{
+TEST_F(Events, CallbacksAreFoundByTheNamesInTheResource) {
     const int p = load(1);
     EXPECT_EQ(uiSimulateEvent(p, 2, UI_EVENT_COMMIT, 4, 5), 0);
     uiSimulateEvent(p, 0, UI_EVENT_PANEL_SIZE);
-    uiSimulateEvent(p, 4, UI_EVENT_COMMIT);  // no callback bound: nothing happens
+    uiSimulateEvent(p, 4, UI_EVENT_COMMIT); // no callback bound: nothing happens
     ASSERT_EQ(seenEvents().size(), 2u);
     const SeenEvent& e = seenEvents()[0];
     EXPECT_EQ(e.panel, p);
@@ -53,8 +48,7 @@ TEST_F(Events, CallbacksAreFoundByTheNamesInTheResource)
     EXPECT_EQ(seenEvents()[1].event, UI_EVENT_PANEL_SIZE);
 }
 
-TEST_F(Events, CallbacksRegisteredLaterStillBindAndCanBeRebound)
-{
+TEST_F(Events, CallbacksRegisteredLaterStillBindAndCanBeRebound) {
     const int p = load(1);
     ASSERT_EQ(uiSetCtrlCallback(p, 4, "cbLate"), 0);
     uiSimulateEvent(p, 4, UI_EVENT_COMMIT);
@@ -66,20 +60,18 @@ TEST_F(Events, CallbacksRegisteredLaterStillBindAndCanBeRebound)
     EXPECT_EQ(uiRegisterCallback("", recordEvent), -1);
 }
 
-TEST_F(Events, ACallbackMayDiscardItsOwnPanel)
-{
+TEST_F(Events, ACallbackMayDiscardItsOwnPanel) {
     uiRegisterCallback("cbDiscard", discardOwnPanel);
     const int p = uiLoadPanel(0, engineResource(), 2);
     uiSetCtrlCallback(p, 2, "cbDiscard");
     uiDisplayPanel(p);
     uiSimulateEvent(p, 2, UI_EVENT_COMMIT);
     EXPECT_FALSE(uiPanelExists(p));
-    uiProcessEvents();  // the widgets go now, after the callback returned
+    uiProcessEvents(); // the widgets go now, after the callback returned
     EXPECT_EQ(uiSimulateEvent(p, 2, UI_EVENT_COMMIT), 0);
 }
 
-TEST_F(Events, TimerTicksRunUnderTheLoopUntilACallbackQuits)
-{
+TEST_F(Events, TimerTicksRunUnderTheLoopUntilACallbackQuits) {
     const int p = load(1);
     EXPECT_FALSE(uiIsTimerEnabled(p, 9));
     EXPECT_EQ(uiGetTimerInterval(p, 9), 20);
@@ -94,16 +86,14 @@ TEST_F(Events, TimerTicksRunUnderTheLoopUntilACallbackQuits)
     EXPECT_FALSE(uiIsTimerEnabled(p, 9));
 }
 
-TEST_F(Events, DiscardingAPanelStopsItsTimers)
-{
+TEST_F(Events, DiscardingAPanelStopsItsTimers) {
     const int p = uiLoadPanel(0, engineResource(), 1);
     uiSetTimerInterval(p, 9, 1);
     uiSetTimerEnabled(p, 9, true);
     uiDiscardPanel(p);
     const int q = load(2);
     uiRegisterCallback("cbQuitSoon", [](int, int, int event, void*, int, int) {
-        if (event == UI_EVENT_TIMER_TICK)
-            uiQuitLoop(0);
+        if (event == UI_EVENT_TIMER_TICK) uiQuitLoop(0);
         return 0;
     });
     const int t = uiNewCtrl(q, UI_CTRL_TIMER, "", 0, 0, 0, 0);
@@ -111,18 +101,16 @@ TEST_F(Events, DiscardingAPanelStopsItsTimers)
     uiSetTimerInterval(q, t, 30);
     uiSetTimerEnabled(q, t, true);
     uiRunLoop();
-    for (const SeenEvent& e : seenEvents())
-        EXPECT_NE(e.panel, p);
+    for (const SeenEvent& e : seenEvents()) EXPECT_NE(e.panel, p);
 }
 
-TEST_F(Events, PointerShapeReadsBackAndTheWaitCursorNests)
-{
+TEST_F(Events, PointerShapeReadsBackAndTheWaitCursorNests) {
     uiSetPointer(UI_POINTER_ZOOM);
     EXPECT_EQ(uiGetPointer(), UI_POINTER_ZOOM);
     uiSetWaitCursor(true);
     uiSetWaitCursor(true);
     uiSetWaitCursor(false);
-    EXPECT_EQ(uiGetPointer(), UI_POINTER_ZOOM);  // the tool mode survives the wait cursor
+    EXPECT_EQ(uiGetPointer(), UI_POINTER_ZOOM); // the tool mode survives the wait cursor
     uiSetWaitCursor(false);
     uiSetPointer(UI_POINTER_DEFAULT);
     EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
@@ -135,8 +123,7 @@ TEST_F(Events, PointerShapeReadsBackAndTheWaitCursorNests)
     EXPECT_EQ(uiSetCtrlPointer(p, 99, UI_POINTER_CROSS), -1);
 }
 
-TEST_F(Events, ScriptedMousePositionsAreRelativeToPanelsAndControls)
-{
+TEST_F(Events, ScriptedMousePositionsAreRelativeToPanelsAndControls) {
     const int p = load(1);
     const int child = load(2, p);
     uiSetPanelPos(child, 200, 250);
@@ -147,7 +134,7 @@ TEST_F(Events, ScriptedMousePositionsAreRelativeToPanelsAndControls)
     ASSERT_EQ(uiGetMousePos(child, 0, x, y), 0);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 10);
-    ASSERT_EQ(uiGetMousePos(p, 2, x, y), 0);  // control 2 sits at top 20, left 10
+    ASSERT_EQ(uiGetMousePos(p, 2, x, y), 0); // control 2 sits at top 20, left 10
     EXPECT_EQ(x, 250);
     EXPECT_EQ(y, 190);
     EXPECT_EQ(uiMouseButtons(), 1);
@@ -159,26 +146,24 @@ TEST_F(Events, ScriptedMousePositionsAreRelativeToPanelsAndControls)
     EXPECT_EQ(uiGetMousePos(0, 0, x, y), -1);
 }
 
-TEST_F(Events, FrontmostChildPanel)
-{
+TEST_F(Events, FrontmostChildPanel) {
     const int p = load(1);
     const int a = load(2, p);
     const int b = load(2, p);
     uiSetPanelPos(a, 30, 10);
-    uiSetPanelPos(b, 60, 40);  // overlaps a
+    uiSetPanelPos(b, 60, 40); // overlaps a
     uiDisplayPanel(a);
     uiDisplayPanel(b);
     EXPECT_FALSE(uiIsPanelFrontmost(a));
     EXPECT_TRUE(uiIsPanelFrontmost(b));
-    uiDisplayPanel(a);  // displaying brings it forward
+    uiDisplayPanel(a); // displaying brings it forward
     EXPECT_TRUE(uiIsPanelFrontmost(a));
     uiHidePanel(b);
     uiDisplayPanel(a);
     EXPECT_TRUE(uiIsPanelFrontmost(a));
 }
 
-TEST_F(Events, ProgramDirectoryAndScreen)
-{
+TEST_F(Events, ProgramDirectoryAndScreen) {
     EXPECT_FALSE(uiProgramDir().empty());
     EXPECT_NE(uiProgramDir().back(), '/');
     int h = 0, w = 0;

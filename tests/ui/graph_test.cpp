@@ -9,8 +9,7 @@
 
 class Graph : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         uiRegisterCallback("cbGraph", recordEvent);
         p = load(1);
@@ -20,25 +19,25 @@ protected:
     static constexpr int g = 8;
 };
 
-TEST_F(Graph, PlotsReadBackTheVeryArraysPlotted)
-{
+TEST_F(Graph, PlotsReadBackTheVeryArraysPlotted) {
     auto x = std::make_shared<const std::vector<double>>(std::vector<double>{0, 1000, 2000, 3000});
     auto y = std::make_shared<const std::vector<double>>(std::vector<double>{0.1, -2.5, 1e9, 7});
     const int plot = uiPlotXY(p, g, x, y, 0x0000FF);
     ASSERT_GT(plot, 0);
     UiArray rx, ry;
     ASSERT_EQ(uiGetPlotData(p, g, plot, rx, ry), 0);
-    EXPECT_EQ(rx.get(), x.get());  // not even copied
+    EXPECT_EQ(rx.get(), x.get()); // not even copied
     EXPECT_EQ(*ry, *y);
     EXPECT_EQ(uiGetPlotPointCount(p, g, plot), 4);
 }
 
-TEST_F(Graph, TracesShareOneTimeArray)
-{
+TEST_F(Graph, TracesShareOneTimeArray) {
     auto t = std::make_shared<const std::vector<double>>(std::vector<double>{0, 1, 2});
-    const int a = uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3}), 1);
-    const int b = uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{4, 5, 6}), 2);
-    EXPECT_EQ(t.use_count(), 3);  // ours and one per trace
+    const int a =
+        uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3}), 1);
+    const int b =
+        uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{4, 5, 6}), 2);
+    EXPECT_EQ(t.use_count(), 3); // ours and one per trace
     UiArray xa, ya, xb, yb;
     uiGetPlotData(p, g, a, xa, ya);
     uiGetPlotData(p, g, b, xb, yb);
@@ -46,26 +45,24 @@ TEST_F(Graph, TracesShareOneTimeArray)
     xa.reset();
     xb.reset();
     uiDeletePlot(p, g, a);
-    EXPECT_EQ(t.use_count(), 2);  // a deleted trace lets go of the array
+    EXPECT_EQ(t.use_count(), 2); // a deleted trace lets go of the array
 }
 
-TEST_F(Graph, ConvenienceFormTakesVectorsAndRefusesMismatchedLengths)
-{
+TEST_F(Graph, ConvenienceFormTakesVectorsAndRefusesMismatchedLengths) {
     const int plot = uiPlotXY(p, g, std::vector<double>{1, 2}, std::vector<double>{3, 4}, 0);
     ASSERT_GT(plot, 0);
     UiArray x, y;
     uiGetPlotData(p, g, plot, x, y);
     EXPECT_EQ(*y, (std::vector<double>{3, 4}));
     EXPECT_EQ(uiPlotXY(p, g, std::vector<double>{1, 2}, std::vector<double>{3}, 0), -1);
-    EXPECT_EQ(uiPlotXY(p, 4, std::vector<double>{1}, std::vector<double>{3}, 0), -1);  // not a graph
+    EXPECT_EQ(uiPlotXY(p, 4, std::vector<double>{1}, std::vector<double>{3}, 0), -1); // not a graph
     // An empty trace is a valid plot with nothing to draw.
     const int empty = uiPlotXY(p, g, std::vector<double>{}, std::vector<double>{}, 0);
     EXPECT_GT(empty, 0);
     EXPECT_EQ(uiGetPlotPointCount(p, g, empty), 0);
 }
 
-TEST_F(Graph, HandlesStayUniqueAcrossDeletes)
-{
+TEST_F(Graph, HandlesStayUniqueAcrossDeletes) {
     const int a = uiPlotLine(p, g, 0, 0, 10, 0, 0xC0C0C0);
     const int b = uiPlotRect(p, g, 1, 1, 2, 2, 0xFFFFFF);
     ASSERT_EQ(uiDeletePlot(p, g, a), 0);
@@ -80,9 +77,9 @@ TEST_F(Graph, HandlesStayUniqueAcrossDeletes)
     EXPECT_TRUE(uiGetPlots(p, g).empty());
 }
 
-TEST_F(Graph, TraceAttributes)
-{
-    const int plot = uiPlotXY(p, g, std::vector<double>{0, 1}, std::vector<double>{0, 1}, 0x112233, UI_LINE_DOT, 2);
+TEST_F(Graph, TraceAttributes) {
+    const int plot =
+        uiPlotXY(p, g, std::vector<double>{0, 1}, std::vector<double>{0, 1}, 0x112233, UI_LINE_DOT, 2);
     EXPECT_EQ(uiGetPlotColor(p, g, plot), 0x112233);
     EXPECT_EQ(uiGetPlotStyle(p, g, plot), UI_LINE_DOT);
     EXPECT_EQ(uiGetPlotThickness(p, g, plot), 2);
@@ -99,9 +96,9 @@ TEST_F(Graph, TraceAttributes)
     EXPECT_EQ(uiGetPlotColor(p, g, 999), -1);
 }
 
-TEST_F(Graph, ReplacingDataKeepsHandleAndAttributes)
-{
-    const int plot = uiPlotXY(p, g, std::vector<double>{0, 1}, std::vector<double>{1, 2}, 0x00FF00, UI_LINE_DASH, 2);
+TEST_F(Graph, ReplacingDataKeepsHandleAndAttributes) {
+    const int plot =
+        uiPlotXY(p, g, std::vector<double>{0, 1}, std::vector<double>{1, 2}, 0x00FF00, UI_LINE_DASH, 2);
     auto x = std::make_shared<const std::vector<double>>(std::vector<double>{0, 1});
     auto y = std::make_shared<const std::vector<double>>(std::vector<double>{10, 20});
     ASSERT_EQ(uiSetPlotData(p, g, plot, x, y), 0);
@@ -113,8 +110,7 @@ TEST_F(Graph, ReplacingDataKeepsHandleAndAttributes)
     EXPECT_EQ(uiSetPlotData(p, g, plot, x, std::make_shared<const std::vector<double>>()), -1);
 }
 
-TEST_F(Graph, AxesFollowVisiblePlotsUntilFixed)
-{
+TEST_F(Graph, AxesFollowVisiblePlotsUntilFixed) {
     double lo = 0, hi = 0;
     // The resource fixes X to 0..100 and leaves Y automatic.
     EXPECT_FALSE(uiIsAxisAuto(p, g, UI_AXIS_X));
@@ -134,20 +130,19 @@ TEST_F(Graph, AxesFollowVisiblePlotsUntilFixed)
     uiGetAxisRange(p, g, UI_AXIS_X, lo, hi);
     EXPECT_EQ(lo, 200.0);
     EXPECT_EQ(hi, 400.0);
-    ASSERT_EQ(uiSetAxisRange(p, g, UI_AXIS_Y, false, 10, -10), 0);  // corners in any order
+    ASSERT_EQ(uiSetAxisRange(p, g, UI_AXIS_Y, false, 10, -10), 0); // corners in any order
     uiGetAxisRange(p, g, UI_AXIS_Y, lo, hi);
     EXPECT_EQ(lo, -10.0);
     EXPECT_EQ(hi, 10.0);
     uiDeletePlot(p, g, a);
     uiSetAxisRange(p, g, UI_AXIS_X, true);
     uiGetAxisRange(p, g, UI_AXIS_X, lo, hi);
-    EXPECT_LT(lo, hi);  // nothing visible: still a usable range
+    EXPECT_LT(lo, hi); // nothing visible: still a usable range
 }
 
-TEST_F(Graph, FiveCursorsWithPositionColourAndMovableFlag)
-{
+TEST_F(Graph, FiveCursorsWithPositionColourAndMovableFlag) {
     for (int c = 1; c <= UI_CURSORS; ++c) {
-        EXPECT_EQ(uiGetCursorColor(p, g, c), UI_TRANSPARENT) << c;  // hidden until coloured
+        EXPECT_EQ(uiGetCursorColor(p, g, c), UI_TRANSPARENT) << c; // hidden until coloured
         ASSERT_EQ(uiSetCursorPos(p, g, c, c * 10.0, -c), 0);
         uiSetCursorColor(p, g, c, c * 0x10);
         uiSetCursorMovable(p, g, c, c % 2 == 1);
@@ -166,8 +161,7 @@ TEST_F(Graph, FiveCursorsWithPositionColourAndMovableFlag)
     EXPECT_EQ(uiGetActiveCursor(p, g), 3);
 }
 
-TEST_F(Graph, PlotAreaMapsPixelsToData)
-{
+TEST_F(Graph, PlotAreaMapsPixelsToData) {
     const UiRect area = uiGetPlotArea(p, g);
     EXPECT_GT(area.left, 0);
     EXPECT_GT(area.width, 100);
@@ -180,8 +174,7 @@ TEST_F(Graph, PlotAreaMapsPixelsToData)
     EXPECT_EQ(uiGetPlotAreaColor(p, g), 0x64FFFF);
 }
 
-TEST_F(Graph, MovableCursorsFollowALeftDragAndRaiseValueChanged)
-{
+TEST_F(Graph, MovableCursorsFollowALeftDragAndRaiseValueChanged) {
     uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 100);
     uiSetAxisRange(p, g, UI_AXIS_Y, false, -1, 1);
     uiSetCursorMovable(p, g, 1, true);
@@ -196,10 +189,9 @@ TEST_F(Graph, MovableCursorsFollowALeftDragAndRaiseValueChanged)
     EXPECT_NEAR(cy, 0.0, 2.0 / a.height);
     double other = 0;
     uiGetCursorPos(p, g, 2, other, cy);
-    EXPECT_EQ(other, 0.0);  // not movable: stays
+    EXPECT_EQ(other, 0.0); // not movable: stays
     std::vector<int> kinds;
-    for (const SeenEvent& e : seenEvents())
-        kinds.push_back(e.event);
+    for (const SeenEvent& e : seenEvents()) kinds.push_back(e.event);
     EXPECT_EQ(kinds, (std::vector<int>{UI_EVENT_LEFT_CLICK, UI_EVENT_VALUE_CHANGED, UI_EVENT_MOUSE_MOVE,
                                        UI_EVENT_LEFT_BUTTON_UP}));
     // Mouse data: vertical first, relative to the control.
@@ -207,8 +199,7 @@ TEST_F(Graph, MovableCursorsFollowALeftDragAndRaiseValueChanged)
     EXPECT_EQ(seenEvents()[0].data2, x);
 }
 
-TEST_F(Graph, MouseMovesOnlyWhenAskedFor)
-{
+TEST_F(Graph, MouseMovesOnlyWhenAskedFor) {
     ASSERT_EQ(uiEnableMouseEvents(p, g, false), 0);
     uiSimulateGraphMouse(p, g, UI_EVENT_MOUSE_MOVE, 50, 50);
     uiSimulateGraphMouse(p, g, UI_EVENT_LEFT_BUTTON_UP, 50, 50);
@@ -222,19 +213,16 @@ TEST_F(Graph, MouseMovesOnlyWhenAskedFor)
 namespace {
 
 // Rows of the plotting area in which column `x` of the image has the colour.
-std::vector<int> rowsWithColour(const QImage& image, int x, QColor colour, int top, int bottom)
-{
+std::vector<int> rowsWithColour(const QImage& image, int x, QColor colour, int top, int bottom) {
     std::vector<int> rows;
     for (int y = top; y <= bottom; ++y)
-        if (image.pixelColor(x, y) == colour)
-            rows.push_back(y);
+        if (image.pixelColor(x, y) == colour) rows.push_back(y);
     return rows;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(Graph, DenseTraceIsDrawnAsColumnEnvelopesWithoutGaps)
-{
+TEST_F(Graph, DenseTraceIsDrawnAsColumnEnvelopesWithoutGaps) {
     // 200000 samples of a square wave: far above the line-drawing limit.
     std::vector<double> x(200000), y(200000);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -259,9 +247,8 @@ TEST_F(Graph, DenseTraceIsDrawnAsColumnEnvelopesWithoutGaps)
     for (int c = 2; c < area.width - 2; ++c) {
         const std::vector<int> rows = rowsWithColour(image, left + c, QColor(255, 0, 0), top, bottom);
         ASSERT_FALSE(rows.empty()) << "gap at column " << c;
-        if (rows.back() - rows.front() > area.height / 3)
-            ++edges;
+        if (rows.back() - rows.front() > area.height / 3) ++edges;
     }
-    EXPECT_GE(edges, 7);  // the wave changes level 7 times
+    EXPECT_GE(edges, 7); // the wave changes level 7 times
     EXPECT_LE(edges, 14);
 }

@@ -8,8 +8,7 @@
 
 class Panels : public UiTest {};
 
-TEST_F(Panels, LoadsByNumberAndByNameWithTheResourceLayout)
-{
+TEST_F(Panels, LoadsByNumberAndByNameWithTheResourceLayout) {
     const int p = load(1);
     ASSERT_GT(p, 0);
     EXPECT_EQ(uiPanelName(p), "pnlTest");
@@ -19,7 +18,7 @@ TEST_F(Panels, LoadsByNumberAndByNameWithTheResourceLayout)
     EXPECT_EQ(r.left, 20);
     EXPECT_EQ(r.height, 300);
     EXPECT_EQ(r.width, 400);
-    EXPECT_FALSE(uiIsPanelVisible(p));  // loaded panels wait to be displayed
+    EXPECT_FALSE(uiIsPanelVisible(p)); // loaded panels wait to be displayed
     EXPECT_EQ(uiPanelParent(p), 0);
 
     const int byName = uiLoadPanelByName(0, engineResource(), "pnlChild");
@@ -30,17 +29,15 @@ TEST_F(Panels, LoadsByNumberAndByNameWithTheResourceLayout)
     uiDiscardPanel(byName);
 }
 
-TEST_F(Panels, FailuresGiveNegativeHandles)
-{
+TEST_F(Panels, FailuresGiveNegativeHandles) {
     EXPECT_LT(uiLoadPanel(0, engineResource(), 99), 0);
     EXPECT_LT(uiLoadPanel(0, "no/such/file.uir", 1), 0);
     EXPECT_LT(uiLoadPanelByName(0, engineResource(), "pnlNone"), 0);
-    EXPECT_LT(uiLoadPanel(123456, engineResource(), 1), 0);  // unknown parent
+    EXPECT_LT(uiLoadPanel(123456, engineResource(), 1), 0); // unknown parent
     EXPECT_LT(uiDuplicatePanel(123456, 0, "X", 0, 0), 0);
 }
 
-TEST_F(Panels, ResourceNamesIgnoreLetterCase)
-{
+TEST_F(Panels, ResourceNamesIgnoreLetterCase) {
     std::string shouted = engineResource();
     shouted.replace(shouted.size() - 10, 10, "ENGINE.UIR");
     const int p = uiLoadPanel(0, shouted, 2);
@@ -48,28 +45,25 @@ TEST_F(Panels, ResourceNamesIgnoreLetterCase)
     uiDiscardPanel(p);
 }
 
-TEST_F(Panels, ControlsWalkInResourceOrder)
-{
+TEST_F(Panels, ControlsWalkInResourceOrder) {
     const int p = load(1);
     std::vector<int> ids;
-    for (int c = uiFirstCtrl(p); c != 0; c = uiNextCtrl(p, c))
-        ids.push_back(c);
+    for (int c = uiFirstCtrl(p); c != 0; c = uiNextCtrl(p, c)) ids.push_back(c);
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(uiCtrlKind(p, 5), UI_CTRL_TEXTMSG);
     EXPECT_EQ(uiCtrlKind(p, 13), UI_CTRL_DECORATION);
     EXPECT_EQ(uiCtrlKind(p, 77), UI_CTRL_NONE);
 }
 
-TEST_F(Panels, ValuesByKind)
-{
+TEST_F(Panels, ValuesByKind) {
     const int p = load(1);
     EXPECT_EQ(uiGetCtrlInt(p, 2), 42);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(p, 3), 1.5);
     EXPECT_EQ(uiGetCtrlText(p, 3), "1.500");
     EXPECT_EQ(uiGetCtrlText(p, 4), "hello");
-    EXPECT_EQ(uiGetCtrlText(p, 5), "MSG_KEY");  // a text message shows its text...
-    EXPECT_EQ(uiGetCtrlLabel(p, 5), "HIDDEN_LABEL");  // ...and keeps its label apart
-    EXPECT_EQ(uiGetCtrlInt(p, 6), 2);  // ring: the current item's value
+    EXPECT_EQ(uiGetCtrlText(p, 5), "MSG_KEY");       // a text message shows its text...
+    EXPECT_EQ(uiGetCtrlLabel(p, 5), "HIDDEN_LABEL"); // ...and keeps its label apart
+    EXPECT_EQ(uiGetCtrlInt(p, 6), 2);                // ring: the current item's value
     EXPECT_EQ(uiGetCtrlText(p, 6), "TWO");
     EXPECT_EQ(uiGetCtrlInt(p, 12), 1);
 
@@ -80,17 +74,16 @@ TEST_F(Panels, ValuesByKind)
     EXPECT_EQ(uiGetCtrlInt(p, 2), -7);
     ASSERT_EQ(uiSetCtrlInt(p, 6, 3), 0);
     EXPECT_EQ(uiGetCtrlText(p, 6), "THREE");
-    EXPECT_EQ(uiSetCtrlInt(p, 6, 99), -1);  // no item with that value
+    EXPECT_EQ(uiSetCtrlInt(p, 6, 99), -1); // no item with that value
     EXPECT_EQ(uiGetCtrlInt(p, 6), 3);
     ASSERT_EQ(uiSetCtrlInt(p, 12, 5), 0);
-    EXPECT_EQ(uiGetCtrlInt(p, 12), 1);  // toggles are 0 or 1
+    EXPECT_EQ(uiGetCtrlInt(p, 12), 1); // toggles are 0 or 1
     ASSERT_EQ(uiSetCtrlText(p, 4, "12.5 abc"), 0);
     EXPECT_EQ(uiGetCtrlInt(p, 4), 13);
     EXPECT_EQ(uiSetCtrlInt(0, 2, 1), -1);
 }
 
-TEST_F(Panels, NumericPrecisionIncrementAndRange)
-{
+TEST_F(Panels, NumericPrecisionIncrementAndRange) {
     const int p = load(1);
     ASSERT_EQ(uiSetCtrlPrecision(p, 3, 1), 0);
     EXPECT_EQ(uiGetCtrlPrecision(p, 3), 1);
@@ -98,12 +91,11 @@ TEST_F(Panels, NumericPrecisionIncrementAndRange)
     ASSERT_EQ(uiSetCtrlIncrement(p, 3, 0.001), 0);
     EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(p, 3), 0.001);
     ASSERT_EQ(uiSetCtrlRange(p, 2, 0, 10), 0);
-    EXPECT_EQ(uiGetCtrlInt(p, 2), 10);  // clamped into the new range
-    EXPECT_EQ(uiSetCtrlPrecision(p, 4, 2), -1);  // not a number field
+    EXPECT_EQ(uiGetCtrlInt(p, 2), 10);          // clamped into the new range
+    EXPECT_EQ(uiSetCtrlPrecision(p, 4, 2), -1); // not a number field
 }
 
-TEST_F(Panels, CommonAttributes)
-{
+TEST_F(Panels, CommonAttributes) {
     const int p = load(1);
     EXPECT_FALSE(uiIsCtrlVisible(p, 3));
     ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);
@@ -124,12 +116,11 @@ TEST_F(Panels, CommonAttributes)
     ASSERT_EQ(uiSetCtrlBackColor(p, 5, UI_TRANSPARENT), 0);
     EXPECT_EQ(uiGetCtrlBackColor(p, 5), UI_TRANSPARENT);
     ASSERT_EQ(uiSetCtrlImage(p, 10, "Iconos/MINIMIZAR.ico"), 0);
-    EXPECT_EQ(uiGetCtrlImage(p, 10), "Iconos/MINIMIZAR.ico");  // read back as set, even if missing
+    EXPECT_EQ(uiGetCtrlImage(p, 10), "Iconos/MINIMIZAR.ico"); // read back as set, even if missing
     EXPECT_EQ(uiSetCtrlImage(p, 4, "x.png"), -1);
 }
 
-TEST_F(Panels, PanelAttributes)
-{
+TEST_F(Panels, PanelAttributes) {
     const int p = load(1);
     ASSERT_EQ(uiSetPanelPos(p, 5, 6), 0);
     ASSERT_EQ(uiSetPanelSize(p, 200, 250), 0);
@@ -152,8 +143,7 @@ TEST_F(Panels, PanelAttributes)
     EXPECT_EQ(uiGetActivePanel(), p);
 }
 
-TEST_F(Panels, ChildPanelsKeepTheirPlaceWithOrWithoutTitleBar)
-{
+TEST_F(Panels, ChildPanelsKeepTheirPlaceWithOrWithoutTitleBar) {
     const int p = load(1);
     const int child = load(2, p);
     ASSERT_GT(child, 0);
@@ -164,13 +154,12 @@ TEST_F(Panels, ChildPanelsKeepTheirPlaceWithOrWithoutTitleBar)
     ASSERT_EQ(uiSetPanelTitleBar(child, false), 0);
     EXPECT_FALSE(uiPanelHasTitleBar(child));
     const UiRect r = uiGetPanelRect(child);
-    EXPECT_EQ(r.top, 40);  // the client area stays where it was
+    EXPECT_EQ(r.top, 40); // the client area stays where it was
     EXPECT_EQ(r.left, 30);
     EXPECT_EQ(r.height, 100);
 }
 
-TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused)
-{
+TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused) {
     const int p = load(1);
     const int child = load(2, p);
     const int grandchild = load(2, child);
@@ -185,8 +174,7 @@ TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused)
     EXPECT_GT(again, grandchild);
 }
 
-TEST_F(Panels, DuplicateCopiesControlsValuesAndCellsButNotChildren)
-{
+TEST_F(Panels, DuplicateCopiesControlsValuesAndCellsButNotChildren) {
     const int tmpl = load(2);
     const int inner = load(2, tmpl);
     ASSERT_GT(inner, 0);
@@ -204,11 +192,10 @@ TEST_F(Panels, DuplicateCopiesControlsValuesAndCellsButNotChildren)
     EXPECT_EQ(uiTableGetText(copy, 3, 1, 2), "kept");
     EXPECT_TRUE(uiChildPanels(copy).empty());
     uiSetCtrlInt(copy, 2, 1);
-    EXPECT_EQ(uiGetCtrlInt(tmpl, 2), 99);  // a copy, not a view
+    EXPECT_EQ(uiGetCtrlInt(tmpl, 2), 99); // a copy, not a view
 }
 
-TEST_F(Panels, RuntimeControlsGetTheNextId)
-{
+TEST_F(Panels, RuntimeControlsGetTheNextId) {
     const int p = load(2);
     const int id = uiNewCtrl(p, UI_CTRL_GRAPH, "", 0, 0, 100, 200);
     EXPECT_EQ(id, 4);
@@ -218,8 +205,7 @@ TEST_F(Panels, RuntimeControlsGetTheNextId)
     EXPECT_EQ(uiNextCtrl(p, 3), 0);
 }
 
-TEST_F(Panels, TabPagesAreChildPanelsFromTheSameFile)
-{
+TEST_F(Panels, TabPagesAreChildPanelsFromTheSameFile) {
     const int p = load(3);
     ASSERT_GT(p, 0);
     ASSERT_EQ(uiTabPageCount(p, 2), 2);
@@ -235,8 +221,7 @@ TEST_F(Panels, TabPagesAreChildPanelsFromTheSameFile)
     EXPECT_FALSE(uiPanelExists(first));
 }
 
-TEST_F(Panels, SavesItsImageAsPngOrBmp)
-{
+TEST_F(Panels, SavesItsImageAsPngOrBmp) {
     const int p = load(1);
     uiSetPanelColor(p, 0x00FF00);
     uiDisplayPanel(p);
@@ -247,14 +232,13 @@ TEST_F(Panels, SavesItsImageAsPngOrBmp)
         QImage image(QString::fromStdString(path));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), 400);
-        EXPECT_EQ(image.pixelColor(390, 290), QColor(0, 255, 0));  // background corner
+        EXPECT_EQ(image.pixelColor(390, 290), QColor(0, 255, 0)); // background corner
         std::filesystem::remove(path);
     }
     EXPECT_EQ(uiSavePanelImage(p, "/no/such/dir/x.png"), -1);
 }
 
-TEST_F(Panels, ScrollBarKeepsItsValueInsideTheRange)
-{
+TEST_F(Panels, ScrollBarKeepsItsValueInsideTheRange) {
     const int p = load(2);
     const int bar = uiNewCtrl(p, UI_CTRL_SCROLLBAR, "", 0, 0, 16, 140);
     ASSERT_GT(bar, 0);
@@ -271,8 +255,7 @@ TEST_F(Panels, ScrollBarKeepsItsValueInsideTheRange)
     EXPECT_EQ(uiSetScrollRange(p, bar, 5, 1), -1);
 }
 
-TEST_F(Panels, CanvasKeepsWhatWasDrawn)
-{
+TEST_F(Panels, CanvasKeepsWhatWasDrawn) {
     const int p = load(2);
     const int canvas = uiNewCtrl(p, UI_CTRL_CANVAS, "", 0, 0, 60, 100);
     ASSERT_GT(canvas, 0);
@@ -286,13 +269,13 @@ TEST_F(Panels, CanvasKeepsWhatWasDrawn)
     ASSERT_EQ(uiSavePanelImage(p, path), 0);
     QImage image(QString::fromStdString(path));
     std::filesystem::remove(path);
-    EXPECT_EQ(image.pixelColor(50, 10), QColor(0, 0, 255));   // on the line
-    EXPECT_EQ(image.pixelColor(55, 35), QColor(255, 0, 0));   // inside the oval
+    EXPECT_EQ(image.pixelColor(50, 10), QColor(0, 0, 255));    // on the line
+    EXPECT_EQ(image.pixelColor(55, 35), QColor(255, 0, 0));    // inside the oval
     EXPECT_EQ(image.pixelColor(5, 40), QColor(255, 255, 255)); // untouched
     uiCanvasClear(p, canvas);
     ASSERT_EQ(uiSavePanelImage(p, path), 0);
     image.load(QString::fromStdString(path));
     std::filesystem::remove(path);
     EXPECT_EQ(image.pixelColor(50, 10), QColor(255, 255, 255));
-    EXPECT_EQ(uiCanvasLine(p, 2, 0, 0, 1, 1), -1);  // not a canvas
+    EXPECT_EQ(uiCanvasLine(p, 2, 0, 0, 1, 1), -1); // not a canvas
 }

@@ -15,12 +15,10 @@ namespace {
 
 // Min and max of each column by looking at every sample.
 std::vector<Column> bruteColumns(const std::vector<double>& x, const std::vector<double>& y, double x0,
-                                 double x1, int columns)
-{
+                                 double x1, int columns) {
     std::vector<Column> out(columns);
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] < x0 || x[i] > x1)
-            continue;
+        if (x[i] < x0 || x[i] > x1) continue;
         int c = columns - 1;
         for (int k = 0; k < columns; ++k)
             if (x[i] < columnEdge(x0, x1, k + 1, columns)) {
@@ -40,8 +38,7 @@ struct Trace {
 };
 
 // Noisy signal with spikes and repeated time stamps, so extremes sit anywhere.
-Trace makeTrace(std::size_t n, unsigned seed)
-{
+Trace makeTrace(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     Trace t;
@@ -50,37 +47,34 @@ Trace makeTrace(std::size_t n, unsigned seed)
         t.x.push_back(time);
         time += (i % 7 == 3) ? 0.0 : 1.0 + (rng() % 3);
         double v = std::sin(i * 0.01) * 100.0 + noise(rng);
-        if (rng() % 997 == 0)
-            v += 1000.0 * noise(rng);
+        if (rng() % 997 == 0) v += 1000.0 * noise(rng);
         t.y.push_back(v);
     }
     return t;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PlotGeom, AxisMapRoundTripsAndInvertsForY)
-{
+TEST(PlotGeom, AxisMapRoundTripsAndInvertsForY) {
     AxisMap x{-10.0, 30.0, 50.0, 200.0, false};
     EXPECT_DOUBLE_EQ(x.toPixel(-10.0), 50.0);
     EXPECT_DOUBLE_EQ(x.toPixel(30.0), 250.0);
     EXPECT_DOUBLE_EQ(x.toData(150.0), 10.0);
     AxisMap y{0.0, 1.0, 10.0, 100.0, true};
-    EXPECT_DOUBLE_EQ(y.toPixel(1.0), 10.0);  // the top is the highest value
+    EXPECT_DOUBLE_EQ(y.toPixel(1.0), 10.0); // the top is the highest value
     EXPECT_DOUBLE_EQ(y.toPixel(0.0), 110.0);
     EXPECT_DOUBLE_EQ(y.toData(y.toPixel(0.25)), 0.25);
     AxisMap flat{5.0, 5.0, 0.0, 100.0, false};
     EXPECT_TRUE(std::isfinite(flat.toPixel(7.0)));
 }
 
-TEST(PlotGeom, TicksAreRoundStepsInsideTheRange)
-{
+TEST(PlotGeom, TicksAreRoundStepsInsideTheRange) {
     struct Case {
         double lo, hi;
         int max;
         double step;
     } cases[] = {
-        {0.0, 100.0, 5, 20.0}, {0.0, 1.0, 10, 0.1}, {-3.0, 7.0, 4, 5.0},
+        {0.0, 100.0, 5, 20.0}, {0.0, 1.0, 10, 0.1},      {-3.0, 7.0, 4, 5.0},
         {1e6, 2e6, 5, 2e5},    {0.013, 0.019, 3, 0.002},
     };
     for (const Case& c : cases) {
@@ -90,8 +84,7 @@ TEST(PlotGeom, TicksAreRoundStepsInsideTheRange)
         EXPECT_NEAR(t[1] - t[0], c.step, c.step * 1e-9);
         EXPECT_GE(t.front(), c.lo - c.step * 1e-9);
         EXPECT_LE(t.back(), c.hi + c.step * 1e-9);
-        for (double v : t)
-            EXPECT_NEAR(std::remainder(v, c.step), 0.0, c.step * 1e-6);
+        for (double v : t) EXPECT_NEAR(std::remainder(v, c.step), 0.0, c.step * 1e-6);
     }
     EXPECT_TRUE(tickPositions(5.0, 5.0, 5).empty());
     EXPECT_TRUE(tickPositions(0.0, std::numeric_limits<double>::infinity(), 5).empty());
@@ -99,18 +92,17 @@ TEST(PlotGeom, TicksAreRoundStepsInsideTheRange)
     EXPECT_EQ(formatTick(2e5, 2e5), "200000");
 }
 
-TEST(PlotGeom, PaddedRangeWidensDegenerateRanges)
-{
+TEST(PlotGeom, PaddedRangeWidensDegenerateRanges) {
     EXPECT_EQ(paddedRange(2.0, 8.0), std::make_pair(2.0, 8.0));
     const auto one = paddedRange(10.0, 10.0);
     EXPECT_LT(one.first, 10.0);
     EXPECT_GT(one.second, 10.0);
-    const auto none = paddedRange(std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
+    const auto none =
+        paddedRange(std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
     EXPECT_LT(none.first, none.second);
 }
 
-TEST(PlotGeom, ChooseLevelTakesBlocksNoLongerThanAColumn)
-{
+TEST(PlotGeom, ChooseLevelTakesBlocksNoLongerThanAColumn) {
     EXPECT_EQ(chooseLevel(0.5), 0);
     EXPECT_EQ(chooseLevel(15.9), 0);
     EXPECT_EQ(chooseLevel(16.0), 1);
@@ -119,11 +111,10 @@ TEST(PlotGeom, ChooseLevelTakesBlocksNoLongerThanAColumn)
     EXPECT_EQ(chooseLevel(1e6), 4);
 }
 
-TEST(PlotGeom, EnvelopeLevelsAreSixteenTimesCoarser)
-{
+TEST(PlotGeom, EnvelopeLevelsAreSixteenTimesCoarser) {
     const Trace t = makeTrace(5000, 1);
     const Envelope env(t.y);
-    ASSERT_EQ(env.levels(), 4);  // 313, 20, 2, 1 blocks
+    ASSERT_EQ(env.levels(), 4); // 313, 20, 2, 1 blocks
     EXPECT_EQ(env.mins(1).size(), 313u);
     EXPECT_EQ(env.mins(2).size(), 20u);
     EXPECT_EQ(env.maxs(4).size(), 1u);
@@ -131,15 +122,13 @@ TEST(PlotGeom, EnvelopeLevelsAreSixteenTimesCoarser)
     EXPECT_EQ(env.mins(4)[0], *std::min_element(t.y.begin(), t.y.end()));
 }
 
-TEST(PlotGeom, RangeMinMaxMatchesBruteForceAtEveryLevelLimit)
-{
+TEST(PlotGeom, RangeMinMaxMatchesBruteForceAtEveryLevelLimit) {
     const Trace t = makeTrace(70000, 2);
     const Envelope env(t.y);
     std::mt19937 rng(3);
     for (int trial = 0; trial < 300; ++trial) {
         std::size_t a = rng() % t.y.size(), b = rng() % (t.y.size() + 1);
-        if (a > b)
-            std::swap(a, b);
+        if (a > b) std::swap(a, b);
         const auto [lo, hi] = std::minmax_element(t.y.begin() + a, t.y.begin() + b);
         for (int level = 0; level <= env.levels(); ++level) {
             const auto got = env.rangeMinMax(t.y, a, b, level);
@@ -153,17 +142,16 @@ TEST(PlotGeom, RangeMinMaxMatchesBruteForceAtEveryLevelLimit)
     }
 }
 
-TEST(PlotGeom, ColumnMinMaxEqualsBruteForce)
-{
+TEST(PlotGeom, ColumnMinMaxEqualsBruteForce) {
     struct Case {
         std::size_t samples;
-        double from, to;  // zoom as fractions of the time span
+        double from, to; // zoom as fractions of the time span
         int columns;
     } cases[] = {
-        {0, 0.0, 1.0, 100},        {1, 0.0, 1.0, 50},       {1, 0.5, 2.0, 50},
-        {2, 0.0, 1.0, 1},          {37, 0.0, 1.0, 300},     {1000, 0.0, 1.0, 7},
-        {100000, 0.0, 1.0, 640},   {100000, 0.25, 0.26, 640}, {100000, -0.5, 0.1, 333},
-        {100000, 0.9, 1.7, 1000},  {250000, 0.0, 1.0, 1},   {250000, 0.123, 0.125, 800},
+        {0, 0.0, 1.0, 100},       {1, 0.0, 1.0, 50},         {1, 0.5, 2.0, 50},
+        {2, 0.0, 1.0, 1},         {37, 0.0, 1.0, 300},       {1000, 0.0, 1.0, 7},
+        {100000, 0.0, 1.0, 640},  {100000, 0.25, 0.26, 640}, {100000, -0.5, 0.1, 333},
+        {100000, 0.9, 1.7, 1000}, {250000, 0.0, 1.0, 1},     {250000, 0.123, 0.125, 800},
     };
     for (const Case& c : cases) {
         const Trace t = makeTrace(c.samples, static_cast<unsigned>(c.samples + c.columns));
@@ -183,8 +171,7 @@ TEST(PlotGeom, ColumnMinMaxEqualsBruteForce)
     }
 }
 
-TEST(PlotGeom, VisibleRangeFindsSamplesByBinarySearch)
-{
+TEST(PlotGeom, VisibleRangeFindsSamplesByBinarySearch) {
     using Range = std::pair<std::size_t, std::size_t>;
     const std::vector<double> x{0, 10, 10, 20, 30};
     EXPECT_EQ(visibleRange(x, 10, 20), Range(1, 4));

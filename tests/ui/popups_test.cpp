@@ -3,8 +3,7 @@
 
 class Popups : public UiTest {};
 
-TEST_F(Popups, MessagesAreLoggedAndNeverBlock)
-{
+TEST_F(Popups, MessagesAreLoggedAndNeverBlock) {
     uiMessage("Error", "ERROR_READING_FILE");
     uiMessage("", "NO_OSCILO");
     EXPECT_EQ(uiLastMessage(), "NO_OSCILO");
@@ -13,26 +12,24 @@ TEST_F(Popups, MessagesAreLoggedAndNeverBlock)
     EXPECT_EQ(uiPopupLog()[0].title, "Error");
     uiScriptPush("2");
     uiMessage("", "no answer taken");
-    EXPECT_EQ(uiScriptPending(), 1);  // messages leave answers to the questions
+    EXPECT_EQ(uiScriptPending(), 1); // messages leave answers to the questions
 }
 
-TEST_F(Popups, ChoicesTakeScriptedButtonsOrTheEnterButton)
-{
+TEST_F(Popups, ChoicesTakeScriptedButtonsOrTheEnterButton) {
     const std::vector<std::string> yesNo{"YES", "NO"};
     uiScriptPush("2");
     uiScriptPush("1");
-    uiScriptPush("9");  // out of range counts as Escape
+    uiScriptPush("9"); // out of range counts as Escape
     EXPECT_EQ(uiChoice("", "CLOSE_OSCILO", yesNo, 1, 2), 2);
     EXPECT_EQ(uiChoice("", "CLOSE_OSCILO", yesNo, 1, 2), 1);
     EXPECT_EQ(uiChoice("", "CLOSE_OSCILO", yesNo, 1, 2), 2);
-    EXPECT_EQ(uiChoice("", "CLOSE_OSCILO", yesNo, 1, 2), 1);  // nothing queued: Enter
+    EXPECT_EQ(uiChoice("", "CLOSE_OSCILO", yesNo, 1, 2), 1); // nothing queued: Enter
     EXPECT_EQ(uiPopupLog().back().kind, "choice");
     EXPECT_EQ(uiPopupLog().back().text, "CLOSE_OSCILO");
     EXPECT_EQ(uiPopupLog().back().answer, "1");
 }
 
-TEST_F(Popups, PromptsAndFileSelection)
-{
+TEST_F(Popups, PromptsAndFileSelection) {
     std::string text = "old";
     uiScriptPush("REC.CFG");
     EXPECT_EQ(uiPrompt("RENAME", "name", text), 1);
@@ -57,25 +54,22 @@ TEST_F(Popups, PromptsAndFileSelection)
 
 namespace {
 
-int closeOnButton(int panel, int control, int event, void* data, int d1, int d2)
-{
+int closeOnButton(int panel, int control, int event, void* data, int d1, int d2) {
     recordEvent(panel, control, event, data, d1, d2);
-    if (event == UI_EVENT_COMMIT && control == 2)
-        uiDiscardPanel(panel);
+    if (event == UI_EVENT_COMMIT && control == 2) uiDiscardPanel(panel);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(Popups, ModalPanelsRunScriptedCommitsUntilClosed)
-{
+TEST_F(Popups, ModalPanelsRunScriptedCommitsUntilClosed) {
     uiRegisterCallback("cbModal", closeOnButton);
     const int dialog = load(2);
     uiSetCtrlCallback(dialog, 2, "cbModal");
     uiSetCtrlCallback(dialog, 3, "cbModal");
-    uiScriptPush("3");  // a control that leaves the dialog open
-    uiScriptPush("2");  // the one that closes it
-    uiScriptPush("3");  // left for the next pop-up
+    uiScriptPush("3"); // a control that leaves the dialog open
+    uiScriptPush("2"); // the one that closes it
+    uiScriptPush("3"); // left for the next pop-up
     EXPECT_EQ(uiPopupPanel(dialog), 0);
     EXPECT_FALSE(uiPanelExists(dialog));
     ASSERT_EQ(seenEvents().size(), 2u);
@@ -85,11 +79,10 @@ TEST_F(Popups, ModalPanelsRunScriptedCommitsUntilClosed)
     EXPECT_EQ(uiPopupLog().back().answer, "3,2");
     uiScriptClear();
     const int another = load(2);
-    EXPECT_EQ(uiPopupPanel(another), -1);  // no answers, no display: back at once
+    EXPECT_EQ(uiPopupPanel(another), -1); // no answers, no display: back at once
 }
 
-TEST_F(Popups, ProgressDialogsCancelOnlyWhenCancellable)
-{
+TEST_F(Popups, ProgressDialogsCancelOnlyWhenCancellable) {
     const int fixed = uiProgressOpen("GENERATING_GRAPHS", "GENERATING_GRAPHS", false);
     ASSERT_GT(fixed, 0);
     uiScriptPush("cancel");
@@ -101,7 +94,7 @@ TEST_F(Popups, ProgressDialogsCancelOnlyWhenCancellable)
     EXPECT_EQ(uiProgressUpdate(open, 10, false), 1);
     EXPECT_EQ(uiScriptPending(), 0);
     uiScriptPush("2");
-    EXPECT_EQ(uiProgressUpdate(open, 20, false), 0);  // other answers wait for their pop-up
+    EXPECT_EQ(uiProgressUpdate(open, 20, false), 0); // other answers wait for their pop-up
     EXPECT_EQ(uiScriptPending(), 1);
     EXPECT_EQ(uiProgressClose(open), 0);
     EXPECT_EQ(uiProgressClose(open), -1);

@@ -3,8 +3,7 @@
 
 #include "ui/resource.h"
 
-TEST(Resource, ReadsPanelsControlsAndMenus)
-{
+TEST(Resource, ReadsPanelsControlsAndMenus) {
     const std::string text = R"(# comment
 panel pnlMain 7
   title "MAIN \"TITLE\""
@@ -63,8 +62,7 @@ end
     EXPECT_EQ(menu.children[2].children[0].callback, "deep");
 }
 
-TEST(Resource, RefusesMalformedFilesWithTheLine)
-{
+TEST(Resource, RefusesMalformedFilesWithTheLine) {
     struct Case {
         const char* text;
         const char* error;
@@ -81,7 +79,8 @@ TEST(Resource, RefusesMalformedFilesWithTheLine)
         {"panel p 1\n  titlebar maybe\nend\n", "line 2: on or off expected: maybe"},
         {"control c 1 string\n", "line 1: panel or menubar expected, not control"},
         {"menubar m 1\n  item i 2 \"X\"\nend\n", "line 2: menu or end expected, not item"},
-        {"panel p 1\n  control c 2 graph\n    xrange 0\n  end\nend\n", "line 3: 'xrange' takes 2 argument(s)"},
+        {"panel p 1\n  control c 2 graph\n    xrange 0\n  end\nend\n",
+         "line 3: 'xrange' takes 2 argument(s)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -90,8 +89,7 @@ TEST(Resource, RefusesMalformedFilesWithTheLine)
     }
 }
 
-TEST(Resource, AcceptsCarriageReturnsAndEmptyFiles)
-{
+TEST(Resource, AcceptsCarriageReturnsAndEmptyFiles) {
     std::string error;
     auto file = uires::parse("panel p 1\r\n  title \"T\"\r\nend\r\n", error);
     ASSERT_TRUE(file) << error;
@@ -101,8 +99,7 @@ TEST(Resource, AcceptsCarriageReturnsAndEmptyFiles)
     EXPECT_TRUE(empty->panels.empty());
 }
 
-TEST(Resource, MissingFilesResolveToNothing)
-{
+TEST(Resource, MissingFilesResolveToNothing) {
     EXPECT_EQ(uires::resolvePath("no/such/thing.uir"), "");
     EXPECT_EQ(uires::load("no/such/thing.uir"), nullptr);
     const std::string data = OSC_TEST_DATA;

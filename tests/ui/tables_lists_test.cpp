@@ -3,8 +3,7 @@
 
 class Tables : public UiTest {};
 
-TEST_F(Tables, RegistryRowsInsertAppendAndDelete)
-{
+TEST_F(Tables, RegistryRowsInsertAppendAndDelete) {
     const int p = load(1);
     EXPECT_EQ(uiTableColumns(p, 7), 3);
     EXPECT_EQ(uiTableRows(p, 7), 0);
@@ -12,24 +11,23 @@ TEST_F(Tables, RegistryRowsInsertAppendAndDelete)
         ASSERT_EQ(uiTableInsertRows(p, 7, -1), 0);
         uiTableSetInt(p, 7, 1, i, i * 10);
     }
-    ASSERT_EQ(uiTableInsertRows(p, 7, 2, 2), 0);  // two rows before row 2
+    ASSERT_EQ(uiTableInsertRows(p, 7, 2, 2), 0); // two rows before row 2
     EXPECT_EQ(uiTableRows(p, 7), 5);
     EXPECT_EQ(uiTableGetInt(p, 7, 1, 1), 10);
     EXPECT_EQ(uiTableGetInt(p, 7, 1, 2), 0);
     EXPECT_EQ(uiTableGetInt(p, 7, 1, 4), 20);
     ASSERT_EQ(uiTableDeleteRows(p, 7, 2, 2), 0);
-    EXPECT_EQ(uiTableGetInt(p, 7, 1, 2), 20);  // later rows move up
+    EXPECT_EQ(uiTableGetInt(p, 7, 1, 2), 20); // later rows move up
     ASSERT_EQ(uiTableDeleteRows(p, 7, 2, -1), 0);
     EXPECT_EQ(uiTableRows(p, 7), 1);
 
-    EXPECT_EQ(uiTableInsertRows(p, 7, 3), -1);  // beyond the end + 1
+    EXPECT_EQ(uiTableInsertRows(p, 7, 3), -1); // beyond the end + 1
     EXPECT_EQ(uiTableDeleteRows(p, 7, 1, 2), -1);
     EXPECT_EQ(uiTableDeleteRows(p, 7, 0), -1);
     EXPECT_EQ(uiTableRows(p, 7), 1);
 }
 
-TEST_F(Tables, CellsHoldNumbersAndTexts)
-{
+TEST_F(Tables, CellsHoldNumbersAndTexts) {
     const int p = load(1);
     uiTableInsertRows(p, 7, -1, 2);
     ASSERT_EQ(uiTableSetDouble(p, 7, 2, 1, 1234567.891234), 0);
@@ -39,7 +37,7 @@ TEST_F(Tables, CellsHoldNumbersAndTexts)
     EXPECT_EQ(uiTableGetText(p, 7, 3, 1), "C:/records/a.cfg");
     EXPECT_EQ(uiTableGetInt(p, 7, 1, 2), -5);
     EXPECT_EQ(uiTableGetText(p, 7, 1, 2), "-5");
-    EXPECT_EQ(uiTableGetInt(p, 7, 3, 1), 0);  // text that is no number
+    EXPECT_EQ(uiTableGetInt(p, 7, 3, 1), 0); // text that is no number
     uiTableSetText(p, 7, 3, 2, "17");
     EXPECT_EQ(uiTableGetInt(p, 7, 3, 2), 17);
     // Outside the table: refused on write, zero on read.
@@ -49,8 +47,7 @@ TEST_F(Tables, CellsHoldNumbersAndTexts)
     EXPECT_EQ(uiTableGetText(p, 7, 1, 9), "");
 }
 
-TEST_F(Tables, ResourceRowsColumnLabelsAndAVisibleView)
-{
+TEST_F(Tables, ResourceRowsColumnLabelsAndAVisibleView) {
     const int p = load(2);
     EXPECT_EQ(uiTableRows(p, 3), 2);
     EXPECT_EQ(uiTableGetColumnLabel(p, 3, 1), "X");
@@ -58,7 +55,7 @@ TEST_F(Tables, ResourceRowsColumnLabelsAndAVisibleView)
     ASSERT_EQ(uiTableSetColumnLabel(p, 3, 3, "INFOO_FILE"), 0);
     EXPECT_EQ(uiTableGetColumnLabel(p, 3, 3), "INFOO_FILE");
     uiTableSetText(p, 3, 3, 2, "shown");
-    ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);  // now it gets a view over the same cells
+    ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0); // now it gets a view over the same cells
     EXPECT_EQ(uiTableGetText(p, 3, 3, 2), "shown");
     ASSERT_EQ(uiTableInsertRows(p, 3, 1), 0);
     EXPECT_EQ(uiTableGetText(p, 3, 3, 3), "shown");
@@ -67,8 +64,7 @@ TEST_F(Tables, ResourceRowsColumnLabelsAndAVisibleView)
 
 class Lists : public UiTest {};
 
-TEST_F(Lists, InsertReplaceDeleteAndFindByValue)
-{
+TEST_F(Lists, InsertReplaceDeleteAndFindByValue) {
     const int p = load(1);
     EXPECT_EQ(uiListCount(p, 6), 3);
     ASSERT_EQ(uiListInsert(p, 6, 0, "ZERO", 0), 0);
@@ -96,8 +92,7 @@ TEST_F(Lists, InsertReplaceDeleteAndFindByValue)
     EXPECT_EQ(uiGetCtrlText(p, 6), "");
 }
 
-TEST_F(Lists, ColourEscapeIsKeptInTheLabelAndNotShown)
-{
+TEST_F(Lists, ColourEscapeIsKeptInTheLabelAndNotShown) {
     const int p = load(1);
     const std::string label = uiColorLabel(0xFF0000, "Ia -> (A)");
     EXPECT_EQ(label, "\033fgFF0000Ia -> (A)");
@@ -111,16 +106,14 @@ TEST_F(Lists, ColourEscapeIsKeptInTheLabelAndNotShown)
     EXPECT_EQ(uiGetCtrlInt(p, 6), 7);
 }
 
-TEST_F(Lists, ComboBoxIsATextWithADropList)
-{
+TEST_F(Lists, ComboBoxIsATextWithADropList) {
     const int p = load(2);
     const int combo = uiNewCtrl(p, UI_CTRL_COMBO, "", 0, 0, 20, 80);
     ASSERT_GT(combo, 0);
-    for (const char* item : {"25%", "50%", "75%", "200%"})
-        ASSERT_EQ(uiListInsert(p, combo, -1, item), 0);
+    for (const char* item : {"25%", "50%", "75%", "200%"}) ASSERT_EQ(uiListInsert(p, combo, -1, item), 0);
     ASSERT_EQ(uiListSetCurrentIndex(p, combo, 1), 0);
     EXPECT_EQ(uiGetCtrlText(p, combo), "50%");
-    ASSERT_EQ(uiSetCtrlText(p, combo, "120"), 0);  // any text, not only the items
+    ASSERT_EQ(uiSetCtrlText(p, combo, "120"), 0); // any text, not only the items
     EXPECT_EQ(uiGetCtrlText(p, combo), "120");
     EXPECT_EQ(uiListCount(p, combo), 4);
 }

@@ -3,8 +3,7 @@
 
 class Tree : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         uiRegisterCallback("cbTree", recordEvent);
         p = load(1);
@@ -18,14 +17,14 @@ protected:
     static constexpr int t = 11;
 };
 
-TEST_F(Tree, NodesAreFoundByKeyAndKeptInOrder)
-{
+TEST_F(Tree, NodesAreFoundByKeyAndKeptInOrder) {
     EXPECT_EQ(uiTreeCount(p, t), 5);
     EXPECT_EQ(uiTreeKeys(p, t),
               (std::vector<std::string>{"O000003", "O000003G000007", "C1", "C1Y1", "O000003G000009"}));
     EXPECT_EQ(uiTreeParent(p, t, "C1"), "O000003G000007");
     EXPECT_EQ(uiTreeParent(p, t, "O000003"), "");
-    EXPECT_EQ(uiTreeChildren(p, t, "O000003"), (std::vector<std::string>{"O000003G000007", "O000003G000009"}));
+    EXPECT_EQ(uiTreeChildren(p, t, "O000003"),
+              (std::vector<std::string>{"O000003G000007", "O000003G000009"}));
     EXPECT_EQ(uiTreeChildren(p, t, ""), std::vector<std::string>{"O000003"});
     EXPECT_EQ(uiTreeNextSibling(p, t, "O000003G000007"), "O000003G000009");
     EXPECT_EQ(uiTreeNextSibling(p, t, "O000003G000009"), "");
@@ -34,16 +33,14 @@ TEST_F(Tree, NodesAreFoundByKeyAndKeptInOrder)
     EXPECT_EQ(uiTreeImage(p, t, "C1Y1"), -1);
 }
 
-TEST_F(Tree, AddingRefusesTakenKeysAndMissingRelatives)
-{
+TEST_F(Tree, AddingRefusesTakenKeysAndMissingRelatives) {
     EXPECT_EQ(uiTreeAdd(p, t, "", UI_TREE_LAST_CHILD, "C1", "again"), -1);
     EXPECT_EQ(uiTreeAdd(p, t, "nowhere", UI_TREE_LAST_CHILD, "X", "x"), -1);
     EXPECT_EQ(uiTreeAdd(p, t, "", UI_TREE_LAST_CHILD, "", "no key"), -1);
     EXPECT_EQ(uiTreeCount(p, t), 5);
 }
 
-TEST_F(Tree, FirstChildAndNextSiblingPlacement)
-{
+TEST_F(Tree, FirstChildAndNextSiblingPlacement) {
     ASSERT_EQ(uiTreeAdd(p, t, "O000003", UI_TREE_FIRST_CHILD, "G0", "first"), 0);
     ASSERT_EQ(uiTreeAdd(p, t, "O000003G000007", UI_TREE_NEXT_SIBLING, "Gmid", "after G1"), 0);
     ASSERT_EQ(uiTreeAdd(p, t, "", UI_TREE_FIRST_CHILD, "R0", "root first"), 0);
@@ -52,8 +49,7 @@ TEST_F(Tree, FirstChildAndNextSiblingPlacement)
     EXPECT_EQ(uiTreeChildren(p, t, ""), (std::vector<std::string>{"R0", "O000003"}));
 }
 
-TEST_F(Tree, RemovingTakesDescendantsAndFreesTheirKeys)
-{
+TEST_F(Tree, RemovingTakesDescendantsAndFreesTheirKeys) {
     ASSERT_EQ(uiTreeRemove(p, t, "O000003G000007"), 0);
     EXPECT_FALSE(uiTreeExists(p, t, "C1"));
     EXPECT_FALSE(uiTreeExists(p, t, "C1Y1"));
@@ -65,8 +61,7 @@ TEST_F(Tree, RemovingTakesDescendantsAndFreesTheirKeys)
     EXPECT_TRUE(uiTreeKeys(p, t).empty());
 }
 
-TEST_F(Tree, TextKeyColourBoldAndExpansion)
-{
+TEST_F(Tree, TextKeyColourBoldAndExpansion) {
     uiTreeSetText(p, t, "C1", "Ib");
     EXPECT_EQ(uiTreeText(p, t, "C1"), "Ib");
     ASSERT_EQ(uiTreeSetKey(p, t, "C1", "C2"), 0);
@@ -82,14 +77,13 @@ TEST_F(Tree, TextKeyColourBoldAndExpansion)
     EXPECT_TRUE(uiTreeIsExpanded(p, t, "O000003"));
     uiTreeSetExpanded(p, t, "O000003", false);
     EXPECT_FALSE(uiTreeIsExpanded(p, t, "O000003"));
-    EXPECT_TRUE(seenEvents().empty());  // the program's own changes raise no events
+    EXPECT_TRUE(seenEvents().empty()); // the program's own changes raise no events
     uiTreeEnsureVisible(p, t, "C1Y1");
     EXPECT_TRUE(uiTreeIsExpanded(p, t, "O000003"));
     EXPECT_TRUE(uiTreeIsExpanded(p, t, "C2"));
 }
 
-TEST_F(Tree, SortsOneLevelByText)
-{
+TEST_F(Tree, SortsOneLevelByText) {
     uiTreeAdd(p, t, "", UI_TREE_LAST_CHILD, "D", "dir");
     uiTreeAdd(p, t, "D", UI_TREE_LAST_CHILD, "D/b", "beta");
     uiTreeAdd(p, t, "D", UI_TREE_LAST_CHILD, "D/A", "Alpha");
@@ -101,8 +95,7 @@ TEST_F(Tree, SortsOneLevelByText)
     EXPECT_EQ(uiTreeChildren(p, t, "D/c"), (std::vector<std::string>{"D/c/z", "D/c/y"}));
 }
 
-TEST_F(Tree, SelectionSingleAndMultiple)
-{
+TEST_F(Tree, SelectionSingleAndMultiple) {
     ASSERT_EQ(uiTreeSelect(p, t, "C1"), 0);
     EXPECT_EQ(uiTreeSelected(p, t), "C1");
     uiTreeSelect(p, t, "");
@@ -115,19 +108,15 @@ TEST_F(Tree, SelectionSingleAndMultiple)
     EXPECT_EQ(uiTreeSelectedKeys(p, t), std::vector<std::string>{"C1Y1"});
 }
 
-TEST_F(Tree, EventsNameTheirNodeButtonAndModifiers)
-{
+TEST_F(Tree, EventsNameTheirNodeButtonAndModifiers) {
     struct Case {
         int event;
         std::string key;
         int button, modifiers;
     } cases[] = {
-        {UI_EVENT_LEFT_CLICK, "C1", 1, UI_MOD_SHIFT},
-        {UI_EVENT_RIGHT_CLICK, "O000003", 2, 0},
-        {UI_EVENT_LEFT_DOUBLE_CLICK, "C1Y1", 1, 0},
-        {UI_EVENT_EXPAND, "C1", 0, 0},
-        {UI_EVENT_COLLAPSE, "O000003G000007", 0, 0},
-        {UI_EVENT_DRAG_BEGIN, "O000003G000009", 1, 0},
+        {UI_EVENT_LEFT_CLICK, "C1", 1, UI_MOD_SHIFT}, {UI_EVENT_RIGHT_CLICK, "O000003", 2, 0},
+        {UI_EVENT_LEFT_DOUBLE_CLICK, "C1Y1", 1, 0},   {UI_EVENT_EXPAND, "C1", 0, 0},
+        {UI_EVENT_COLLAPSE, "O000003G000007", 0, 0},  {UI_EVENT_DRAG_BEGIN, "O000003G000009", 1, 0},
     };
     for (const Case& c : cases) {
         seenEvents().clear();
@@ -143,9 +132,9 @@ TEST_F(Tree, EventsNameTheirNodeButtonAndModifiers)
     EXPECT_EQ(uiSimulateTreeEvent(p, t, UI_EVENT_LEFT_CLICK, "missing"), -1);
 }
 
-TEST_F(Tree, ColumnsForTheListViewForm)
-{
-    ASSERT_EQ(uiTreeSetColumns(p, t, {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3"}), 0);
+TEST_F(Tree, ColumnsForTheListViewForm) {
+    ASSERT_EQ(uiTreeSetColumns(p, t, {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3"}),
+              0);
     ASSERT_EQ(uiTreeAdd(p, t, "", UI_TREE_LAST_CHILD, "/data/a.cfg", "a.cfg", 2), 0);
     EXPECT_EQ(uiTreeSetColumnText(p, t, "/data/a.cfg", 1, "STATION"), 0);
     EXPECT_EQ(uiTreeSetColumnHeader(p, t, 0, "/data"), 0);

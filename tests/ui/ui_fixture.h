@@ -10,15 +10,13 @@
 
 #include "ui/ui.h"
 
-inline void ensureUi()
-{
+inline void ensureUi() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static const int ok = uiInit(0, nullptr);
     ASSERT_EQ(ok, 0);
 }
 
-inline std::string engineResource()
-{
+inline std::string engineResource() {
     return std::string(OSC_TEST_DATA) + "/ui/engine.uir";
 }
 
@@ -32,24 +30,19 @@ int recordEvent(int panel, int control, int event, void*, int data1, int data2);
 
 class UiTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureUi();
         seenEvents().clear();
         uiScriptClear();
         uiClearPopupLog();
     }
-    void TearDown() override
-    {
-        for (int p : panels_)
-            uiDiscardPanel(p);
+    void TearDown() override {
+        for (int p : panels_) uiDiscardPanel(p);
     }
     // Loads a panel of the test resource that the fixture discards afterwards.
-    int load(int number, int parent = 0)
-    {
+    int load(int number, int parent = 0) {
         const int p = uiLoadPanel(parent, engineResource(), number);
-        if (p > 0 && parent == 0)
-            panels_.push_back(p);
+        if (p > 0 && parent == 0) panels_.push_back(p);
         return p;
     }
 

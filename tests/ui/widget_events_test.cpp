@@ -13,33 +13,28 @@
 
 namespace {
 
-QWidget* widgetOf(int panel, int control)
-{
+QWidget* widgetOf(int panel, int control) {
     uiimpl::Control* c = uiimpl::ctrlOf(panel, control);
     return c ? c->widget.data() : nullptr;
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
-std::vector<int> eventKinds(int control)
-{
+std::vector<int> eventKinds(int control) {
     std::vector<int> kinds;
     for (const SeenEvent& e : seenEvents())
-        if (e.control == control)
-            kinds.push_back(e.event);
+        if (e.control == control) kinds.push_back(e.event);
     return kinds;
 }
 
-}  // namespace
+} // namespace
 
 class WidgetEvents : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         for (const char* name : {"cbControl", "cbGraph", "cbTree", "cbPanel"})
             uiRegisterCallback(name, recordEvent);
@@ -49,13 +44,12 @@ protected:
     int p = 0;
 };
 
-TEST_F(WidgetEvents, ButtonsRingsAndNumbers)
-{
+TEST_F(WidgetEvents, ButtonsRingsAndNumbers) {
     static_cast<QPushButton*>(widgetOf(p, 10))->click();
     EXPECT_EQ(eventKinds(10), std::vector<int>{UI_EVENT_COMMIT});
 
     uiSetCtrlCallback(p, 12, "cbControl");
-    static_cast<QPushButton*>(widgetOf(p, 12))->click();  // the toggle goes off
+    static_cast<QPushButton*>(widgetOf(p, 12))->click(); // the toggle goes off
     EXPECT_EQ(eventKinds(12), (std::vector<int>{UI_EVENT_VALUE_CHANGED, UI_EVENT_COMMIT}));
     EXPECT_EQ(uiGetCtrlInt(p, 12), 0);
 
@@ -70,27 +64,25 @@ TEST_F(WidgetEvents, ButtonsRingsAndNumbers)
     EXPECT_EQ(uiGetCtrlInt(p, 2), 43);
 
     seenEvents().clear();
-    uiSetCtrlInt(p, 2, 50);  // the program's own changes raise nothing
+    uiSetCtrlInt(p, 2, 50); // the program's own changes raise nothing
     uiSetCtrlInt(p, 6, 1);
     EXPECT_TRUE(seenEvents().empty());
 }
 
-TEST_F(WidgetEvents, GraphMouseButtonsAndMovesAreRelativeToTheControl)
-{
+TEST_F(WidgetEvents, GraphMouseButtonsAndMovesAreRelativeToTheControl) {
     QWidget* graph = widgetOf(p, 8);
     mouse(graph, QEvent::MouseButtonPress, QPoint(100, 60), Qt::LeftButton, Qt::LeftButton);
     mouse(graph, QEvent::MouseMove, QPoint(110, 61), Qt::NoButton, Qt::LeftButton);
     mouse(graph, QEvent::MouseButtonRelease, QPoint(110, 61), Qt::LeftButton, Qt::NoButton);
     mouse(graph, QEvent::MouseButtonPress, QPoint(5, 6), Qt::RightButton, Qt::RightButton);
-    EXPECT_EQ(eventKinds(8), (std::vector<int>{UI_EVENT_LEFT_CLICK, UI_EVENT_MOUSE_MOVE, UI_EVENT_LEFT_BUTTON_UP,
-                                               UI_EVENT_RIGHT_CLICK}));
+    EXPECT_EQ(eventKinds(8), (std::vector<int>{UI_EVENT_LEFT_CLICK, UI_EVENT_MOUSE_MOVE,
+                                               UI_EVENT_LEFT_BUTTON_UP, UI_EVENT_RIGHT_CLICK}));
     EXPECT_EQ(seenEvents()[1].data1, 61);
     EXPECT_EQ(seenEvents()[1].data2, 110);
     EXPECT_EQ(seenEvents()[3].data1, 6);
 }
 
-TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse)
-{
+TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse) {
     uiTreeAdd(p, 11, "", UI_TREE_LAST_CHILD, "A", "first");
     uiTreeAdd(p, 11, "", UI_TREE_LAST_CHILD, "B", "second");
     auto* tree = static_cast<QTreeWidget*>(widgetOf(p, 11));
@@ -104,8 +96,7 @@ TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse)
     EXPECT_EQ(uiTreeEventKey(p, 11), "B");
 }
 
-TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick)
-{
+TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick) {
     const int child = load(2, p);
     uiSetPanelPos(child, 150, 200);
     uiDisplayPanel(child);
@@ -114,8 +105,8 @@ TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick)
     ASSERT_NE(window, nullptr);
     // Into the child's client area beside its control, as a press on the native window.
     const QPoint local(200 + 120, 150 + 50);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(window->mapToGlobal(local)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(window->mapToGlobal(local)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(window->mapToGlobal(local)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -123,19 +114,17 @@ TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick)
     EXPECT_EQ(uiGetActivePanel(), child);
     std::vector<int> kinds;
     for (const SeenEvent& e : seenEvents())
-        if (e.panel == child && e.control == 0)
-            kinds.push_back(e.event);
+        if (e.panel == child && e.control == 0) kinds.push_back(e.event);
     EXPECT_EQ(kinds, (std::vector<int>{UI_EVENT_GOT_FOCUS, UI_EVENT_LEFT_CLICK}));
     EXPECT_EQ(seenEvents().back().data1, 50);
     EXPECT_EQ(seenEvents().back().data2, 120);
 }
 
-TEST_F(WidgetEvents, OnlyScrollablePanelsGrowPastTheirArea)
-{
-    const int q = load(2, p);  // 100 high
+TEST_F(WidgetEvents, OnlyScrollablePanelsGrowPastTheirArea) {
+    const int q = load(2, p); // 100 high
     const int spacer = uiNewCtrl(q, UI_CTRL_DECORATION, "", 500, 0, 5, 5);
     const QWidget* content = uiimpl::panelOf(q)->content();
-    EXPECT_EQ(content->height(), 100);  // clipped
+    EXPECT_EQ(content->height(), 100); // clipped
     ASSERT_EQ(uiSetPanelScrollable(q, true), 0);
     EXPECT_EQ(content->height(), 505);
     uiSetCtrlPos(q, spacer, 50, 0);

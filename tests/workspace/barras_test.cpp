@@ -16,9 +16,11 @@ bool bImagen(int bar, int control, const char* nombre) {
     return uiGetCtrlImage(bar, control).find(nombre) != std::string::npos;
 }
 
-void vRangoX(int graph, double& x0, double& x1) { uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, x0, x1); }
+void vRangoX(int graph, double& x0, double& x1) {
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, x0, x1);
+}
 
-}  // namespace
+} // namespace
 
 class Barras : public EntornoOscilos {
 protected:
@@ -77,7 +79,7 @@ TEST_F(Barras, MinimiseMaximiseRestoreGivesBackTheSizeBeforeMinimising) {
     EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "RESTABLECER"));
     EXPECT_TRUE(uiIsPanelVisible(scroll));
 
-    vPulsar(w, MAXMIN_MAXIMIZAR);  // now the restore button
+    vPulsar(w, MAXMIN_MAXIMIZAR); // now the restore button
     vEsperaRect(w, {20, 3, 300, 450});
     EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
     EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
@@ -97,8 +99,7 @@ TEST_F(Barras, MinimisedWindowsTakeTheFirstFreeParkingSlot) {
     uiSetPanelSize(pnlM_Oscilos, 500, 800);
     std::vector<int> w;
     for (int i = 0; i < 6; ++i) w.push_back(dVentana());
-    const std::vector<std::pair<int, int>> plazas = {{475, 3}, {475, 153}, {475, 303}, {475, 453},
-                                                     {447, 3}};
+    const std::vector<std::pair<int, int>> plazas = {{475, 3}, {475, 153}, {475, 303}, {475, 453}, {447, 3}};
     for (size_t i = 0; i < plazas.size(); ++i) {
         vPulsar(w[i], MAXMIN_MINIMIZAR);
         EXPECT_EQ(tRect(w[i]).top, plazas[i].first) << i;
@@ -139,7 +140,7 @@ TEST_F(Barras, ScrollBarFollowsTheZoomOfItsGraph) {
     vVistaCompleta(g);
     struct Caso {
         double c0, c1;
-        int pagina, valor;  // valor -1: left as it was
+        int pagina, valor; // valor -1: left as it was
     };
     const std::vector<Caso> casos = {
         {250000, 500000, 2500, 3333},
@@ -155,8 +156,7 @@ TEST_F(Barras, ScrollBarFollowsTheZoomOfItsGraph) {
         uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, c.c0, c.c1);
         vChangeScrollBar();
         EXPECT_EQ(uiGetScrollPageSize(scroll, SCROLL_BARRA), c.pagina) << c.c0 << ".." << c.c1;
-        EXPECT_EQ(uiGetCtrlInt(scroll, SCROLL_BARRA), c.valor < 0 ? antes : c.valor)
-            << c.c0 << ".." << c.c1;
+        EXPECT_EQ(uiGetCtrlInt(scroll, SCROLL_BARRA), c.valor < 0 ? antes : c.valor) << c.c0 << ".." << c.c1;
         if (c.valor >= 0) {
             EXPECT_EQ(dGetValorScroll(), c.valor);
         }
@@ -192,8 +192,8 @@ TEST_F(Barras, MovingTheScrollBarPansTheTimeAxis) {
 
         uiSetAxisRange(g[0], kGrfGraph, UI_AXIS_X, false, 250000, 500000);
         vChangeScrollBar();
-        for (const auto& [v, x0] : std::vector<std::pair<int, double>>{{0, 0}, {10000, 750000},
-                                                                        {5000, 375000}}) {
+        for (const auto& [v, x0] :
+             std::vector<std::pair<int, double>>{{0, 0}, {10000, 750000}, {5000, 375000}}) {
             uiSetCtrlInt(scroll, SCROLL_BARRA, v);
             uiSimulateEvent(scroll, SCROLL_BARRA, UI_EVENT_VALUE_CHANGED);
             double a = 0, b = 0;

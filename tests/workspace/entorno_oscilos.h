@@ -61,8 +61,7 @@ protected:
 
     // A record of three currents, three voltages and two digital signals
     // over 1 s (1001 samples at 1 kHz: times 0 .. 1000000 us).
-    std::string sRegistroCompleto(const std::string& nombre, double primario = 1.0,
-                                  double secundario = 1.0) {
+    std::string sRegistroCompleto(const std::string& nombre, double primario = 1.0, double secundario = 1.0) {
         RegistroPrueba r;
         const std::vector<std::pair<std::string, std::string>> canales = {
             {"IA", "A"}, {"IB", "A"}, {"IC", "A"}, {"VA", "V"}, {"VB", "V"}, {"VC", "V"}};

@@ -21,16 +21,15 @@ int dNumeroDefecto(const std::string& nombre) {
     return std::stoi(nombre.substr(7));
 }
 
-}  // namespace
+} // namespace
 
 class Oscilos : public EntornoOscilos {};
 
 TEST_F(Oscilos, DefaultNamesArePlacesInTheRegistryAndAreNotReused) {
     const int a = dVentana(), b = dVentana(), c = dVentana();
     const int k = dNumeroDefecto(sNombreFila(1));
-    const std::vector<std::string> nombres = {"OSCILO " + std::to_string(k),
-                                              "OSCILO " + std::to_string(k + 1),
-                                              "OSCILO " + std::to_string(k + 2)};
+    const std::vector<std::string> nombres = {
+        "OSCILO " + std::to_string(k), "OSCILO " + std::to_string(k + 1), "OSCILO " + std::to_string(k + 2)};
     EXPECT_EQ(vVentanas(), (std::vector<int>{a, b, c}));
     for (int r = 1; r <= 3; ++r) {
         const int w = dGetPnlOscilosFila(r);
@@ -72,7 +71,7 @@ TEST_F(Oscilos, UniqueNamesTakeTheNextFreeSuffixOfTheNamePassedIn) {
         {{"REC.CFG (1)", "REC.CFG"}, "REC.CFG", "REC.CFG (2)"},
         {{"REC.CFG", "REC.CFG (2)"}, "REC.CFG", "REC.CFG (1)"},
         {{"REC.CFG (1)"}, "REC.CFG (1)", "REC.CFG (1) (1)"},
-        {{"rec.cfg"}, "REC.CFG", "REC.CFG"},  // letter case counts
+        {{"rec.cfg"}, "REC.CFG", "REC.CFG"}, // letter case counts
     };
     for (const Caso& caso : casos) {
         vCerrarVentanas();
@@ -115,23 +114,40 @@ TEST_F(Oscilos, ArrangementsPlaceEveryWindowByTheAreaSize) {
         const char* nombre;
         void (*arreglo)();
         int alto, ancho, ventanas;
-        std::vector<UiRect> esperado;  // first windows, in registry order
-        UiRect ultimo;                 // the last window
+        std::vector<UiRect> esperado; // first windows, in registry order
+        UiRect ultimo;                // the last window
     };
     const std::vector<Caso> casos = {
-        {"tile 5 in 400", vShowOscilosVertical, 400, 800, 5,
+        {"tile 5 in 400",
+         vShowOscilosVertical,
+         400,
+         800,
+         5,
          {{20, 7, 58, 780}, {98, 7, 58, 780}, {176, 7, 58, 780}, {254, 7, 58, 780}},
          {332, 7, 58, 780}},
         // h = 400 / 30 - 22 is below the minimum 20: a second column at 47.
-        {"tile 30 in 400", vShowOscilosVertical, 400, 800, 30,
+        {"tile 30 in 400",
+         vShowOscilosVertical,
+         400,
+         800,
+         30,
          {{20, 7, 20, 780}, {60, 7, 20, 780}, {380, 7, 20, 780}, {20, 47, 20, 780}},
          {380, 87, 20, 780}},
-        {"cascade in 100", vShowOscilosCascade, 100, 800, 5,
+        {"cascade in 100",
+         vShowOscilosCascade,
+         100,
+         800,
+         5,
          {{20, 7, 60, 780}, {40, 47, 60, 780}, {60, 87, 60, 780}, {80, 127, 60, 780}},
          {20, 167, 60, 780}},
         // The left returns to 7 once it reaches the width.
-        {"cascade in a narrow area", vShowOscilosCascade, 400, 100, 4,
-         {{20, 7, 360, 80}, {40, 47, 360, 80}, {60, 87, 360, 80}}, {80, 7, 360, 80}},
+        {"cascade in a narrow area",
+         vShowOscilosCascade,
+         400,
+         100,
+         4,
+         {{20, 7, 360, 80}, {40, 47, 360, 80}, {60, 87, 360, 80}},
+         {80, 7, 360, 80}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -23,7 +23,7 @@ std::vector<double> vValores(int graph, int plot) {
     return *y;
 }
 
-}  // namespace
+} // namespace
 
 class Ventana : public EntornoOscilos {};
 
@@ -52,7 +52,7 @@ TEST_F(Ventana, GraphsAreNamedByTheirPositionAtCreation) {
 TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
     struct Caso {
         int superpuesto, graficos, alto, top2;
-        int spacer;  // -1: not moved (seven graphs or fewer)
+        int spacer; // -1: not moved (seven graphs or fewer)
     };
     const std::vector<Caso> casos = {
         {0, 1, 320, -1, -1},
@@ -103,8 +103,8 @@ TEST_F(Ventana, AMovedWindowStaysBelowAndRightOfTheAreaEdges) {
         int top, left, topFinal, leftFinal;
     };
     const int w = dVentana();
-    for (const Caso& c : std::vector<Caso>{{3, -40, 20, 5}, {100, 4, 100, 5}, {19, 300, 20, 300},
-                                           {150, 60, 150, 60}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{3, -40, 20, 5}, {100, 4, 100, 5}, {19, 300, 20, 300}, {150, 60, 150, 60}}) {
         uiSetPanelPos(w, c.top, c.left);
         uiSimulateEvent(w, 0, UI_EVENT_PANEL_MOVE);
         EXPECT_EQ(tRect(w).top, c.topFinal) << c.top << "," << c.left;
@@ -119,11 +119,11 @@ TEST_F(Ventana, AGraphWithRoomIsChosenByKindClassAndLimit) {
     const int w = dVentana(1);
     vAbrir(path, 6, 2);
     const std::vector<int> g = vGraficos(w);
-    ASSERT_EQ(g.size(), 3u);  // currents, voltages, digital signals
+    ASSERT_EQ(g.size(), 3u); // currents, voltages, digital signals
     vSetPnlOscilos(w);
     struct Caso {
         int maxAnalogicos, maxDigitales;
-        int tipo0, tipo1, unidades00, unidades01, unidades1;  // indexes into g, -1 none
+        int tipo0, tipo1, unidades00, unidades01, unidades1; // indexes into g, -1 none
     };
     for (const Caso& c : std::vector<Caso>{{8, 16, 0, 2, 0, 1, 2},
                                            {3, 16, -1, 2, -1, -1, 2},
@@ -211,8 +211,7 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
         for (int g : vGraficosVentana(w))
             for (int r = 1; r <= dNumCanalesGrafico(g); ++r)
                 v.push_back({uiTableGetText(g, kGrfTablaCanales, kCanPath, r),
-                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r),
-                             uiGetCtrlInt(g, kGrfTipo),
+                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r), uiGetCtrlInt(g, kGrfTipo),
                              uiTableGetInt(g, kGrfTablaCanales, kCanColor, r),
                              uiTableGetInt(g, kGrfTablaCanales, kCanEstilo, r),
                              uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, r)});
@@ -289,9 +288,7 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     dAddCanal(viejo, 1, 0, -1, -1, 1.0, 1);
     const std::vector<int> g = vGraficos(w);
     ASSERT_EQ(g.size(), 3u);
-    auto valores = [&](int i) {
-        return vValores(g[i], uiTableGetInt(g[i], kGrfTablaCanales, kCanPlot, 1));
-    };
+    auto valores = [&](int i) { return vValores(g[i], uiTableGetInt(g[i], kGrfTablaCanales, kCanPlot, 1)); };
     const std::vector<double> original = {10.0, -20.0, 30.0};
     for (int i = 0; i < 3; ++i) ASSERT_EQ(valores(i), original) << i;
 

@@ -32,20 +32,20 @@
 #include <vector>
 
 struct IniItem {
-  std::string name;   // as written in the file or given to a put
-  std::string value;  // raw text: quotes and escapes still in place
+    std::string name;  // as written in the file or given to a put
+    std::string value; // raw text: quotes and escapes still in place
 };
 
 struct IniSection {
-  std::string name;
-  std::vector<IniItem> items;                         // in file / insertion order
-  std::unordered_map<std::string, std::size_t> index; // folded name -> item
+    std::string name;
+    std::vector<IniItem> items;                         // in file / insertion order
+    std::unordered_map<std::string, std::size_t> index; // folded name -> item
 };
 
 // Sections and items stay in the order they were read or added.
 struct IniFile {
-  std::vector<IniSection> sections;
-  std::unordered_map<std::string, std::size_t> index; // folded name -> section
+    std::vector<IniSection> sections;
+    std::unordered_map<std::string, std::size_t> index; // folded name -> section
 };
 
 // Largest file the reader accepts; a longer one (or a device that never ends)
@@ -54,45 +54,39 @@ inline constexpr std::size_t kIniMaxFileSize = 32u * 1024u * 1024u;
 
 // Reads `path` into `ini`, adding to what it holds. 0, or -1 when the file
 // cannot be opened or read (the object is then left as it was).
-int dIniReadFile(IniFile &ini, const std::string &path);
+int dIniReadFile(IniFile& ini, const std::string& path);
 
 // Parses text as if read from a file. Never fails.
-void vIniParse(IniFile &ini, std::string_view text);
+void vIniParse(IniFile& ini, std::string_view text);
 
 // The whole object in the written syntax.
-std::string sIniSerialize(const IniFile &ini);
+std::string sIniSerialize(const IniFile& ini);
 
 // Writes the object to `path`, replacing the file whole. 0 or -1.
-int dIniWriteFile(const IniFile &ini, const std::string &path);
+int dIniWriteFile(const IniFile& ini, const std::string& path);
 
 // True when the section, or the item in it, exists.
-bool bIniHasSection(const IniFile &ini, std::string_view section);
-bool bIniHasItem(const IniFile &ini, std::string_view section,
-                 std::string_view item);
+bool bIniHasSection(const IniFile& ini, std::string_view section);
+bool bIniHasItem(const IniFile& ini, std::string_view section, std::string_view item);
 
 // String value, unquoted and unescaped. 0, or -1 when the item does not exist
 // (`out` is then untouched). An item with an empty value gives "".
-int dIniGetString(const IniFile &ini, std::string_view section,
-                  std::string_view item, std::string &out);
+int dIniGetString(const IniFile& ini, std::string_view section, std::string_view item, std::string& out);
 
 // Same, delivered into a buffer of `size` bytes, cut to size-1 bytes without
 // splitting a UTF-8 sequence.
-int dIniGetStringIntoBuffer(const IniFile &ini, std::string_view section,
-                            std::string_view item, char *out,
+int dIniGetStringIntoBuffer(const IniFile& ini, std::string_view section, std::string_view item, char* out,
                             std::size_t size);
 
 // Integer value. 0, or -1 when the item does not exist, is blank, or is not a
 // decimal integer within the range of int (`*value` is then untouched).
-int dIniGetInt(const IniFile &ini, std::string_view section,
-               std::string_view item, int *value);
+int dIniGetInt(const IniFile& ini, std::string_view section, std::string_view item, int* value);
 
 // Put a value: an existing item (same folded name) gets the new value in its
 // place; otherwise the item is appended at the end of its section, and a new
 // section at the end of the file.
-void vIniPutString(IniFile &ini, std::string_view section,
-                   std::string_view item, std::string_view value);
-void vIniPutInt(IniFile &ini, std::string_view section, std::string_view item,
-                int value);
+void vIniPutString(IniFile& ini, std::string_view section, std::string_view item, std::string_view value);
+void vIniPutInt(IniFile& ini, std::string_view section, std::string_view item, int value);
 
 // The escaped and quoted form of a string value, and its reading.
 std::string sIniQuote(std::string_view text);
@@ -100,4 +94,4 @@ std::string sIniUnquote(std::string_view raw);
 
 // Cuts `text` to at most `maxBytes` bytes, backing off to the start of a
 // UTF-8 sequence so that no character is broken.
-void vIniCutUtf8(std::string &text, std::size_t maxBytes);
+void vIniCutUtf8(std::string& text, std::size_t maxBytes);
