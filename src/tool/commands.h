@@ -1,0 +1,25 @@
+// The commands of osctool. Each takes the arguments after its own name and
+// returns the process's exit status: 0 done, 1 the work failed (the reason
+// is on standard error), 2 the command line is wrong.
+#pragma once
+
+#include <string>
+
+struct GeneralHead;
+
+struct ToolCommand {
+    const char* name;
+    const char* synopsis; // the arguments, as the usage text shows them
+    const char* summary;  // one line of what it does
+    int (*run)(int argc, char** argv);
+};
+
+int osctoolInfo(int argc, char** argv);
+int osctoolCsv(int argc, char** argv);
+
+// Shared by the commands.
+int osctoolFail(const std::string& path, const std::string& what);
+int osctoolUsage(const char* command);
+// Selects the record and reads its header; on failure says why on standard
+// error and returns 1.
+int osctoolOpen(const std::string& path, GeneralHead& head);

@@ -1,0 +1,56 @@
+// osctool info RECORD: the header and every channel description.
+#include "commands.h"
+
+#include "records/record.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* formName(int f) {
+    switch (f) {
+    case kDataAscii: return "ASCII";
+    case kDataBinary: return "BINARY";
+    case kDataBinary32: return "BINARY32";
+    case kDataFloat32: return "FLOAT32";
+    }
+    return "?";
+}
+
+} // namespace
+
+int osctoolInfo(int argc, char** argv) {
+    if (argc != 1) return osctoolUsage("info");
+    const std::string path = argv[0];
+    GeneralHead h;
+    if (osctoolOpen(path, h) != 0) return 1;
+
+    int n = 0;
+    vGetNumSamples(h, n);
+    std::printf("record: %s\n", path.c_str());
+    if (h.format == 1)
+        std::printf("format: COMTRADE, revision %d, %s data\n", h.revisionYear, formName(h.dataFormat));
+    else
+        std::printf("format: Qor, sample period %u us\n", unsigned(h.samplePeriod));
+    std::printf("station: %s\ndevice: %s\n", h.stationName, h.deviceId);
+    std::printf("channels: %d (%d analogue, %d digital)\n", h.totalChannels, h.analogCount, h.digitalCount);
+    std::printf("line frequency: %.10g Hz\nsamples: %d\n", h.lineFrequency, n);
+    for (const auto& g : h.rates)
+        std::printf("rate: %.10g /s, samples %d to %d\n", g.rate, g.startSample + 1, g.endSample);
+    std::printf("start: %s\ntrigger: %s\ntime multiplier: %.10g\n", h.startDate, h.triggerDate, h.timeMult);
+    for (int c = 1; c <= h.analogCount; ++c) {
+        AnalogicHead a;
+        if (dReadAnalogicHead(c, h, a) != 0) return osctoolFail(path, "cannot read an analogue channel");
+        std::printf("A%d: %s | phase %s | circuit %s | units %s | a %.10g b %.10g skew %.10g | range %d..%d"
+                    " | primary %.10g secondary %.10g %c\n",
+                    c, a.name, a.phase, a.circuit, a.units, a.a, a.b, a.skew, a.min, a.max, a.primary,
+                    a.secondary, a.scaleBase ? a.scaleBase : '-');
+    }
+    for (int c = 1; c <= h.digitalCount; ++c) {
+        DigitalHead d;
+        if (dReadDigitalHead(c, h, d) != 0) return osctoolFail(path, "cannot read a digital channel");
+        std::printf("D%d: %s | phase %s | circuit %s | normal %d\n", c, d.name, d.phase, d.circuit,
+                    d.normalState);
+    }
+    return 0;
+}
