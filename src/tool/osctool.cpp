@@ -13,6 +13,8 @@ namespace {
 const ToolCommand kCommands[] = {
     {"info", "RECORD", "header and channel descriptions", osctoolInfo},
     {"csv", "RECORD", "the samples as CSV: time_us, then every channel", osctoolCsv},
+    {"phasors", "RECORD T1_US [T2_US]", "magnitude and angle of every analogue channel at two times",
+     osctoolPhasors},
 };
 
 int usage() {

@@ -1,0 +1,57 @@
+// osctool phasors RECORD T1_US [T2_US]: the phasor of every analogue channel
+// at two cursor times, as the phasor window computes it.
+#include "commands.h"
+
+#include "phasors/fasores.h"
+#include "records/codepage.h"
+#include "records/record.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool bTiempo(const char* text, double& t) {
+    char* end = nullptr;
+    t = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(t);
+}
+
+// Magnitude and angle, or "-" for both where the cursor has no phasor.
+void vImprimirFasor(const Fasor& f) {
+    if (f.computed)
+        std::printf("\t%.12g\t%d", f.magnitude, f.angle);
+    else
+        std::printf("\t-\t-");
+}
+
+} // namespace
+
+int osctoolPhasors(int argc, char** argv) {
+    double t1 = 0.0, t2 = 0.0;
+    if (argc < 2 || argc > 3 || !bTiempo(argv[1], t1) || !bTiempo(argv[argc == 3 ? 2 : 1], t2))
+        return osctoolUsage("phasors");
+    const std::string path = argv[0];
+    GeneralHead h;
+    if (osctoolOpen(path, h) != 0) return 1;
+
+    std::printf("number\tname\tunit\tmagnitude1\tangle1\tmagnitude2\tangle2\n");
+    for (int c = 1; c <= h.analogCount; ++c) {
+        AnalogicHead a;
+        std::shared_ptr<const std::vector<double>> values, times;
+        if (dReadAnalogicHead(c, h, a) != 0 || dShareChannel(h, 0, c, values, times) != 0 || !values ||
+            !times)
+            return osctoolFail(path, "cannot read analogue channel " + std::to_string(c));
+        Fasor f1, f2;
+        vCalcularFasoresCanal(*times, *values, h, t1, f1, t2, f2);
+        std::printf("%d\t%s\t%s", c, sTextoUtf8(a.name, h.textEncoding).c_str(),
+                    sTextoUtf8(a.units, h.textEncoding).c_str());
+        vImprimirFasor(f1);
+        vImprimirFasor(f2);
+        std::printf("\n");
+    }
+    return 0;
+}
