@@ -1,9 +1,13 @@
 #include "config/config.h"
 
 #include "config/ini/ini.h"
+#include "config/language.h"
 #include "ui/ui.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +16,13 @@ ConfigType configAct;
 
 namespace {
 
-const char kConfigFile[] = ".\\Config\\Config.ini";
+const char kConfigFile[] = ".\\Config\\Config.ini"; // the defaults, beside the program
+const char kConfigUsuario[] = "Config.ini";         // in the user's folder
 
 std::string msProgramDir; // empty: not set, use the executable's folder
 
-// Set by vLeerConfig when the file was there but could not be read; the
-// exit then leaves it alone instead of replacing it with what we hold.
+// Set by vLeerConfig when the file it read from was there but could not be
+// read; the exit then writes nothing instead of what we hold.
 bool mbConfigIlegible = false;
 
 // Colour given to a first colour item that is missing from the file (later
@@ -67,7 +72,47 @@ int dLeerNumero(const IniFile& ini, const char* section) {
     return n;
 }
 
+std::string sRutaConfigUsuario() {
+    const std::string dir = sCarpetaConfigUsuario();
+    return dir.empty() ? dir : dir + "/" + kConfigUsuario;
+}
+
+bool bExiste(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Creates `dir` and any missing parent, private to the user as settings
+// folders are.
+bool bCrearCarpeta(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    const std::filesystem::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir && !bCrearCarpeta(parent)) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+void vAvisarConfigNoGuardada(const std::string& path) {
+    std::string formato, texto;
+    vGetLanguageString(kLangMensajes, "ERROR_CONFIG_SAVE", configAct.dIdioma, formato);
+    vFormatearTexto(formato, std::vector<std::string>{path}, texto);
+    uiMessage("Error", texto);
+}
+
 } // namespace
+
+std::string sCarpetaConfigUsuario() {
+    // A relative XDG_CONFIG_HOME is to be ignored, as for an unset one.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/oscview";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') return {};
+    return std::string(home) + "/.config/oscview";
+}
 
 void vSetProgramDir(const std::string& dir) {
     msProgramDir = dir;
@@ -121,11 +166,12 @@ std::string sIdiomaSistema() {
 
 void vLeerConfig() {
     configAct = ConfigType{};
-    const std::string path = sRutaPrograma(kConfigFile);
+    // The user's own settings, else the defaults until the first exit
+    // writes the user's file from them.
+    const std::string usuario = sRutaConfigUsuario();
+    const std::string path = !usuario.empty() && bExiste(usuario) ? usuario : sRutaPrograma(kConfigFile);
     IniFile ini;
-    struct stat st {};
-    const bool existe = ::stat(path.c_str(), &st) == 0;
-    mbConfigIlegible = dIniReadFile(ini, path) != 0 && existe;
+    mbConfigIlegible = dIniReadFile(ini, path) != 0 && bExiste(path);
 
     // The language: the one chosen last time, else the system's.
     if (dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0) {
@@ -189,5 +235,7 @@ void vGuardarConfig() {
     vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
     for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
         vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);
-    dIniWriteFile(ini, sRutaPrograma(kConfigFile));
+    const std::string path = sRutaConfigUsuario();
+    if (path.empty() || !bCrearCarpeta(sCarpetaConfigUsuario()) || dIniWriteFile(ini, path) != 0)
+        vAvisarConfigNoGuardada(path.empty() ? std::string("~/.config/oscview/") + kConfigUsuario : path);
 }

@@ -1,8 +1,11 @@
-// The configuration record and its file Config/Config.ini beside the program.
+// The configuration record and its file Config.ini.
 //
-// Read once at start-up (vLeerConfig), written once at a normal exit
-// (vGuardarConfig). Other modules read and change the fields of configAct
-// directly.
+// The program's folder holds the defaults (Config/Config.ini), read only: it
+// is shared by every user and usually not writable. What a user changes lives
+// in the user's own folder (sCarpetaConfigUsuario), which the first normal
+// exit creates. Read once at start-up (vLeerConfig), written once at a normal
+// exit (vGuardarConfig). Other modules read and change the fields of
+// configAct directly.
 #pragma once
 
 #include <cstddef>
@@ -43,16 +46,22 @@ struct ConfigType {
 
 extern ConfigType configAct;
 
-// Fills configAct from the file. A missing, unreadable or empty file gives
+// Fills configAct from the user's Config.ini, or from the defaults beside
+// the program while the user has none (the first run). A missing, unreadable or empty file gives
 // zero fields, with one graph per page and zoom mode 1; the language then
 // comes from the system locale through [IDIOMAS]. No message is shown.
 void vLeerConfig();
 
-// Writes configAct to the file, replacing it whole. Nothing is written when
-// the file existed at start-up but could not be read, so that settings the
-// program never saw are not lost; nor when the write fails (the old file is
-// then kept).
+// Writes configAct to the user's Config.ini, replacing it whole and creating
+// the user's folder when needed. Nothing is written when the file read at
+// start-up existed but could not be read, so that settings the program never
+// saw are not lost. A write that fails keeps the old file and tells the user
+// ("ERROR_CONFIG_SAVE").
 void vGuardarConfig();
+
+// The user's folder of settings: $XDG_CONFIG_HOME/oscview, by default
+// ~/.config/oscview. Empty when no home folder is known.
+std::string sCarpetaConfigUsuario();
 
 // The folder that holds the program's own files (Config, Iconos, Help,
 // Data). By default the engine's program folder (that of the executable);

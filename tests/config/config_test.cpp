@@ -1,5 +1,6 @@
 #include "config/config.h"
 #include "config/program_folder.h"
+#include "ui/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,17 @@ protected:
         }
         ProgramFolder::TearDown();
     }
+    // The defaults beside the program, and the user's own file.
     fs::path File() const { return dir / "Config" / "Config.ini"; }
+    fs::path UserFile() const { return userDir / "Config.ini"; }
     void Write(std::string_view text) const { std::ofstream(File(), std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream f(File(), std::ios::binary);
+    static std::string Slurp(const fs::path& file) {
+        std::ifstream f(file, std::ios::binary);
         std::stringstream ss;
         ss << f.rdbuf();
         return ss.str();
     }
+    std::string Read() const { return Slurp(UserFile()); }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -267,40 +271,183 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
 }
 
-TEST_F(ConfigFile, MissingFileIsCreatedAtExit) {
+TEST_F(ConfigFile, MissingFilesGiveAUserFileAtExit) {
     vLeerConfig();
     vGuardarConfig();
     vLeerConfig();
     EXPECT_EQ(configAct.dGraficosPagina, 1);
     EXPECT_NE(Read().find("[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir / "Config"));
+    EXPECT_EQ(fs::status(userDir).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(ConfigFile, FirstRunSeedsTheUserFolderFromTheDefaults) {
+    Write("[LANGUAGE]\nCurrent = 2\nNumero = 1\n0 = \"Uno\"\n"
+          "[CANALES]\nAnalogico = 5\nDigital = 7\n[COLOR]\nNumero = 1\n0 = 4660\n");
+    ASSERT_FALSE(fs::exists(userDir));
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 2);
+    EXPECT_EQ(configAct.dMaxAnalogicos, 5);
+    EXPECT_FALSE(fs::exists(userDir)); // reading writes nothing
+    vGuardarConfig();
+    const std::string seeded = Read();
+    EXPECT_NE(seeded.find("Current = 2\nNumero = 1\n0 = \"Uno\"\n"), std::string::npos);
+    EXPECT_NE(seeded.find("Analogico = 5\nDigital = 7\n"), std::string::npos);
+    EXPECT_NE(seeded.find("[COLOR]\nNumero = 1\n0 = 4660\n"), std::string::npos);
+    // From now on the user's file rules; a later change of the defaults
+    // does not reach a user who already has settings.
+    Write("[CANALES]\nAnalogico = 9\n");
+    vLeerConfig();
+    EXPECT_EQ(configAct.dMaxAnalogicos, 5);
+}
+
+TEST_F(ConfigFile, AnUnwritableProgramFolderChangesNothingForTheUser) {
+    const std::string defaults = "[LANGUAGE]\nCurrent = 0\n[PRINT]\nGraficos = 3\n";
+    Write(defaults);
+    fs::permissions(dir / "Config", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    vLeerConfig();
+    configAct.dIdiomaSiguiente = 3;
+    configAct.dGraficosPagina = 6;
+    uiClearPopupLog();
+    vGuardarConfig();
+    EXPECT_TRUE(uiPopupLog().empty());
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 3);
+    EXPECT_EQ(configAct.dGraficosPagina, 6);
+    // The program's folder holds exactly what it held.
+    EXPECT_EQ(Slurp(File()), defaults);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Config"), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigFile, TwoUsersKeepTheirOwnSettings) {
+    Write("[PRINT]\nGraficos = 2\n");
+    const fs::path ana = dir / "ana", luis = dir / "luis";
+    for (auto [home, pages] : {std::pair{ana, 5}, std::pair{luis, 8}}) {
+        UseUserConfig(home);
+        vLeerConfig();
+        EXPECT_EQ(configAct.dGraficosPagina, 2) << home; // both start from the defaults
+        configAct.dGraficosPagina = pages;
+        vGuardarConfig();
+    }
+    for (auto [home, pages] : {std::pair{ana, 5}, std::pair{luis, 8}}) {
+        UseUserConfig(home);
+        vLeerConfig();
+        EXPECT_EQ(configAct.dGraficosPagina, pages) << home;
+    }
+    EXPECT_EQ(Slurp(File()), "[PRINT]\nGraficos = 2\n");
 }
 
 TEST_F(ConfigFile, UnreadableFileIsNotReplaced) {
     // A file the reader refuses (too large to be a settings file) stands for
-    // one that exists but cannot be read.
-    {
-        std::ofstream f(File(), std::ios::binary);
-        f << "[LANGUAGE]\nCurrent = 2\n";
+    // one that exists but cannot be read, the user's or, on a first run, the
+    // defaults.
+    for (const fs::path& file : {UserFile(), File()}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(userDir);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << "[LANGUAGE]\nCurrent = 2\n";
+        fs::resize_file(file, 64u * 1024u * 1024u); // sparse, cheap
+        vLeerConfig();
+        EXPECT_EQ(configAct.dIdioma, 0); // nothing was read
+        configAct.dIdiomaSiguiente = 1;
+        vGuardarConfig();
+        EXPECT_EQ(fs::file_size(file), 64u * 1024u * 1024u);
+        std::ifstream f(file, std::ios::binary);
+        std::string head(23, '\0');
+        f.read(head.data(), 23);
+        EXPECT_EQ(head, "[LANGUAGE]\nCurrent = 2\n");
+        if (file == File()) EXPECT_FALSE(fs::exists(userDir));
+        fs::remove(file);
     }
-    fs::resize_file(File(), 64u * 1024u * 1024u); // sparse, cheap
-    vLeerConfig();
-    EXPECT_EQ(configAct.dIdioma, 0); // nothing was read
-    configAct.dIdiomaSiguiente = 1;
-    vGuardarConfig();
-    EXPECT_EQ(fs::file_size(File()), 64u * 1024u * 1024u);
-    std::ifstream f(File(), std::ios::binary);
-    std::string head(23, '\0');
-    f.read(head.data(), 23);
-    EXPECT_EQ(head, "[LANGUAGE]\nCurrent = 2\n");
 }
 
-TEST_F(ConfigFile, WriteFailureKeepsTheOldFile) {
-    Write("[LANGUAGE]\nCurrent = 1\n");
+namespace {
+
+// Takes away the powers of a superuser for the scope, so that permissions
+// apply to the test as they do to a user.
+class SinPrivilegios {
+public:
+    SinPrivilegios() {
+        if (::geteuid() == 0) cambiado = ::seteuid(65534) == 0; // nobody
+    }
+    ~SinPrivilegios() {
+        if (cambiado) (void)::seteuid(0);
+    }
+    SinPrivilegios(const SinPrivilegios&) = delete;
+    SinPrivilegios& operator=(const SinPrivilegios&) = delete;
+    bool bActivo() const { return cambiado || ::geteuid() != 0; }
+
+private:
+    bool cambiado = false;
+};
+
+} // namespace
+
+TEST_F(ConfigFile, AReadOnlyUserFolderGivesAMessageAndKeepsTheFile) {
+    Write(kIdiomas);
+    fs::copy_file(std::string(OSC_TEST_DATA) + "/../../install/Config/LangMensajes.ini",
+                  dir / "Config" / "LangMensajes.ini");
+    fs::create_directories(userDir);
+    const std::string before = "[LANGUAGE]\nCurrent = 1\n[PRINT]\nGraficos = 3\n";
+    std::ofstream(UserFile(), std::ios::binary) << before;
     vLeerConfig();
-    fs::remove_all(dir / "Config"); // the folder is gone at exit
-    vGuardarConfig();               // no crash, no message, nothing written
-    EXPECT_FALSE(fs::exists(dir / "Config"));
+    ASSERT_EQ(configAct.dGraficosPagina, 3);
+    configAct.dGraficosPagina = 7;
+    fs::permissions(userDir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    uiClearPopupLog();
+    {
+        SinPrivilegios usuario;
+        if (!usuario.bActivo()) GTEST_SKIP() << "cannot drop the superuser's powers";
+        vGuardarConfig();
+    }
+    EXPECT_EQ(Slurp(UserFile()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(userDir), fs::directory_iterator()), 1); // no leftovers
+    ASSERT_EQ(uiPopupLog().size(), 1u);
+    EXPECT_EQ(uiPopupLog()[0].title, "Error");
+    // The message names the file that could not be written.
+    EXPECT_NE(uiPopupLog()[0].text.find(UserFile().string()), std::string::npos) << uiPopupLog()[0].text;
+}
+
+TEST_F(ConfigFile, NoHomeFolderLeavesNothingWrittenAndSaysSo) {
+    // XDG_CONFIG_HOME pointing at a file: the folder cannot be made.
+    std::ofstream(dir / "plain") << "x";
+    UseUserConfig(dir / "plain");
+    vLeerConfig();
+    uiClearPopupLog();
+    vGuardarConfig();
+    EXPECT_EQ(Slurp(dir / "plain"), "x");
+    EXPECT_EQ(uiPopupLog().size(), 1u);
+}
+
+TEST(ConfigPaths, UserFolderFollowsXdgConfigHomeElseHome) {
+    struct Case {
+        const char *xdg, *home, *expected;
+    } cases[] = {
+        {"/x/conf", "/home/ana", "/x/conf/oscview"},
+        {nullptr, "/home/ana", "/home/ana/.config/oscview"},
+        {"", "/home/ana", "/home/ana/.config/oscview"},
+        {"relative/conf", "/home/ana", "/home/ana/.config/oscview"}, // relative: ignored
+    };
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedXdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    for (const Case& c : cases) {
+        if (c.xdg)
+            ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(sCarpetaConfigUsuario(), c.expected) << (c.xdg ? c.xdg : "-");
+    }
+    for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", &savedXdg}, {"HOME", &savedHome}}) {
+        if (*value)
+            ::setenv(name, (*value)->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
 }
 
 TEST(ConfigPaths, ProgramFilesAreFoundFromTheProgramDirectory) {

@@ -21,6 +21,7 @@ const std::vector<std::string> kMensajesKeys = {
     "CHANNELS_NOT_SINCRONIZED",
     "CHANNELS_TIMEMULT",
     "CLOSE_OSCILO",
+    "ERROR_CONFIG_SAVE",
     "ERROR_DATE_FORMAT",
     "ERROR_FDATA_COMTRADE",
     "ERROR_FOPEN",
@@ -160,11 +161,13 @@ TEST_F(ShippedFiles, TextsUsedAsFormatsCarryExactlyTheirPlaceholders) {
         EXPECT_EQ(out.find('%'), std::string::npos) << out;
         EXPECT_NE(out.find("10000"), std::string::npos) << out;
 
-        vFormatearTexto(Text(kLangMensajes, "ERROR_FOPEN", lang),
-                        std::vector<std::string>{"/d/REC.CFG", "/d/OTHER"}, out);
-        EXPECT_EQ(out.find('%'), std::string::npos) << out;
-        EXPECT_NE(out.find("/d/REC.CFG"), std::string::npos) << out;
-        EXPECT_EQ(out.find("/d/OTHER"), std::string::npos) << out;
+        for (const char* key : {"ERROR_FOPEN", "ERROR_CONFIG_SAVE"}) {
+            vFormatearTexto(Text(kLangMensajes, key, lang),
+                            std::vector<std::string>{"/d/REC.CFG", "/d/OTHER"}, out);
+            EXPECT_EQ(out.find('%'), std::string::npos) << out;
+            EXPECT_NE(out.find("/d/REC.CFG"), std::string::npos) << out;
+            EXPECT_EQ(out.find("/d/OTHER"), std::string::npos) << out;
+        }
 
         // Captions that a date or a duration follows directly end in a blank.
         for (const char* key : {"FECHAINICIO", "FECHATRIGGER"})
