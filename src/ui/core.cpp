@@ -218,10 +218,20 @@ int uiInit(int argc, char** argv) {
 }
 
 std::string uiProgramDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    return exe.parent_path().string();
+    static const std::string dir = [] {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string(".");
+        const fs::path bin = exe.parent_path();
+        // Installed, the executables are in bin/ and their files in
+        // share/oscview beside it; a build tree keeps them together.
+        const fs::path shared = bin.parent_path() / "share" / "oscview";
+        if (!fs::is_directory(bin / "Config", ec) && fs::is_directory(shared / "Config", ec))
+            return shared.string();
+        return bin.string();
+    }();
+    return dir;
 }
 
 bool uiIsHeadless() {

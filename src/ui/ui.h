@@ -70,7 +70,9 @@ int uiRegisterMenuCallback(const std::string& name, UiMenuCallback fn);
 
 // Creates the application (once; later calls return 0). 0 / -1.
 int uiInit(int argc, char** argv);
-// Folder of the running executable, without a trailing "/".
+// Folder of the program's own files (resources, Config/, Iconos/, Help/),
+// without a trailing "/": the executable's folder when they lie beside it,
+// else share/oscview beside the executable's bin/ folder (an installation).
 std::string uiProgramDir();
 // True when there is no real display (offscreen/minimal platform): pop-ups never block.
 bool uiIsHeadless();
