@@ -3,6 +3,7 @@
 // is on standard error), 2 the command line is wrong.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct GeneralHead;
@@ -24,3 +25,15 @@ int osctoolUsage(const char* command);
 // Selects the record and reads its header; on failure says why on standard
 // error and returns 1.
 int osctoolOpen(const std::string& path, GeneralHead& head);
+
+// Where a command writes: `path`, or standard output when it is "-".
+struct ToolOutput {
+    std::FILE* file = nullptr;
+    std::string path;
+    std::string tmp; // the file being written, renamed to `path` when complete
+};
+// Opens the output. 0, or 1 after saying why on standard error.
+int osctoolCreate(const std::string& path, ToolOutput& out);
+// Flushes the output and puts a file in place. 0, or 1 after saying why (no
+// file is then left at the path, and an earlier one is kept).
+int osctoolCommit(ToolOutput& out);

@@ -1,5 +1,6 @@
-// osctool csv RECORD: RFC 4180 CSV on standard output: time_us, then the
-// analogue and digital channels as the facade delivers them.
+// osctool csv RECORD [OUTPUT]: RFC 4180 CSV, time_us, then the analogue and
+// digital channels as the facade delivers them; on standard output when
+// OUTPUT is "-" or not given.
 #include "commands.h"
 
 #include "records/record.h"
@@ -27,7 +28,7 @@ std::string csvField(const char* text) {
 } // namespace
 
 int osctoolCsv(int argc, char** argv) {
-    if (argc != 1) return osctoolUsage("csv");
+    if (argc < 1 || argc > 2) return osctoolUsage("csv");
     const std::string path = argv[0];
     GeneralHead h;
     if (osctoolOpen(path, h) != 0) return 1;
@@ -58,7 +59,9 @@ int osctoolCsv(int argc, char** argv) {
         }
     }
     line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    ToolOutput out;
+    if (osctoolCreate(argc == 2 ? argv[1] : "-", out) != 0) return 1;
+    std::fwrite(line.data(), 1, line.size(), out.file);
     const size_t n = times ? times->size() : 0;
     char buf[64];
     for (size_t k = 0; k < n; ++k) {
@@ -76,8 +79,7 @@ int osctoolCsv(int argc, char** argv) {
             }
         }
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fwrite(line.data(), 1, line.size(), out.file);
     }
-    if (std::fflush(stdout) != 0) return osctoolFail(path, "cannot write the output");
-    return 0;
+    return osctoolCommit(out);
 }

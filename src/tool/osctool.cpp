@@ -12,17 +12,30 @@ namespace {
 
 const ToolCommand kCommands[] = {
     {"info", "RECORD", "header and channel descriptions", osctoolInfo},
-    {"csv", "RECORD", "the samples as CSV: time_us, then every channel", osctoolCsv},
+    {"csv", "RECORD [OUTPUT|-]", "the samples as CSV: time_us, then every channel", osctoolCsv},
     {"phasors", "RECORD T1_US [T2_US]", "magnitude and angle of every analogue channel at two times",
      osctoolPhasors},
 };
 
-int usage() {
-    std::fprintf(stderr, "usage:\n");
+int usage(std::FILE* to, int status) {
+    std::fprintf(to, "usage: osctool COMMAND [ARGUMENTS]\n       osctool COMMAND --help\n"
+                     "       osctool --help | --version\n\ncommands:\n");
     for (const auto& c : kCommands)
-        std::fprintf(stderr, "  osctool %s %s\n      %s\n", c.name, c.synopsis, c.summary);
-    std::fprintf(stderr, "RECORD is a COMTRADE .cfg or .cff file or a Qor .osc file.\n");
-    return 2;
+        std::fprintf(to, "  osctool %s %s\n      %s\n", c.name, c.synopsis, c.summary);
+    std::fprintf(to, "\nRECORD is a COMTRADE .cfg or .cff file or a Qor .osc file; where a command\n"
+                     "writes a file, \"-\" is standard output.\n");
+    return status;
+}
+
+bool askedForHelp(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
+}
+
+int commandHelp(const ToolCommand& c) {
+    std::printf("usage: osctool %s %s\n  %s\n", c.name, c.synopsis, c.summary);
+    return 0;
 }
 
 } // namespace
@@ -38,7 +51,7 @@ int osctoolUsage(const char* command) {
             std::fprintf(stderr, "usage: osctool %s %s\n", c.name, c.synopsis);
             return 2;
         }
-    return usage();
+    return usage(stderr, 2);
 }
 
 int osctoolOpen(const std::string& path, GeneralHead& head) {
@@ -49,8 +62,15 @@ int osctoolOpen(const std::string& path, GeneralHead& head) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) return usage(stderr, 2);
+    if (askedForHelp(1, argv + 1)) return usage(stdout, 0);
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("osctool %s\n", OSC_VERSION);
+        return 0;
+    }
     for (const auto& c : kCommands)
-        if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
-    return usage();
+        if (std::strcmp(c.name, argv[1]) == 0)
+            return askedForHelp(argc - 2, argv + 2) ? commandHelp(c) : c.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "osctool: unknown command '%s'\n", argv[1]);
+    return usage(stderr, 2);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -34,15 +35,78 @@ TEST_F(OscTool, CsvOfARecord) {
     EXPECT_NE(info.out.find("TRIP"), std::string::npos);
 }
 
+TEST_F(OscTool, CsvGoesToAFileOrToStandardOutputForADash) {
+    dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,2",
+                                  "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,0,3\r\n2,0,4\r\n");
+    const std::string expected = "time_us,IA\r\n1000,3\r\n2000,4\r\n";
+    const std::string record = "'" + dir.path("r.cfg") + "'";
+    for (const std::string& to : {std::string(), std::string(" -")}) {
+        const ToolRun r = run("csv " + record + to);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+    const std::string file = dir.path("salida ñ.csv");
+    dir.write("salida ñ.csv", "older");
+    ToolRun r = run("csv " + record + " '" + file + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(slurp(file), expected);
+
+    // An output that cannot be written: a message, status 1, and no partial
+    // file left beside the target.
+    r = run("csv " + record + " '" + dir.path("no/such/folder.csv") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no/such/folder.csv"), std::string::npos) << r.err;
+    r = run("csv '" + dir.path("none.cfg") + "' '" + file + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(slurp(file), expected); // the record failed before the output was touched
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path(""))) ++entries;
+    EXPECT_EQ(entries, 3); // r.cfg, r.dat, the output
+}
+
+TEST_F(OscTool, HelpAndVersion) {
+    struct Case {
+        const char* args;
+        const char* expected; // on standard output
+    } cases[] = {
+        {"--help", "usage: osctool COMMAND"},
+        {"-h", "usage: osctool COMMAND"},
+        {"--version", "osctool "},
+        {"csv --help", "usage: osctool csv RECORD [OUTPUT|-]\n"},
+        {"info x.cfg --help", "usage: osctool info RECORD\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out.rfind(c.expected, 0), 0u) << c.args << ": " << r.out;
+        EXPECT_TRUE(r.err.empty()) << c.args;
+    }
+    EXPECT_TRUE(std::regex_match(run("--version").out, std::regex("osctool [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+    // Every command is listed with its line of help.
+    const std::string help = run("--help").out;
+    for (const char* command : {"osctool info RECORD", "osctool csv RECORD"})
+        EXPECT_NE(help.find(command), std::string::npos) << command;
+}
+
 TEST_F(OscTool, FailuresAndUsage) {
-    EXPECT_EQ(run("csv '" + dir.path("none.cfg") + "'").status, 1);
+    const ToolRun missing = run("csv '" + dir.path("none.cfg") + "'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_NE(missing.err.find("none.cfg"), std::string::npos);
     dir.write("bad.cfg", "only one line\r\n");
     dir.write("bad.dat", "");
     const ToolRun bad = run("info '" + dir.path("bad.cfg") + "'");
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(bad.out.empty());
-    EXPECT_EQ(run("").status, 2);
-    EXPECT_EQ(run("print x.cfg").status, 2);
+    // A wrong command line: status 2, the usage on standard error only.
+    for (const char* args : {"", "print x.cfg", "csv", "csv a.cfg b.csv c", "--colour"}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+        EXPECT_NE(r.err.find("usage: osctool"), std::string::npos) << args;
+    }
 }
 
 } // namespace
