@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
 
 namespace {
-constexpr std::size_t kMaxPiece = 259;
 
 std::string sUpper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -32,7 +32,7 @@ std::vector<std::string> vSplitArgumentos(const std::vector<std::string>& args) 
     while (pos < joined.size()) {
         const std::size_t bar = joined.find('|', pos);
         const std::size_t end = bar == std::string::npos ? joined.size() : bar;
-        if (end > pos) pieces.push_back(joined.substr(pos, std::min(end - pos, kMaxPiece)));
+        if (end > pos) pieces.push_back(joined.substr(pos, end - pos));
         pos = end + 1;
     }
     return pieces;
@@ -49,4 +49,13 @@ bool bRecordPathFromName(const std::string& name, std::string& path) {
         return bCutAfter(name, upper, from, cfg <= cff ? ".CFG" : ".CFF", path);
     }
     return bCutAfter(name, upper, from, ".OSC", path);
+}
+
+std::string sRutaSinBlancosSiFalta(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return path;
+    const std::size_t first = path.find_first_not_of(' ');
+    if (first == std::string::npos) return path;
+    const std::string trimmed = path.substr(first, path.find_last_not_of(' ') - first + 1);
+    return ::stat(trimmed.c_str(), &st) == 0 ? trimmed : path;
 }

@@ -1,5 +1,6 @@
 #include "app/inicio.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/argumentos.h"
@@ -78,17 +79,34 @@ void vMostrarLogo() {
     uiSetCtrlImage(pnlM_Oscilos, kOscilosLogo, sRutaPrograma("Iconos/LogoQor.bmp"));
 }
 
+// A snapshot run has no user to read its messages: they go to standard
+// error, and the run fails when there was any. 0 / -1.
+int dInformarMensajes() {
+    int shown = 0;
+    for (const UiPopupRecord& popup : uiPopupLog())
+        if (popup.kind == "message") {
+            std::fprintf(stderr, "oscview: %s: %s\n", popup.title.c_str(), popup.text.c_str());
+            ++shown;
+        }
+    return shown ? -1 : 0;
+}
+
 } // namespace
 
 const char* sVersionPrograma() {
-    return "0.1.0";
+    return OSC_VERSION;
 }
 
 OpcionesInicio tOpcionesInicio(int argc, char** argv) {
     OpcionesInicio op;
+    bool opciones = true; // until "--"
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h")
+        if (!opciones || (a.rfind("--", 0) != 0 && a != "-h"))
+            op.args.push_back(a);
+        else if (a == "--")
+            opciones = false;
+        else if (a == "--help" || a == "-h")
             op.help = true;
         else if (a == "--version")
             op.version = true;
@@ -99,8 +117,8 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv) {
                 op.snapshot = argv[++i];
         } else if (a.rfind("--snapshot=", 0) == 0)
             op.snapshot = a.substr(11);
-        else
-            op.args.push_back(a);
+        else if (op.error.empty())
+            op.error = "unknown option " + a + " (--help lists the options)";
     }
     return op;
 }
@@ -165,9 +183,9 @@ void vShowMainPanels() {
     vAjustarPanelMenus();
 }
 
-void vFinalizarPaneles() {
+void vFinalizarPaneles(bool guardarConfig) {
     if (pnlMain > 0) uiSetTimerEnabled(pnlMain, kMainTimerCursor, false);
-    vGuardarConfig();
+    if (guardarConfig) vGuardarConfig();
     vFinalizeTreeDatos();
     for (int* panel :
          {&pnlTooltip, &pnlIconos, &pnlTime, &pnlM_Menus, &pnlM_TreeView, &pnlM_Oscilos, &pnlM_Explorer}) {
@@ -190,6 +208,7 @@ void vInitiateAppFile(const std::string& name) {
         uiMessage("Error: " + name, sMensaje("ERROR_PARAM_INI"));
         return;
     }
+    path = sRutaSinBlancosSiFalta(path);
     GeneralHead head;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) {
         uiMessage("Error: " + name, sMensaje("ERROR_READING_FILE"));
@@ -232,7 +251,9 @@ int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones) {
         dAddPnlOscilos(dSuperposeToggle(), "");
     else
         vTratarArgumentos(opciones.args);
-    const int result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
-    vFinalizarPaneles();
+    int result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
+    if (!opciones.snapshot.empty() && dInformarMensajes() != 0) result = -1;
+    // A snapshot is no session of the user's: it leaves the settings alone.
+    vFinalizarPaneles(opciones.snapshot.empty());
     return result < 0 ? result : 0;
 }

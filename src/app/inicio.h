@@ -21,7 +21,9 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv);
 const char* sVersionPrograma();
 
 // The whole run: engine, panels, records named in `args`, event loop, exit.
-// 0 after a normal end, -1 when the engine or a main-window panel fails.
+// 0 after a normal end, -1 when the engine or a main-window panel fails, or
+// when a snapshot cannot be written or its records gave messages (written to
+// standard error).
 int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones);
 
 // Everything start-up does before the records are opened: the engine, the
@@ -37,8 +39,9 @@ int dLoadMainPanels();
 int dInitiatePanels();
 // Relabels and shows the five main-window panels.
 void vShowMainPanels();
-// Releases what start-up created, in the order of the exit path.
-void vFinalizarPaneles();
+// Releases what start-up created, in the order of the exit path; the
+// configuration is written back when `guardarConfig`.
+void vFinalizarPaneles(bool guardarConfig);
 
 // Splits the record names at "|" and opens each in a new window.
 void vTratarArgumentos(const std::vector<std::string>& args);

@@ -1,4 +1,5 @@
 #include "app/argumentos.h"
+#include "app/inicio.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{{"/home/me/My", "records/A.CFG"}, {"/home/me/My records/A.CFG "}},
                       SplitCase{{"A.cfg|"}, {"A.cfg", " "}}));
 
-TEST(SplitArgumentos, CutsLongPiecesTo259Characters) {
-    const std::string longName(400, 'x');
+TEST(SplitArgumentos, LongPiecesStayWhole) {
+    // A deep folder with non-ASCII names is longer in bytes than in letters.
+    std::string longName;
+    for (int i = 0; i < 60; ++i) longName += "/carpeta ñandú";
+    longName += "/falla.cfg";
     const Pieces pieces = vSplitArgumentos({longName + "|b.osc"});
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(pieces[0], std::string(259, 'x'));
+    EXPECT_EQ(pieces[0], longName);
     EXPECT_EQ(pieces[1], "b.osc ");
 }
 
@@ -71,3 +75,46 @@ INSTANTIATE_TEST_SUITE_P(Names, RecordPathFromName,
                                            PathCase{"notes.txt ", false, ""},
                                            PathCase{"/data/dir.cfg/notes.txt", false, ""},
                                            PathCase{" ", false, ""}, PathCase{" B.osc ", true, " B.osc"}));
+
+struct OptionCase {
+    Pieces args;
+    std::string snapshot;
+    bool help, version;
+    bool error;
+    Pieces names;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    if (c.args.empty()) *os << "(no arguments)";
+    for (const std::string& a : c.args) *os << '[' << a << ']';
+}
+
+class Opciones : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(Opciones, AreTakenOutBeforeTheRecordNames) {
+    std::vector<std::string> text = {"oscview"};
+    for (const std::string& a : GetParam().args) text.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& t : text) argv.push_back(t.data());
+    const OpcionesInicio op = tOpcionesInicio(int(argv.size()), argv.data());
+    EXPECT_EQ(op.snapshot, GetParam().snapshot);
+    EXPECT_EQ(op.help, GetParam().help);
+    EXPECT_EQ(op.version, GetParam().version);
+    EXPECT_EQ(!op.error.empty(), GetParam().error) << op.error;
+    EXPECT_EQ(op.args, GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Opciones,
+    ::testing::Values(
+        OptionCase{
+            {"a.cfg", "--snapshot", "o.png", "b.osc"}, "o.png", false, false, false, {"a.cfg", "b.osc"}},
+        OptionCase{{"--snapshot=x y.png"}, "x y.png", false, false, false, {}},
+        OptionCase{{"--snapshot"}, "", false, false, true, {}},
+        OptionCase{{"--help"}, "", true, false, false, {}}, OptionCase{{"-h"}, "", true, false, false, {}},
+        OptionCase{{"--version"}, "", false, true, false, {}},
+        OptionCase{{"--colour", "a.cfg"}, "", false, false, true, {"a.cfg"}},
+        // After "--" every argument is a name, and a single
+        // dash never starts an option but -h.
+        OptionCase{{"--", "--help", "-x.cfg"}, "", false, false, false, {"--help", "-x.cfg"}},
+        OptionCase{{"-x.cfg", "ñ dir/r.cfg"}, "", false, false, false, {"-x.cfg", "ñ dir/r.cfg"}}));

@@ -2,6 +2,7 @@
 // driven through the program's own operations on the real resources.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,8 +40,8 @@ std::string sTexto(const char* file, const char* key) {
     return text;
 }
 
-std::string sEscribirRegistro(const std::string& name) {
-    const std::string base = ::testing::TempDir() + name;
+std::string sEscribirRegistro(const std::string& name, const std::string& dir = ::testing::TempDir()) {
+    const std::string base = dir + name;
     std::ofstream(base + ".cfg") << "TEST,REC,1999\r\n2,1A,1D\r\n"
                                     "1,IA,A,,A,0.5,0,0,-100,100,1,1,P\r\n"
                                     "1,TRIP,,,0\r\n50\r\n1\r\n1000,4\r\n"
@@ -171,6 +172,32 @@ TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn) {
     EXPECT_EQ(uiPopupLog().front().title, "Error: " + missing);
     EXPECT_EQ(uiPopupLog().front().text, sTexto(kLangMensajes, "ERROR_READING_FILE"));
     EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "cmd_good.cfg");
+}
+
+TEST(Argumentos, APathWithBlanksAndNonAsciiLettersOpensWhole) {
+    // As a file manager passes it (one argument), and as a shell split it.
+    const std::string dir = ::testing::TempDir() + "Registros  de línea ñ/";
+    std::filesystem::create_directories(dir);
+    const std::string record = sEscribirRegistro("Falla fase–tierra", dir);
+    const std::vector<std::vector<std::string>> commandLines = {
+        {record}, {::testing::TempDir() + "Registros", " de línea ñ/Falla", "fase–tierra.cfg"}};
+    for (const auto& args : commandLines) {
+        vCerrarTodas();
+        vTratarArgumentos(args);
+        ASSERT_EQ(dGetNumOscilos(), 1);
+        EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(1)), "Falla fase–tierra.cfg");
+        for (const UiPopupRecord& popup : uiPopupLog()) EXPECT_NE(popup.kind, "message") << popup.title;
+    }
+}
+
+TEST(Argumentos, BlanksAroundABarAreDroppedWhenTheNameIsMissingWithThem) {
+    vCerrarTodas();
+    const std::string a = sEscribirRegistro("blank_a");
+    const std::string b = sEscribirRegistro("blank_b");
+    vTratarArgumentos({a, "|", b});
+    ASSERT_EQ(dGetNumOscilos(), 2);
+    EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "blank_b.cfg");
+    for (const UiPopupRecord& popup : uiPopupLog()) EXPECT_NE(popup.kind, "message") << popup.title;
 }
 
 TEST(Salir, QuestionOnlyWhenAWindowHoldsUnsavedChanges) {
