@@ -38,7 +38,8 @@ int osctoolCommit(ToolOutput& out) {
     if (!out.file) return 1;
     if (out.tmp.empty()) {
         out.file = nullptr;
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) return osctoolFail("-", "cannot write the output");
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return osctoolFail("-", "cannot write the output");
         return 0;
     }
     bool ok = std::fflush(out.file) == 0 && !std::ferror(out.file) && ::fsync(::fileno(out.file)) == 0;

@@ -31,7 +31,7 @@ set +e
 status=$?
 set -e
 check '[ $status -ne 0 ] && grep -q "^oscview: Error: .*missing.cfg" err.txt'
-check '[ -z "$(ls -A "$XDG_CONFIG_HOME" "$HOME")" ]'
+check '[ -z "$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1)" ]'
 check '[ "$(cd "$prefix" && find . -type f -exec md5sum {} + | sort)" = "$before" ]'
 
 # Command-line manners: help and version on standard output with status 0,
