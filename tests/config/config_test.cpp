@@ -357,7 +357,9 @@ TEST_F(ConfigFile, UnreadableFileIsNotReplaced) {
         std::string head(23, '\0');
         f.read(head.data(), 23);
         EXPECT_EQ(head, "[LANGUAGE]\nCurrent = 2\n");
-        if (file == File()) EXPECT_FALSE(fs::exists(userDir));
+        if (file == File()) {
+            EXPECT_FALSE(fs::exists(userDir));
+        }
         fs::remove(file);
     }
 }
