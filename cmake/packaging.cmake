@@ -54,7 +54,7 @@ set(CPACK_PACKAGE_NAME oscview)
 set(CPACK_PACKAGE_VENDOR "oscview developers")
 set(CPACK_PACKAGE_CONTACT "oscview developers <oscview@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and editor of power-system disturbance records")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "oscview opens the records that protection relays and fault recorders capture around a fault "
     "(COMTRADE 1991/1999/2013 .cfg/.dat and .cff, and Qor .osc), shows every channel against a common "
     "time axis, reads values with two cursors, computes phasors, saves records and prints reports. "
