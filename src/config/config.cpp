@@ -25,6 +25,10 @@ std::string msProgramDir; // empty: not set, use the executable's folder
 // read; the exit then writes nothing instead of what we hold.
 bool mbConfigIlegible = false;
 
+// Set by vLeerConfig when the file chose no language: the language came from
+// the system's locale.
+bool mbIdiomaDelSistema = false;
+
 // Colour given to a first colour item that is missing from the file (later
 // missing items repeat the colour before them).
 const int kColorPorDefecto = 0x0000C0;
@@ -174,8 +178,9 @@ void vLeerConfig() {
     mbConfigIlegible = dIniReadFile(ini, path) != 0 && bExiste(path);
 
     // The language: the one chosen last time, else the system's.
-    if (dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0) {
-        std::string id = sIdiomaSistema();
+    mbIdiomaDelSistema = dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0;
+    if (mbIdiomaDelSistema) {
+        const std::string id = sIdiomaSistema();
         if (!id.empty()) dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma);
     }
     configAct.dIdiomaSiguiente = configAct.dIdioma;
@@ -219,7 +224,11 @@ void vLeerConfig() {
 void vGuardarConfig() {
     if (mbConfigIlegible) return;
     IniFile ini;
-    vIniPutInt(ini, "LANGUAGE", "Current", configAct.dIdiomaSiguiente);
+    // Until the user chooses a language, each start follows the system's.
+    if (mbIdiomaDelSistema && configAct.dIdiomaSiguiente == configAct.dIdioma)
+        vIniPutString(ini, "LANGUAGE", "Current", "");
+    else
+        vIniPutInt(ini, "LANGUAGE", "Current", configAct.dIdiomaSiguiente);
     vIniPutInt(ini, "LANGUAGE", "Numero", int(configAct.listaIdiomas.size()));
     for (const IdiomaPorDefecto& d : kIdiomas) vIniPutInt(ini, "IDIOMAS", d.item, d.numero);
     for (const IdiomaConfig& e : configAct.listaIdiomas)

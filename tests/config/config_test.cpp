@@ -271,6 +271,23 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
 }
 
+TEST_F(ConfigFile, ALanguageFollowingTheSystemStaysSoUntilOneIsChosen) {
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    Write(std::string("[LANGUAGE]\nCurrent =\n") + kIdiomas);
+    vLeerConfig();
+    ASSERT_EQ(configAct.dIdioma, 2);
+    vGuardarConfig();
+    EXPECT_NE(Read().find("[LANGUAGE]\nCurrent = \"\"\n"), std::string::npos) << Read();
+    ::setenv("LANG", "fr_FR.UTF-8", 1); // the next start follows the system again
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 3);
+    configAct.dIdiomaSiguiente = 1; // chosen in the language dialog
+    vGuardarConfig();
+    EXPECT_NE(Read().find("[LANGUAGE]\nCurrent = 1\n"), std::string::npos) << Read();
+    vLeerConfig();
+    EXPECT_EQ(configAct.dIdioma, 1);
+}
+
 TEST_F(ConfigFile, MissingFilesGiveAUserFileAtExit) {
     vLeerConfig();
     vGuardarConfig();
