@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opciones.help) {
-        std::printf("Usage: oscview [--snapshot FILE.png] [RECORD[|RECORD...] ...]\n"
+        std::printf("Usage: oscview [--snapshot FILE.png] [--] [RECORD[|RECORD...] ...]\n"
                     "\n"
                     "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
                     "window of its own. Several records may be given as one argument\n"
@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
                     "  --snapshot FILE.png  open the records, write an image of the main\n"
                     "                       window to FILE.png and exit\n"
                     "  --help               show this text\n"
-                    "  --version            show the version\n");
+                    "  --version            show the version\n"
+                    "  --                   take every later argument as a record name\n"
+                    "\n"
+                    "Settings: $XDG_CONFIG_HOME/oscview/Config.ini (~/.config/oscview/).\n");
         return 0;
     }
     if (opciones.version) {

@@ -11,6 +11,7 @@
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
+#include "config_home.h"
 #include "graph/iconos.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
@@ -23,6 +24,7 @@ public:
     void SetUp() override {
         static char name[] = "oscview";
         static char* argv[] = {name, nullptr};
+        vUsarConfigDePrueba();
         ASSERT_EQ(dPrepararAplicacion(1, argv), 0);
     }
 };

@@ -2,6 +2,7 @@
 #include "config/config.h"
 #include "config/ini/ini.h"
 #include "config/language.h"
+#include "config_home.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,10 @@ bool bUtf8(const std::string& s) {
 
 class ShippedFiles : public ::testing::Test {
 protected:
-    void SetUp() override { vSetProgramDir(kInstall); }
+    void SetUp() override {
+        vSetProgramDir(kInstall);
+        vUsarConfigDePrueba(); // the defaults are read, never a user's file
+    }
     void TearDown() override { vSetProgramDir(""); }
 };
 

@@ -6,6 +6,7 @@
 #include "app/inicio.h"
 #include "app/paneles.h"
 #include "config/config.h"
+#include "config_home.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
@@ -102,6 +103,7 @@ inline void vPrepararPaneles() {
     static char* argv[] = {nombre, nullptr};
     ASSERT_EQ(uiInit(1, argv), 0);
     vSetProgramDir(OSC_RUNTIME_DIR);
+    vUsarConfigDePrueba();
     ASSERT_EQ(dLoadMainPanels(), 0);
     ASSERT_EQ(dInitiatePanels(), 0);
 }
