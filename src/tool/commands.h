@@ -18,6 +18,7 @@ struct ToolCommand {
 int osctoolInfo(int argc, char** argv);
 int osctoolCsv(int argc, char** argv);
 int osctoolPhasors(int argc, char** argv);
+int osctoolConvert(int argc, char** argv);
 
 // Shared by the commands.
 int osctoolFail(const std::string& path, const std::string& what);

@@ -15,6 +15,9 @@ const ToolCommand kCommands[] = {
     {"csv", "RECORD [OUTPUT|-]", "the samples as CSV: time_us, then every channel", osctoolCsv},
     {"phasors", "RECORD T1_US [T2_US]", "magnitude and angle of every analogue channel at two times",
      osctoolPhasors},
+    {"convert",
+     "IN OUT [--rev 1991|1999|2013] [--ascii|--binary|--binary32|--float32] [--station TEXT] [--device TEXT]",
+     "saves IN as a COMTRADE (.cfg, .cff) or Qor (.osc) record", osctoolConvert},
 };
 
 int usage(std::FILE* to, int status) {

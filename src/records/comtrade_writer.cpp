@@ -1,0 +1,345 @@
+#include "records/comtrade_writer.h"
+
+#include "records/atomic_file.h"
+#include "records/save_engine.h"
+#include "records/timestamps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kFilasBloque = 4096;
+
+std::string sFormato(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (n < int(sizeof buf)) return std::string(buf, size_t(std::max(n, 0)));
+    std::string big(size_t(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    big.resize(size_t(n));
+    return big;
+}
+
+const char* sTipoDatos(int dataForm) {
+    switch (dataForm) {
+    case kDataAscii: return "ASCII";
+    case kDataBinary32: return "BINARY32";
+    case kDataFloat32: return "FLOAT32";
+    default: return "BINARY";
+    }
+}
+
+int dBytesMuestra(int dataForm) {
+    return dataForm == kDataBinary ? 2 : 4;
+}
+
+// Bytes of one BINARY record: sample number, stamp, analogue samples and
+// the digital words.
+int64_t dBytesRegistro(int dataForm, int64_t analogs, int64_t digitals) {
+    return 8 + dBytesMuestra(dataForm) * analogs + 2 * ((digitals + 15) / 16);
+}
+
+// The start and trigger lines: the dialog's text when given, else the first
+// record's time in the revision's form, else " , ".
+std::string sLineaFecha(const std::string& given, const char* stamp, int revision) {
+    if (!given.empty()) return given;
+    char text[kFechaLen] = {};
+    if (bRevision1999(revision))
+        vConvertirFechaToCOM99(stamp, text);
+    else
+        vConvertirFechaToCOM91(stamp, text);
+    return text[0] ? std::string(text) : std::string(" , ");
+}
+
+std::string sLineaAnalogica(int index, CanalEscrito& c, const OpcionesGrabado& o, int seleccion,
+                            InformeGrabado& report) {
+    double smallest = 0, largest = 0;
+    dCalcularFactoresCanalAnalogico(c, o.dataForm, smallest, largest);
+    bool& changed = report.textosCambiados;
+    std::string line = sFormato("%d, %s, %s, %s, %s,", index, sTextoGrabable(c.analog.name, changed).c_str(),
+                                sTextoGrabable(c.analog.phase, changed).c_str(),
+                                sTextoGrabable(c.analog.circuit, changed).c_str(),
+                                sTextoGrabable(c.analog.units, changed).c_str());
+    if (o.dataForm == kDataFloat32)
+        line +=
+            sFormato("%.15e, %.15e, %f, %.9g, %.9g", c.canal.a, c.canal.b, c.analog.skew, smallest, largest);
+    else
+        line += sFormato("%.15e, %.15e, %f, %d, %d", c.canal.a, c.canal.b, c.analog.skew, dRedondeo(smallest),
+                         dRedondeo(largest));
+    if (bRevision1999(o.revision))
+        line +=
+            sFormato(",%.15g, %.15g,%c", c.analog.primary, c.analog.secondary, seleccion == 2 ? 'S' : 'P');
+    return line + "\r\n";
+}
+
+std::string sLineaDigital(int index, const CanalEscrito& c, int revision, InformeGrabado& report) {
+    bool& changed = report.textosCambiados;
+    const std::string name = sTextoGrabable(c.digital.name, changed);
+    if (!bRevision1999(revision))
+        return sFormato("%d, %s, %d\r\n", index, name.c_str(), c.digital.normalState);
+    return sFormato("%d, %s, %s, %s, %d\r\n", index, name.c_str(),
+                    sTextoGrabable(c.digital.phase, changed).c_str(),
+                    sTextoGrabable(c.digital.circuit, changed).c_str(), c.digital.normalState);
+}
+
+// The integer written for an analogue value; the missing code outside the
+// channel's record and for a value that is not a number.
+int64_t dCodigo(const CanalEscrito& c, int64_t position, const RangoDatos& range, double inverse) {
+    if (!c.bTiene(position)) return range.missing;
+    const double v = c.valor(position);
+    if (std::isnan(v)) return range.missing;
+    const double x = std::clamp((v - c.canal.b) * inverse, range.smallest, range.largest);
+    return x < 0.0 ? -int64_t(0.5 - x) : int64_t(x + 0.5);
+}
+
+// A digital value cut toward zero, as written; 0 for what is not a number.
+int64_t dDigital(double v) {
+    return std::fabs(v) >= 1.0 && std::fabs(v) < 9.2e18 ? int64_t(v) : 0;
+}
+
+void vPonerLE(unsigned char* p, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Sample numbers, stamps and values of rows [p0, p1) as BINARY records.
+void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, EjeGrabado& axis,
+                    const std::vector<CanalEscrito>& channels, int dataForm, int analogs, int64_t record) {
+    buf.assign(size_t((p1 - p0) * record), 0);
+    for (int64_t p = p0; p < p1; ++p) {
+        unsigned char* r = buf.data() + (p - p0) * record;
+        vPonerLE(r, uint64_t(p + 1), 4);
+        vPonerLE(r, uint64_t(std::llround(axis.fTiempo(p))), 4);
+    }
+    const RangoDatos range = rRangoDatos(dataForm);
+    const int bytes = dBytesMuestra(dataForm);
+    int a = 0, d = 0;
+    for (const CanalEscrito& c : channels) {
+        if (c.canal.kind == 1) {
+            const int64_t at = 8 + int64_t(bytes) * analogs + 2 * (d / 16);
+            const unsigned bit = unsigned(d % 16);
+            for (int64_t p = std::max(p0, c.first); p < std::min(p1, c.end); ++p)
+                if (dDigital(c.valor(p)) != 0) {
+                    unsigned char* w = buf.data() + (p - p0) * record + at;
+                    w[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+                }
+            ++d;
+            continue;
+        }
+        unsigned char* col = buf.data() + 8 + int64_t(bytes) * a;
+        if (dataForm == kDataFloat32) {
+            for (int64_t p = p0; p < p1; ++p) {
+                const float v = c.bTiene(p) ? float(c.valor(p)) : std::numeric_limits<float>::quiet_NaN();
+                uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                vPonerLE(col + (p - p0) * record, bits, 4);
+            }
+        } else {
+            const double inverse = 1.0 / c.canal.a;
+            for (int64_t p = p0; p < p1; ++p)
+                vPonerLE(col + (p - p0) * record, uint64_t(dCodigo(c, p, range, inverse)), bytes);
+        }
+        ++a;
+    }
+}
+
+// Rows [p0, p1) as ASCII lines: "i ,stamp ,a1,...,d1,..." with CR LF.
+void vBloqueAscii(std::string& text, int64_t p0, int64_t p1, EjeGrabado& axis,
+                  const std::vector<CanalEscrito>& channels) {
+    const RangoDatos range = rRangoDatos(kDataAscii);
+    std::vector<double> inverse;
+    for (const CanalEscrito& c : channels) inverse.push_back(1.0 / c.canal.a);
+    text.clear();
+    char num[32];
+    auto put = [&](int64_t v) {
+        const auto res = std::to_chars(num, num + sizeof num, v);
+        text.append(num, res.ptr);
+    };
+    for (int64_t p = p0; p < p1; ++p) {
+        put(p + 1);
+        text += " ,";
+        put(int64_t(axis.fTiempo(p)));
+        text += ' ';
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < channels.size(); ++i) {
+                const CanalEscrito& c = channels[i];
+                if ((c.canal.kind == 1) != (pass == 1)) continue;
+                text += ',';
+                if (c.canal.kind == 1)
+                    put(c.bTiene(p) ? dDigital(c.valor(p)) : 0);
+                else
+                    put(dCodigo(c, p, range, inverse[i]));
+            }
+        text += "\r\n";
+    }
+}
+
+int dGrabarDatos(EscrituraAtomica& out, const std::vector<GrupoFrecuencia>& groups,
+                 const std::vector<CanalEscrito>& channels, int dataForm, MensajeGrabado& error) {
+    const int64_t n = dMuestrasGrabado(groups);
+    int analogs = 0;
+    for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
+    const int64_t record = dBytesRegistro(dataForm, analogs, int64_t(channels.size()) - analogs);
+    EjeGrabado axis(groups);
+    std::vector<unsigned char> buf;
+    std::string text;
+    for (int64_t p0 = 0; p0 < n; p0 += kFilasBloque) {
+        const int64_t p1 = std::min(n, p0 + kFilasBloque);
+        int result;
+        if (dataForm == kDataAscii) {
+            vBloqueAscii(text, p0, p1, axis, channels);
+            result = out.dEscribir(text, error);
+        } else {
+            vBloqueBinario(buf, p0, p1, axis, channels, dataForm, analogs, record);
+            result = out.dEscribir(buf.data(), buf.size(), error);
+        }
+        if (result != 0) return -1;
+    }
+    return 0;
+}
+
+// The analogue channels first in the configuration, as the data rows hold
+// them; the list keeps digital channels first.
+std::string sLineasCanales(std::vector<CanalEscrito>& channels, const OpcionesGrabado& o, int seleccion,
+                           InformeGrabado& report) {
+    std::string text;
+    int a = 0, d = 0;
+    for (CanalEscrito& c : channels)
+        if (c.canal.kind != 1) text += sLineaAnalogica(++a, c, o, seleccion, report);
+    for (CanalEscrito& c : channels)
+        if (c.canal.kind == 1) text += sLineaDigital(++d, c, o.revision, report);
+    return text;
+}
+
+} // namespace
+
+RangoDatos rRangoDatos(int dataForm) {
+    switch (dataForm) {
+    case kDataAscii: return {-99999.0, 99998.0, 99999};
+    case kDataBinary32: return {-2147483647.0, 2147483647.0, int64_t(INT32_MIN)};
+    case kDataFloat32: return {-3.4028234663852886e38, 3.4028234663852886e38, 0};
+    default: return {-32767.0, 32767.0, -32768};
+    }
+}
+
+std::string sRutaDatosComtrade(const std::string& cfgPath) {
+    const size_t slash = cfgPath.rfind('/');
+    const size_t dot = cfgPath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    const std::string ext = cfgPath.substr(dot + 1);
+    const bool upper = !ext.empty() &&
+                       std::all_of(ext.begin(), ext.end(), [](char ch) { return !(ch >= 'a' && ch <= 'z'); });
+    return cfgPath.substr(0, dot) + (upper ? ".DAT" : ".dat");
+}
+
+int dCalcularFactoresCanalAnalogico(CanalEscrito& channel, int dataForm, double& smallest, double& largest) {
+    double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
+    for (int64_t p = channel.first; p < channel.end; ++p) {
+        const double v = channel.valor(p);
+        if (std::isnan(v)) continue;
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+    }
+    if (vmin > vmax) vmin = vmax = 0.0;
+    if (dataForm == kDataFloat32) {
+        channel.canal.a = 1.0;
+        channel.canal.b = 0.0;
+        smallest = vmin;
+        largest = vmax;
+        return 0;
+    }
+    const RangoDatos range = rRangoDatos(dataForm);
+    const double a = (vmax - vmin) / (range.largest - range.smallest);
+    if (!(a > 0.0) || !std::isfinite(a)) {
+        channel.canal.a = 1.0;
+        channel.canal.b = vmax;
+        smallest = largest = 0.0;
+        return 0;
+    }
+    channel.canal.a = a;
+    channel.canal.b = vmax - a * range.largest;
+    smallest = (vmin - channel.canal.b) / a;
+    largest = (vmax - channel.canal.b) / a;
+    return 0;
+}
+
+std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
+                              const std::vector<GrupoFrecuencia>& groups, std::vector<CanalEscrito>& channels,
+                              const OpcionesGrabado& options, int seleccion, InformeGrabado& report) {
+    const GeneralHead& first = records.front();
+    bool& changed = report.textosCambiados;
+    int analogs = 0;
+    for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
+    const int digitals = int(channels.size()) - analogs;
+    std::string text = sFormato("%s, %s", sTextoGrabable(options.station, changed).c_str(),
+                                sTextoGrabable(options.device, changed).c_str());
+    if (bRevision1999(options.revision)) text += sFormato(",%d", options.revision);
+    text += "\r\n" + sFormato("%d, %dA, %dD\r\n", analogs + digitals, analogs, digitals);
+    text += sLineasCanales(channels, options, seleccion, report);
+    text += sFormato("%f\r\n%d\r\n", first.lineFrequency, int(groups.size()));
+    for (const GrupoFrecuencia& g : groups) text += sFormato("%f,%d\r\n", g.rate, g.endSample);
+    text += sLineaFecha(options.start, first.startStamp, options.revision) + "\r\n";
+    text += sLineaFecha(options.trigger, first.triggerStamp, options.revision) + "\r\n";
+    text += std::string(sTipoDatos(options.dataForm)) + "\r\n";
+    if (bRevision1999(options.revision)) text += sFormato("%f\r\n", 1.0);
+    // Times are local times without a leap second.
+    if (options.revision >= 2013) text += "0,0\r\n0,0\r\n";
+    return text;
+}
+
+int dGrabarFicheroComtrade(const std::vector<GeneralHead>& records,
+                           const std::vector<GrupoFrecuencia>& groups, std::vector<CanalEscrito>& channels,
+                           const OpcionesGrabado& options, int seleccion, const std::string& path,
+                           MensajeGrabado& error, InformeGrabado& report) {
+    OpcionesGrabado o = options;
+    if (dChequearFormatoFecha(o.start, o.revision, error) != 0 ||
+        dChequearFormatoFecha(o.trigger, o.revision, error) != 0)
+        return -1;
+    const int64_t n = dMuestrasGrabado(groups);
+    if (o.dataForm != kDataAscii && n > 0 && EjeGrabado(groups).fTiempo(n - 1) > 4294967295.0) {
+        error = {"ERROR_SAVE_STAMP_RANGE", path};
+        return -1;
+    }
+    const std::string dataPath = o.cff ? path : sRutaDatosComtrade(path);
+    if (dataPath.empty()) {
+        error = {"ERROR_FDATA_COMTRADE", path};
+        return -1;
+    }
+    // The 1991 layout has no primary/secondary flag: it holds primary values.
+    for (CanalEscrito& c : channels)
+        if (!bRevision1999(o.revision) && seleccion == 2 && c.analog.primary != 0.0 &&
+            c.analog.secondary != 0.0)
+            c.escala = c.analog.primary / c.analog.secondary;
+    const std::string cfg = sCabeceraComtrade(records, groups, channels, o, seleccion, report);
+    EscrituraAtomica out;
+    if (o.cff) {
+        int analogs = 0;
+        for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
+        std::string dat = "--- file type: DAT " + std::string(sTipoDatos(o.dataForm));
+        if (o.dataForm != kDataAscii)
+            dat += sFormato(": %lld", (long long)(n * dBytesRegistro(o.dataForm, analogs,
+                                                                     int64_t(channels.size()) - analogs)));
+        const std::string head = "--- file type: CFG ---\r\n" + cfg + "--- file type: INF ---\r\n" +
+                                 "--- file type: HDR ---\r\n" + dat + " ---\r\n";
+        if (out.dAbrir(path, error) != 0 || out.dEscribir(head, error) != 0 ||
+            dGrabarDatos(out, groups, channels, o.dataForm, error) != 0 || out.dCerrar(error) != 0)
+            return -1;
+        return out.dConfirmar(error);
+    }
+    // The data file is placed before the configuration that names it.
+    if (out.dAbrir(dataPath, error) != 0 || dGrabarDatos(out, groups, channels, o.dataForm, error) != 0 ||
+        out.dCerrar(error) != 0)
+        return -1;
+    if (out.dAbrir(path, error) != 0 || out.dEscribir(cfg, error) != 0 || out.dCerrar(error) != 0) return -1;
+    return out.dConfirmar(error);
+}

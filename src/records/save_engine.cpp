@@ -1,0 +1,345 @@
+#include "records/save_engine.h"
+
+#include "records/comtrade_writer.h"
+#include "records/qor_writer.h"
+#include "records/timestamps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+bool bTieneInicio(const GeneralHead& h) {
+    return h.startStamp[0] != '\0';
+}
+
+// A record whose segments do not all have a rate is timed by its stamps.
+bool bTiempoPorMarcas(const GeneralHead& h) {
+    if (h.rates.empty()) return true;
+    for (const GrupoFrecuencia& g : h.rates)
+        if (!(g.rate > 0.0) || !std::isfinite(g.rate)) return true;
+    return false;
+}
+
+// The position of the first record at which a record starting `d` seconds
+// after it begins.
+int dDesplazamiento(const GeneralHead& first, double d) {
+    double c = 0.0;
+    for (const GrupoFrecuencia& g : first.rates) {
+        const double length = (g.endSample - g.startSample) / g.rate;
+        if (c + length >= d) return dRedondeo(g.rate * (d - c)) + g.startSample;
+        c += length;
+    }
+    return first.rates.back().endSample;
+}
+
+void vOrdenarGrupos(std::vector<GrupoFrecuencia>& groups) {
+    std::sort(groups.begin(), groups.end(), [](const GrupoFrecuencia& a, const GrupoFrecuencia& b) {
+        return CompararGruposFrecuencia(a, b) < 0;
+    });
+    groups.erase(std::unique(groups.begin(), groups.end(),
+                             [](const GrupoFrecuencia& a, const GrupoFrecuencia& b) {
+                                 return CompararGruposFrecuencia(a, b) == 0;
+                             }),
+                 groups.end());
+}
+
+// Joins neighbouring groups of one rate that overlap or touch; -1 when two
+// groups of different rates overlap.
+int dFundirGrupos(std::vector<GrupoFrecuencia>& groups) {
+    size_t i = 0;
+    while (i + 1 < groups.size()) {
+        GrupoFrecuencia& a = groups[i];
+        const GrupoFrecuencia& b = groups[i + 1];
+        const bool overlap = a.endSample > b.startSample;
+        if (overlap && a.rate != b.rate) return -1;
+        if (a.rate == b.rate && a.endSample >= b.startSample) {
+            a.startSample = std::min(a.startSample, b.startSample);
+            a.endSample = std::max(a.endSample, b.endSample);
+            groups.erase(groups.begin() + long(i) + 1);
+            vOrdenarGrupos(groups);
+            continue;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+// The files a record consists of, by their canonical paths: the record
+// itself and, for a COMTRADE pair, its data file in either letter case.
+void vFicherosDeRegistro(const std::string& path, std::vector<std::string>& out) {
+    const std::string canon = sRutaCanonica(path);
+    out.push_back(canon);
+    const size_t dot = canon.rfind('.');
+    if (dot == std::string::npos || canon.find('/', dot) != std::string::npos) return;
+    for (const char* ext : {".DAT", ".dat"}) {
+        const std::string data = canon.substr(0, dot) + ext;
+        out.push_back(sRutaCanonica(sFindCompanion(data)));
+    }
+}
+
+// The files the save would write, by their canonical paths.
+int dFicherosDestino(const std::string& path, const OpcionesGrabado& options, std::vector<std::string>& out,
+                     MensajeGrabado& error) {
+    out.push_back(sRutaCanonica(path));
+    if (options.format != 1 || options.cff) return 0;
+    const std::string data = sRutaDatosComtrade(path);
+    if (data.empty()) {
+        error = {"ERROR_FDATA_COMTRADE", path};
+        return -1;
+    }
+    out.push_back(sRutaCanonica(data));
+    return 0;
+}
+
+// A save must not replace a file that one of its sources or an open window
+// reads while it is written.
+int dChequearDestino(const std::vector<GeneralHead>& records, const std::string& path,
+                     const OpcionesGrabado& options, const FuenteGrabado& source, MensajeGrabado& error) {
+    std::vector<std::string> targets, read;
+    if (dFicherosDestino(path, options, targets, error) != 0) return -1;
+    for (const GeneralHead& r : records) vFicherosDeRegistro(r.cfgPath, read);
+    for (const std::string& open : source.vRutasAbiertas()) vFicherosDeRegistro(open, read);
+    for (const std::string& t : targets)
+        if (std::find(read.begin(), read.end(), t) != read.end()) {
+            error = {"ERROR_SAVE_OVER_SOURCE", t};
+            return -1;
+        }
+    return 0;
+}
+
+// A digital channel of a Qor record labelled "D%d" keeps that signal number.
+int dNumeroSenal(const CanalGrabar& c) {
+    if (c.kind != 1 || c.recordFormat != 0 || c.label.size() < 2 || c.label[0] != 'D' || c.label.size() > 10)
+        return 0;
+    for (size_t i = 1; i < c.label.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(c.label[i]))) return 0;
+    return std::stoi(c.label.substr(1));
+}
+
+int dLeerDescripcion(const GeneralHead& record, CanalEscrito& c) {
+    GeneralHead head;
+    if (dSetFiles(record.cfgPath) != 0 || dReadHead(head) != 0) return -1;
+    if (c.canal.kind == 1) return dReadDigitalHead(c.canal.number, head, c.digital);
+    return dReadAnalogicHead(c.canal.number, head, c.analog);
+}
+
+// Places every channel on the axis of the new record with its description
+// and values.
+int dPrepararCanales(const std::vector<GeneralHead>& records, int64_t n, std::vector<CanalGrabar>& channels,
+                     FuenteGrabado& source, std::vector<CanalEscrito>& out, MensajeGrabado& error) {
+    out.clear();
+    out.reserve(channels.size());
+    for (CanalGrabar& canal : channels) {
+        const std::string canon = sRutaCanonica(canal.path);
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&](const GeneralHead& r) { return r.cfgPath == canon; });
+        if (record == records.end()) {
+            error = {"ERROR_SAVE_NO_SOURCE", canal.path};
+            return -1;
+        }
+        canal.sampleOffset = record->sampleOffset;
+        canal.recordFormat = record->format;
+        canal.signalNumber = dNumeroSenal(canal);
+        CanalEscrito c;
+        c.canal = canal;
+        if (dLeerDescripcion(*record, c) != 0 || source.dValoresCanal(canal, c.values) != 0 || !c.values) {
+            error = {"ERROR_READING_FILE", canal.path};
+            return -1;
+        }
+        int count = 0;
+        vGetNumSamples(*record, count);
+        c.first = canal.sampleOffset;
+        c.end = std::min<int64_t>(n, c.first + std::min<int64_t>(count, int64_t(c.values->size())));
+        c.end = std::max(c.end, c.first);
+        out.push_back(std::move(c));
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string sRutaCanonica(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
+    if (ec) return fs::path(path).lexically_normal().string();
+    const fs::path canon = fs::weakly_canonical(absolute, ec);
+    return (ec ? absolute.lexically_normal() : canon).string();
+}
+
+void vCalcularDatosGrabado(GeneralHead& head) {
+    vConvertirFechasFormato(&head);
+    head.duration = 0.0;
+    for (const GrupoFrecuencia& g : head.rates)
+        if (g.rate > 0.0) head.duration += (g.endSample - g.startSample) / g.rate;
+}
+
+int CompararNombreFichero(const GeneralHead& first, const GeneralHead& second) {
+    const int c = first.cfgPath.compare(second.cfgPath);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int CompararGruposFrecuencia(const GrupoFrecuencia& first, const GrupoFrecuencia& second) {
+    if (first.startSample != second.startSample) return first.startSample < second.startSample ? -1 : 1;
+    if (first.endSample != second.endSample) return first.endSample < second.endSample ? -1 : 1;
+    if (first.rate != second.rate) return first.rate < second.rate ? -1 : 1;
+    return 0;
+}
+
+int CompararCanales(const CanalGrabar& first, const CanalGrabar& second) {
+    if (first.kind != second.kind) return first.kind == 1 ? -1 : 1;
+    if (first.graph != second.graph) return first.graph - second.graph;
+    if (first.plot != second.plot) return first.plot - second.plot;
+    return first.number - second.number;
+}
+
+int dLeerFuentesGrabado(const std::vector<std::string>& paths, std::vector<GeneralHead>& records,
+                        MensajeGrabado& error) {
+    records.clear();
+    for (const std::string& path : paths) {
+        GeneralHead head;
+        head.cfgPath = sRutaCanonica(path);
+        const bool seen = std::any_of(records.begin(), records.end(), [&](const GeneralHead& r) {
+            return CompararNombreFichero(r, head) == 0;
+        });
+        if (seen) continue;
+        const std::string canon = head.cfgPath;
+        if (dSetFiles(canon) != 0 || dReadHead(head) != 0) {
+            error = {"ERROR_READING_FILE", path};
+            records.clear();
+            return -1;
+        }
+        head.cfgPath = canon;
+        vCalcularDatosGrabado(head);
+        records.push_back(std::move(head));
+    }
+    std::stable_sort(records.begin(), records.end(), [](const GeneralHead& a, const GeneralHead& b) {
+        return CompararFechaInicio(&a, &b) < 0;
+    });
+    return 0;
+}
+
+int dCondicionesGrabado(std::vector<GeneralHead>& records, std::vector<GrupoFrecuencia>& groups,
+                        MensajeGrabado& error) {
+    groups.clear();
+    if (records.empty()) {
+        error = {"NO_OSCILO", ""};
+        return -1;
+    }
+    for (const GeneralHead& r : records)
+        if (bTiempoPorMarcas(r)) {
+            error = {"CHANNELS_TIMEMULT", r.cfgPath};
+            return -1;
+        }
+    const GeneralHead& first = records.front();
+    for (GeneralHead& r : records) r.sampleOffset = 0;
+    if (bTieneInicio(first))
+        for (size_t i = 1; i < records.size(); ++i) {
+            GeneralHead& r = records[i];
+            if (!bTieneInicio(r)) continue;
+            const double d = fRestarFechas(r.startStamp, first.startStamp);
+            if (d > first.duration) {
+                error = {"CHANNELS_NOT_SINCRONIZED", r.cfgPath};
+                return -1;
+            }
+            r.sampleOffset = dDesplazamiento(first, d);
+        }
+    for (const GeneralHead& r : records)
+        for (const GrupoFrecuencia& g : r.rates)
+            groups.push_back({g.rate, g.startSample + r.sampleOffset, g.endSample + r.sampleOffset});
+    vOrdenarGrupos(groups);
+    if (dFundirGrupos(groups) != 0) {
+        groups.clear();
+        error = {"CHANNELS_NOMATCH_FREQ", ""};
+        return -1;
+    }
+    return 0;
+}
+
+int dCondicionGrabadoQOR(const std::vector<GeneralHead>& records, MensajeGrabado& error) {
+    for (const GeneralHead& r : records)
+        if (r.format != 0) {
+            error = {"ERROR_SAVE_QOR_EXTENSION", r.cfgPath};
+            return -1;
+        }
+    return 0;
+}
+
+int dChequearFormatoFecha(std::string& date, int revision, MensajeGrabado& error) {
+    if (date.empty()) return 0;
+    error = {"ERROR_DATE_FORMAT", ""};
+    const bool rev1991 = !bRevision1999(revision);
+    FechaPartes f;
+    if (!(rev1991 ? bLeerFechaCOM91(date.c_str(), &f) : bLeerFechaCOM99(date.c_str(), &f))) return -1;
+    // The year as typed: two digits for 1991, four (from 1000) later.
+    size_t p = date.find('/');
+    p = p == std::string::npos ? p : date.find('/', p + 1);
+    if (p == std::string::npos) return -1;
+    size_t digits = 0;
+    while (p + 1 + digits < date.size() && std::isdigit(static_cast<unsigned char>(date[p + 1 + digits])))
+        ++digits;
+    if (rev1991 ? digits > 2 : (digits != 4 || f.year < 1000)) return -1;
+    if (f.second > 59) return -1;
+    char text[64];
+    if (rev1991)
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d,%02d:%02d:%02d.%06d", f.month, f.day, f.year % 100,
+                      f.hour, f.minute, f.second, f.micro);
+    else
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d,%02d:%02d:%02d.%06d", f.day, f.month, f.year, f.hour,
+                      f.minute, f.second, f.micro);
+    date = text;
+    error = {};
+    return 0;
+}
+
+std::string sTextoGrabable(const std::string& text, bool& changed) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == ',' || c == '\r' || c == '\n') {
+            c = ' ';
+            changed = true;
+        }
+    return out;
+}
+
+int64_t dMuestrasGrabado(const std::vector<GrupoFrecuencia>& groups) {
+    return groups.empty() ? 0 : groups.back().endSample;
+}
+
+double EjeGrabado::fTiempo(int64_t i) {
+    const int64_t k = i + 1;
+    while (g_ + 1 < groups_.size() && groups_[g_].endSample < k) {
+        before_ += (groups_[g_].endSample - groups_[g_].startSample) / groups_[g_].rate;
+        ++g_;
+    }
+    const GrupoFrecuencia& g = groups_[g_];
+    return (before_ + double(k - g.startSample) / g.rate) * 1e6;
+}
+
+int dGrabarFichero(std::vector<GeneralHead>& records, const std::vector<GrupoFrecuencia>& groups,
+                   const std::string& path, const OpcionesGrabado& options, FuenteGrabado& source,
+                   MensajeGrabado& error, InformeGrabado* report) {
+    std::vector<CanalGrabar> channels;
+    if (source.dLeerCanalesGrabar(channels, error) != 0) return -1;
+    if (channels.empty() || records.empty() || groups.empty()) {
+        error = {"NO_OSCILO", ""};
+        return -1;
+    }
+    std::stable_sort(channels.begin(), channels.end(),
+                     [](const CanalGrabar& a, const CanalGrabar& b) { return CompararCanales(a, b) < 0; });
+    if (options.format == 0 && dCondicionGrabadoQOR(records, error) != 0) return -1;
+    if (dChequearDestino(records, path, options, source, error) != 0) return -1;
+    std::vector<CanalEscrito> written;
+    if (dPrepararCanales(records, dMuestrasGrabado(groups), channels, source, written, error) != 0) return -1;
+    const int seleccion = source.dSeleccionPrimario();
+    if (options.format == 0) return dGrabarFicheroQor(records, groups, written, seleccion, path, error);
+    InformeGrabado local;
+    const int result =
+        dGrabarFicheroComtrade(records, groups, written, options, seleccion, path, error, local);
+    if (report) *report = local;
+    return result;
+}

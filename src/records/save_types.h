@@ -1,0 +1,82 @@
+// What a save hands between its parts: the channels to write, the source
+// that delivers their values, the user's choices and the message of a
+// refusal. Plain data: the windows and osctool feed the same engine.
+#pragma once
+
+#include "records/record.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A refusal or failure: a key of the message file and, where the text has a
+// place for it ("%s"), the path it concerns.
+struct MensajeGrabado {
+    std::string key;
+    std::string path;
+};
+
+// One channel to be written.
+struct CanalGrabar {
+    std::string path;     // the channel's record file
+    int recordFormat = 1; // 0 Qor, 1 COMTRADE
+    int kind = 0;         // 0 analogue, 1 digital
+    int number = 0;       // the channel's number in its record
+    std::string label;    // its label in its graph
+    int digitalOffset = 0;
+    int signalNumber = 0; // Qor digital signal ("D%d" label of a Qor record), else 0
+    double factor = 1.0;  // display scale factor of the trace
+    double a = 1.0;       // multiplier and offset chosen by the COMTRADE writer
+    double b = 0.0;
+    int graph = 0; // where the window holds the trace
+    int plot = 0;
+    int sampleOffset = 0; // first position of the new record its record covers
+};
+
+// Where a save reads its channels: a window's graphs or a record opened by
+// osctool.
+class FuenteGrabado {
+public:
+    virtual ~FuenteGrabado() = default;
+    // The channels in the order of the window (graphs, then their rows).
+    virtual int dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) = 0;
+    // 1 when primary values are shown, 2 secondary.
+    virtual int dSeleccionPrimario() const = 0;
+    // The values of a channel as shown, from the first sample of its record:
+    // analogue in the shown units, digital 0.0 / 1.0 (offset removed).
+    virtual int dValoresCanal(const CanalGrabar& channel,
+                              std::shared_ptr<const std::vector<double>>& values) = 0;
+    // Record files that open windows read (a save must not replace them).
+    virtual std::vector<std::string> vRutasAbiertas() const { return {}; }
+};
+
+// The user's choices.
+struct OpcionesGrabado {
+    int format = 1;             // 0 Qor, 1 COMTRADE
+    int revision = 1999;        // 1991, 1999 or 2013
+    int dataForm = kDataBinary; // kDataAscii .. kDataFloat32
+    bool cff = false;           // single-file .cff (revision 2013)
+    std::string station, device;
+    std::string start, trigger; // written form of the revision, or empty
+};
+
+// What a save reports beside its result.
+struct InformeGrabado {
+    bool textosCambiados = false; // commas or line ends in texts became blanks
+};
+
+// A channel ready to be written: its description and its values placed on
+// the axis of the new record.
+struct CanalEscrito {
+    CanalGrabar canal;
+    AnalogicHead analog;
+    DigitalHead digital;
+    std::shared_ptr<const std::vector<double>> values;
+    int64_t first = 0; // positions [first, end) of the new record hold values
+    int64_t end = 0;
+    double escala = 1.0; // applied to every value before it is written
+
+    double valor(int64_t position) const { return (*values)[size_t(position - first)] * escala; }
+    bool bTiene(int64_t position) const { return position >= first && position < end; }
+};
