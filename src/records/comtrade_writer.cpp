@@ -119,7 +119,7 @@ void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, Eje
     for (int64_t p = p0; p < p1; ++p) {
         unsigned char* r = buf.data() + (p - p0) * record;
         vPonerLE(r, uint64_t(p + 1), 4);
-        vPonerLE(r, uint64_t(std::llround(axis.fTiempo(p))), 4);
+        vPonerLE(r + 4, uint64_t(std::llround(axis.fTiempo(p))), 4);
     }
     const RangoDatos range = rRangoDatos(dataForm);
     const int bytes = dBytesMuestra(dataForm);
@@ -268,8 +268,8 @@ int dCalcularFactoresCanalAnalogico(CanalEscrito& channel, int dataForm, double&
     }
     channel.canal.a = a;
     channel.canal.b = vmax - a * range.largest;
-    smallest = (vmin - channel.canal.b) / a;
-    largest = (vmax - channel.canal.b) / a;
+    smallest = std::clamp((vmin - channel.canal.b) / a, range.smallest, range.largest);
+    largest = std::clamp((vmax - channel.canal.b) / a, range.smallest, range.largest);
     return 0;
 }
 

@@ -1,0 +1,338 @@
+// The COMTRADE writer through the save engine: configuration lines, factors,
+// missing codes, bits, stamps, dates and the files it leaves.
+#include "records/atomic_file.h"
+#include "records/comtrade_writer.h"
+#include "save_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* kT0 = "01/01/2020,10:00:00.000000";
+
+std::vector<double> rampa(int n, double from, double to) {
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) v[size_t(i)] = from + (to - from) * i / (n - 1);
+    return v;
+}
+
+OpcionesGrabado opciones(int revision, int form) {
+    OpcionesGrabado o;
+    o.revision = revision;
+    o.dataForm = form;
+    o.station = "ST";
+    o.device = "DEV";
+    return o;
+}
+
+// Little-endian fields of a BINARY record.
+uint32_t u32(const std::string& s, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, s.data() + at, 4);
+    return v;
+}
+int16_t i16(const std::string& s, size_t at) {
+    int16_t v;
+    std::memcpy(&v, s.data() + at, 2);
+    return v;
+}
+
+class SaveComtrade : public ::testing::Test {
+protected:
+    TempRecordDir dir;
+    MensajeGrabado error;
+};
+
+TEST_F(SaveComtrade, MultiplierAndOffsetFillTheIntegerRange) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 11, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, rampa(11, -5.0, 5.0), 1, 1);
+    struct Case {
+        int revision, form;
+        double span; // H - L
+        int low, high;
+    } cases[] = {{1991, kDataAscii, 199997, -99999, 99998},
+                 {1999, kDataBinary, 65534, -32767, 32767},
+                 {2013, kDataBinary32, 4294967294.0, -2147483647, 2147483647}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.revision);
+        const std::string out = dir.path("o" + std::to_string(c.form) + ".cfg");
+        ASSERT_EQ(dGrabar({src}, source, out, opciones(c.revision, c.form), error), 0) << error.key;
+        const auto lines = vLineas(sLeerFichero(out));
+        ASSERT_GE(lines.size(), 3u);
+        double a = 0, b = 0;
+        int low = 0, high = 0;
+        ASSERT_EQ(
+            std::sscanf(lines[2].c_str(), "1, A1, B, C1, kV,%lf, %lf, %*f, %d, %d", &a, &b, &low, &high), 4)
+            << lines[2];
+        EXPECT_DOUBLE_EQ(a, 10.0 / c.span);
+        EXPECT_NEAR(b, 5.0 - a * (c.span + c.low), 1e-12);
+        EXPECT_EQ(low, c.low);
+        EXPECT_EQ(high, c.high);
+        AnalogicHead desc;
+        const auto back = vLeerCanal(out, 0, 1, &desc);
+        ASSERT_EQ(back.size(), 11u);
+        for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], -5.0 + i, a / 2);
+    }
+    const auto ascii = vLineas(sLeerFichero(dir.path("o0.dat")));
+    ASSERT_EQ(ascii.size(), 11u);
+    EXPECT_EQ(ascii[0], "1 ,1000 ,-99999");
+    EXPECT_EQ(ascii[10], "11 ,11000 ,99998");
+}
+
+TEST_F(SaveComtrade, PrimaryAndSecondaryValues) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 3, kT0, "0.0001,1e-07,P");
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1.0, 2.0, 3.0}, 1, 1);
+    source.seleccion = 2; // the window shows secondary values
+
+    ASSERT_EQ(dGrabar({src}, source, dir.path("s99.cfg"), opciones(1999, kDataBinary), error), 0);
+    AnalogicHead desc;
+    const auto line = vLineas(sLeerFichero(dir.path("s99.cfg")))[2];
+    EXPECT_NE(line.find(",0.0001, 1e-07,S"), std::string::npos) << line;
+    ASSERT_EQ(vLeerCanal(dir.path("s99.cfg"), 0, 1, &desc).size(), 3u);
+    EXPECT_EQ(desc.primary, 0.0001);
+    EXPECT_EQ(desc.secondary, 1e-07);
+    EXPECT_EQ(desc.scaleBase, 'S');
+
+    // 1991 has no flag: the file holds primary values.
+    ASSERT_EQ(dGrabar({src}, source, dir.path("s91.cfg"), opciones(1991, kDataAscii), error), 0);
+    const auto back = vLeerCanal(dir.path("s91.cfg"), 0, 1, &desc);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_NEAR(back[2], 3000.0, 3000.0 * 1e-5);
+    EXPECT_NEAR(back[0], 1000.0, 2000.0 / 199997);
+}
+
+TEST_F(SaveComtrade, AllEqualChannelAndMissingValues) {
+    const std::string first = sRegistroFuente(dir, "first", 1, 1, 1000, 1000, kT0);
+    const std::string later = sRegistroFuente(dir, "later", 1, 1, 1000, 200, "01/01/2020,10:00:00.500000");
+    FuenteMemoria source;
+    source.vCanal(first, 0, 1, std::vector<double>(1000, 7.25), 1, 1);
+    source.vCanal(later, 0, 1, rampa(200, 0, 1), 2, 1);
+    source.vCanal(later, 1, 1, std::vector<double>(200, 1.0), 3, 1);
+    for (int form : {kDataAscii, kDataBinary}) {
+        SCOPED_TRACE(form);
+        const std::string out = dir.path("m" + std::to_string(form) + ".cfg");
+        ASSERT_EQ(dGrabar({first, later}, source, out, opciones(1999, form), error), 0) << error.key;
+        const auto lines = vLineas(sLeerFichero(out));
+        EXPECT_NE(lines[2].find("1.000000000000000e+00, 7.250000000000000e+00"), std::string::npos)
+            << lines[2];
+        const auto flat = vLeerCanal(out, 0, 1);
+        ASSERT_EQ(flat.size(), 1000u);
+        EXPECT_EQ(flat[0], 7.25);
+        EXPECT_EQ(flat[999], 7.25);
+        const auto bits = vLeerCanal(out, 1, 1);
+        EXPECT_EQ(bits[499], 0.0); // before the later record starts
+        EXPECT_EQ(bits[500], 1.0);
+        EXPECT_EQ(bits[699], 1.0);
+        EXPECT_EQ(bits[700], 0.0); // after it ends
+    }
+    // Positions where the later record has no sample hold the missing code.
+    const auto ascii = vLineas(sLeerFichero(dir.path("m0.dat")));
+    EXPECT_EQ(ascii[499], "500 ,500000 ,0,99999,0");
+    EXPECT_EQ(ascii[500], "501 ,501000 ,0,-99999,1");
+    EXPECT_EQ(ascii[700], "701 ,701000 ,0,99999,0");
+    const std::string bin = sLeerFichero(dir.path("m1.dat"));
+    const size_t record = 8 + 2 * 2 + 2;
+    ASSERT_EQ(bin.size(), 1000 * record);
+    EXPECT_EQ(i16(bin, 499 * record + 10), -32768);
+    EXPECT_EQ(i16(bin, 500 * record + 10), -32767);
+    EXPECT_EQ(i16(bin, 999 * record + 10), -32768);
+}
+
+TEST_F(SaveComtrade, StampsAcrossTwoRateGroupsAndDigitalBits) {
+    const std::string src = sRegistroFuente(dir, "src", 0, 17, 1000, 800, kT0);
+    FuenteMemoria source;
+    for (int d = 1; d <= 17; ++d) {
+        std::vector<double> v(800, 0.0);
+        v[size_t(d)] = 1.0; // channel d is on at position d only
+        source.vCanal(src, 1, d, v, 1, d);
+    }
+    std::vector<GeneralHead> records;
+    ASSERT_EQ(dLeerFuentesGrabado({src}, records, error), 0);
+    const std::vector<GrupoFrecuencia> groups = {{1000.0, 0, 500}, {500.0, 500, 800}};
+    const std::string out = dir.path("t.cfg");
+    ASSERT_EQ(dGrabarFichero(records, groups, out, opciones(1999, kDataBinary), source, error), 0)
+        << error.key;
+    const std::string bin = sLeerFichero(dir.path("t.dat"));
+    const size_t record = 8 + 2 * 2;
+    ASSERT_EQ(bin.size(), 800 * record);
+    EXPECT_EQ(u32(bin, 0), 1u);
+    EXPECT_EQ(u32(bin, 4), 1000u);
+    EXPECT_EQ(u32(bin, 499 * record + 4), 500000u);
+    EXPECT_EQ(u32(bin, 500 * record + 4), 502000u);
+    EXPECT_EQ(u32(bin, 799 * record + 4), 1100000u);
+    auto word = [&](size_t p, int w) { return uint16_t(i16(bin, p * record + 8 + 2 * size_t(w))); };
+    EXPECT_EQ(word(8, 0), 1u << 7);   // channel 8: bit 7 of the first word
+    EXPECT_EQ(word(16, 0), 1u << 15); // channel 16: bit 15
+    EXPECT_EQ(word(17, 1), 1u);       // channel 17: bit 0 of the second word
+    EXPECT_EQ(word(17, 0), 0u);
+    const auto lines = vLineas(sLeerFichero(out));
+    EXPECT_EQ(lines[2 + 17 + 1], "2");
+    EXPECT_EQ(lines[2 + 17 + 2], "1000.000000,500");
+    EXPECT_EQ(lines[2 + 17 + 3], "500.000000,800");
+}
+
+TEST_F(SaveComtrade, StampsBeyond32BitsAreRefusedInBinaryOnly) {
+    const std::string src = sRegistroFuente(dir, "slow", 1, 0, 0.001, 5, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1, 2, 3, 4, 5}, 1, 1);
+    EXPECT_EQ(dGrabar({src}, source, dir.path("b.cfg"), opciones(1999, kDataBinary), error), -1);
+    EXPECT_EQ(error.key, "ERROR_SAVE_STAMP_RANGE");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("b.cfg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("b.dat")));
+    ASSERT_EQ(dGrabar({src}, source, dir.path("a.cfg"), opciones(1999, kDataAscii), error), 0);
+    EXPECT_EQ(vLineas(sLeerFichero(dir.path("a.dat")))[4], "5 ,5000000000 ,99998");
+}
+
+TEST_F(SaveComtrade, ConfigurationLinesTextsAndDates) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 1, 1000, 2, "");
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {0, 1}, 1, 1);
+    source.vCanal(src, 1, 1, {0, 1}, 2, 1);
+    OpcionesGrabado o = opciones(1991, kDataAscii);
+    o.station = "North, yard";
+    o.device = "relay\r\n7";
+    InformeGrabado report;
+    ASSERT_EQ(dGrabar({src}, source, dir.path("c91.cfg"), o, error, &report), 0);
+    EXPECT_TRUE(report.textosCambiados);
+    const std::string text = sLeerFichero(dir.path("c91.cfg"));
+    // Every line ends in CR LF; no bare LF anywhere.
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) EXPECT_EQ(text[at - 1], '\r');
+    const auto lines = vLineas(text);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "North  yard, relay  7");
+    EXPECT_EQ(lines[1], "2, 1A, 1D");
+    EXPECT_EQ(lines[3], "1, D1, 0");
+    EXPECT_EQ(lines[4], "50.000000");
+    EXPECT_EQ(lines[7], " , "); // no start time in the source
+    EXPECT_EQ(lines[8], " , ");
+    EXPECT_EQ(lines[9], "ASCII");
+
+    // The dialog's dates are checked and written in the revision's form.
+    o = opciones(1999, kDataBinary);
+    o.start = "1/4/2003,9:0:0.5";
+    o.trigger = "01/04/2003,09:00:01.000000";
+    ASSERT_EQ(dGrabar({src}, source, dir.path("c99.cfg"), o, error), 0);
+    const auto l99 = vLineas(sLeerFichero(dir.path("c99.cfg")));
+    EXPECT_EQ(l99[0], "ST, DEV,1999");
+    EXPECT_EQ(l99[3], "1, D1, , , 0");
+    EXPECT_EQ(l99[7], "01/04/2003,09:00:00.500000");
+    EXPECT_EQ(l99[8], "01/04/2003,09:00:01.000000");
+    EXPECT_EQ(l99[9], "BINARY");
+    EXPECT_EQ(l99[10], "1.000000");
+    o.start = "31/04/2003,00:00:00";
+    EXPECT_EQ(dGrabar({src}, source, dir.path("bad.cfg"), o, error), -1);
+    EXPECT_EQ(error.key, "ERROR_DATE_FORMAT");
+}
+
+TEST_F(SaveComtrade, StartAndTriggerFromTheFirstSource) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 2, "25/12/2004,13:45:07.123456");
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {0, 1}, 1, 1);
+    ASSERT_EQ(dGrabar({src}, source, dir.path("r91.cfg"), opciones(1991, kDataAscii), error), 0);
+    const auto lines = vLineas(sLeerFichero(dir.path("r91.cfg")));
+    EXPECT_EQ(lines[6], "12/25/04,13:45:07.123456");
+    EXPECT_EQ(lines[7], "12/25/04,13:45:07.123456");
+}
+
+TEST_F(SaveComtrade, SingleFileAnd32BitForms) {
+    const std::string src = sRegistroFuente(dir, "src", 2, 1, 1000, 4, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {0.1, -2.5, 1e6, 3.0}, 1, 1);
+    source.vCanal(src, 0, 2, {1, 2, 3, 4}, 2, 1);
+    source.vCanal(src, 1, 1, {0, 1, 1, 0}, 3, 1);
+    for (bool cff : {false, true}) {
+        OpcionesGrabado o = opciones(2013, kDataFloat32);
+        o.cff = cff;
+        const std::string out = dir.path(cff ? "f.cff" : "f.cfg");
+        ASSERT_EQ(dGrabar({src}, source, out, o, error), 0) << error.key;
+        const auto v = vLeerCanal(out, 0, 1);
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_EQ(v[0], double(0.1f));
+        EXPECT_EQ(v[2], 1e6);
+        EXPECT_EQ(vLeerCanal(out, 1, 1), (std::vector<double>{0, 1, 1, 0}));
+    }
+    const std::string cff = sLeerFichero(dir.path("f.cff"));
+    EXPECT_EQ(cff.rfind("--- file type: CFG ---\r\n", 0), 0u);
+    // 4 records of 8 bytes, two floats and one digital word.
+    EXPECT_NE(cff.find("--- file type: DAT FLOAT32: " + std::to_string(4 * (8 + 8 + 2)) + " ---\r\n"),
+              std::string::npos);
+}
+
+// Failures leave no partial file and the earlier files untouched.
+TEST_F(SaveComtrade, FailuresLeaveNothingBehind) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 3000, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, rampa(3000, 0, 1), 1, 1);
+    dir.write("old.cfg", "earlier cfg");
+    dir.write("old.dat", "earlier dat");
+    std::filesystem::create_directory(dir.path("folder.cfg"));
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path("")))
+            names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+    struct Case {
+        const char* what;
+        std::string target;
+        bool fullDisk;
+        const char* key;
+        std::string path;
+    } cases[] = {
+        {"folder that does not exist", dir.path("nowhere/x.cfg"), false, "ERROR_FOPEN",
+         dir.path("nowhere/x.dat")},
+        {"target is a folder", dir.path("folder.cfg"), false, "ERROR_FOPEN", dir.path("folder.cfg")},
+        {"disk full while the data is written", dir.path("old.cfg"), true, "ERROR_FWRITE",
+         dir.path("old.dat")},
+        {"no extension for the data file", dir.path("noext"), false, "ERROR_FDATA_COMTRADE",
+         dir.path("noext")},
+        {"onto the source's data file", dir.path("src.cfg"), false, "ERROR_SAVE_OVER_SOURCE", ""},
+        {"onto a source by another spelling", dir.path("./folder.cfg/../src.cfg"), false,
+         "ERROR_SAVE_OVER_SOURCE", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fullDisk) vSetGanchoEscritura([](const std::string&, int64_t, size_t) { return false; });
+        EXPECT_EQ(dGrabar({src}, source, c.target, opciones(1999, kDataAscii), error), -1);
+        vSetGanchoEscritura({});
+        EXPECT_EQ(error.key, c.key);
+        if (!c.path.empty()) {
+            EXPECT_EQ(error.path, c.path);
+        }
+        EXPECT_EQ(listing(), before);
+    }
+    EXPECT_EQ(sLeerFichero(dir.path("old.cfg")), "earlier cfg");
+    EXPECT_EQ(sLeerFichero(dir.path("old.dat")), "earlier dat");
+
+    // A file an open window reads is refused as well.
+    source.open = {sRegistroFuente(dir, "shown", 1, 0, 1000, 3, kT0)};
+    EXPECT_EQ(dGrabar({src}, source, dir.path("shown.cfg"), opciones(1999, kDataAscii), error), -1);
+    EXPECT_EQ(error.key, "ERROR_SAVE_OVER_SOURCE");
+
+    // Success replaces the earlier pair.
+    ASSERT_EQ(dGrabar({src}, source, dir.path("old.cfg"), opciones(1999, kDataAscii), error), 0);
+    EXPECT_NE(sLeerFichero(dir.path("old.cfg")), "earlier cfg");
+    EXPECT_EQ(vLeerCanal(dir.path("old.cfg"), 0, 1).size(), 3000u);
+}
+
+TEST_F(SaveComtrade, ChannelWhoseRecordIsNotASource) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 3, kT0);
+    const std::string other = sRegistroFuente(dir, "other", 1, 0, 1000, 3, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1, 2, 3}, 1, 1);
+    source.vCanal(other, 0, 1, {1, 2, 3}, 2, 1);
+    EXPECT_EQ(dGrabar({src}, source, dir.path("x.cfg"), opciones(1999, kDataAscii), error), -1);
+    EXPECT_EQ(error.key, "ERROR_SAVE_NO_SOURCE");
+    EXPECT_EQ(error.path, other);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("x.cfg")));
+}
+
+} // namespace
