@@ -169,14 +169,7 @@ TEST(SaveEngine, DatesOfTheDialog) {
 }
 
 CanalGrabar canal(int kind, int number, int graph, int plot, const char* label = "", int signal = 0) {
-    CanalGrabar c;
-    c.kind = kind;
-    c.number = number;
-    c.graph = graph;
-    c.plot = plot;
-    c.label = label;
-    c.signalNumber = signal;
-    return c;
+    return cCanal("", kind, number, graph, plot, label, 1.0, signal);
 }
 
 TEST(SaveEngine, ChannelOrderAndTexts) {

@@ -36,21 +36,27 @@ inline std::string sRegistroFuente(const TempRecordDir& dir, const std::string& 
     return dir.write(name + ".cfg", joinLines(lines));
 }
 
+inline CanalGrabar cCanal(const std::string& path, int kind, int number, int graph, int plot,
+                          const std::string& label = "", double factor = 1.0, int signal = 0) {
+    CanalGrabar c;
+    c.path = path;
+    c.kind = kind;
+    c.number = number;
+    c.graph = graph;
+    c.plot = plot;
+    c.label = label;
+    c.factor = factor;
+    c.signalNumber = signal;
+    return c;
+}
+
 // Channels and their values as given by the test; a channel is known by
 // its graph and plot.
 class FuenteMemoria : public FuenteGrabado {
 public:
     void vCanal(const std::string& path, int kind, int number, std::vector<double> values, int graph,
                 int plot, std::string label = "", double factor = 1.0) {
-        CanalGrabar c;
-        c.path = path;
-        c.kind = kind;
-        c.number = number;
-        c.graph = graph;
-        c.plot = plot;
-        c.label = label;
-        c.factor = factor;
-        channels.push_back(c);
+        channels.push_back(cCanal(path, kind, number, graph, plot, label, factor));
         values_[{graph, plot}] = std::make_shared<const std::vector<double>>(std::move(values));
     }
     int dLeerCanalesGrabar(std::vector<CanalGrabar>& out, MensajeGrabado&) override {

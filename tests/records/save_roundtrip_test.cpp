@@ -62,6 +62,16 @@ std::vector<std::string> vRegistrosMuestra() {
     return out;
 }
 
+// Saves the record at `path` into `out` in form `f`, as osctool does.
+int dGuardarComo(const std::string& path, const std::string& out, const Forma& f, MensajeGrabado& error) {
+    FuenteRegistro source(path);
+    OpcionesGrabado o;
+    o.revision = f.revision;
+    o.dataForm = f.dataForm;
+    o.cff = f.cff;
+    return dGrabar({path}, source, out, o, error);
+}
+
 // Values written at form `f` compared with those before saving.
 void vComparar(const Contenido& before, const Contenido& after, const Forma& f) {
     ASSERT_EQ(after.analog.size(), before.analog.size());
@@ -93,13 +103,9 @@ TEST(SaveRoundTrip, EverySampleRecordInEveryForm) {
         ASSERT_TRUE(bLeerContenido(path, before));
         for (const Forma& f : kFormas) {
             SCOPED_TRACE(f.name);
-            FuenteRegistro source(path);
-            OpcionesGrabado o;
-            o.revision = f.revision;
-            o.dataForm = f.dataForm;
             MensajeGrabado error;
             const std::string out = dir.path("out.cfg");
-            if (dGrabar({path}, source, out, o, error) != 0) {
+            if (dGuardarComo(path, out, f, error) != 0) {
                 // Only a record timed by its stamps may be refused.
                 EXPECT_EQ(error.key, "CHANNELS_TIMEMULT");
                 EXPECT_TRUE(before.head.rates.empty() || before.head.rates[0].rate <= 0.0);
@@ -185,21 +191,16 @@ TEST(SaveRoundTrip, AnotherToolReadsWhatWeWrite) {
         {"2013 .cff BINARY", 2013, kDataBinary, true}, {"2013 .cff FLOAT32", 2013, kDataFloat32, true},
         {"2013 .cff ASCII", 2013, kDataAscii, true}};
     for (const char* sample :
-         {"basic/sample_ascii.cfg", "pq-1999/1999-ascii-pq.cfg", "multirate-1991/ascii_1991.cfg"}) {
+         {"basic/sample_ascii.cfg", "pq-1999/1999-ascii-pq.cfg", "sel-1991/1991-ascii-sel.cfg"}) {
         const std::string path = std::string(OSC_SAMPLES_DIR) + "/" + sample;
         SCOPED_TRACE(sample);
         Contenido before;
         ASSERT_TRUE(bLeerContenido(path, before));
         for (const Forma& f : forms) {
             SCOPED_TRACE(f.name);
-            FuenteRegistro source(path);
-            OpcionesGrabado o;
-            o.revision = f.revision;
-            o.dataForm = f.dataForm;
-            o.cff = f.cff;
             MensajeGrabado error;
             const std::string out = dir.path(f.cff ? "peer.cff" : "peer.cfg");
-            ASSERT_EQ(dGrabar({path}, source, out, o, error), 0) << error.key;
+            ASSERT_EQ(dGuardarComo(path, out, f, error), 0) << error.key;
             Contenido ours;
             ASSERT_TRUE(bLeerContenido(out, ours));
             Lectura peer;
