@@ -2,8 +2,9 @@
 
 #include "records/codepage.h"
 #include "records/comtrade_text.h"
-#include "records/record_store.h"
+#include "records/record_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,20 @@ std::string msFileDataComtrade;
 
 namespace {
 
-// The selected record: its configuration text (kept whole, split into lines)
-// and where its data lies.
+// The configuration's lines are read from the file when asked for; only the
+// start of every 64th line is kept, so a file of millions of lines costs
+// little memory and a line is found by reading a few lines from a mark.
+constexpr int64_t kMarkEvery = 64;
+
+// The selected record: where its configuration lines and its data lie.
 struct Selection {
     bool open = false;
-    std::string cfgText;
-    std::vector<std::string_view> lines;
+    RecordFile cfg;
+    std::string cfgPath;
+    int64_t cfgBegin = 0, cfgEnd = 0;
+    std::vector<int64_t> marks; // file offset of lines 0, 64, 128, ...
+    int64_t marked = 0;         // lines counted from the start so far
+    bool counted = false;       // every line of the section has been counted
     std::string dataPath;
     int64_t dataOffset = 0;
     int64_t dataLength = -1;
@@ -31,74 +40,90 @@ bool bEndsWithNoCase(const std::string& s, std::string_view ext) {
     return s.size() >= ext.size() && bEqualNoCase(std::string_view(s).substr(s.size() - ext.size()), ext);
 }
 
-// "--- file type: NAME ---" or "--- file type: NAME: count ---". Gives the
-// text between "type:" and the closing dashes.
+// "--- file type: NAME ---", "--- file type: NAME: count ---", or without
+// the colon after "type" as some tools write it. Gives the text between
+// "type" and the closing dashes.
 bool bSectionHeader(std::string_view line, std::string_view& name) {
     line = svTrim(line);
     if (line.size() < 6 || line.substr(0, 3) != "---" || line.substr(line.size() - 3) != "---") return false;
     std::string_view inner = svTrim(line.substr(3, line.size() - 6));
-    constexpr std::string_view kPrefix = "file type:";
-    if (inner.size() < kPrefix.size() || !bEqualNoCase(inner.substr(0, kPrefix.size()), kPrefix))
-        return false;
-    name = svTrim(inner.substr(kPrefix.size()));
+    constexpr std::string_view kFile = "file", kType = "type";
+    if (inner.size() < kFile.size() || !bEqualNoCase(inner.substr(0, kFile.size()), kFile)) return false;
+    inner = svTrim(inner.substr(kFile.size()));
+    if (inner.size() < kType.size() || !bEqualNoCase(inner.substr(0, kType.size()), kType)) return false;
+    inner = svTrim(inner.substr(kType.size()));
+    if (!inner.empty() && inner.front() == ':') inner.remove_prefix(1);
+    name = svTrim(inner);
     return true;
 }
 
-// Reads the sections of a single-file record: the CFG text and the place of
-// the DAT section. The DAT section runs to the end of the file unless its
-// header gives a byte count.
+// Finds the sections of a single-file record: the CFG lines and the DAT
+// section, which runs to the end of the file unless its header gives a byte
+// count.
 int dOpenCff(const std::string& path) {
-    MappedFile file;
-    if (!file.bOpen(path)) return -1;
-    const std::string_view all(file.data(), size_t(file.size()));
-    size_t pos = 0;
+    const int64_t size = g_sel.cfg.size();
+    char bom[3] = {};
+    const int64_t first = int64_t(dByteOrderMark(bom, size_t(g_sel.cfg.dRead(bom, 3, 0))));
+    BlockLines lines(g_sel.cfg, first, size);
+    std::string_view line;
+    int64_t at = 0;
     bool inCfg = false, haveCfg = false;
-    size_t cfgStart = 0, cfgEnd = 0;
-    while (pos < all.size()) {
-        size_t end = pos;
-        while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
-        size_t next = end;
-        if (next < all.size()) {
-            if (all[next] == '\r' && next + 1 < all.size() && all[next + 1] == '\n') ++next;
-            ++next;
-        }
+    while (lines.bNext(line, &at)) {
         std::string_view name;
-        if (bSectionHeader(all.substr(pos, end - pos), name)) {
-            if (inCfg) {
-                cfgEnd = pos;
-                inCfg = false;
-            }
-            if (bEqualNoCase(name, "CFG")) {
-                inCfg = true;
-                haveCfg = true;
-                cfgStart = next;
-            } else if (name.size() >= 3 && bEqualNoCase(name.substr(0, 3), "DAT")) {
-                if (!haveCfg) return -1;
-                int64_t length = -1;
-                const size_t colon = name.find(':');
-                if (colon != std::string_view::npos) {
-                    int count = 0;
-                    if (bParseInt(name.substr(colon + 1), count) && count >= 0) length = count;
-                }
-                const int64_t offset = int64_t(next);
-                const int64_t left = file.size() - offset;
-                if (length < 0 || length > left) length = left;
-                g_sel.cfgText.assign(all.substr(cfgStart, cfgEnd - cfgStart));
-                g_sel.dataPath = path;
-                g_sel.dataOffset = offset;
-                g_sel.dataLength = length;
-                return 0;
-            }
+        if (!bSectionHeader(line, name)) continue;
+        if (inCfg) g_sel.cfgEnd = at;
+        inCfg = false;
+        if (bEqualNoCase(name, "CFG")) {
+            inCfg = haveCfg = true;
+            g_sel.cfgBegin = lines.position();
+        } else if (name.size() >= 3 && bEqualNoCase(name.substr(0, 3), "DAT")) {
+            if (!haveCfg) break;
+            int64_t length = -1;
+            const size_t colon = name.find(':');
+            int count = 0;
+            if (colon != std::string_view::npos && bParseInt(name.substr(colon + 1), count) && count >= 0)
+                length = count;
+            const int64_t offset = lines.position();
+            const int64_t left = size - offset;
+            if (length < 0 || length > left) length = left;
+            g_sel.dataPath = path;
+            g_sel.dataOffset = offset;
+            g_sel.dataLength = length;
+            return 0;
         }
-        pos = next;
     }
+    vSetReadFailure(path, haveCfg ? "has no \"--- file type: DAT ---\" section after its CFG section"
+                                  : "has no \"--- file type: CFG ---\" section");
     return -1;
 }
 
-bool bReadWhole(const std::string& path, std::string& text) {
-    MappedFile file;
-    if (!file.bOpen(path)) return false;
-    text.assign(file.data(), size_t(file.size()));
+// Counts lines from the last mark until line `i` has a mark (or the section
+// ends).
+void vMarkUpTo(int64_t i) {
+    if (g_sel.counted || i < g_sel.marked) return;
+    const int64_t from = g_sel.marks.empty() ? g_sel.cfgBegin : g_sel.marks.back();
+    int64_t k = g_sel.marks.empty() ? 0 : int64_t(g_sel.marks.size() - 1) * kMarkEvery;
+    BlockLines lines(g_sel.cfg, from, g_sel.cfgEnd, size_t(256) << 10);
+    std::string_view line;
+    int64_t at = 0;
+    while (k <= i + kMarkEvery && lines.bNext(line, &at)) {
+        if (k % kMarkEvery == 0 && k / kMarkEvery == int64_t(g_sel.marks.size())) g_sel.marks.push_back(at);
+        ++k;
+    }
+    if (k <= i + kMarkEvery) g_sel.counted = true;
+    g_sel.marked = std::max(g_sel.marked, k);
+}
+
+// Line i (from 0) of the configuration; false when the section has fewer.
+bool bLine(int64_t i, std::string& out) {
+    if (i < 0) return false;
+    vMarkUpTo(i);
+    if (i >= g_sel.marked) return false;
+    BlockLines lines(g_sel.cfg, g_sel.marks[size_t(i / kMarkEvery)], g_sel.cfgEnd, 4096);
+    std::string_view line;
+    for (int64_t k = i - i % kMarkEvery; k <= i; ++k)
+        if (!lines.bNext(line)) return false;
+    out.assign(line);
     return true;
 }
 
@@ -114,17 +139,33 @@ std::string sUpToBlank(std::string_view line) {
     return std::string(line.substr(0, i));
 }
 
+int dHeaderFailure(int64_t line, const std::string& what) {
+    vSetReadFailure(g_sel.cfgPath, "line " + std::to_string(line + 1) + ": " + what);
+    return -1;
+}
+
+// Reads line i into `text` and its fields into `f`; false when the file
+// ends first, with the reason naming the line that is missing.
+bool bHeaderLine(int64_t i, const char* what, std::string& text, std::vector<std::string_view>& f) {
+    if (!bLine(i, text)) {
+        vSetReadFailure(g_sel.cfgPath, std::string("ends before its ") + what + " line (line " +
+                                           std::to_string(i + 1) + ")");
+        return false;
+    }
+    vSplitFields(text, f);
+    return true;
+}
+
 int dParseHeader(ComtradeHeader& h) {
-    const auto& L = g_sel.lines;
-    if (L.size() < 2) return -1;
+    std::string text;
     std::vector<std::string_view> f;
 
-    vSplitFields(L[0], f);
+    if (!bHeaderLine(0, "station", text, f)) return -1;
     h.stationName = std::string(svField(f, 0));
     h.deviceId = std::string(svField(f, 1));
     if (!bParseInt(svField(f, 2), h.revisionYear)) h.revisionYear = 0;
 
-    vSplitFields(L[1], f);
+    if (!bHeaderLine(1, "channel count", text, f)) return -1;
     bParseInt(svField(f, 0), h.totalChannels);
     auto count = [&](size_t i, char kind, int& out) {
         std::string_view s = svField(f, i);
@@ -133,36 +174,45 @@ int dParseHeader(ComtradeHeader& h) {
     };
     count(1, 'A', h.analogCount);
     count(2, 'D', h.digitalCount);
-    if (h.totalChannels < 0 || h.analogCount < 0 || h.digitalCount < 0) return -1;
+    if (h.totalChannels < 0 || h.analogCount < 0 || h.digitalCount < 0)
+        return dHeaderFailure(1, "negative channel counts \"" + text + "\"");
 
-    const int64_t nLines = int64_t(L.size());
     int64_t i = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
-    if (i + 1 >= nLines) return -1; // line frequency and rate count
-    vSplitFields(L[size_t(i)], f);
+    if (!bHeaderLine(i, "line frequency", text, f)) return -1;
     if (!bParseDouble(svField(f, 0), h.lineFrequency)) h.lineFrequency = 0.0;
-    vSplitFields(L[size_t(i + 1)], f);
+    if (!bHeaderLine(i + 1, "sampling rate count", text, f)) return -1;
     int rateCount = 0;
     bParseInt(svField(f, 0), rateCount);
-    if (rateCount < 0) return -1;
+    if (rateCount < 0) return dHeaderFailure(i + 1, "negative number of sampling rates \"" + text + "\"");
     if (rateCount == 0) rateCount = 1;
     i += 2;
     // The rate lines, both time lines and the file-type line must be there.
-    if (i + int64_t(rateCount) + 2 >= nLines) return -1;
+    if (!bLine(i + int64_t(rateCount) + 2, text)) {
+        vSetReadFailure(g_sel.cfgPath,
+                        "ends before the lines after its " + std::to_string(rateCount) + " sampling rates");
+        return -1;
+    }
     h.rates.assign(size_t(rateCount), GrupoFrecuencia{});
     int previous = 0;
     for (int r = 0; r < rateCount; ++r, ++i) {
-        vSplitFields(L[size_t(i)], f);
+        bHeaderLine(i, "sampling rate", text, f);
         GrupoFrecuencia& g = h.rates[size_t(r)];
         if (!bParseDouble(svField(f, 0), g.rate)) g.rate = 0.0;
         if (!bParseInt(svField(f, 1), g.endSample)) g.endSample = 0;
         g.startSample = previous;
-        if (g.endSample < previous) return -1; // segment ends must not go back
+        if (g.endSample < previous)
+            return dHeaderFailure(i, "the sampling rate segment ends at sample " +
+                                         std::to_string(g.endSample) + ", before the previous one (" +
+                                         std::to_string(previous) + ")");
         previous = g.endSample;
     }
-    if (previous < 1) return -1; // a record without samples
-    h.startDate = sUpToBlank(L[size_t(i)]);
-    h.triggerDate = sUpToBlank(L[size_t(i + 1)]);
-    const std::string type = sUpToBlank(L[size_t(i + 2)]);
+    if (previous < 1) return dHeaderFailure(i - 1, "the record declares no samples");
+    bLine(i, text);
+    h.startDate = sUpToBlank(text);
+    bLine(i + 1, text);
+    h.triggerDate = sUpToBlank(text);
+    bLine(i + 2, text);
+    const std::string type = sUpToBlank(text);
     if (bEqualNoCase(type, "ASCII"))
         h.dataFormat = kDataAscii;
     else if (bEqualNoCase(type, "BINARY32"))
@@ -174,12 +224,27 @@ int dParseHeader(ComtradeHeader& h) {
     // A missing, unreadable, zero or non-finite multiplier would put every
     // time-stamped sample at one time: take 1.0.
     h.timeMult = 1.0;
-    if (i + 3 < nLines) {
-        vSplitFields(L[size_t(i + 3)], f);
+    if (bLine(i + 3, text)) {
+        vSplitFields(text, f);
         double m = 0.0;
         if (bParseDouble(svField(f, 0), m) && m != 0.0 && std::isfinite(m)) h.timeMult = m;
     }
     return 0;
+}
+
+// The configuration text as far as the code page is guessed from: the lines
+// up to the end of the channel lines, at most a few megabytes.
+std::string sTextForCodePage(const ComtradeHeader& h) {
+    const int64_t lines = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
+    vMarkUpTo(lines);
+    int64_t end = g_sel.cfgEnd;
+    if (lines / kMarkEvery + 1 < int64_t(g_sel.marks.size()))
+        end = g_sel.marks[size_t(lines / kMarkEvery + 1)];
+    end = std::min(end, g_sel.cfgBegin + (int64_t(4) << 20));
+    std::string text(size_t(std::max<int64_t>(0, end - g_sel.cfgBegin)), '\0');
+    const int64_t got = g_sel.cfg.dRead(text.data(), int64_t(text.size()), g_sel.cfgBegin);
+    text.resize(size_t(std::max<int64_t>(0, got)));
+    return text;
 }
 
 } // namespace
@@ -188,17 +253,27 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath) {
     msFileCfgComtrade = cfgPath;
     msFileDataComtrade = dataPath;
     g_sel = Selection{};
-    if (bEndsWithNoCase(cfgPath, ".CFF")) {
+    g_sel.cfgPath = cfgPath;
+    const bool cff = bEndsWithNoCase(cfgPath, ".CFF");
+    if (!g_sel.cfg.bOpen(cfgPath)) {
+        vSetReadFailure(cfgPath, g_sel.cfg.reason());
+        return -1;
+    }
+    if (cff) {
         msFileDataComtrade = cfgPath;
         if (dOpenCff(cfgPath) != 0) {
             g_sel = Selection{};
             return -1;
         }
     } else {
+        char bom[3] = {};
+        g_sel.cfgBegin =
+            int64_t(dByteOrderMark(bom, size_t(std::max<int64_t>(0, g_sel.cfg.dRead(bom, 3, 0)))));
+        g_sel.cfgEnd = g_sel.cfg.size();
         const std::string data = sFindCompanion(dataPath);
-        if (!bReadWhole(cfgPath, g_sel.cfgText)) return -1;
-        MappedFile probe;
+        RecordFile probe;
         if (!probe.bOpen(data)) {
+            vSetReadFailure(data, probe.reason() + " (the data file of " + cfgPath + ")");
             g_sel = Selection{};
             return -1;
         }
@@ -207,7 +282,6 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath) {
         g_sel.dataOffset = 0;
         g_sel.dataLength = -1;
     }
-    vSplitLines(g_sel.cfgText, g_sel.lines);
     g_sel.open = true;
     return 0;
 }
@@ -266,16 +340,19 @@ int dReadHeadComtrade(GeneralHead& head) {
     if (!g_sel.open) return -1;
     if (dParseHeader(h) != 0) return -1;
     vComtradeToGeneral(&h, nullptr, nullptr, &head, nullptr, nullptr);
-    head.textEncoding = sDetectarCodificacion(g_sel.cfgText);
+    head.textEncoding = sDetectarCodificacion(sTextForCodePage(h));
     return 0;
 }
 
 int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead& channel) {
-    if (!g_sel.open || number < 1 || number > head.analogCount) return -1;
-    const size_t line = size_t(1) + size_t(number);
-    if (line >= g_sel.lines.size()) return -1;
+    if (!g_sel.open) return -1;
+    if (number < 1 || number > head.analogCount) {
+        vSetReadFailure(g_sel.cfgPath, "has no analogue channel " + std::to_string(number));
+        return -1;
+    }
+    std::string text;
     std::vector<std::string_view> f;
-    vSplitFields(g_sel.lines[line], f);
+    if (!bHeaderLine(int64_t(1) + number, "analogue channel", text, f)) return -1;
     ComtradeAnalog c;
     bParseInt(svField(f, 0), c.number);
     c.name = std::string(svField(f, 1));
@@ -299,11 +376,14 @@ int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead&
 }
 
 int dReadDigitalHeadComtrade(int number, const GeneralHead& head, DigitalHead& channel) {
-    if (!g_sel.open || number < 1 || number > head.digitalCount || head.analogCount < 0) return -1;
-    const size_t line = size_t(1) + size_t(head.analogCount) + size_t(number);
-    if (line >= g_sel.lines.size()) return -1;
+    if (!g_sel.open || head.analogCount < 0) return -1;
+    if (number < 1 || number > head.digitalCount) {
+        vSetReadFailure(g_sel.cfgPath, "has no digital channel " + std::to_string(number));
+        return -1;
+    }
+    std::string text;
     std::vector<std::string_view> f;
-    vSplitFields(g_sel.lines[line], f);
+    if (!bHeaderLine(int64_t(1) + head.analogCount + number, "digital channel", text, f)) return -1;
     DigitalHead d;
     bParseInt(svField(f, 0), d.number);
     vCopyText(d.name, std::string(svField(f, 1)));

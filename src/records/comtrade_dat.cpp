@@ -2,8 +2,10 @@
 
 #include "records/comtrade_cfg.h"
 #include "records/comtrade_text.h"
+#include "records/record_file.h"
 #include "records/record_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,7 +31,7 @@ struct Scale {
 // Decoding state shared by both forms.
 struct Decode {
     RecordStore* store = nullptr;
-    int64_t n = 0;
+    int64_t n = 0; // rows there is room for
     int A = 0, D = 0;
     bool byStamps = false;
     double timeMult = 1.0;
@@ -38,6 +40,7 @@ struct Decode {
     std::vector<uint64_t*> digital;
     double* times = nullptr;
     int lastPercent = -1;
+    std::string failure; // why the decode failed, for the data file
 
     void progress(int64_t k) {
         const int p = n > 0 ? int((100 * k) / n) : 0;
@@ -46,13 +49,24 @@ struct Decode {
             vProgressUpdate(p);
         }
     }
+    // A time stamp as a sample time; false when it is no time.
+    bool bStampTime(double stamp, int64_t k) {
+        const double t = stamp * timeMult;
+        times[k] = t;
+        return std::isfinite(t);
+    }
 };
 
+// Samples are timed by their stamps unless every segment has a rate above 0
+// with which the times stay finite.
 bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates) {
     if (rates.empty()) return true;
-    for (const auto& g : rates)
+    double seconds = 0.0;
+    for (const auto& g : rates) {
         if (!(g.rate > 0.0) || !std::isfinite(g.rate)) return true;
-    return false;
+        seconds += double(g.endSample - g.startSample) / g.rate;
+    }
+    return !std::isfinite(1000000.0 * seconds);
 }
 
 // Times of a fixed-rate record: sample k of a segment lies (k - startSample)
@@ -92,54 +106,57 @@ inline bool bNumber(const char* p, const char* e, double& out) {
     return res.ec == std::errc() && res.ptr == e;
 }
 
-int dDecodeAscii(Decode& d, const char* p, const char* end) {
-    int64_t k = 0;
-    while (p < end) {
-        // One line: up to CR, LF or CR LF; a last line without its end counts.
-        const char* lineStart = p;
-        const char* lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
-        p = lineEnd;
-        if (p < end) {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-            ++p;
-        }
-        if (lineStart < lineEnd && *lineStart == '\x1A') break; // end-of-file mark
-        const char* s = lineStart;
-        while (s < lineEnd && bBlank(*s)) ++s;
-        if (s == lineEnd) continue; // an empty line carries no sample
-        if (++k > d.n) break;
-        d.progress(k - 1);
-
-        // Sample number (ignored) and time stamp; both must be there.
-        const char* comma =
-            static_cast<const char*>(std::memchr(lineStart, ',', size_t(lineEnd - lineStart)));
-        if (!comma) return -1;
-        const char* f = comma + 1;
-        const char* fe = f;
+// Sample k from one ASCII line; -1 when the line has no readable time stamp.
+int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k) {
+    // Sample number (ignored) and time stamp; both must be there.
+    const char* comma = static_cast<const char*>(std::memchr(lineStart, ',', size_t(lineEnd - lineStart)));
+    if (!comma) return -1;
+    const char* f = comma + 1;
+    const char* fe = f;
+    while (fe < lineEnd && *fe != ',') ++fe;
+    if (d.byStamps) {
+        double stamp = 0;
+        if (!bNumber(f, fe, stamp) || !d.bStampTime(stamp, k)) return -1;
+    }
+    int j = 0;
+    const int last = d.A + d.D;
+    while (fe < lineEnd && j < last) {
+        f = fe + 1;
+        fe = f;
         while (fe < lineEnd && *fe != ',') ++fe;
-        if (d.byStamps) {
-            double stamp = 0;
-            if (!bNumber(f, fe, stamp)) return -1; // a time-stamped sample without its time
-            d.times[k - 1] = stamp * d.timeMult;
+        double v;
+        if (bNumber(f, fe, v)) {
+            if (j < d.A)
+                d.analog[size_t(j)][k] = d.scales[size_t(j)].apply(v);
+            else if (v != 0.0)
+                RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
         }
-        int j = 0;
-        const int last = d.A + d.D;
-        while (fe < lineEnd && j < last) {
-            f = fe + 1;
-            fe = f;
-            while (fe < lineEnd && *fe != ',') ++fe;
-            double v;
-            if (bNumber(f, fe, v)) {
-                if (j < d.A)
-                    d.analog[size_t(j)][k - 1] = d.scales[size_t(j)].apply(v);
-                else if (v != 0.0)
-                    RecordStore::vSetBit(d.digital[size_t(j - d.A)], k - 1);
-            }
-            ++j;
-        }
+        ++j;
     }
     return 0;
+}
+
+// The number of rows decoded, or -1 with the reason in d.failure.
+int64_t dDecodeAscii(Decode& d, BlockLines& lines) {
+    int64_t k = 0, lineNumber = 0;
+    std::string_view line;
+    while (k < d.n && lines.bNext(line)) {
+        ++lineNumber;
+        if (!line.empty() && line.front() == '\x1A') break; // end-of-file mark
+        if (svTrim(line).empty()) continue;                 // an empty line carries no sample
+        if ((k & 0xFFF) == 0) d.progress(k);
+        if (dAsciiLine(d, line.data(), line.data() + line.size(), k) != 0) {
+            d.failure = "line " + std::to_string(lineNumber) + " has no readable time stamp: \"" +
+                        std::string(line.substr(0, 80)) + "\"";
+            return -1;
+        }
+        ++k;
+    }
+    if (lines.bFailed()) {
+        d.failure = "could not be read to its end (it became shorter while it was read)";
+        return -1;
+    }
+    return k;
 }
 
 inline uint32_t u32(const unsigned char* b) {
@@ -155,38 +172,54 @@ int64_t dRecordSize(int format, int A, int D) {
     return 8 + width * A + 2 * words;
 }
 
-int dDecodeBinary(Decode& d, int format, const char* data, int64_t length) {
-    const int64_t R = dRecordSize(format, d.A, d.D);
-    int64_t rows = length / R; // a part record at the end (padding) is not used
-    if (rows > d.n) rows = d.n;
+// Sample k from one binary record r; false when its time stamp is no time.
+bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
+    if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
+    const unsigned char* s = r + 8;
+    if (format == kDataBinary) {
+        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(i16(s));
+    } else if (format == kDataBinary32) {
+        for (int c = 0; c < d.A; ++c, s += 4)
+            d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(int32_t(u32(s))));
+    } else {
+        for (int c = 0; c < d.A; ++c, s += 4) {
+            const uint32_t bits = u32(s);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(f));
+        }
+    }
     const int words = (d.D + 15) / 16;
-    for (int64_t k = 0; k < rows; ++k) {
-        const unsigned char* r = reinterpret_cast<const unsigned char*>(data) + k * R;
-        if ((k & 0xFFF) == 0) d.progress(k);
-        if (d.byStamps) d.times[k] = double(u32(r + 4)) * d.timeMult;
-        const unsigned char* s = r + 8;
-        if (format == kDataBinary) {
-            for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(i16(s));
-        } else if (format == kDataBinary32) {
-            for (int c = 0; c < d.A; ++c, s += 4)
-                d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(int32_t(u32(s))));
-        } else {
-            for (int c = 0; c < d.A; ++c, s += 4) {
-                const uint32_t bits = u32(s);
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(f));
-            }
+    for (int w = 0; w < words; ++w, s += 2) {
+        unsigned word = unsigned(s[0]) | unsigned(s[1]) << 8;
+        while (word) {
+            const int j = __builtin_ctz(word);
+            word &= word - 1;
+            const int ch = 16 * w + j;
+            if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], k);
         }
-        for (int w = 0; w < words; ++w, s += 2) {
-            unsigned word = unsigned(s[0]) | unsigned(s[1]) << 8;
-            while (word) {
-                const int j = __builtin_ctz(word);
-                word &= word - 1;
-                const int ch = 16 * w + j;
-                if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], k);
-            }
+    }
+    return true;
+}
+
+// Decodes d.n whole records, read a block at a time from `offset`; -1 with
+// the reason in d.failure.
+int dDecodeBinary(Decode& d, int format, const RecordFile& file, int64_t offset) {
+    const int64_t R = dRecordSize(format, d.A, d.D);
+    const int64_t perBlock = std::max<int64_t>(1, (int64_t(1) << 20) / R);
+    std::vector<unsigned char> block(size_t(std::min(perBlock, d.n) * R));
+    for (int64_t k0 = 0; k0 < d.n; k0 += perBlock) {
+        const int64_t rows = std::min(perBlock, d.n - k0);
+        d.progress(k0);
+        if (!file.bReadAll(block.data(), rows * R, offset + k0 * R)) {
+            d.failure = "could not be read to its end (it became shorter while it was read)";
+            return -1;
         }
+        for (int64_t i = 0; i < rows; ++i)
+            if (!bBinaryRow(d, format, block.data() + i * R, k0 + i)) {
+                d.failure = "sample " + std::to_string(k0 + i + 1) + " has a time stamp that is no time";
+                return -1;
+            }
     }
     return 0;
 }
@@ -195,14 +228,107 @@ RecordStore& rStoreFor(int dataFormat) {
     return dataFormat == kDataAscii ? g_storeAscii : g_storeBinary;
 }
 
+// Rows the data can hold: whole records of a binary form; for ASCII, lines
+// of at least two bytes (the comma before the time stamp and a line end).
+int64_t dRowsInData(const GeneralHead& h, int64_t length) {
+    if (h.dataFormat == kDataAscii) return (length + 1) / 2;
+    return length / dRecordSize(h.dataFormat, h.analogCount, h.digitalCount);
+}
+
+// The scaling of every analogue channel; -1 when a description is missing.
+int dScales(const GeneralHead& h, std::vector<Scale>& scales) {
+    scales.resize(size_t(h.analogCount));
+    for (int c = 0; c < h.analogCount; ++c) {
+        AnalogicHead ch;
+        if (dReadAnalogicHeadComtrade(c + 1, h, ch) != 0) return -1;
+        Scale& s = scales[size_t(c)];
+        s.a = ch.a;
+        s.b = ch.b;
+        if (bRevision1999(h.revisionYear) && ch.scaleBase == 'S' && ch.primary != 0.0 &&
+            ch.secondary != 0.0) {
+            s.convert = true;
+            s.ratio = ch.primary / ch.secondary;
+        }
+    }
+    return 0;
+}
+
+RecordStore* pFail(RecordStore& store, const std::string& file, const std::string& reason) {
+    store.vClear();
+    vSetReadFailure(file, reason);
+    return nullptr;
+}
+
+// Decodes the data of the record selected now (read again as it is now) into
+// its store.
+RecordStore* pDecode(const RecordFileKey& key) {
+    if (dSetFilesComtrade(msFileCfgComtrade, msFileDataComtrade) != 0) return nullptr;
+    GeneralHead h;
+    if (dReadHeadComtrade(h) != 0) return nullptr;
+    std::string dataPath;
+    int64_t offset = 0, length = -1;
+    if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
+    RecordStore& target = rStoreFor(h.dataFormat);
+    target.vClear();
+
+    RecordFile file;
+    if (!file.bOpen(dataPath)) return pFail(target, dataPath, file.reason());
+    if (offset > file.size()) offset = file.size();
+    if (length < 0 || length > file.size() - offset) length = file.size() - offset;
+
+    Decode d;
+    int declared = 0;
+    vGetNumSamplesComtrade(h, declared);
+    d.A = h.analogCount;
+    d.D = h.digitalCount;
+    // Room only for what the file can hold, and only when it fits in memory.
+    d.n = std::min<int64_t>(declared, dRowsInData(h, length));
+    if (d.n < 1) return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
+    const std::string refusal = sMemoryRefusal(dRecordMemory(d.n, d.A, d.D));
+    if (!refusal.empty()) return pFail(target, dataPath, refusal);
+    if (dScales(h, d.scales) != 0) return nullptr;
+    if (target.dBegin(d.n, d.A, d.D) != 0)
+        return pFail(target, dataPath, "not enough memory for its samples");
+    d.store = &target;
+    d.times = target.pTimes();
+    for (int c = 0; c < d.A; ++c) d.analog.push_back(target.pAnalog(c));
+    for (int c = 0; c < d.D; ++c) d.digital.push_back(target.pDigitalBits(c));
+    d.byStamps = bTimedByStamps(h.rates);
+    d.timeMult = h.timeMult;
+
+    if (h.dataFormat == kDataAscii) {
+        BlockLines lines(file, offset, offset + length);
+        const int64_t rows = dDecodeAscii(d, lines);
+        if (rows < 0) return pFail(target, dataPath, d.failure);
+        if (rows == 0)
+            return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
+        target.vShrink(rows);
+    } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
+        return pFail(target, dataPath, d.failure);
+    }
+    if (!d.byStamps) vRateTimes(h.rates, d.times, target.n());
+    target.vFinish(key, dataPath, declared);
+    // The caller's header may name the other form if the file changed.
+    return &target;
+}
+
+} // namespace
+
 // Makes sure the store of the record's form holds the current data file as
 // it is on disk now, decoding it when not. The store to answer from, or null.
-RecordStore* pEnsureStore(const GeneralHead& head) {
+RecordStore* pStoreComtrade(const GeneralHead& head) {
     std::string dataPath;
     int64_t offset = 0, length = -1;
     if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
     RecordFileKey key, cfgKey;
-    if (!bRecordFileKey(dataPath, key) || !bRecordFileKey(msFileCfgComtrade, cfgKey)) return nullptr;
+    if (!bRecordFileKey(dataPath, key)) {
+        vSetReadFailure(dataPath, sNotARegularFile(dataPath));
+        return nullptr;
+    }
+    if (!bRecordFileKey(msFileCfgComtrade, cfgKey)) {
+        vSetReadFailure(msFileCfgComtrade, sNotARegularFile(msFileCfgComtrade));
+        return nullptr;
+    }
     key.path = msFileCfgComtrade + '\n' + dataPath;
     key.companionMtimeNs = cfgKey.mtimeNs;
     RecordStore& store = rStoreFor(head.dataFormat);
@@ -214,66 +340,8 @@ RecordStore* pEnsureStore(const GeneralHead& head) {
     } guard;
     store.vClear();
     ++g_decodes;
-
-    // Read the record again as it is now.
-    if (dSetFilesComtrade(msFileCfgComtrade, msFileDataComtrade) != 0) return nullptr;
-    GeneralHead h;
-    if (dReadHeadComtrade(h) != 0) return nullptr;
-    if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
-    RecordStore& target = rStoreFor(h.dataFormat);
-    target.vClear();
-
-    MappedFile file;
-    if (!file.bOpen(dataPath)) return nullptr;
-    if (offset > file.size()) offset = file.size();
-    if (length < 0 || length > file.size() - offset) length = file.size() - offset;
-
-    Decode d;
-    int count = 0;
-    vGetNumSamplesComtrade(h, count);
-    d.n = count;
-    d.A = h.analogCount;
-    d.D = h.digitalCount;
-    // Refuse what the data cannot justify: the store takes about 8 bytes
-    // per sample and channel, a file at least a bit per sample and channel.
-    const double need = 8.0 * double(d.n) * (double(d.A) + 1.0) + double(d.D) * double(d.n) / 8.0;
-    if (need > 64.0 * double(length) + 16.0 * 1024 * 1024) return nullptr;
-
-    d.scales.resize(size_t(d.A));
-    for (int c = 0; c < d.A; ++c) {
-        AnalogicHead ch;
-        if (dReadAnalogicHeadComtrade(c + 1, h, ch) != 0) return nullptr;
-        Scale& s = d.scales[size_t(c)];
-        s.a = ch.a;
-        s.b = ch.b;
-        if (bRevision1999(h.revisionYear) && ch.scaleBase == 'S' && ch.primary != 0.0 &&
-            ch.secondary != 0.0) {
-            s.convert = true;
-            s.ratio = ch.primary / ch.secondary;
-        }
-    }
-    if (target.dBegin(d.n, d.A, d.D) != 0) return nullptr;
-    d.store = &target;
-    d.times = target.pTimes();
-    for (int c = 0; c < d.A; ++c) d.analog.push_back(target.pAnalog(c));
-    for (int c = 0; c < d.D; ++c) d.digital.push_back(target.pDigitalBits(c));
-    d.byStamps = bTimedByStamps(h.rates);
-    d.timeMult = h.timeMult;
-    if (!d.byStamps) vRateTimes(h.rates, d.times, d.n);
-
-    const char* data = file.data() + offset;
-    const int rc = (h.dataFormat == kDataAscii) ? dDecodeAscii(d, data, data + length)
-                                                : dDecodeBinary(d, h.dataFormat, data, length);
-    if (rc != 0) {
-        target.vClear();
-        return nullptr;
-    }
-    target.vFinish(key);
-    // The caller's header may name the other form if the file changed.
-    return &target;
+    return pDecode(key);
 }
-
-} // namespace
 
 long dComtradeDecodeCount() {
     return g_decodes;
@@ -288,13 +356,13 @@ int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind, st
 
 int dReadAllCanalValueComtradeAscii(const GeneralHead& head, int number, int kind,
                                     std::vector<double>& values, std::vector<double>& times) {
-    RecordStore* s = pEnsureStore(head);
+    RecordStore* s = pStoreComtrade(head);
     return s ? s->dCopy(kind, number, values, times) : -1;
 }
 
 int dReadAllCanalValueComtradeBinary(const GeneralHead& head, int number, int kind,
                                      std::vector<double>& values, std::vector<double>& times) {
-    RecordStore* s = pEnsureStore(head);
+    RecordStore* s = pStoreComtrade(head);
     return s ? s->dCopy(kind, number, values, times) : -1;
 }
 
@@ -311,11 +379,11 @@ int dReadAllDigitalValueComtrade(const GeneralHead& head, int number, std::vecto
 int dShareChannelComtrade(const GeneralHead& head, int kind, int number,
                           std::shared_ptr<const std::vector<double>>& values,
                           std::shared_ptr<const std::vector<double>>& times) {
-    RecordStore* s = pEnsureStore(head);
+    RecordStore* s = pStoreComtrade(head);
     return s ? s->dShare(kind, number, values, times) : -1;
 }
 
 int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max) {
-    RecordStore* s = pEnsureStore(head);
+    RecordStore* s = pStoreComtrade(head);
     return s ? s->dRange(kind, number, min, max) : -1;
 }

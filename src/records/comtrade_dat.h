@@ -4,19 +4,21 @@
 // one for the binary forms) and every request is answered from it.
 //
 // Sample times: from the rate table when every segment has a rate above 0
-// (then the file's time stamps are not used and every sample has its time,
-// even when the file is short); otherwise time stamp x timeMult. Analogue
+// (then the file's time stamps are not used and the times are computed
+// for the samples present) unless a rate is so small that the times are not
+// finite; otherwise time stamp x timeMult. Analogue
 // values: b + a x sample; for 1999 and later records a channel marked "S" is
 // turned into primary values by x primary / secondary (skipped when either
-// factor is 0). Samples the file does not hold stay 0.0.
+// factor is 0).
 //
 // ASCII lines end with CR LF, LF or CR; a last line without its end is used;
 // empty lines carry no sample and are skipped; a line starting with 0x1A (an
 // end-of-file mark) ends the data; an empty or unreadable field leaves its
 // sample at 0.0; a digital field other than 0 is 1. A line without a time
-// stamp field, or a time-stamped record's line without a readable stamp, makes
-// the request fail. Binary data ends at the last whole record (padding after
-// it is not data). Rows beyond the declared sample count are not used.
+// stamp field, or a time-stamped record's line without a readable, finite
+// stamp, makes the request fail. Binary data ends at the last whole record
+// (padding after it is not data). Rows beyond the declared sample count are
+// not used; a file with fewer rows gives channels of the samples present.
 #pragma once
 
 #include "records/record.h"
@@ -40,6 +42,12 @@ int dShareChannelComtrade(const GeneralHead& head, int kind, int number,
                           std::shared_ptr<const std::vector<double>>& values,
                           std::shared_ptr<const std::vector<double>>& times);
 int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max);
+
+// The store holding the selected record's samples as its files are now,
+// decoding them when needed; null (with the reason set) when they cannot be
+// read.
+class RecordStore;
+RecordStore* pStoreComtrade(const GeneralHead& head);
 
 // How many times a data file has been decoded since the start (for checks
 // that a second request is answered from the store).

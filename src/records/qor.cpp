@@ -1,25 +1,20 @@
 #include "records/qor.h"
 
+#include "records/codepage.h"
+#include "records/record_file.h"
 #include "records/record_store.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 std::string msFileDatosQor;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr mfFileDatosQor; // the current record, open for reading
-RecordStore mStoreQor;  // the last decoded record
+RecordFile mfFileDatosQor; // the current record, open for reading
+RecordStore mStoreQor;     // the last decoded record
 long mDecodificaciones = 0;
 
 uint16_t u16(const unsigned char* p) {
@@ -54,10 +49,13 @@ void vParseHeader(const unsigned char* p, QorHeader& h) {
     h.reservedWord = u32(p + 25);
 }
 
-// A header the readers can work with: the tag, and samples on a defined
-// time base (a period of 0 would make the rate undefined).
-bool bHeaderUsable(const unsigned char* p, const QorHeader& h) {
-    return std::memcmp(p + 4, "OSC", 3) == 0 && h.sampleCount > 0 && h.samplePeriod > 0;
+// Why a header cannot be worked with ("" when it can): the tag, and samples
+// on a defined time base (a period of 0 would make the rate undefined).
+std::string sHeaderRefusal(const unsigned char* p, const QorHeader& h) {
+    if (std::memcmp(p + 4, "OSC", 3) != 0) return "is not a Qor record (no \"OSC\" tag in its header)";
+    if (h.sampleCount == 0) return "declares no samples";
+    if (h.samplePeriod == 0) return "declares a sample period of 0";
+    return {};
 }
 
 void vParseDescriptor(const unsigned char* p, QorAnalogue& a) {
@@ -79,102 +77,160 @@ double fFactorMuestra(const QorAnalogue& a) {
     return std::isfinite(k) ? k : 1.0;
 }
 
-// Reads one whole line (any line end: CR LF, LF or CR). False at end of file
-// when nothing was read.
-bool bLeerLinea(std::FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::getc(f)) != EOF) {
-        any = true;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            const int next = std::getc(f);
-            if (next != '\n' && next != EOF) std::ungetc(next, f);
-            return true;
-        }
-        line.push_back(char(c));
-    }
-    return any;
+// The lines of a companion text (any line end).
+std::vector<std::string_view> vLineas(const std::string& text) {
+    std::vector<std::string_view> lines;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); i = next)
+        lines.push_back(std::string_view(text).substr(i, dLineEnd(text.data(), text.size(), i, next)));
+    return lines;
 }
 
 // The text between the first two double quotes of a line; empty without them.
-std::string sEntreComillas(const std::string& line, size_t from = 0) {
-    const size_t q1 = line.find('"', from);
-    if (q1 == std::string::npos) return {};
+std::string sEntreComillas(std::string_view line) {
+    const size_t q1 = line.find('"');
+    if (q1 == std::string_view::npos) return {};
     const size_t q2 = line.find('"', q1 + 1);
-    if (q2 == std::string::npos) return {};
-    return line.substr(q1 + 1, q2 - q1 - 1);
+    if (q2 == std::string_view::npos) return {};
+    return std::string(line.substr(q1 + 1, q2 - q1 - 1));
 }
 
-bool bFicheroRegular(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// The descriptions of a ".DIG" file that a lookup can reach. A lookup walks
+// the lines in order and stops at its number, at a greater number or at a
+// line without comma; so only lines whose number is above every number
+// before them can be found, and they come in increasing order.
+struct Descripciones {
+    std::vector<std::pair<long, std::string>> porSenal; // increasing numbers
+    std::string texto;                                  // all of the file's text, for the code page
+};
+
+Descripciones dLeerDescripciones(const std::string& text) {
+    Descripciones x;
+    long mayor = -1;
+    for (std::string_view line : vLineas(text)) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos) break;
+        // The number follows the opening double quote.
+        size_t p = line.find_first_not_of(" \t");
+        if (line[p] == '"') ++p;
+        while (p < comma && line[p] == ' ') ++p;
+        long value = 0;
+        bool digits = false;
+        while (p < comma && line[p] >= '0' && line[p] <= '9' && value < 100000) {
+            value = value * 10 + (line[p] - '0');
+            digits = true;
+            ++p;
+        }
+        if (!digits || value <= mayor) continue;
+        mayor = value;
+        const size_t close = line.find('"', comma + 1);
+        if (close != std::string_view::npos)
+            x.porSenal.emplace_back(value, std::string(line.substr(comma + 1, close - comma - 1)));
+    }
+    return x;
+}
+
+bool bBuscarDescripcion(const Descripciones& x, int signal, DigitalHead& channel) {
+    const auto it = std::lower_bound(x.porSenal.begin(), x.porSenal.end(), long(signal),
+                                     [](const auto& e, long s) { return e.first < s; });
+    if (it == x.porSenal.end() || it->first != signal) return false;
+    vCopyText(channel.name, it->second);
+    return true;
 }
 
 // What the description requests need of the open record: its header, the
-// signal of each initial event entry and the descriptor of each analogue
-// block present. Built once per version of the file (a window asks for every
-// channel's description in turn), by reading the open file.
+// signal of each initial event entry, the descriptor of each analogue block
+// present and the descriptions of its ".DIG" file. Built once per version of
+// the record and of its ".DIG" (a window asks for every channel's
+// description in turn).
 struct IndiceQor {
     bool construido = false, usable = false;
     int64_t mtimeNs = 0, size = -1;
+    std::string rutaDig; // found once per version of the record
+    RecordFileKey dig;
     QorHeader h;
-    std::vector<int> senales;         // at most D, in table order
-    std::vector<QorAnalogue> bloques; // at most A, in file order
+    std::vector<int> senales;          // at most D, in table order
+    std::vector<QorAnalogue> bloques;  // at most A, in file order
+    std::vector<int64_t> posiciones;   // where each block's samples start
+    int64_t finTabla = kQorHeaderSize; // where the event table ends
+    Descripciones descripciones;
 };
 IndiceQor mIndice;
 
-bool bLeerEn(int fd, void* buf, size_t n, int64_t pos) {
-    return ::pread(fd, buf, n, off_t(pos)) == ssize_t(n);
+// The ".DIG" descriptions of the current record, read again when the file
+// changed.
+void vDescripciones(IndiceQor& x) {
+    if (!x.construido) x.rutaDig = sQorCompanionPath(msFileDatosQor, ".DIG");
+    RecordFileKey key;
+    if (!bRecordFileKey(x.rutaDig, key)) key = RecordFileKey{};
+    if (key == x.dig && x.construido) return;
+    x.dig = key;
+    std::string text, reason;
+    x.descripciones = bReadSmallFile(x.rutaDig, text, reason) ? dLeerDescripciones(text) : Descripciones{};
+    x.descripciones.texto = std::move(text);
 }
 
-// -1 when no record is open or its header is not usable.
-int dIndice() {
-    std::FILE* f = mfFileDatosQor.get();
-    if (!f) return -1;
-    const int fd = ::fileno(f);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return -1;
-    const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    IndiceQor& x = mIndice;
-    if (x.construido && x.mtimeNs == mtime && x.size == int64_t(st.st_size)) return x.usable ? 0 : -1;
-    x = IndiceQor{};
-    x.construido = true;
-    x.mtimeNs = mtime;
-    x.size = st.st_size;
-    unsigned char hb[kQorHeaderSize];
-    if (!bLeerEn(fd, hb, sizeof hb, 0)) return -1;
-    vParseHeader(hb, x.h);
-    if (!bHeaderUsable(hb, x.h)) return -1;
-    x.usable = true;
+void vLeerTablaEventos(IndiceQor& x, int64_t size) {
+    // The event table, read in pieces, up to its end entry.
+    unsigned char buf[4096];
     int64_t pos = kQorHeaderSize;
-    if (x.h.digitalCount > 0) {
-        // The event table, read in pieces, up to its end entry.
-        unsigned char buf[4096];
-        bool fin = false;
-        while (!fin) {
-            const ssize_t got = ::pread(fd, buf, sizeof buf, off_t(pos));
-            if (got < 4) break;
-            const ssize_t entradas = got / 4;
-            for (ssize_t i = 0; i < entradas; ++i) {
-                const unsigned char* e = buf + 4 * i;
-                pos += 4;
-                if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) {
-                    fin = true;
-                    break;
-                }
-                if (u16(e) == 0 && int(x.senales.size()) < x.h.digitalCount) x.senales.push_back(e[2]);
+    while (pos + 4 <= size) {
+        const int64_t got = mfFileDatosQor.dRead(buf, std::min<int64_t>(sizeof buf, size - pos), pos);
+        if (got < 4) break;
+        for (int64_t i = 0; i + 4 <= got; i += 4) {
+            const unsigned char* e = buf + i;
+            pos += 4;
+            if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) {
+                x.finTabla = pos;
+                return;
             }
+            if (u16(e) == 0 && int(x.senales.size()) < x.h.digitalCount) x.senales.push_back(e[2]);
         }
     }
+    x.finTabla = pos;
+}
+
+// -1 (with the reason) when no record is open or its header is not usable.
+int dIndice() {
+    if (msFileDatosQor.empty()) return -1;
+    RecordFileKey now;
+    if (!bRecordFileKey(msFileDatosQor, now)) {
+        vSetReadFailure(msFileDatosQor, sNotARegularFile(msFileDatosQor));
+        return -1;
+    }
+    IndiceQor& x = mIndice;
+    if (x.construido && x.mtimeNs == now.mtimeNs && x.size == now.size) {
+        vDescripciones(x);
+        return x.usable ? 0 : -1;
+    }
+    x = IndiceQor{};
+    x.mtimeNs = now.mtimeNs;
+    x.size = now.size;
+    vDescripciones(x);
+    x.construido = true;
+    unsigned char hb[kQorHeaderSize];
+    if (!mfFileDatosQor.bReadAll(hb, sizeof hb, 0)) {
+        vSetReadFailure(msFileDatosQor, "is shorter than the 29 bytes of a Qor header");
+        return -1;
+    }
+    vParseHeader(hb, x.h);
+    const std::string refusal = sHeaderRefusal(hb, x.h);
+    if (!refusal.empty()) {
+        vSetReadFailure(msFileDatosQor, refusal);
+        return -1;
+    }
+    x.usable = true;
+    if (x.h.digitalCount > 0) vLeerTablaEventos(x, now.size);
     // Blocks are walked by their own sample counts, as the sample reader
     // does, so names and values always belong to the same block.
+    int64_t pos = x.finTabla;
     unsigned char d[kQorDescriptorSize];
-    for (int c = 0; c < x.h.analogCount && bLeerEn(fd, d, sizeof d, pos); ++c) {
+    for (int c = 0; c < x.h.analogCount && mfFileDatosQor.bReadAll(d, sizeof d, pos); ++c) {
         QorAnalogue a;
         vParseDescriptor(d, a);
         x.bloques.push_back(a);
+        x.posiciones.push_back(pos + kQorDescriptorSize);
         pos += kQorDescriptorSize + 2 * int64_t(a.sampleCount);
     }
     return 0;
@@ -200,102 +256,117 @@ void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on) {
     }
 }
 
-// Decodes the whole record file into the store. -1 on a file that cannot be
-// read, has no usable header, or declares more than it can justify.
-int dDecodificar(const std::string& path, const RecordFileKey& key) {
-    mStoreQor.vClear();
-    ++mDecodificaciones;
-    MappedFile file;
-    if (!file.bOpen(path) || file.size() < kQorHeaderSize) return -1;
-    const auto* data = reinterpret_cast<const unsigned char*>(file.data());
-    const int64_t size = file.size();
-    QorHeader h;
-    vParseHeader(data, h);
-    if (!bHeaderUsable(data, h)) return -1;
-    const int64_t n = h.sampleCount;
-    const int A = h.analogCount, D = h.digitalCount;
-
-    // The store takes (A + 1) rows of doubles and D packed rows. A record
-    // that is a little short still reads (its missing samples stay 0), but a
-    // header whose counts the file could never back is refused.
-    const int64_t need = 8 * n * (int64_t(A) + 1) + int64_t(D) * ((n + 63) / 64) * 8;
-    if (need > 8 * size + (int64_t(16) << 20)) return -1;
-    if (mStoreQor.dBegin(n, A, D) != 0) return -1;
-
-    vProgressBegin(path);
-    double* times = mStoreQor.pTimes();
-    for (int64_t i = 0; i < n; ++i) times[i] = double((i + 1) * int64_t(h.samplePeriod));
-
-    int64_t pos = kQorHeaderSize;
-    if (D > 0) {
-        // Channel of each signal number as the table assigns them: the c-th
-        // initial entry (position 0) belongs to channel c. Changes of a signal
-        // that has no channel yet are ignored.
-        int canalDeSenal[256];
-        std::fill(std::begin(canalDeSenal), std::end(canalDeSenal), -1);
-        std::vector<std::vector<Evento>> eventos(static_cast<size_t>(D));
-        int canales = 0;
-        while (pos + 4 <= size) {
-            const unsigned char* e = data + pos;
-            pos += 4;
-            if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) break;
-            const uint32_t p = u16(e);
-            const bool on = e[3] == 2; // 1 is off; any other state is taken as off too
-            if (p == 0) {
-                if (canales >= D) continue;
-                if (canalDeSenal[e[2]] < 0) canalDeSenal[e[2]] = canales;
-                eventos[size_t(canales)].push_back({0, on});
-                ++canales;
-            } else if (canalDeSenal[e[2]] >= 0) {
-                eventos[size_t(canalDeSenal[e[2]])].push_back({p, on});
-            }
-        }
-        // Each event holds its state from its position to the end of the
-        // record, later events winning: walking back, an event only fills up
-        // to the earliest position of the events after it.
-        for (int c = 0; c < D; ++c) {
-            uint64_t* bits = mStoreQor.pDigitalBits(c);
-            int64_t hasta = n;
-            const auto& ev = eventos[size_t(c)];
-            for (auto it = ev.rbegin(); it != ev.rend() && hasta > 0; ++it) {
-                const int64_t desde = it->position;
-                if (desde >= hasta) continue;
-                if (it->on) vRellenarBits(bits, desde, hasta, true);
-                hasta = desde;
-            }
+// The digital channels from the event table: each event holds its state
+// from its position to the end of the record, later events winning.
+int dDecodificarEventos(const IndiceQor& x, int64_t n) {
+    const int D = x.h.digitalCount;
+    // Channel of each signal number as the table assigns them: the c-th
+    // initial entry (position 0) belongs to channel c. Changes of a signal
+    // that has no channel yet are ignored.
+    int canalDeSenal[256];
+    std::fill(std::begin(canalDeSenal), std::end(canalDeSenal), -1);
+    std::vector<std::vector<Evento>> eventos(static_cast<size_t>(D));
+    int canales = 0;
+    std::vector<unsigned char> buf(size_t(x.finTabla - kQorHeaderSize));
+    if (!mfFileDatosQor.bReadAll(buf.data(), int64_t(buf.size()), kQorHeaderSize)) return -1;
+    for (size_t i = 0; i + 4 <= buf.size(); i += 4) {
+        const unsigned char* e = buf.data() + i;
+        if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) break;
+        const uint32_t p = u16(e);
+        const bool on = e[3] == 2; // 1 is off; any other state is taken as off too
+        if (p == 0) {
+            if (canales >= D) continue;
+            if (canalDeSenal[e[2]] < 0) canalDeSenal[e[2]] = canales;
+            eventos[size_t(canales)].push_back({0, on});
+            ++canales;
+        } else if (canalDeSenal[e[2]] >= 0) {
+            eventos[size_t(canalDeSenal[e[2]])].push_back({p, on});
         }
     }
-
-    for (int c = 0; c < A && pos + kQorDescriptorSize <= size; ++c) {
-        vProgressUpdate(int(100LL * c / A));
-        QorAnalogue a;
-        vParseDescriptor(data + pos, a);
-        pos += kQorDescriptorSize;
-        const int64_t enFichero = std::min<int64_t>(a.sampleCount, (size - pos) / 2);
-        const int64_t usar = std::min<int64_t>(enFichero, n);
-        const double k = fFactorMuestra(a);
-        double* row = mStoreQor.pAnalog(c);
-        const unsigned char* s = data + pos;
-        for (int64_t i = 0; i < usar; ++i) row[i] = double(int16_t(u16(s + 2 * i))) * k;
-        pos += 2 * int64_t(a.sampleCount);
+    // Walking back, an event only fills up to the earliest position of the
+    // events after it.
+    for (int c = 0; c < D; ++c) {
+        uint64_t* bits = mStoreQor.pDigitalBits(c);
+        int64_t hasta = n;
+        const auto& ev = eventos[size_t(c)];
+        for (auto it = ev.rbegin(); it != ev.rend() && hasta > 0; ++it) {
+            const int64_t desde = it->position;
+            if (desde >= hasta) continue;
+            if (it->on) vRellenarBits(bits, desde, hasta, true);
+            hasta = desde;
+        }
     }
-    mStoreQor.vFinish(key);
-    vProgressEnd();
     return 0;
 }
 
-// Makes the store hold the current record as it is on disk now.
-int dAsegurarStore() {
-    RecordFileKey key;
-    if (msFileDatosQor.empty() || !bRecordFileKey(msFileDatosQor, key)) {
-        mStoreQor.vClear();
-        return -1;
+// Samples every channel holds: the declared count, or fewer when a block is
+// short or the file ends inside one. Channels whose block is not in the file
+// at all are not in the store (their descriptions are missing too).
+int64_t dMuestrasPresentes(const IndiceQor& x) {
+    if (x.h.analogCount > 0 && x.bloques.empty()) return 0;
+    int64_t n = x.h.sampleCount;
+    for (size_t c = 0; c < x.bloques.size(); ++c) {
+        const int64_t enFichero = std::max<int64_t>(0, (x.size - x.posiciones[c]) / 2);
+        n = std::min({n, int64_t(x.bloques[c].sampleCount), enFichero});
     }
-    if (mStoreQor.bHolds(key)) return 0;
-    return dDecodificar(msFileDatosQor, key);
+    return n;
+}
+
+int dFallo(const std::string& reason) {
+    mStoreQor.vClear();
+    vSetReadFailure(msFileDatosQor, reason);
+    return -1;
+}
+
+// Decodes the whole record file into the store; -1 (with the reason) on a
+// file that cannot be read, has no usable header, or holds no samples.
+int dDecodificar(const RecordFileKey& key) {
+    mStoreQor.vClear();
+    ++mDecodificaciones;
+    if (dSetFilesQor(msFileDatosQor) != 0 || dIndice() != 0) return -1;
+    const IndiceQor& x = mIndice;
+    const int A = int(x.bloques.size()), D = x.h.digitalCount;
+    const int64_t n = dMuestrasPresentes(x);
+    if (n < 1) return dFallo("holds none of the " + std::to_string(x.h.sampleCount) + " samples");
+    const std::string refusal = sMemoryRefusal(dRecordMemory(n, A, D));
+    if (!refusal.empty()) return dFallo(refusal);
+    if (mStoreQor.dBegin(n, A, D) != 0) return dFallo("not enough memory for its samples");
+
+    struct Progreso {
+        explicit Progreso(const std::string& path) { vProgressBegin(path); }
+        ~Progreso() { vProgressEnd(); }
+    } progreso(msFileDatosQor);
+    double* times = mStoreQor.pTimes();
+    for (int64_t i = 0; i < n; ++i) times[i] = double((i + 1) * int64_t(x.h.samplePeriod));
+    const std::string cut = "could not be read to its end (it became shorter while it was read)";
+    if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
+    std::vector<unsigned char> muestras(size_t(2 * n));
+    for (int c = 0; c < A; ++c) {
+        vProgressUpdate(int(100LL * c / A));
+        if (!mfFileDatosQor.bReadAll(muestras.data(), 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
+        const double k = fFactorMuestra(x.bloques[size_t(c)]);
+        double* row = mStoreQor.pAnalog(c);
+        const unsigned char* s = muestras.data();
+        for (int64_t i = 0; i < n; ++i) row[i] = double(int16_t(u16(s + 2 * i))) * k;
+    }
+    mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);
+    return 0;
 }
 
 } // namespace
+
+// Makes the store hold the current record as it is on disk now.
+RecordStore* pStoreQor() {
+    RecordFileKey key;
+    if (msFileDatosQor.empty()) return nullptr;
+    if (!bRecordFileKey(msFileDatosQor, key)) {
+        mStoreQor.vClear();
+        vSetReadFailure(msFileDatosQor, sNotARegularFile(msFileDatosQor));
+        return nullptr;
+    }
+    if (mStoreQor.bHolds(key)) return &mStoreQor;
+    return dDecodificar(key) == 0 ? &mStoreQor : nullptr;
+}
 
 std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext) {
     const size_t slash = oscPath.rfind('/');
@@ -310,11 +381,12 @@ long dQorDecodeCount() {
 
 int dSetFilesQor(const std::string& path) {
     msFileDatosQor = path;
-    mfFileDatosQor.reset();
     mIndice = IndiceQor{};
-    if (!bFicheroRegular(path)) return -1;
-    mfFileDatosQor.reset(std::fopen(path.c_str(), "rb"));
-    return mfFileDatosQor ? 0 : -1;
+    if (!mfFileDatosQor.bOpen(path)) {
+        vSetReadFailure(path, mfFileDatosQor.reason());
+        return -1;
+    }
+    return 0;
 }
 
 void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, GeneralHead* generalHead,
@@ -364,13 +436,20 @@ void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, General
 int dReadHeadQor(GeneralHead& head) {
     if (dIndice() != 0) return -1;
     vQorToGeneral(&mIndice.h, nullptr, &head, nullptr);
+    // Names come from the descriptors and the ".DIG" file.
+    std::string nombres = mIndice.descripciones.texto;
+    for (const QorAnalogue& a : mIndice.bloques) nombres += std::string(a.name) + ' ' + a.units + '\n';
+    head.textEncoding = sDetectarCodificacion(nombres);
     return 0;
 }
 
 int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& channel) {
     if (dIndice() != 0) return -1;
     // A block whose descriptor is not in the file: -1.
-    if (number < 1 || number > mIndice.h.analogCount || number > int(mIndice.bloques.size())) return -1;
+    if (number < 1 || number > mIndice.h.analogCount || number > int(mIndice.bloques.size())) {
+        vSetReadFailure(msFileDatosQor, "has no analogue channel " + std::to_string(number));
+        return -1;
+    }
     vQorToGeneral(nullptr, &mIndice.bloques[size_t(number - 1)], nullptr, &channel);
     channel.number = number;
     return 0;
@@ -381,63 +460,40 @@ int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channe
     channel.number = number;
     vCopyText(channel.name, "D" + std::to_string(number));
     if (dIndice() != 0) return -1;
-    if (number < 1 || number > mIndice.h.digitalCount) return -1;
+    if (number < 1 || number > mIndice.h.digitalCount) {
+        vSetReadFailure(msFileDatosQor, "has no digital channel " + std::to_string(number));
+        return -1;
+    }
     // The channel's signal is that of its initial entry (position 0) in
     // table order; entries after the end entry are never read.
     if (number > int(mIndice.senales.size())) return 0;
     const int senal = mIndice.senales[size_t(number - 1)];
-    if (DescripcionCanalDigital(sQorCompanionPath(msFileDatosQor, ".DIG"), senal, channel) != 1)
+    if (!bBuscarDescripcion(mIndice.descripciones, senal, channel))
         vCopyText(channel.name, "D" + std::to_string(senal));
     return 0;
 }
 
 int LeerFicheroFechas(const std::string& path, GeneralHead& head) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f || !bFicheroRegular(path)) return -1;
-    std::string line;
-    if (!bLeerLinea(f.get(), line)) return -1;
-    vCopyText(head.startDate, sEntreComillas(line));
-    if (!bLeerLinea(f.get(), line)) return -1;
-    vCopyText(head.triggerDate, sEntreComillas(line));
+    std::string text, reason;
+    if (!bReadSmallFile(path, text, reason)) return -1;
+    const std::vector<std::string_view> lines = vLineas(text);
+    if (lines.empty()) return -1;
+    vCopyText(head.startDate, sEntreComillas(lines[0]));
+    if (lines.size() < 2) return -1;
+    vCopyText(head.triggerDate, sEntreComillas(lines[1]));
     return 1;
 }
 
 int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& channel) {
-    if (!bFicheroRegular(path)) return 0;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return 0;
-    std::string line;
-    while (bLeerLinea(f.get(), line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        const size_t comma = line.find(',');
-        if (comma == std::string::npos) return 0;
-        // The number follows the opening double quote.
-        size_t p = line.find_first_not_of(" \t");
-        if (line[p] == '"') ++p;
-        while (p < comma && line[p] == ' ') ++p;
-        long value = 0;
-        bool digits = false;
-        while (p < comma && line[p] >= '0' && line[p] <= '9' && value < 100000) {
-            value = value * 10 + (line[p] - '0');
-            digits = true;
-            ++p;
-        }
-        if (!digits) continue;
-        if (value == signal) {
-            const size_t close = line.find('"', comma + 1);
-            if (close == std::string::npos) return 0;
-            vCopyText(channel.name, line.substr(comma + 1, close - comma - 1));
-            return 1;
-        }
-        if (value > signal) return 0; // the lines are in increasing order
-    }
-    return 0;
+    std::string text, reason;
+    if (!bReadSmallFile(path, text, reason)) return 0;
+    return bBuscarDescripcion(dLeerDescripciones(text), signal, channel) ? 1 : 0;
 }
 
 int dReadAllCanalValueQor(const GeneralHead& head, int number, int kind, std::vector<double>& values,
                           std::vector<double>& times) {
-    if (dAsegurarStore() != 0) return -1;
-    return mStoreQor.dCopy(kind, number, values, times);
+    RecordStore* s = pStoreQor();
+    return s ? s->dCopy(kind, number, values, times) : -1;
 }
 
 int dReadAllAnalogicValueQor(const GeneralHead& head, int number, std::vector<double>& values,
@@ -453,13 +509,13 @@ int dReadAllDigitalValueQor(const GeneralHead& head, int number, std::vector<dou
 int dShareChannelQor(const GeneralHead& head, int kind, int number,
                      std::shared_ptr<const std::vector<double>>& values,
                      std::shared_ptr<const std::vector<double>>& times) {
-    if (dAsegurarStore() != 0) return -1;
-    return mStoreQor.dShare(kind, number, values, times);
+    RecordStore* s = pStoreQor();
+    return s ? s->dShare(kind, number, values, times) : -1;
 }
 
 int dReadChannelRangeQor(const GeneralHead& head, int kind, int number, double* min, double* max) {
-    if (dAsegurarStore() != 0) return -1;
-    return mStoreQor.dRange(kind, number, min, max);
+    RecordStore* s = pStoreQor();
+    return s ? s->dRange(kind, number, min, max) : -1;
 }
 
 void vGetNumSamplesQor(const GeneralHead& head, int& count) {

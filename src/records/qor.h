@@ -96,6 +96,11 @@ int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& ch
 // the expected name when no such file exists.
 std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext);
 
+// The store holding the current record's samples as its file is now,
+// decoding it when needed; null (with the reason set) when it cannot be read.
+class RecordStore;
+RecordStore* pStoreQor();
+
 // How many times a record file has been decoded since the start (for checks
 // that further requests are answered from the store).
 long dQorDecodeCount();

@@ -4,9 +4,12 @@
 #include "records/comtrade_dat.h"
 #include "records/comtrade_text.h"
 #include "records/qor.h"
+#include "records/record_store.h"
 
 #include <cmath>
 #include <dirent.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 int mdTipo = 0;
@@ -16,6 +19,52 @@ std::string msFileData;
 namespace {
 
 ProgressHook g_progress;
+std::string g_failure;
+
+// Every facade request: the reader's result, with a reason whenever it
+// failed, and an allocation failure anywhere in a reader turned into its
+// failure result.
+template <class Request>
+int dRequest(Request&& request) {
+    g_failure.clear();
+    int rc;
+    try {
+        rc = request();
+    } catch (const std::bad_alloc&) {
+        vSetReadFailure(msFileCfg, "not enough memory to read it");
+        rc = -1;
+    } catch (const std::length_error&) {
+        vSetReadFailure(msFileCfg, "too large to read");
+        rc = -1;
+    }
+    if (rc != 0 && g_failure.empty()) vSetReadFailure(msFileCfg, "cannot be read");
+    return rc;
+}
+
+// The store of the current record, decoded when needed.
+RecordStore* pStore(const GeneralHead& head) {
+    return mdTipo == 0 ? pStoreQor() : pStoreComtrade(head);
+}
+
+std::string sChannelName(int kind, int number) {
+    return std::string(kind == 0 ? "analogue" : "digital") + " channel " + std::to_string(number);
+}
+
+// A store request about one channel, with the reason when the channel is not
+// in the record.
+template <class Call>
+int dStoreRequest(const GeneralHead& head, int kind, int number, Call&& call) {
+    return dRequest([&] {
+        RecordStore* s = pStore(head);
+        if (!s) return -1;
+        const int count = kind == 0 ? s->analogCount() : s->digitalCount();
+        if (number < 1 || number > count) {
+            vSetReadFailure(msFileCfg, "has no " + sChannelName(kind, number));
+            return -1;
+        }
+        return call(*s);
+    });
+}
 
 std::string sUpper(const std::string& s) {
     std::string u = s;
@@ -132,28 +181,33 @@ std::string sFindCompanion(const std::string& path) {
 }
 
 int dSetFiles(const std::string& path) {
-    msFileCfg = sUpper(path);
-    const size_t dot = dExtensionDot(path);
-    const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
-    if (ext == ".OSC") mdTipo = 0;
-    if (ext == ".CFG" || ext == ".CFF") mdTipo = 1;
-    if (mdTipo == 0) {
-        msFileData = msFileCfg;
-        return dSetFilesQor(path);
-    }
-    if (dot == std::string::npos) {
-        msFileData.clear();
-        return -1;
-    }
-    std::string data = ext == ".CFF" ? path : path.substr(0, dot) + ".DAT";
-    msFileData = sUpper(data);
-    return dSetFilesComtrade(path, data);
+    return dRequest([&] {
+        msFileCfg = sUpper(path);
+        const size_t dot = dExtensionDot(path);
+        const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
+        if (ext == ".OSC") mdTipo = 0;
+        if (ext == ".CFG" || ext == ".CFF") mdTipo = 1;
+        if (mdTipo == 0) {
+            msFileData = msFileCfg;
+            return dSetFilesQor(path);
+        }
+        if (dot == std::string::npos) {
+            msFileData.clear();
+            vSetReadFailure(path, "has no extension (.cfg, .cff or .osc)");
+            return -1;
+        }
+        std::string data = ext == ".CFF" ? path : path.substr(0, dot) + ".DAT";
+        msFileData = sUpper(data);
+        return dSetFilesComtrade(path, data);
+    });
 }
 
 int dReadHead(GeneralHead& head) {
-    const int rc = mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
-    head.cfgPath = msFileCfg;
-    return rc;
+    return dRequest([&] {
+        const int rc = mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
+        head.cfgPath = msFileCfg;
+        return rc;
+    });
 }
 
 void vGetNumSamples(const GeneralHead& head, int& count) {
@@ -164,37 +218,70 @@ void vGetNumSamples(const GeneralHead& head, int& count) {
 }
 
 int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel) {
-    return mdTipo == 0 ? dReadAnalogicHeadQor(number, head, channel)
-                       : dReadAnalogicHeadComtrade(number, head, channel);
+    return dRequest([&] {
+        return mdTipo == 0 ? dReadAnalogicHeadQor(number, head, channel)
+                           : dReadAnalogicHeadComtrade(number, head, channel);
+    });
 }
 
 int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel) {
-    return mdTipo == 0 ? dReadDigitalHeadQor(number, head, channel)
-                       : dReadDigitalHeadComtrade(number, head, channel);
+    return dRequest([&] {
+        return mdTipo == 0 ? dReadDigitalHeadQor(number, head, channel)
+                           : dReadDigitalHeadComtrade(number, head, channel);
+    });
 }
 
 int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
                           std::vector<double>& times) {
-    return mdTipo == 0 ? dReadAllAnalogicValueQor(head, number, values, times)
-                       : dReadAllAnalogicValueComtrade(head, number, values, times);
+    return dStoreRequest(head, 0, number, [&](RecordStore& s) { return s.dCopy(0, number, values, times); });
 }
 
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
                          std::vector<double>& times) {
-    return mdTipo == 0 ? dReadAllDigitalValueQor(head, number, values, times)
-                       : dReadAllDigitalValueComtrade(head, number, values, times);
+    return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dCopy(1, number, values, times); });
 }
 
 int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times) {
-    return mdTipo == 0 ? dShareChannelQor(head, kind, number, values, times)
-                       : dShareChannelComtrade(head, kind, number, values, times);
+    return dStoreRequest(head, kind, number,
+                         [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
 }
 
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {
-    return mdTipo == 0 ? dReadChannelRangeQor(head, kind, number, min, max)
-                       : dReadChannelRangeComtrade(head, kind, number, min, max);
+    return dStoreRequest(head, kind, number,
+                         [&](RecordStore& s) { return s.dRange(kind, number, min, max); });
+}
+
+int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
+                      std::shared_ptr<const std::vector<double>>& times) {
+    return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dShareBits(number, bits, times); });
+}
+
+int dReadSampleCounts(const GeneralHead& head, int& present, int& declared) {
+    return dRequest([&] {
+        const RecordStore* s = pStore(head);
+        if (!s) return -1;
+        present = int(s->n());
+        declared = int(s->declared());
+        return 0;
+    });
+}
+
+std::string sShortDataWarning(const GeneralHead& head) {
+    int present = 0, declared = 0;
+    if (dReadSampleCounts(head, present, declared) != 0 || present >= declared) return {};
+    const RecordStore* s = pStore(head);
+    return s->dataFile() + " holds " + std::to_string(present) + " of " + std::to_string(declared) +
+           " samples";
+}
+
+const std::string& sReadFailure() {
+    return g_failure;
+}
+
+void vSetReadFailure(const std::string& file, const std::string& reason) {
+    g_failure = file + ": " + reason;
 }
 
 int dRedondeo(double x) {

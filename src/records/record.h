@@ -149,6 +149,28 @@ int dShareChannel(const GeneralHead& head, int kind, int number,
 // the record if it is not there yet). NaN samples are left out.
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max);
 
+// A digital channel as the store packs it, one bit per sample (bit k % 64 of
+// word k / 64), with the shared times: what a consumer that does not want a
+// double per sample reads.
+int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
+                      std::shared_ptr<const std::vector<double>>& times);
+
+// How many samples per channel the data file holds (`present`) of those the
+// header declares (`declared`). A cut data file gives fewer: the channels
+// then hold only the samples present. Decodes the record when it is not in
+// the store.
+int dReadSampleCounts(const GeneralHead& head, int& present, int& declared);
+// The warning to show once for such a record ("FILE holds P of N samples");
+// empty when the data file holds every declared sample.
+std::string sShortDataWarning(const GeneralHead& head);
+
+// Why the last facade request failed: one line naming the file and the
+// reason ("/r/a.dat: missing (the data file of a.cfg)", "/r/a.cfg, line 2:
+// ..."). Empty after a request that succeeded.
+const std::string& sReadFailure();
+// Set by the readers when they fail.
+void vSetReadFailure(const std::string& file, const std::string& reason);
+
 // Nearest integer, halves away from zero.
 int dRedondeo(double x);
 

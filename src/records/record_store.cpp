@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+int64_t g_memoryLimit = 0;
+}
 
 bool bRecordFileKey(const std::string& path, RecordFileKey& key) {
     struct stat st;
@@ -27,6 +29,8 @@ void RecordStore::vClear() {
     digital_.clear();
     analogRanges_.clear();
     digitalRanges_.clear();
+    declared_ = 0;
+    dataFile_.clear();
 }
 
 int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
@@ -40,7 +44,9 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
         for (int c = 0; c < analogCount; ++c)
             analog_.push_back(std::make_shared<std::vector<double>>(size_t(n), 0.0));
         const size_t words = size_t((n + 63) / 64);
-        digital_.assign(size_t(digitalCount), std::vector<uint64_t>(words, 0));
+        digital_.reserve(size_t(digitalCount));
+        for (int c = 0; c < digitalCount; ++c)
+            digital_.push_back(std::make_shared<std::vector<uint64_t>>(words, 0));
     } catch (const std::bad_alloc&) {
         vClear();
         return -1;
@@ -49,7 +55,17 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
     return 0;
 }
 
-void RecordStore::vFinish(const RecordFileKey& key) {
+void RecordStore::vShrink(int64_t n) {
+    if (n < 0 || n >= n_) return;
+    times_->resize(size_t(n));
+    for (auto& a : analog_) a->resize(size_t(n));
+    for (auto& d : digital_) d->resize(size_t((n + 63) / 64));
+    n_ = n;
+}
+
+void RecordStore::vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared) {
+    declared_ = declared;
+    dataFile_ = dataFile;
     // Ranges are taken on the first request of each channel and kept, so a
     // decode costs no second pass over the samples.
     analogRanges_.assign(size_t(analogCount()), Range{});
@@ -112,7 +128,7 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::v
             values.assign(src.begin(), src.end());
         } else {
             values.resize(size_t(n_));
-            vExpandBits(digital_[size_t(number - 1)], n_, values.data());
+            vExpandBits(*digital_[size_t(number - 1)], n_, values.data());
         }
     } catch (const std::bad_alloc&) {
         values.clear();
@@ -130,7 +146,7 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
     } else {
         try {
             auto expanded = std::make_shared<std::vector<double>>(size_t(n_));
-            vExpandBits(digital_[size_t(number - 1)], n_, expanded->data());
+            vExpandBits(*digital_[size_t(number - 1)], n_, expanded->data());
             values = std::move(expanded);
         } catch (const std::bad_alloc&) {
             return -1;
@@ -144,44 +160,36 @@ int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     if (!bValid(kind, number)) return -1;
     const size_t i = size_t(number - 1);
     Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
-    if (!r.known) r = kind == 0 ? rAnalogRange(*analog_[i]) : rDigitalRange(digital_[i], n_);
+    if (!r.known) r = kind == 0 ? rAnalogRange(*analog_[i]) : rDigitalRange(*digital_[i], n_);
     if (min) *min = r.lo;
     if (max) *max = r.hi;
     return 0;
 }
 
-MappedFile::~MappedFile() {
-    vClose();
+int RecordStore::dShareBits(int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
+                            std::shared_ptr<const std::vector<double>>& times) const {
+    if (!bValid(1, number)) return -1;
+    bits = digital_[size_t(number - 1)];
+    times = times_;
+    return 0;
 }
 
-void MappedFile::vClose() {
-    if (map_) ::munmap(map_, size_t(size_));
-    map_ = nullptr;
-    data_ = nullptr;
-    size_ = 0;
+int64_t dRecordMemory(int64_t n, int analogCount, int digitalCount) {
+    const double bytes = 8.0 * double(n) * (double(analogCount) + double(digitalCount) + 1.0);
+    return bytes >= 9.0e18 ? INT64_MAX : int64_t(bytes);
 }
 
-bool MappedFile::bOpen(const std::string& path) {
-    vClose();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+void vSetMemoryLimit(int64_t bytes) {
+    g_memoryLimit = bytes;
+}
+
+std::string sMemoryRefusal(int64_t bytes) {
+    int64_t limit = g_memoryLimit;
+    if (limit <= 0) {
+        const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+        limit = pages > 0 && page > 0 ? int64_t(pages) * page : INT64_MAX;
     }
-    if (st.st_size == 0) {
-        ::close(fd);
-        static const char empty = 0;
-        data_ = &empty;
-        return true;
-    }
-    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED) return false;
-    ::madvise(p, size_t(st.st_size), MADV_SEQUENTIAL);
-    map_ = p;
-    data_ = static_cast<const char*>(p);
-    size_ = st.st_size;
-    return true;
+    if (bytes <= limit) return {};
+    return "its samples need " + std::to_string(bytes >> 20) + " MB, more than the " +
+           std::to_string(limit >> 20) + " MB of memory here";
 }

@@ -2,11 +2,14 @@
 // window that asks for its channels one at a time decodes the file once.
 //
 // Keyed on the data file's path, modification time (nanoseconds) and size.
-// Analogue channels and the times are held as shared arrays that never change
-// once the store is complete (a new decode builds new arrays), so callers may
-// keep them. Digital channels are packed one bit per sample and expanded to
-// 0.0 / 1.0 on delivery. Per-channel minima and maxima are computed once,
-// on the first request of each channel.
+// Analogue channels, the packed digital channels and the times are held as
+// shared arrays that never change once the store is complete (a new decode
+// builds new arrays), so callers may keep them. Digital channels are packed
+// one bit per sample and expanded to 0.0 / 1.0 on delivery. Per-channel
+// minima and maxima are computed once, on the first request of each channel.
+//
+// The store holds the samples the data file holds, which may be fewer than
+// the header declares (a cut file); it keeps both counts for the warning.
 //
 // Each reader keeps one RecordStore of its own.
 #pragma once
@@ -38,6 +41,9 @@ public:
     // analogue and D digital channels, all zero. -1 when the counts are
     // negative or the size does not fit in memory (nothing is kept then).
     int dBegin(int64_t n, int analogCount, int digitalCount);
+    // Keeps only the first n samples (a file that held fewer rows than the
+    // room made for them).
+    void vShrink(int64_t n);
 
     // Filled by the decoder between dBegin and vFinish.
     int64_t n() const { return n_; }
@@ -45,12 +51,15 @@ public:
     int digitalCount() const { return static_cast<int>(digital_.size()); }
     double* pTimes() { return times_->data(); }
     double* pAnalog(int c) { return analog_[c]->data(); } // c from 0
-    uint64_t* pDigitalBits(int c) { return digital_[c].data(); }
+    uint64_t* pDigitalBits(int c) { return digital_[c]->data(); }
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
     static bool bGetBit(const uint64_t* bits, int64_t k) { return (bits[k >> 6] >> (k & 63)) & 1; }
 
-    // Ends a decode: records the key.
-    void vFinish(const RecordFileKey& key);
+    // Ends a decode: records the key, the data file and the sample count
+    // its header declares.
+    void vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared);
+    int64_t declared() const { return declared_; }
+    const std::string& dataFile() const { return dataFile_; }
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
     // is not complete or the number is out of range.
@@ -58,6 +67,9 @@ public:
     int dShare(int kind, int number, std::shared_ptr<const std::vector<double>>& values,
                std::shared_ptr<const std::vector<double>>& times) const;
     int dRange(int kind, int number, double* min, double* max) const;
+    // A digital channel as the store packs it: bit k of word k / 64.
+    int dShareBits(int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
+                   std::shared_ptr<const std::vector<double>>& times) const;
 
 private:
     bool bValid(int kind, int number) const;
@@ -67,7 +79,9 @@ private:
     int64_t n_ = 0;
     std::shared_ptr<std::vector<double>> times_;
     std::vector<std::shared_ptr<std::vector<double>>> analog_;
-    std::vector<std::vector<uint64_t>> digital_;
+    std::vector<std::shared_ptr<std::vector<uint64_t>>> digital_;
+    int64_t declared_ = 0;
+    std::string dataFile_;
     // Per-channel ranges, taken on first request (dRange is logically const).
     struct Range {
         bool known = false;
@@ -79,21 +93,13 @@ private:
     mutable std::vector<Range> analogRanges_, digitalRanges_;
 };
 
-// A whole file mapped read-only into memory (or empty when it cannot be).
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    // false when the file cannot be opened or mapped (an empty file maps fine).
-    bool bOpen(const std::string& path);
-    void vClose();
-    const char* data() const { return data_; }
-    int64_t size() const { return size_; }
+// What a record of n samples of A analogue and D digital channels costs in
+// memory as it is used: the store's doubles and the expansion of every digital
+// channel to doubles, which the viewer makes of each channel it plots.
+int64_t dRecordMemory(int64_t n, int analogCount, int digitalCount);
 
-private:
-    const char* data_ = nullptr;
-    int64_t size_ = 0;
-    void* map_ = nullptr;
-};
+// Refuses a record whose samples would not fit in this machine's memory: ""
+// when `bytes` fit, else the reason. The limit is the physical memory unless
+// set (0 restores it).
+std::string sMemoryRefusal(int64_t bytes);
+void vSetMemoryLimit(int64_t bytes);

@@ -26,6 +26,9 @@ int osctoolUsage(const char* command);
 // Selects the record and reads its header; on failure says why on standard
 // error and returns 1.
 int osctoolOpen(const std::string& path, GeneralHead& head);
+// Says on standard error why the last record request failed (the file and the
+// reason) and returns 1.
+int osctoolReadFailure();
 
 // Where a command writes: `path`, or standard output when it is "-".
 struct ToolOutput {

@@ -1,8 +1,11 @@
 // osctool csv RECORD [OUTPUT]: RFC 4180 CSV, time_us, then the analogue and
 // digital channels as the facade delivers them; on standard output when
-// OUTPUT is "-" or not given.
+// OUTPUT is "-" or not given. Rows are written one at a time from the store's
+// own arrays (digital channels from their packed bits), so memory beyond the
+// record is one row.
 #include "commands.h"
 
+#include "records/codepage.h"
 #include "records/record.h"
 
 #include <charconv>
@@ -13,8 +16,7 @@
 
 namespace {
 
-std::string csvField(const char* text) {
-    std::string s(text);
+std::string csvField(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) {
@@ -25,6 +27,42 @@ std::string csvField(const char* text) {
     return q;
 }
 
+// A time in plain decimals: whole microseconds as an integer, never an
+// exponent.
+void appendTime(std::string& line, double t) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed);
+    line.append(buf, r.ptr);
+}
+
+struct Columns {
+    std::string header = "time_us";
+    std::vector<std::shared_ptr<const std::vector<double>>> analog;
+    std::vector<std::shared_ptr<const std::vector<uint64_t>>> digital;
+    std::shared_ptr<const std::vector<double>> times;
+};
+
+// Every channel's name and samples; 1 with the reason on standard error.
+int readColumns(const GeneralHead& h, Columns& cols) {
+    for (int c = 1; c <= h.analogCount; ++c) {
+        AnalogicHead a;
+        std::shared_ptr<const std::vector<double>> v;
+        if (dReadAnalogicHead(c, h, a) != 0 || dShareChannel(h, 0, c, v, cols.times) != 0)
+            return osctoolReadFailure();
+        cols.header += ',' + csvField(sTextoUtf8(a.name, h.textEncoding));
+        cols.analog.push_back(std::move(v));
+    }
+    for (int c = 1; c <= h.digitalCount; ++c) {
+        DigitalHead d;
+        std::shared_ptr<const std::vector<uint64_t>> bits;
+        if (dReadDigitalHead(c, h, d) != 0 || dShareDigitalBits(h, c, bits, cols.times) != 0)
+            return osctoolReadFailure();
+        cols.header += ',' + csvField(sTextoUtf8(d.name, h.textEncoding));
+        cols.digital.push_back(std::move(bits));
+    }
+    return 0;
+}
+
 } // namespace
 
 int osctoolCsv(int argc, char** argv) {
@@ -32,51 +70,27 @@ int osctoolCsv(int argc, char** argv) {
     const std::string path = argv[0];
     GeneralHead h;
     if (osctoolOpen(path, h) != 0) return 1;
+    Columns cols;
+    if (readColumns(h, cols) != 0) return 1;
+    const std::string warning = sShortDataWarning(h);
+    if (!warning.empty()) std::fprintf(stderr, "osctool: warning: %s\n", warning.c_str());
 
-    const int A = h.analogCount, D = h.digitalCount;
-    std::string line = "time_us";
-    std::vector<std::shared_ptr<const std::vector<double>>> cols;
-    std::shared_ptr<const std::vector<double>> times;
-    for (int kind = 0; kind < 2; ++kind) {
-        for (int c = 1; c <= (kind == 0 ? A : D); ++c) {
-            const char* name;
-            AnalogicHead a;
-            DigitalHead d;
-            if (kind == 0) {
-                if (dReadAnalogicHead(c, h, a) != 0)
-                    return osctoolFail(path, "cannot read an analogue channel");
-                name = a.name;
-            } else {
-                if (dReadDigitalHead(c, h, d) != 0) return osctoolFail(path, "cannot read a digital channel");
-                name = d.name;
-            }
-            std::shared_ptr<const std::vector<double>> v, t;
-            if (dShareChannel(h, kind, c, v, t) != 0) return osctoolFail(path, "cannot read the samples");
-            cols.push_back(std::move(v));
-            times = std::move(t);
-            line += ',';
-            line += csvField(name);
-        }
-    }
-    line += "\r\n";
     ToolOutput out;
     if (osctoolCreate(argc == 2 ? argv[1] : "-", out) != 0) return 1;
+    std::string line = cols.header + "\r\n";
     std::fwrite(line.data(), 1, line.size(), out.file);
-    const size_t n = times ? times->size() : 0;
+    const size_t n = cols.times ? cols.times->size() : 0;
     char buf[64];
     for (size_t k = 0; k < n; ++k) {
         line.clear();
-        auto r = std::to_chars(buf, buf + sizeof buf, (*times)[k]);
-        line.append(buf, r.ptr);
-        for (size_t c = 0; c < cols.size(); ++c) {
+        appendTime(line, (*cols.times)[k]);
+        for (const auto& v : cols.analog) {
+            const int len = std::snprintf(buf, sizeof buf, ",%.10g", (*v)[k]);
+            line.append(buf, size_t(len));
+        }
+        for (const auto& bits : cols.digital) {
             line += ',';
-            const double v = (*cols[c])[k];
-            if (int(c) < A) {
-                const int len = std::snprintf(buf, sizeof buf, "%.10g", v);
-                line.append(buf, size_t(len));
-            } else {
-                line += v != 0.0 ? '1' : '0';
-            }
+            line += ((*bits)[k >> 6] >> (k & 63)) & 1 ? '1' : '0';
         }
         line += "\r\n";
         std::fwrite(line.data(), 1, line.size(), out.file);

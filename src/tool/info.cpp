@@ -1,6 +1,7 @@
 // osctool info RECORD: the header and every channel description.
 #include "commands.h"
 
+#include "records/codepage.h"
 #include "records/record.h"
 
 #include <cstdio>
@@ -28,11 +29,14 @@ int osctoolInfo(int argc, char** argv) {
     int n = 0;
     vGetNumSamples(h, n);
     std::printf("record: %s\n", path.c_str());
+    // A first line without a revision year is the 1991 revision.
     if (h.format == 1)
-        std::printf("format: COMTRADE, revision %d, %s data\n", h.revisionYear, formName(h.dataFormat));
+        std::printf("format: COMTRADE, revision %d, %s data\n", h.revisionYear ? h.revisionYear : 1991,
+                    formName(h.dataFormat));
     else
         std::printf("format: Qor, sample period %u us\n", unsigned(h.samplePeriod));
-    std::printf("station: %s\ndevice: %s\n", h.stationName, h.deviceId);
+    const auto utf8 = [&](const char* text) { return sTextoUtf8(text, h.textEncoding); };
+    std::printf("station: %s\ndevice: %s\n", utf8(h.stationName).c_str(), utf8(h.deviceId).c_str());
     std::printf("channels: %d (%d analogue, %d digital)\n", h.totalChannels, h.analogCount, h.digitalCount);
     std::printf("line frequency: %.10g Hz\nsamples: %d\n", h.lineFrequency, n);
     for (const auto& g : h.rates)
@@ -40,17 +44,18 @@ int osctoolInfo(int argc, char** argv) {
     std::printf("start: %s\ntrigger: %s\ntime multiplier: %.10g\n", h.startDate, h.triggerDate, h.timeMult);
     for (int c = 1; c <= h.analogCount; ++c) {
         AnalogicHead a;
-        if (dReadAnalogicHead(c, h, a) != 0) return osctoolFail(path, "cannot read an analogue channel");
+        if (dReadAnalogicHead(c, h, a) != 0) return osctoolReadFailure();
         std::printf("A%d: %s | phase %s | circuit %s | units %s | a %.10g b %.10g skew %.10g | range %d..%d"
                     " | primary %.10g secondary %.10g %c\n",
-                    c, a.name, a.phase, a.circuit, a.units, a.a, a.b, a.skew, a.min, a.max, a.primary,
-                    a.secondary, a.scaleBase ? a.scaleBase : '-');
+                    c, utf8(a.name).c_str(), utf8(a.phase).c_str(), utf8(a.circuit).c_str(),
+                    utf8(a.units).c_str(), a.a, a.b, a.skew, a.min, a.max, a.primary, a.secondary,
+                    a.scaleBase ? a.scaleBase : '-');
     }
     for (int c = 1; c <= h.digitalCount; ++c) {
         DigitalHead d;
-        if (dReadDigitalHead(c, h, d) != 0) return osctoolFail(path, "cannot read a digital channel");
-        std::printf("D%d: %s | phase %s | circuit %s | normal %d\n", c, d.name, d.phase, d.circuit,
-                    d.normalState);
+        if (dReadDigitalHead(c, h, d) != 0) return osctoolReadFailure();
+        std::printf("D%d: %s | phase %s | circuit %s | normal %d\n", c, utf8(d.name).c_str(),
+                    utf8(d.phase).c_str(), utf8(d.circuit).c_str(), d.normalState);
     }
     return 0;
 }

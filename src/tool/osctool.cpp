@@ -58,10 +58,13 @@ int osctoolUsage(const char* command) {
 }
 
 int osctoolOpen(const std::string& path, GeneralHead& head) {
-    if (dSetFiles(path) != 0)
-        return osctoolFail(path, "cannot open the record (missing file or unknown extension)");
-    if (dReadHead(head) != 0) return osctoolFail(path, "not a readable record");
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return osctoolReadFailure();
     return 0;
+}
+
+int osctoolReadFailure() {
+    std::fprintf(stderr, "osctool: %s\n", sReadFailure().c_str());
+    return 1;
 }
 
 int main(int argc, char** argv) {

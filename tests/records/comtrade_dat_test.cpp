@@ -2,6 +2,7 @@
 // files come in, and the store that answers repeated requests.
 #include "records/comtrade_dat.h"
 #include "records/record.h"
+#include "records/record_store.h"
 
 #include "comtrade_fixture.h"
 
@@ -155,10 +156,11 @@ TEST_F(ComtradeDat, AsciiShapesOfRealFiles) {
     ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\n4,0,4", "last"), 0);
     EXPECT_EQ(values(0, 1), (std::vector<double>{3.0, 5.0, 7.0, 9.0}));
 
-    // A short file: the missing samples are 0 but keep their times.
+    // A short file gives the samples present, with their times, and says so.
     ASSERT_EQ(open(r, "1,0,1\r\n", "short"), 0);
-    EXPECT_EQ(values(0, 1, &t), (std::vector<double>{3.0, 0.0, 0.0, 0.0}));
-    EXPECT_EQ(t, (std::vector<double>{1000.0, 2000.0, 3000.0, 4000.0}));
+    EXPECT_EQ(values(0, 1, &t), (std::vector<double>{3.0}));
+    EXPECT_EQ(t, (std::vector<double>{1000.0}));
+    EXPECT_EQ(sShortDataWarning(head), dir.path("short.dat") + " holds 1 of 4 samples");
 }
 
 TEST_F(ComtradeDat, AsciiLinesThatCannotBeRead) {
@@ -267,7 +269,7 @@ TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection) {
     dir.write("rec.cff", cff);
     ASSERT_EQ(dSetFiles(dir.path("rec.cff")), 0);
     ASSERT_EQ(dReadHead(head), 0);
-    EXPECT_EQ(values(0, 1), (std::vector<double>{10.0, 20.0, 0.0}));
+    EXPECT_EQ(values(0, 1), (std::vector<double>{10.0, 20.0}));
 }
 
 TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile) {
@@ -313,13 +315,36 @@ TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile) {
     EXPECT_EQ(dComtradeDecodeCount(), before + 3);
 }
 
-TEST_F(ComtradeDat, SampleCountsTheDataCannotJustifyAreRefused) {
+TEST_F(ComtradeDat, RoomIsMadeOnlyForWhatTheDataFileHolds) {
+    // Two thousand million declared samples over one line and one record.
     Rec r;
     r.analog = {plainAnalog(1), plainAnalog(2)};
     r.rates = {"1", "1000,2000000000"};
-    ASSERT_EQ(open(r, "1,0,1,2\r\n"), 0);
+    for (const char* type : {"ASCII", "BINARY"}) {
+        r.type = type;
+        std::string bin;
+        putU32(bin, 1), putU32(bin, 0), putU16(bin, 1), putU16(bin, 2);
+        ASSERT_EQ(open(r, r.type == "ASCII" ? "1,0,1,2\r\n" : bin, type), 0);
+        std::vector<double> t;
+        EXPECT_EQ(values(0, 2, &t), (std::vector<double>{2.0})) << type;
+        EXPECT_EQ(t, (std::vector<double>{1000.0})) << type;
+        int present = 0, declared = 0;
+        ASSERT_EQ(dReadSampleCounts(head, present, declared), 0);
+        EXPECT_EQ(present, 1) << type;
+        EXPECT_EQ(declared, 2000000000) << type;
+    }
+    // A data file that holds nothing, and one whose samples would not fit in
+    // memory, are refused with the reason.
     std::vector<double> v, t;
+    r.type = "ASCII";
+    ASSERT_EQ(open(r, "\r\n", "empty"), 0);
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    EXPECT_EQ(sReadFailure(), dir.path("empty.dat") + ": holds none of the 2000000000 samples");
+    vSetMemoryLimit(100);
+    ASSERT_EQ(open(r, "1,0,1,2\r\n2,0,1,2\r\n", "big"), 0);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    vSetMemoryLimit(0);
+    EXPECT_NE(sReadFailure().find("big.dat: its samples need"), std::string::npos) << sReadFailure();
     EXPECT_TRUE(v.empty());
 }
 

@@ -414,7 +414,7 @@ TEST_F(QorTest, StoreIsReusedAndRefreshedWhenFileChanges) {
     EXPECT_STREQ(a.name, "IX"); // descriptions follow the file too
 }
 
-TEST_F(QorTest, ShortRecordLeavesMissingSamplesZero) {
+TEST_F(QorTest, ShortRecordGivesTheSamplesPresent) {
     Osc o;
     o.A = 3;
     o.n = 6;
@@ -424,11 +424,13 @@ TEST_F(QorTest, ShortRecordLeavesMissingSamplesZero) {
     bytes.resize(bytes.size() - 5); // IB keeps three whole samples and half of one
     GeneralHead h;
     ASSERT_EQ(open(write("short.osc", bytes), h), 0);
-    EXPECT_EQ(analog(h, 1), (std::vector<double>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 1, 2, 0, 0, 0}));
-    EXPECT_EQ(analog(h, 3), (std::vector<double>(6, 0.0)));
+    EXPECT_EQ(analog(h, 1), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(sShortDataWarning(h), (dir / "short.osc").string() + " holds 3 of 6 samples");
     AnalogicHead a;
-    EXPECT_EQ(dReadAnalogicHead(3, h, a), -1); // its descriptor is not there
+    EXPECT_EQ(dReadAnalogicHead(3, h, a), -1); // its block is not there
+    std::vector<double> v, t;
+    EXPECT_EQ(dReadAllAnalogicValue(h, 3, v, t), -1);
 }
 
 TEST_F(QorTest, BlocksOfOtherLengthsKeepNamesWithTheirValues) {
@@ -442,8 +444,8 @@ TEST_F(QorTest, BlocksOfOtherLengthsKeepNamesWithTheirValues) {
     AnalogicHead a;
     ASSERT_EQ(dReadAnalogicHead(2, h, a), 0);
     EXPECT_STREQ(a.name, "NEXT");
-    EXPECT_EQ(analog(h, 1), (std::vector<double>{0, 1, 2, 3}));
-    EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 5, 0, 0}));
+    EXPECT_EQ(analog(h, 1), (std::vector<double>{0, 1}));
+    EXPECT_EQ(analog(h, 2), (std::vector<double>{0, 5}));
 }
 
 TEST_F(QorTest, BadInputIsRefused) {
