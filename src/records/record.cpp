@@ -20,6 +20,7 @@ namespace {
 
 ProgressHook g_progress;
 std::string g_failure;
+std::string g_recordPath; // the current record's path as it was given
 
 // Every facade request: the reader's result, with a reason whenever it
 // failed, and an allocation failure anywhere in a reader turned into its
@@ -31,13 +32,13 @@ int dRequest(Request&& request) {
     try {
         rc = request();
     } catch (const std::bad_alloc&) {
-        vSetReadFailure(msFileCfg, "not enough memory to read it");
+        vSetReadFailure(g_recordPath, "not enough memory to read it");
         rc = -1;
     } catch (const std::length_error&) {
-        vSetReadFailure(msFileCfg, "too large to read");
+        vSetReadFailure(g_recordPath, "too large to read");
         rc = -1;
     }
-    if (rc != 0 && g_failure.empty()) vSetReadFailure(msFileCfg, "cannot be read");
+    if (rc != 0 && g_failure.empty()) vSetReadFailure(g_recordPath, "cannot be read");
     return rc;
 }
 
@@ -59,7 +60,7 @@ int dStoreRequest(const GeneralHead& head, int kind, int number, Call&& call) {
         if (!s) return -1;
         const int count = kind == 0 ? s->analogCount() : s->digitalCount();
         if (number < 1 || number > count) {
-            vSetReadFailure(msFileCfg, "has no " + sChannelName(kind, number));
+            vSetReadFailure(g_recordPath, "has no " + sChannelName(kind, number));
             return -1;
         }
         return call(*s);
@@ -182,6 +183,7 @@ std::string sFindCompanion(const std::string& path) {
 
 int dSetFiles(const std::string& path) {
     return dRequest([&] {
+        g_recordPath = path;
         msFileCfg = sUpper(path);
         const size_t dot = dExtensionDot(path);
         const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
@@ -196,7 +198,10 @@ int dSetFiles(const std::string& path) {
             vSetReadFailure(path, "has no extension (.cfg, .cff or .osc)");
             return -1;
         }
-        std::string data = ext == ".CFF" ? path : path.substr(0, dot) + ".DAT";
+        // The data file's expected name has the letter case of the record's
+        // extension (it is found without regard to case).
+        const bool lower = path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
+        std::string data = ext == ".CFF" ? path : path.substr(0, dot) + (lower ? ".dat" : ".DAT");
         msFileData = sUpper(data);
         return dSetFilesComtrade(path, data);
     });

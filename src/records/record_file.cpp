@@ -140,14 +140,14 @@ bool BlockLines::bNext(std::string_view& line, int64_t* offset) {
         const size_t len = dLineEnd(text, have_, start_, next);
         // A line end at the end of the block may be the first half of a pair.
         const bool whole = start_ + len < have_ && (next < have_ || eof_);
-        if (whole || (eof_ && start_ < have_)) {
+        if (whole || (eof_ && !failed_ && start_ < have_)) {
             line = std::string_view(text + start_, len);
             if (offset) *offset = position();
             start_ = whole ? next : have_;
             return true;
         }
         if (eof_ || !bFill()) {
-            if (start_ < have_) continue; // the last line, without its end
+            if (!failed_ && start_ < have_) continue; // the last line, without its end
             return false;
         }
     }

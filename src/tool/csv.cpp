@@ -81,6 +81,7 @@ int osctoolCsv(int argc, char** argv) {
     std::fwrite(line.data(), 1, line.size(), out.file);
     const size_t n = cols.times ? cols.times->size() : 0;
     char buf[64];
+    std::string digits(2 * cols.digital.size(), ','); // ",0,1..." of one row
     for (size_t k = 0; k < n; ++k) {
         line.clear();
         appendTime(line, (*cols.times)[k]);
@@ -88,10 +89,9 @@ int osctoolCsv(int argc, char** argv) {
             const int len = std::snprintf(buf, sizeof buf, ",%.10g", (*v)[k]);
             line.append(buf, size_t(len));
         }
-        for (const auto& bits : cols.digital) {
-            line += ',';
-            line += ((*bits)[k >> 6] >> (k & 63)) & 1 ? '1' : '0';
-        }
+        for (size_t c = 0; c < cols.digital.size(); ++c)
+            digits[2 * c + 1] = char('0' + (((*cols.digital[c])[k >> 6] >> (k & 63)) & 1));
+        line += digits;
         line += "\r\n";
         std::fwrite(line.data(), 1, line.size(), out.file);
     }

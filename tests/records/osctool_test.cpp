@@ -1,11 +1,14 @@
 // The command-line tool, run as a user would run it.
 #include "comtrade_fixture.h"
 #include "osctool_run.h"
+#include "qor_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sys/resource.h>
 
 namespace {
 
@@ -107,6 +110,66 @@ TEST_F(OscTool, FailuresAndUsage) {
         EXPECT_TRUE(r.out.empty()) << args;
         EXPECT_NE(r.err.find("usage: osctool"), std::string::npos) << args;
     }
+}
+
+// What a user reads: a 1991 record as revision 1991, names in UTF-8 whatever
+// the record's code page, times as plain decimals (integers when whole).
+TEST_F(OscTool, InfoAndCsvWriteUtf8NamesAndPlainTimes) {
+    dir.write(
+        "r.cfg",
+        joinLines(
+            {"\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9 \xF0\xE5\xE3\xE8\xF1\xF2\xF0\xE0\xF2\xEE\xF0,DEV",
+             "2,1A,1D", "1,1\xD1\xD8-110_\xD2\xCD_110\xEA\xC2,,,kV,1,0,0,-9,9", "1,\xD2\xCD,0", "50", "1",
+             "0,3", "01/02/20,00:00:00.0", "01/02/20,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,100000,1,1\r\n2,100500.5,2,0\r\n3,12345678901,3,1\r\n");
+    const ToolRun info = run("info '" + dir.path("r.cfg") + "'");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("format: COMTRADE, revision 1991, ASCII data"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("station: Неизвестный регистратор"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("A1: 1СШ-110_ТН_110кВ |"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("D1: ТН |"), std::string::npos) << info.out;
+    const ToolRun csv = run("csv '" + dir.path("r.cfg") + "'");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, "time_us,1СШ-110_ТН_110кВ,ТН\r\n"
+                       "100000,1,1\r\n"
+                       "100500.5,2,0\r\n"
+                       "12345678901,3,1\r\n");
+}
+
+// A cut data file gives the rows present and one warning naming the file; a
+// record that cannot be read gives one line with the file and the reason.
+TEST_F(OscTool, WarningsAndReasonsOnStandardError) {
+    dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,3",
+                                  "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,0,7\r\n");
+    const ToolRun cut = run("csv '" + dir.path("r.cfg") + "'", true);
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out, "osctool: warning: " + dir.path("r.dat") +
+                           " holds 1 of 3 samples\n"
+                           "time_us,IA\r\n1000,7\r\n");
+    const ToolRun missing = run("info '" + dir.path("none.cfg") + "'", true);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "osctool: " + dir.path("none.cfg") + ": missing\n");
+}
+
+// 1900 digital channels of 65535 samples in a 7.6 KB record: the rows are
+// written from the packed bits, without a double per sample (1 GB).
+TEST_F(OscTool, CsvOfManyDigitalChannelsStaysSmall) {
+    qorfile::Osc o;
+    o.D = 1900, o.n = 65535;
+    for (unsigned c = 0; c < o.D; ++c) o.events.push_back({0, c % 255 + 1, c % 2 ? 2u : 1u});
+    dir.write("many.osc", o.bytes());
+    const ToolRun head = run("csv '" + dir.path("many.osc") + "' | head -n 3");
+    std::string row = "\r\n1000";
+    for (unsigned c = 0; c < o.D; ++c) row += c % 2 ? ",1" : ",0";
+    EXPECT_NE(head.out.find(row + "\r\n2000,0,1,"), std::string::npos);
+    const std::string all =
+        std::string(OSC_RUNTIME_DIR) + "/osctool csv '" + dir.path("many.osc") + "' >/dev/null";
+    const int st = std::system(all.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    struct rusage use = {};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &use), 0);
+    EXPECT_LT(use.ru_maxrss, 200L * 1024) << "kB"; // the largest child so far
 }
 
 } // namespace

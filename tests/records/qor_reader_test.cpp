@@ -2,6 +2,8 @@
 #include "records/qor.h"
 #include "records/record.h"
 
+#include "qor_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,74 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void putU16(std::string& s, unsigned v) {
-    s += char((v >> 8) & 0xFF);
-    s += char(v & 0xFF);
-}
-void putU32(std::string& s, uint32_t v) {
-    putU16(s, v >> 16);
-    putU16(s, v & 0xFFFF);
-}
-void putF64(std::string& s, double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, 8);
-    putU32(s, uint32_t(b >> 32));
-    putU32(s, uint32_t(b));
-}
-
-struct Event {
-    unsigned position, signal, state;
-};
-struct Block {
-    std::string name = "IA", units = "A";
-    double s1 = 1.0, s2 = 1.0, s3 = 1.0;
-    std::vector<int16_t> samples;
-    long count = -1; // sample count written in the descriptor; -1: samples.size()
-};
-
-// Builds the bytes of a record in the layout the readers expect.
-struct Osc {
-    unsigned A = 0, D = 0, n = 0, period = 1000, freq = 50;
-    std::string tag = "OSC";
-    std::vector<Event> events;
-    bool endEntry = true;
-    std::vector<Block> blocks;
-
-    std::string bytes() const {
-        std::string s;
-        putU32(s, 3);
-        s += tag;
-        s.append(8, '\0');
-        putU16(s, A);
-        putU16(s, D);
-        putU16(s, n);
-        putU16(s, period);
-        putU16(s, freq);
-        putU32(s, 0);
-        for (const Event& e : events) {
-            putU16(s, e.position);
-            s += char(e.signal);
-            s += char(e.state);
-        }
-        if (endEntry && D > 0) putU32(s, 0);
-        for (const Block& b : blocks) {
-            putU32(s, 4);
-            std::string name = b.name;
-            name.resize(4, ' ');
-            s += name;
-            putU32(s, 3);
-            std::string units = b.units;
-            units.resize(3, '\0');
-            s += units;
-            putF64(s, b.s1);
-            putF64(s, b.s2);
-            putF64(s, b.s3);
-            putU32(s, uint32_t(b.count < 0 ? long(b.samples.size()) : b.count));
-            for (int16_t v : b.samples) putU16(s, uint16_t(v));
-        }
-        return s;
-    }
-};
+using namespace qorfile;
 
 class QorTest : public ::testing::Test {
 protected:
@@ -119,13 +54,6 @@ std::vector<double> digital(const GeneralHead& h, int number) {
     std::vector<double> v, t;
     EXPECT_EQ(dReadAllDigitalValue(h, number, v, t), 0);
     return v;
-}
-
-Block ramp(const std::string& name, int n, int step = 1) {
-    Block b;
-    b.name = name;
-    for (int i = 0; i < n; ++i) b.samples.push_back(int16_t(i * step));
-    return b;
 }
 
 TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod) {
@@ -532,6 +460,53 @@ TEST_F(QorTest, FixtureRecordWithUpperCaseCompanions) {
     const auto va = analog(h, 2);
     ASSERT_EQ(va.size(), 8u);
     EXPECT_DOUBLE_EQ(va[1], 1.5);
+}
+
+} // namespace
+
+namespace {
+
+// A record of 65535 digital channels named by a .DIG of 65535 lines: the
+// descriptions are read once per version of the file, not once per channel.
+TEST_F(QorTest, EveryChannelIsNamedFromOneReadingOfALargeDig) {
+    Osc o;
+    o.D = 65535;
+    o.n = 10;
+    for (unsigned c = 0; c < o.D; ++c) o.events.push_back({0, c % 255 + 1, 1});
+    std::string dig;
+    for (int s = 1; s <= 65535; ++s)
+        dig += "\"" + std::to_string(s) + ",Signal " + std::to_string(s) + "\"\r\n";
+    const std::string digPath = write("big.DIG", dig);
+    GeneralHead h;
+    ASSERT_EQ(open(write("big.osc", o.bytes()), h), 0);
+    for (int c = 1; c <= 65535; ++c) {
+        DigitalHead d;
+        ASSERT_EQ(dReadDigitalHead(c, h, d), 0);
+        ASSERT_STREQ(d.name, ("Signal " + std::to_string((c - 1) % 255 + 1)).c_str()) << c;
+    }
+    // An edited .DIG is read again.
+    write("big.DIG", "\"1,Breaker\"\r\n");
+    struct timeval tv[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimes(digPath.c_str(), tv), 0);
+    DigitalHead d;
+    ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
+    EXPECT_STREQ(d.name, "Breaker");
+    ASSERT_EQ(dReadDigitalHead(2, h, d), 0);
+    EXPECT_STREQ(d.name, "D2");
+}
+
+// States other than 1 (off) and 2 (on) read as off: state - 1 would draw a
+// value of 2 on the next channel's level.
+TEST_F(QorTest, EventStatesOtherThanOneAndTwoReadAsOff) {
+    Osc o;
+    o.D = 3;
+    o.n = 4;
+    o.events = {{0, 1, 3}, {0, 2, 0}, {0, 3, 2}, {2, 3, 7}, {1, 1, 2}, {3, 1, 255}};
+    GeneralHead h;
+    ASSERT_EQ(open(write("states.osc", o.bytes()), h), 0);
+    EXPECT_EQ(digital(h, 1), (std::vector<double>{0, 1, 1, 0}));
+    EXPECT_EQ(digital(h, 2), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(digital(h, 3), (std::vector<double>{1, 1, 0, 0}));
 }
 
 } // namespace
