@@ -3,6 +3,10 @@
 //
 //   bench_decode FORM RECORD [REPEATS]     FORM: ascii | binary | binary32 | qor
 //
+// RECORD may be a folder: every record of the form in it is decoded in turn
+// (a Qor record holds at most 65535 samples, so a large Qor data set is many
+// records) and the figures are the sums over them.
+//
 // Baseline: the data file read in one piece and converted field by field into
 // channel-major doubles (std::from_chars for ASCII, a*x + b on the
 // little-endian integers for the BINARY forms, the big-endian samples times
@@ -10,8 +14,9 @@
 // then every channel's description and samples (dReadAllAnalogicValue /
 // dReadAllDigitalValue into the caller's arrays); also, for comparison, the
 // same with the zero-copy dShareChannel. Before each facade run the
-// record is touched, so the store decodes it again. The best of REPEATS runs
-// of each is kept.
+// record is touched, so the store decodes it again. Both sides read files
+// that are in the page cache and write into memory freshly allocated on each
+// run; the best of REPEATS runs of each is kept.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include "baseline.h"
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -77,39 +83,77 @@ Facade fFacade(const Registro& r, bool share) {
 
 } // namespace
 
+namespace {
+
+// The records to decode: RECORD itself, or the records of the form in the
+// folder RECORD, in name order.
+std::vector<std::string> vRegistros(const std::string& form, const std::string& record) {
+    struct stat st;
+    if (::stat(record.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {record};
+    const std::string ext = form == "qor" ? ".osc" : ".cfg";
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(record))
+        if (e.path().extension() == ext) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_decode ascii|binary|binary32|qor RECORD [REPEATS]\n");
+        std::fprintf(stderr, "usage: bench_decode ascii|binary|binary32|qor RECORD|FOLDER [REPEATS]\n");
         return 2;
     }
-    Registro r;
+    const std::string form = argv[1];
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    if (!bLeerRegistro(argv[1], argv[2], r)) return 1;
-    struct stat st;
-    ::stat(r.data.c_str(), &st);
-    vLeerEntero(r.data); // into the page cache, for both sides alike
+    std::vector<Registro> registros;
+    double bytes = 0;
+    for (const std::string& path : vRegistros(form, argv[2])) {
+        Registro r;
+        if (!bLeerRegistro(form, path, r)) return 1;
+        struct stat st;
+        ::stat(r.data.c_str(), &st);
+        bytes += double(st.st_size);
+        vLeerEntero(r.data); // into the page cache, for both sides alike
+        registros.push_back(std::move(r));
+    }
+    if (registros.empty()) {
+        std::fprintf(stderr, "bench_decode: no records in %s\n", argv[2]);
+        return 1;
+    }
 
     double best = 1e300, bestFacade = 1e300, bestFirst = 1e300, bestShare = 1e300, check = 0;
     for (int i = 0; i < repeats; ++i) {
-        auto t0 = Clock::now();
-        check += fBaseline(r);
-        best = std::min(best, msDesde(t0));
-        vTocar(r.data, 1600000000L + i);
-        const Facade f = fFacade(r, false);
-        vTocar(r.data, 1700000000L + i);
-        const Facade g = fFacade(r, true);
-        if (!f.ok || !g.ok) {
-            std::fprintf(stderr, "bench_decode: facade failed on %s\n", r.record.c_str());
-            return 1;
+        double base = 0, facade = 0, first = 0, share = 0;
+        for (const Registro& r : registros) {
+            auto t0 = Clock::now();
+            check += fBaseline(r);
+            base += msDesde(t0);
+            vTocar(r.data, 1600000000L + i);
+            const Facade f = fFacade(r, false);
+            vTocar(r.data, 1700000000L + i);
+            const Facade g = fFacade(r, true);
+            if (!f.ok || !g.ok) {
+                std::fprintf(stderr, "bench_decode: facade failed on %s: %s\n", r.record.c_str(),
+                             sReadFailure().c_str());
+                return 1;
+            }
+            check += f.sum + g.sum;
+            facade += f.total;
+            if (&r == &registros.front()) first = f.first;
+            share += g.total;
         }
-        check += f.sum + g.sum;
-        bestFacade = std::min(bestFacade, f.total);
-        bestFirst = std::min(bestFirst, f.first);
-        bestShare = std::min(bestShare, g.total);
+        best = std::min(best, base);
+        bestFacade = std::min(bestFacade, facade);
+        bestFirst = std::min(bestFirst, first);
+        bestShare = std::min(bestShare, share);
     }
-    const std::string k = "decode_" + r.form;
+    const Registro& r = registros.front();
+    const std::string k = "decode_" + form;
     const double ratio = bestFacade / best;
-    std::printf("ROW %s_size %.1f MB\n", k.c_str(), double(st.st_size) / 1048576.0);
+    std::printf("ROW %s_size %.1f MB\n", k.c_str(), bytes / 1048576.0);
+    if (registros.size() > 1) std::printf("ROW %s_records %zu records\n", k.c_str(), registros.size());
     std::printf("ROW %s_channels %d A+%d D x %ld samples\n", k.c_str(), r.A, r.D, r.n);
     std::printf("ROW %s_baseline %.1f ms\n", k.c_str(), best);
     std::printf("ROW %s_facade %.1f ms\n", k.c_str(), bestFacade);
@@ -117,7 +161,7 @@ int main(int argc, char** argv) {
     std::printf("ROW %s_facade_shared %.1f ms\n", k.c_str(), bestShare);
     std::printf("ROW %s_ratio %.3f x\n", k.c_str(), ratio);
     std::printf("ROW %s_shared_ratio %.3f x\n", k.c_str(), bestShare / best);
-    std::printf("KEY decode_ratio_%s=%.3f\n", r.form.c_str(), ratio);
+    std::printf("KEY decode_ratio_%s=%.3f\n", form.c_str(), ratio);
     std::fprintf(stderr, "(checksum %g)\n", check);
     return 0;
 }

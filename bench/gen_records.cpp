@@ -12,7 +12,9 @@
 //               [--analog A] [--digital D] [--samples N | --min-mb M]
 //               [--rate R] [--freq F]
 //   gen_records qor --out BASE [--analog A] [--digital D] [--samples N]
-//               [--period US] [--freq F]
+//               [--period US] [--freq F] [--min-mb M]
+//       (with --min-mb, as many records BASE_001, BASE_002, ... as make M MB:
+//       one Qor record holds at most 65535 samples)
 //   gen_records example --out DIR
 #include <cmath>
 #include <cstdint>
@@ -364,7 +366,19 @@ int main(int argc, char** argv) {
         vComtrade(p);
     } else if (p.mode == "qor") {
         if (p.samples <= 0) p.samples = 65535;
-        vQor(p);
+        if (p.minMb <= 0) {
+            vQor(p);
+            return 0;
+        }
+        const double perRecord = double(p.analog) * (43.0 + 2.0 * double(p.samples)) + 29.0;
+        const long records = long(std::ceil(p.minMb * 1048576.0 / perRecord));
+        const std::string base = p.out;
+        for (long i = 1; i <= records; ++i) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "_%03ld", i);
+            p.out = base + suffix;
+            vQor(p);
+        }
     } else if (p.mode == "example") {
         // The bundled example: a phase-to-ground fault on phase A, 0.5 s at
         // 2000 samples per second, trigger in the middle.

@@ -330,14 +330,16 @@ int dDecodificar(const RecordFileKey& key) {
     if (n < 1) return dFallo("holds none of the " + std::to_string(x.h.sampleCount) + " samples");
     const std::string refusal = sMemoryRefusal(dRecordMemory(n, A, D));
     if (!refusal.empty()) return dFallo(refusal);
-    if (mStoreQor.dBegin(n, A, D) != 0) return dFallo("not enough memory for its samples");
+    if (mStoreQor.dBeginRows(n, D) != 0) return dFallo("not enough memory for its samples");
 
     struct Progreso {
         explicit Progreso(const std::string& path) { vProgressBegin(path); }
         ~Progreso() { vProgressEnd(); }
     } progreso(msFileDatosQor);
-    double* times = mStoreQor.pTimes();
-    for (int64_t i = 0; i < n; ++i) times[i] = double((i + 1) * int64_t(x.h.samplePeriod));
+    std::vector<double> fila;
+    fila.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) fila.push_back(double((i + 1) * int64_t(x.h.samplePeriod)));
+    mStoreQor.vSetTimes(std::move(fila));
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
     if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
     std::vector<unsigned char> muestras(size_t(2 * n));
@@ -345,9 +347,11 @@ int dDecodificar(const RecordFileKey& key) {
         vProgressUpdate(int(100LL * c / A));
         if (!mfFileDatosQor.bReadAll(muestras.data(), 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
         const double k = fFactorMuestra(x.bloques[size_t(c)]);
-        double* row = mStoreQor.pAnalog(c);
         const unsigned char* s = muestras.data();
-        for (int64_t i = 0; i < n; ++i) row[i] = double(int16_t(u16(s + 2 * i))) * k;
+        fila.clear();
+        fila.reserve(size_t(n));
+        for (int64_t i = 0; i < n; ++i) fila.push_back(double(int16_t(u16(s + 2 * i))) * k);
+        mStoreQor.vAddAnalog(std::move(fila));
     }
     mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);
     return 0;

@@ -55,6 +55,19 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
     return 0;
 }
 
+int RecordStore::dBeginRows(int64_t n, int digitalCount) {
+    if (dBegin(0, 0, digitalCount) != 0) return -1;
+    try {
+        const size_t words = size_t((n + 63) / 64);
+        for (auto& d : digital_) d->assign(words, 0);
+    } catch (const std::bad_alloc&) {
+        vClear();
+        return -1;
+    }
+    n_ = n;
+    return 0;
+}
+
 void RecordStore::vShrink(int64_t n) {
     if (n < 0 || n >= n_) return;
     times_->resize(size_t(n));

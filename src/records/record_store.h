@@ -41,6 +41,14 @@ public:
     // analogue and D digital channels, all zero. -1 when the counts are
     // negative or the size does not fit in memory (nothing is kept then).
     int dBegin(int64_t n, int analogCount, int digitalCount);
+    // Starts a decode whose decoder hands the times and every analogue row
+    // over whole (vSetTimes, vAddAnalog) instead of filling zeroed rows, so
+    // that each sample is written once. Digital channels are zeroed as above.
+    int dBeginRows(int64_t n, int digitalCount);
+    void vSetTimes(std::vector<double>&& times) { *times_ = std::move(times); }
+    void vAddAnalog(std::vector<double>&& row) {
+        analog_.push_back(std::make_shared<std::vector<double>>(std::move(row)));
+    }
     // Keeps only the first n samples (a file that held fewer rows than the
     // room made for them).
     void vShrink(int64_t n);

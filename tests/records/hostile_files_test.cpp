@@ -178,8 +178,10 @@ TEST_F(HostileFiles, ShapesOtherToolsWriteAreRead) {
         const char* record;
         std::string text, dat;
     } cases[] = {
-        {"bom.cff", bom + "--- file type: CFG ---\r\n" + cfg + "--- file type: DAT ASCII ---\r\n" + kThreeRows, ""},
-        {"nocolon.cff", "--- file type  CFG ---\r\n" + cfg + "--- file type  DAT ASCII ---\r\n" + kThreeRows, ""},
+        {"bom.cff",
+         bom + "--- file type: CFG ---\r\n" + cfg + "--- file type: DAT ASCII ---\r\n" + kThreeRows, ""},
+        {"nocolon.cff", "--- file type  CFG ---\r\n" + cfg + "--- file type  DAT ASCII ---\r\n" + kThreeRows,
+         ""},
         {"bom.cfg", bom + cfg, kThreeRows},
         {"lfcr.cfg", cfgText("ASCII", 3, "1000", "\n\r"), "1,0,1\n\r2,0,2\n\r3,0,3\n\r"},
         {"blank.cfg", cfg, "1,0,1\r\n\r\n2,0,2\r\n   \r\n3,0,3\r\n"}, // real files carry blank lines
@@ -205,7 +207,8 @@ TEST_F(HostileFiles, ANonFiniteTimeIsNoTime) {
         ASSERT_EQ(open("s.cfg"), 0);
         std::vector<double> v, t;
         EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1) << stamp;
-        EXPECT_EQ(sReadFailure(), dir.path("s.dat") + ": line 2 has no readable time stamp: \"2," + stamp + ",2\"");
+        EXPECT_EQ(sReadFailure(),
+                  dir.path("s.dat") + ": line 2 has no readable time stamp: \"2," + stamp + ",2\"");
     }
     // A rate so small that every time would be infinite times the record by
     // its stamps.
@@ -231,15 +234,20 @@ TEST_F(HostileFiles, EveryFailureNamesTheFileAndTheReason) {
         std::string reason;
     } cases[] = {
         {"missing.cfg", cfg, "missing.dat: missing (the data file of " + dir.path("missing.cfg") + ")"},
-        {"folder.cfg", cfg, "folder.dat: is a folder, not a file (the data file of " + dir.path("folder.cfg") + ")"},
-        {"zero.cfg", cfg, "zero.dat: is a device, not a regular file (the data file of " + dir.path("zero.cfg") + ")"},
+        {"folder.cfg", cfg,
+         "folder.dat: is a folder, not a file (the data file of " + dir.path("folder.cfg") + ")"},
+        {"zero.cfg", cfg,
+         "zero.dat: is a device, not a regular file (the data file of " + dir.path("zero.cfg") + ")"},
         {"dir.cfg", "", "dir.cfg: is a folder, not a file"},
         {"none.osc", "", "none.osc: missing"},
-        {"bad.cff", "--- file type: CFG ---\r\nSTA\r\n", "bad.cff: has no \"--- file type: DAT ---\" section after its CFG section"},
+        {"bad.cff", "--- file type: CFG ---\r\nSTA\r\n",
+         "bad.cff: has no \"--- file type: DAT ---\" section after its CFG section"},
         {"text.cfg", "a letter, not a record\r\n", "text.cfg: ends before its channel count line (line 2)"},
         {"empty.cfg", "\xEF\xBB\xBF", "empty.cfg: ends before its station line (line 1)"},
-        {"neg.cfg", "STA,DEV,1999\r\n-1,-1A,0D\r\n", "neg.cfg: line 2: negative channel counts \"-1,-1A,0D\""},
-        {"bad.osc", "not a record, but long enough for a header", "bad.osc: is not a Qor record (no \"OSC\" tag in its header)"},
+        {"neg.cfg", "STA,DEV,1999\r\n-1,-1A,0D\r\n",
+         "neg.cfg: line 2: negative channel counts \"-1,-1A,0D\""},
+        {"bad.osc", "not a record, but long enough for a header",
+         "bad.osc: is not a Qor record (no \"OSC\" tag in its header)"},
     };
     for (const Case& c : cases) {
         if (!c.text.empty()) dir.write(c.record, c.text);
