@@ -142,14 +142,13 @@ TEST_F(OscTool, WarningsAndReasonsOnStandardError) {
     dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,3",
                                   "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
     dir.write("r.dat", "1,0,7\r\n");
-    const ToolRun cut = run("csv '" + dir.path("r.cfg") + "'", true);
+    const ToolRun cut = run("csv '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(cut.status, 0);
-    EXPECT_EQ(cut.out, "osctool: warning: " + dir.path("r.dat") +
-                           " holds 1 of 3 samples\n"
-                           "time_us,IA\r\n1000,7\r\n");
-    const ToolRun missing = run("info '" + dir.path("none.cfg") + "'", true);
+    EXPECT_EQ(cut.out, "time_us,IA\r\n1000,7\r\n");
+    EXPECT_EQ(cut.err, "osctool: warning: " + dir.path("r.dat") + " holds 1 of 3 samples\n");
+    const ToolRun missing = run("info '" + dir.path("none.cfg") + "'");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.out, "osctool: " + dir.path("none.cfg") + ": missing\n");
+    EXPECT_EQ(missing.err, "osctool: " + dir.path("none.cfg") + ": missing\n");
 }
 
 // 1900 digital channels of 65535 samples in a 7.6 KB record: the rows are
