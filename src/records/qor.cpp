@@ -142,13 +142,11 @@ bool bBuscarDescripcion(const Descripciones& x, int signal, DigitalHead& channel
 // What the description requests need of the open record: its header, the
 // signal of each initial event entry, the descriptor of each analogue block
 // present and the descriptions of its ".DIG" file. Built once per version of
-// the record and of its ".DIG" (a window asks for every channel's
-// description in turn).
+// the record, when it is selected or changes (a window asks for every
+// channel's description in turn).
 struct IndiceQor {
     bool construido = false, usable = false;
     int64_t mtimeNs = 0, size = -1;
-    std::string rutaDig; // found once per version of the record
-    RecordFileKey dig;
     QorHeader h;
     std::vector<int> senales;          // at most D, in table order
     std::vector<QorAnalogue> bloques;  // at most A, in file order
@@ -158,16 +156,11 @@ struct IndiceQor {
 };
 IndiceQor mIndice;
 
-// The ".DIG" descriptions of the current record, read again when the file
-// changed.
+// The ".DIG" descriptions of the current record.
 void vDescripciones(IndiceQor& x) {
-    if (!x.construido) x.rutaDig = sQorCompanionPath(msFileDatosQor, ".DIG");
-    RecordFileKey key;
-    if (!bRecordFileKey(x.rutaDig, key)) key = RecordFileKey{};
-    if (key == x.dig && x.construido) return;
-    x.dig = key;
     std::string text, reason;
-    x.descripciones = bReadSmallFile(x.rutaDig, text, reason) ? dLeerDescripciones(text) : Descripciones{};
+    const std::string path = sQorCompanionPath(msFileDatosQor, ".DIG");
+    x.descripciones = bReadSmallFile(path, text, reason) ? dLeerDescripciones(text) : Descripciones{};
     x.descripciones.texto = std::move(text);
 }
 
@@ -200,10 +193,7 @@ int dIndice() {
         return -1;
     }
     IndiceQor& x = mIndice;
-    if (x.construido && x.mtimeNs == now.mtimeNs && x.size == now.size) {
-        vDescripciones(x);
-        return x.usable ? 0 : -1;
-    }
+    if (x.construido && x.mtimeNs == now.mtimeNs && x.size == now.size) return x.usable ? 0 : -1;
     x = IndiceQor{};
     x.mtimeNs = now.mtimeNs;
     x.size = now.size;
@@ -336,9 +326,9 @@ int dDecodificar(const RecordFileKey& key) {
         explicit Progreso(const std::string& path) { vProgressBegin(path); }
         ~Progreso() { vProgressEnd(); }
     } progreso(msFileDatosQor);
-    std::vector<double> fila;
-    fila.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) fila.push_back(double((i + 1) * int64_t(x.h.samplePeriod)));
+    // Each row is made and filled at once, while it is in the cache.
+    std::vector<double> fila(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) fila[size_t(i)] = double((i + 1) * int64_t(x.h.samplePeriod));
     mStoreQor.vSetTimes(std::move(fila));
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
     if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
@@ -348,9 +338,9 @@ int dDecodificar(const RecordFileKey& key) {
         if (!mfFileDatosQor.bReadAll(muestras.data(), 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
         const double k = fFactorMuestra(x.bloques[size_t(c)]);
         const unsigned char* s = muestras.data();
-        fila.clear();
-        fila.reserve(size_t(n));
-        for (int64_t i = 0; i < n; ++i) fila.push_back(double(int16_t(u16(s + 2 * i))) * k);
+        fila.resize(size_t(n));
+        double* row = fila.data();
+        for (int64_t i = 0; i < n; ++i) row[i] = double(int16_t(u16(s + 2 * i))) * k;
         mStoreQor.vAddAnalog(std::move(fila));
     }
     mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);

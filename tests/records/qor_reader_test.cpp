@@ -476,7 +476,7 @@ TEST_F(QorTest, EveryChannelIsNamedFromOneReadingOfALargeDig) {
     std::string dig;
     for (int s = 1; s <= 65535; ++s)
         dig += "\"" + std::to_string(s) + ",Signal " + std::to_string(s) + "\"\r\n";
-    const std::string digPath = write("big.DIG", dig);
+    write("big.DIG", dig);
     GeneralHead h;
     ASSERT_EQ(open(write("big.osc", o.bytes()), h), 0);
     for (int c = 1; c <= 65535; ++c) {
@@ -484,10 +484,9 @@ TEST_F(QorTest, EveryChannelIsNamedFromOneReadingOfALargeDig) {
         ASSERT_EQ(dReadDigitalHead(c, h, d), 0);
         ASSERT_STREQ(d.name, ("Signal " + std::to_string((c - 1) % 255 + 1)).c_str()) << c;
     }
-    // An edited .DIG is read again.
+    // An edited .DIG is read when the record is selected again.
     write("big.DIG", "\"1,Breaker\"\r\n");
-    struct timeval tv[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimes(digPath.c_str(), tv), 0);
+    ASSERT_EQ(open(dir.string() + "/big.osc", h), 0);
     DigitalHead d;
     ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
     EXPECT_STREQ(d.name, "Breaker");
