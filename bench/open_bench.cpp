@@ -23,6 +23,7 @@
 #include "graph/grafico.h"
 #include "ui/render.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
 
 namespace {

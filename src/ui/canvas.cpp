@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "internal.h"
+#include "impl/engine.h"
 
 namespace uiimpl {
 
@@ -97,16 +97,6 @@ int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb) {
     QPainter* p = c->begin();
     p->setBrush(fillRgb == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(fillRgb)));
     p->drawEllipse(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
-    c->end();
-    return 0;
-}
-
-int uiCanvasText(int panel, int control, int x, int y, const std::string& text) {
-    CanvasWidget* c = canvasOf(panel, control);
-    if (!c) return -1;
-    QPainter* p = c->begin();
-    p->drawText(QRect(x, y, std::max(1, c->width() - x), std::max(1, c->height() - y)),
-                Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
     c->end();
     return 0;
 }

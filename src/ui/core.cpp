@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "graph_widget.h"
-#include "internal.h"
-#include "panel_frame.h"
+#include "impl/engine.h"
+#include "impl/graph_widget.h"
+#include "impl/panel_frame.h"
 
 namespace uiimpl {
 
@@ -48,7 +48,6 @@ int dispatch(int panel, int control, int event, int data1, int data2) {
         Panel* p = panelOf(panel);
         if (!p) return 0;
         name = p->callback;
-        data = p->callbackData;
     } else {
         Control* c = ctrlOf(panel, control);
         if (!c) return 0;

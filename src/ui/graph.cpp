@@ -1,6 +1,6 @@
 // The graph control's public operations: plots, axes and cursors.
-#include "graph_widget.h"
-#include "internal.h"
+#include "impl/engine.h"
+#include "impl/graph_widget.h"
 
 using namespace uiimpl;
 

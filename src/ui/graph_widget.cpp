@@ -1,4 +1,4 @@
-#include "graph_widget.h"
+#include "impl/graph_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "internal.h"
+#include "impl/engine.h"
 
 namespace uiimpl {
 

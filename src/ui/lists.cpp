@@ -6,15 +6,16 @@
 
 #include <cstdio>
 
-#include "internal.h"
+#include "impl/engine.h"
 
 namespace uiimpl {
 
 void applyListItems(Control& c) {
+    const ListValue& l = *c.as<ListValue>();
     if (auto* combo = qobject_cast<QComboBox*>(c.widget.data())) {
         const QSignalBlocker block(combo);
         combo->clear();
-        for (const ListItem& item : c.items) {
+        for (const ListItem& item : l.items) {
             int rgb;
             const std::string text = stripColor(item.label, rgb);
             combo->addItem(QString::fromStdString(text));
@@ -22,19 +23,19 @@ void applyListItems(Control& c) {
         }
         if (c.kind == UI_CTRL_COMBO) {
             combo->setCurrentIndex(-1);
-            combo->setEditText(QString::fromStdString(c.text));
+            combo->setEditText(QString::fromStdString(l.text));
         } else {
-            combo->setCurrentIndex(c.current);
+            combo->setCurrentIndex(l.current);
         }
     } else if (auto* list = qobject_cast<QListWidget*>(c.widget.data())) {
         const QSignalBlocker block(list);
         list->clear();
-        for (const ListItem& item : c.items) {
+        for (const ListItem& item : l.items) {
             int rgb;
             auto* row = new QListWidgetItem(QString::fromStdString(stripColor(item.label, rgb)), list);
             if (rgb >= 0) row->setForeground(toQColor(rgb));
         }
-        list->setCurrentRow(c.current);
+        list->setCurrentRow(l.current);
     }
 }
 
@@ -44,15 +45,19 @@ using namespace uiimpl;
 
 namespace {
 
+// Rings, list boxes and combo boxes.
 Control* listOf(int panel, int control) {
     Control* c = ctrlOf(panel, control);
-    if (!c || (c->kind != UI_CTRL_RING && c->kind != UI_CTRL_LISTBOX && c->kind != UI_CTRL_COMBO))
-        return nullptr;
-    return c;
+    return c && c->as<ListValue>() ? c : nullptr;
 }
 
-bool validIndex(const Control& c, int index) {
-    return index >= 0 && index < static_cast<int>(c.items.size());
+ListValue* itemsOf(int panel, int control) {
+    Control* c = listOf(panel, control);
+    return c ? c->as<ListValue>() : nullptr;
+}
+
+bool validIndex(const ListValue& l, int index) {
+    return index >= 0 && index < static_cast<int>(l.items.size());
 }
 
 } // namespace
@@ -64,79 +69,82 @@ std::string uiColorLabel(int rgb, const std::string& text) {
 }
 
 int uiListCount(int panel, int control) {
-    Control* c = listOf(panel, control);
-    return c ? static_cast<int>(c->items.size()) : -1;
+    ListValue* l = itemsOf(panel, control);
+    return l ? static_cast<int>(l->items.size()) : -1;
 }
 
 int uiListInsert(int panel, int control, int index, const std::string& label, int value) {
     Control* c = listOf(panel, control);
     if (!c) return -1;
-    const int count = static_cast<int>(c->items.size());
+    ListValue& l = *c->as<ListValue>();
+    const int count = static_cast<int>(l.items.size());
     if (index == -1) index = count;
     if (index < 0 || index > count) return -1;
-    c->items.insert(c->items.begin() + index, ListItem{label, value});
+    l.items.insert(l.items.begin() + index, ListItem{label, value});
     // Rings always show an item; elsewhere the selection stays on its item.
-    if (c->current >= index)
-        ++c->current;
-    else if (c->current < 0 && c->kind == UI_CTRL_RING)
-        c->current = 0;
+    if (l.current >= index)
+        ++l.current;
+    else if (l.current < 0 && c->kind == UI_CTRL_RING)
+        l.current = 0;
     applyListItems(*c);
     return 0;
 }
 
 int uiListReplace(int panel, int control, int index, const std::string& label, int value) {
     Control* c = listOf(panel, control);
-    if (!c || !validIndex(*c, index)) return -1;
-    c->items[index] = ListItem{label, value};
+    if (!c || !validIndex(*c->as<ListValue>(), index)) return -1;
+    c->as<ListValue>()->items[index] = ListItem{label, value};
     applyListItems(*c);
     return 0;
 }
 
 int uiListDelete(int panel, int control, int index, int count) {
     Control* c = listOf(panel, control);
-    if (!c || !validIndex(*c, index)) return -1;
-    const int available = static_cast<int>(c->items.size()) - index;
+    if (!c || !validIndex(*c->as<ListValue>(), index)) return -1;
+    ListValue& l = *c->as<ListValue>();
+    const int available = static_cast<int>(l.items.size()) - index;
     if (count == -1) count = available;
     if (count < 0 || count > available) return -1;
-    c->items.erase(c->items.begin() + index, c->items.begin() + index + count);
-    if (c->current >= index + count)
-        c->current -= count;
-    else if (c->current >= index)
-        c->current = c->items.empty() ? -1 : std::min(index, static_cast<int>(c->items.size()) - 1);
+    l.items.erase(l.items.begin() + index, l.items.begin() + index + count);
+    if (l.current >= index + count)
+        l.current -= count;
+    else if (l.current >= index)
+        l.current = l.items.empty() ? -1 : std::min(index, static_cast<int>(l.items.size()) - 1);
     applyListItems(*c);
     return 0;
 }
 
 std::string uiListLabel(int panel, int control, int index) {
-    Control* c = listOf(panel, control);
-    return c && validIndex(*c, index) ? c->items[index].label : std::string();
+    ListValue* l = itemsOf(panel, control);
+    return l && validIndex(*l, index) ? l->items[index].label : std::string();
 }
 
 int uiListValue(int panel, int control, int index) {
-    Control* c = listOf(panel, control);
-    return c && validIndex(*c, index) ? c->items[index].value : 0;
+    ListValue* l = itemsOf(panel, control);
+    return l && validIndex(*l, index) ? l->items[index].value : 0;
 }
 
 int uiListIndexOfValue(int panel, int control, int value) {
-    Control* c = listOf(panel, control);
-    if (!c) return -1;
-    for (std::size_t i = 0; i < c->items.size(); ++i)
-        if (c->items[i].value == value) return static_cast<int>(i);
+    ListValue* l = itemsOf(panel, control);
+    if (!l) return -1;
+    for (std::size_t i = 0; i < l->items.size(); ++i)
+        if (l->items[i].value == value) return static_cast<int>(i);
     return -1;
 }
 
 int uiListCurrentIndex(int panel, int control) {
-    Control* c = listOf(panel, control);
-    return c && validIndex(*c, c->current) ? c->current : -1;
+    ListValue* l = itemsOf(panel, control);
+    return l && validIndex(*l, l->current) ? l->current : -1;
 }
 
 int uiListSetCurrentIndex(int panel, int control, int index) {
     Control* c = listOf(panel, control);
-    if (!c || !validIndex(*c, index)) return -1;
-    c->current = index;
+    if (!c || !validIndex(*c->as<ListValue>(), index)) return -1;
+    ListValue& l = *c->as<ListValue>();
+    l.current = index;
     if (c->kind == UI_CTRL_COMBO) {
         int rgb;
-        c->text = stripColor(c->items[index].label, rgb);
+        l.text = stripColor(l.items[index].label, rgb);
     }
     applyListItems(*c);
     return 0;

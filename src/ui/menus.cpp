@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "internal.h"
-#include "panel_frame.h"
+#include "impl/engine.h"
+#include "impl/panel_frame.h"
 
 namespace uiimpl {
 

@@ -1,4 +1,4 @@
-#include "panel_frame.h"
+#include "impl/panel_frame.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "internal.h"
+#include "impl/engine.h"
 
 namespace uiimpl {
 

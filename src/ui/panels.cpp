@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "internal.h"
-#include "panel_frame.h"
+#include "impl/engine.h"
+#include "impl/panel_frame.h"
 
 namespace uiimpl {
 
@@ -197,7 +197,6 @@ int uiDuplicatePanel(int source, int parent, const std::string& title, int top, 
     if (handle < 0) return -1;
     src = panelOf(source);
     Panel* dst = panelOf(handle);
-    dst->callbackData = src->callbackData;
     for (int id : src->order) copyControlState(*src->controls.at(id), *dst->controls.at(id));
     return handle;
 }
@@ -384,14 +383,6 @@ int uiSetPanelScrollable(int panel, bool scrollable) {
     if (!p) return -1;
     p->scrollable = scrollable;
     p->frame->setScrollable(scrollable);
-    return 0;
-}
-
-int uiSetPanelCallback(int panel, const std::string& callbackName, void* callbackData) {
-    Panel* p = panelOf(panel);
-    if (!p) return -1;
-    p->callback = callbackName;
-    p->callbackData = callbackData;
     return 0;
 }
 

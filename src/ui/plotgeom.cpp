@@ -1,4 +1,4 @@
-#include "plotgeom.h"
+#include "impl/plotgeom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "internal.h"
-#include "panel_frame.h"
+#include "impl/engine.h"
+#include "impl/panel_frame.h"
 
 namespace uiimpl {
 

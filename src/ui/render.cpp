@@ -1,9 +1,9 @@
-#include "ui/render.h"
+#include "render.h"
 
 #include <QPixmap>
 
-#include "internal.h"
-#include "panel_frame.h"
+#include "impl/engine.h"
+#include "impl/panel_frame.h"
 
 int uiRenderPanel(int panel) {
     uiimpl::Panel* p = uiimpl::panelOf(panel);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "internal.h"
-#include "table_model.h"
+#include "impl/engine.h"
+#include "impl/table_model.h"
 
 namespace uiimpl {
 
@@ -82,10 +82,11 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void createTableView(Panel& p, Control& c) {
     auto* view = new QTableView(p.content());
-    view->setModel(c.table.get());
+    TableModel* model = c.as<TableValue>()->model.get();
+    view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int col = 1; col <= c.table->columns(); ++col)
-        if (c.table->columnWidth(col) > 0) view->setColumnWidth(col - 1, c.table->columnWidth(col));
+    for (int col = 1; col <= model->columns(); ++col)
+        if (model->columnWidth(col) > 0) view->setColumnWidth(col - 1, model->columnWidth(col));
     view->setProperty("uiControl", c.id);
     c.widget = view;
     applyLook(c);
@@ -99,7 +100,7 @@ namespace {
 
 TableModel* tableOf(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TABLE);
-    return c ? c->table.get() : nullptr;
+    return c ? c->as<TableValue>()->model.get() : nullptr;
 }
 
 int setCell(int panel, int control, int column, int row, const Cell& value) {
@@ -167,8 +168,9 @@ std::string uiTableGetColumnLabel(int panel, int control, int column) {
 
 int uiTableSetColumnWidth(int panel, int control, int column, int width) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TABLE);
-    if (!c || column < 1 || column > c->table->columns() || width < 0) return -1;
-    c->table->setColumnWidth(column, width);
+    TableModel* t = c ? c->as<TableValue>()->model.get() : nullptr;
+    if (!t || column < 1 || column > t->columns() || width < 0) return -1;
+    t->setColumnWidth(column, width);
     if (auto* view = qobject_cast<QTableView*>(c->widget.data())) view->setColumnWidth(column - 1, width);
     return 0;
 }

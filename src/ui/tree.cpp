@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "internal.h"
+#include "impl/engine.h"
 
 namespace uiimpl {
 
@@ -35,7 +35,11 @@ public:
 
     std::unordered_map<std::string, QTreeWidgetItem*> nodes;
     std::map<int, QIcon> images;
-    int quiet = 0; // > 0 while the program itself expands or collapses
+    int quiet = 0;        // > 0 while the program itself expands or collapses
+    std::string eventKey; // the node the last event was about
+    bool dragStarted = false;
+
+    bool multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
     QTreeWidgetItem* node(const std::string& key) const {
         auto it = nodes.find(key);
@@ -55,9 +59,8 @@ public:
     }
     // Runs a node event: remembers the node for uiTreeEventKey, then calls back.
     void fire(int event, QTreeWidgetItem* item, int button, int modifiers) {
-        Control* c = ctrlOf(panel_, control_);
-        if (!c || !item) return;
-        c->treeEventKey = keyOf(item);
+        if (!item) return;
+        eventKey = keyOf(item);
         dispatch(panel_, control_, event, button, modifiers);
     }
 
@@ -69,7 +72,7 @@ protected:
             auto* me = static_cast<QMouseEvent*>(e);
             pressItem_ = itemAt(me->position().toPoint());
             pressPos_ = me->position().toPoint();
-            if (Control* c = ctrlOf(panel_, control_)) c->treeDragStarted = false;
+            dragStarted = false;
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -99,15 +102,13 @@ protected:
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
-            Control* c = ctrlOf(panel_, control_);
-            if (!c) break;
-            if ((me->buttons() & Qt::LeftButton) && pressItem_ && !c->treeDragStarted &&
+            if ((me->buttons() & Qt::LeftButton) && pressItem_ && !dragStarted &&
                 (me->position().toPoint() - pressPos_).manhattanLength() >=
                     QApplication::startDragDistance()) {
-                c->treeDragStarted = true;
+                dragStarted = true;
                 fire(UI_EVENT_DRAG_BEGIN, pressItem_, 1, toUiModifiers(me->modifiers()));
-                c = ctrlOf(panel_, control_);
             }
+            Control* c = ctrlOf(panel_, control_);
             if (c && c->mouseMs >= 0) {
                 const long long now = nowMs();
                 if (c->mouseMs == 0 || now - c->lastMoveMs >= c->mouseMs) {
@@ -152,11 +153,15 @@ void setExpandedQuietly(TreeWidget* t, QTreeWidgetItem* item, bool expanded) {
 
 } // namespace
 
-void createTreeWidget(Panel& p, Control& c) {
+QWidget* newTreeWidget(Panel& p, Control& c, bool multiSelect) {
     auto* tree = new TreeWidget(p.handle, c.id, p.content());
-    tree->setSelectionMode(c.treeMultiSelect ? QAbstractItemView::ExtendedSelection
-                                             : QAbstractItemView::SingleSelection);
-    c.widget = tree;
+    tree->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
+    return tree;
+}
+
+bool treeMultiSelect(const Control& c) {
+    return static_cast<const TreeWidget*>(c.widget.data())->multiSelect();
 }
 
 } // namespace uiimpl
@@ -285,14 +290,6 @@ int uiTreeSetColumnText(int panel, int control, const std::string& key, int colu
     return 0;
 }
 
-int uiTreeSetImage(int panel, int control, const std::string& key, int image) {
-    TreeWidget* t = treeOf(panel, control);
-    QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-    if (!item) return -1;
-    t->setImage(item, image);
-    return 0;
-}
-
 int uiTreeImage(int panel, int control, const std::string& key) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     return item ? item->data(0, kImageRole).toInt() : -1;
@@ -390,7 +387,6 @@ std::vector<std::string> uiTreeSelectedKeys(int panel, int control) {
 int uiTreeSetMultiSelect(int panel, int control, bool on) {
     TreeWidget* t = treeOf(panel, control);
     if (!t) return -1;
-    ctrlOf(panel, control)->treeMultiSelect = on;
     t->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     return 0;
 }
@@ -449,8 +445,8 @@ int uiTreeSetReportView(int panel, int control, bool report) {
 }
 
 std::string uiTreeEventKey(int panel, int control) {
-    Control* c = ctrlOf(panel, control, UI_CTRL_TREE);
-    return c ? c->treeEventKey : std::string();
+    TreeWidget* t = treeOf(panel, control);
+    return t ? t->eventKey : std::string();
 }
 
 int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button,
@@ -462,7 +458,7 @@ int uiSimulateTreeEvent(int panel, int control, int event, const std::string& ke
     case UI_EVENT_LEFT_CLICK:
     case UI_EVENT_RIGHT_CLICK:
     case UI_EVENT_LEFT_DOUBLE_CLICK:
-        if (!(modifiers & UI_MOD_CTRL) || !ctrlOf(panel, control)->treeMultiSelect) t->clearSelection();
+        if (!(modifiers & UI_MOD_CTRL) || !t->multiSelect()) t->clearSelection();
         t->setCurrentItem(item, 0, QItemSelectionModel::Select);
         break;
     case UI_EVENT_EXPAND:

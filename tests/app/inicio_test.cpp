@@ -15,6 +15,7 @@
 #include "graph/iconos.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "config/config.h"
 #include "config/program_folder.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 
 #include <gtest/gtest.h>
 

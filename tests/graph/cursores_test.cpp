@@ -8,6 +8,7 @@
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "phasors/frecuencia.h"
+#include "ui/ui_testing.h"
 
 #include <cmath>
 #include <string>

@@ -13,6 +13,7 @@
 #include "records/comtrade_fixture.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
 #include "workspace/ventana.h"
 

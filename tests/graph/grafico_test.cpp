@@ -3,6 +3,7 @@
 #include "graph/entorno_grafico.h"
 
 #include "graph/tiempo.h"
+#include "ui/ui_testing.h"
 #include "workspace/barras.h"
 
 #include <algorithm>

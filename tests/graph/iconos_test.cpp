@@ -7,6 +7,7 @@
 #include "config/language.h"
 #include "graph/cursores.h"
 #include "graph/zoom.h"
+#include "ui/ui_testing.h"
 
 #include <set>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "graph/grafico.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 
 #include <cmath>
 

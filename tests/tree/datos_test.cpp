@@ -3,6 +3,7 @@
 #include "graph/entorno_grafico.h"
 
 #include "tree/seleccion.h"
+#include "ui/ui_testing.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "ui/plotgeom.h"
+#include "ui/impl/plotgeom.h"
 
 using namespace uigeom;
 

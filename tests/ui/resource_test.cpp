@@ -1,7 +1,7 @@
 // The panel resource format: what it reads, and the lines it refuses.
 #include <gtest/gtest.h>
 
-#include "ui/resource.h"
+#include "ui/impl/resource.h"
 
 TEST(Resource, ReadsPanelsControlsAndMenus) {
     const std::string text = R"(# comment

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 
 inline void ensureUi() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

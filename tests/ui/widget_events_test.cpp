@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "ui/internal.h"
-#include "ui/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 #include "ui_fixture.h"
 
 namespace {

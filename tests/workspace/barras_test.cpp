@@ -8,6 +8,7 @@
 #include "config/language.h"
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
+#include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/tiempo.h"
+#include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
 
 namespace {

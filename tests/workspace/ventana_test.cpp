@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "tree/datos.h"
+#include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Engine internals shared by the src/ui sources: the handle tables and the
-// Qt widgets behind them. Nothing outside src/ui includes this.
+// Qt widgets behind them. Only the engine and its tests include this.
 #pragma once
 
 #include <QColor>
@@ -10,10 +10,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "../ui.h"
+#include "../ui_testing.h"
 #include "resource.h"
-#include "ui.h"
 
 class QLabel;
 class QTimer;
@@ -35,6 +37,47 @@ struct ListItem {
     int value = 0;
 };
 
+// What a control kind keeps beside its widget; the kind table (kinds.cpp)
+// says which one each kind holds. Graphs, canvases and trees keep theirs in
+// the widget.
+struct NumberValue { // numeric fields
+    double value = 0.0;
+    bool isDouble = false;
+    int precision = -1; // -1: 0 for integers, 2 for doubles
+    double increment = 1.0;
+    double min = -1e15, max = 1e15;
+    bool indicator = false;
+};
+struct TextValue { // strings, text boxes, messages; pictures: the image path
+    std::string text;
+};
+struct ButtonValue { // command and toggle buttons, check boxes
+    bool on = false;
+    std::string image;
+};
+struct ListValue { // rings, list boxes, combo boxes
+    std::vector<ListItem> items;
+    int current = -1;
+    std::string text; // combo boxes: the text typed or chosen
+};
+struct TableValue {
+    std::unique_ptr<TableModel> model;
+};
+struct TimerValue {
+    QTimer* timer = nullptr;
+    int interval = 1000;
+    bool enabled = true;
+};
+struct ScrollValue {
+    int value = 0, min = 0, max = 100, pageSize = 10;
+};
+struct TabValue {
+    int shown = 0;          // index of the page shown
+    std::vector<int> pages; // page panel handles
+};
+using KindValue = std::variant<std::monostate, NumberValue, TextValue, ButtonValue, ListValue, TableValue,
+                               TimerValue, ScrollValue, TabValue>;
+
 struct Control {
     int id = 0;
     UiCtrlKind kind = UI_CTRL_NONE;
@@ -53,39 +96,21 @@ struct Control {
     int mouseMs = -1; // -1: no mouse-move / button-up events
     long long lastMoveMs = 0;
     UiPointer pointer = UI_POINTER_DEFAULT;
-
-    // Numeric.
-    double number = 0.0;
-    bool isDouble = false;
-    int precision = -1; // -1: 0 for integers, 2 for doubles
-    double increment = 1.0;
-    double rangeMin = -1e15, rangeMax = 1e15;
-    bool indicator = false;
-    // Texts, images.
-    std::string text;
-    std::string image;
-    // Rings, lists, combos.
-    std::vector<ListItem> items;
-    int current = -1;
-    // Tables.
-    std::unique_ptr<TableModel> table;
-    // Timers.
-    int interval = 1000;
-    bool enabled = true;
-    QTimer* timer = nullptr;
-    // Scroll bars.
-    int scrollMin = 0, scrollMax = 100, pageSize = 10;
-    // Tabs: page panel handles.
-    std::vector<int> pages;
-    // Trees.
-    std::string treeEventKey;
-    bool treeMultiSelect = false;
-    bool treeDragStarted = false;
+    KindValue value;
 
     QPointer<QWidget> widget;     // the control itself (null for hidden tables and timers)
     QPointer<QLabel> labelWidget; // caption shown above it, when any
 
     ~Control();
+    // The kind's value, or null when the control keeps another.
+    template <class T>
+    T* as() {
+        return std::get_if<T>(&value);
+    }
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&value);
+    }
     GraphWidget* graph() const;
     CanvasWidget* canvas() const;
 };
@@ -102,8 +127,7 @@ struct Panel {
     bool resizable = true;
     bool scrollable = false;
     bool visible = false;
-    std::string callback;
-    void* callbackData = nullptr;
+    std::string callback; // panel callbacks get no data
     int menuBar = 0;
     UiPointer pointer = UI_POINTER_DEFAULT;
     std::map<int, std::unique_ptr<Control>> controls;
@@ -187,6 +211,22 @@ std::string stripColor(const std::string& label, int& rgb);
 // Absolute path of an image or resource beside the program.
 std::string programPath(const std::string& path);
 
+// How one control kind is made, shown and described (kinds.cpp).
+struct ControlKind {
+    int height, width; // default size
+    bool captionAbove; // the label stands above the control
+    // Makes the kind's value and widget from a description; false when a
+    // part it names (a tab page) is missing.
+    bool (*build)(Panel& p, Control& c, const uires::Control& def, const uires::File* file);
+    // Shows the kept value on the widget.
+    void (*show)(Control& c);
+    // Writes the kept value into a description (copies of panels).
+    void (*describe)(const Control& c, uires::Control& def);
+};
+const ControlKind& controlKind(UiCtrlKind kind);
+// Decimals a numeric field shows.
+int shownDecimals(const NumberValue& n);
+
 // Builds controls and panels (panels.cpp, controls.cpp).
 int buildPanel(int parent, const uires::Panel& def, const uires::File* file, const std::string& fileName);
 Control* addControl(Panel& p, const uires::Control& def, const uires::File* file);
@@ -201,8 +241,11 @@ void attachMenuBar(Panel& p, MenuBar& bar);
 void discardMenuBarsOf(int panel);
 void stopTimers(Panel& p);
 void createTableView(Panel& p, Control& c);
-void createTreeWidget(Panel& p, Control& c);
+QWidget* newTreeWidget(Panel& p, Control& c, bool multiSelect);
+bool treeMultiSelect(const Control& c);
 void applyListItems(Control& c);
+// Adds an empty page to a tab control; its panel handle or -1.
+int addTabPage(int panel, int control, const std::string& label);
 
 // Pop-up scripting (popups.cpp).
 bool scriptTake(std::string& answer);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui.h"
+#include "../ui_controls.h"
 
 namespace uires {
 

@@ -1,0 +1,83 @@
+// Graph controls (plots, axes, cursors) and canvas controls (free drawing).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui_core.h"
+
+using UiArray = std::shared_ptr<const std::vector<double>>;
+
+enum UiLineStyle {
+    UI_LINE_SOLID = 0,
+    UI_LINE_DASH,
+    UI_LINE_DOT,
+    UI_LINE_DASH_DOT,
+    UI_LINE_DASH_DOT_DOT,
+};
+enum UiAxis { UI_AXIS_X = 0, UI_AXIS_Y = 1 };
+inline constexpr int UI_CURSORS = 5; // cursors are numbered 1..5
+
+// Plots y against x (same length; x non-decreasing) as one trace; the arrays are
+// shared, never copied. Plot handle (> 0) or -1.
+int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle style = UI_LINE_SOLID,
+             int thickness = 1);
+// Convenience form that takes the arrays over.
+int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb,
+             UiLineStyle style = UI_LINE_SOLID, int thickness = 1);
+// Straight line between two data points. Plot handle or -1.
+int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
+               UiLineStyle style = UI_LINE_SOLID);
+// Rectangle between two data corners, border `rgb`, fill (UI_TRANSPARENT: none). Plot handle or -1.
+int uiPlotRect(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
+               int fillRgb = UI_TRANSPARENT);
+// Replaces a trace's arrays keeping its handle and attributes. 0 / -1.
+int uiSetPlotData(int panel, int control, int plot, UiArray x, UiArray y);
+// Deletes one plot; plot -1 deletes all. 0 / -1.
+int uiDeletePlot(int panel, int control, int plot);
+// The arrays of a plot exactly as plotted (lines/rectangles: their two corners). 0 / -1.
+int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y);
+// Handles of the graph's plots in drawing order.
+int uiSetPlotColor(int panel, int control, int plot, int rgb);
+int uiGetPlotColor(int panel, int control, int plot);
+int uiSetPlotStyle(int panel, int control, int plot, UiLineStyle style);
+int uiSetPlotThickness(int panel, int control, int plot, int thickness);
+int uiSetPlotVisible(int panel, int control, int plot, bool visible);
+bool uiIsPlotVisible(int panel, int control, int plot);
+
+// Fixes an axis to [minimum, maximum], or lets it follow the visible plots (autoscale).
+int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double minimum = 0.0,
+                   double maximum = 0.0);
+// The range the axis shows now. 0 / -1.
+int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum);
+// Shows or hides an axis's numeric labels (the plotting area grows without them).
+int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible);
+// Background of the plotting area.
+int uiSetPlotAreaColor(int panel, int control, int rgb);
+int uiGetPlotAreaColor(int panel, int control);
+// Plotting area in pixels relative to the control (for mouse-to-data mapping).
+UiRect uiGetPlotArea(int panel, int control);
+
+// Cursors 1..5: vertical lines at x (y is kept for the crossing mark).
+int uiSetCursorPos(int panel, int control, int cursor, double x, double y);
+int uiGetCursorPos(int panel, int control, int cursor, double& x, double& y);
+// Colour; UI_TRANSPARENT hides the cursor.
+int uiSetCursorColor(int panel, int control, int cursor, int rgb);
+int uiGetCursorColor(int panel, int control, int cursor);
+// A movable cursor follows the mouse while the left button is held in the
+// plotting area (raising VALUE_CHANGED).
+int uiSetCursorMovable(int panel, int control, int cursor, bool movable);
+bool uiIsCursorMovable(int panel, int control, int cursor);
+// The cursor that keyboard and mouse act on first.
+int uiSetActiveCursor(int panel, int control, int cursor);
+
+// ---------------------------------------------------------------------------
+// Canvas (pixel coordinates relative to the control)
+// ---------------------------------------------------------------------------
+
+int uiCanvasClear(int panel, int control);
+// Pen used by the drawing calls below.
+int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style);
+int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1);
+// Oval inside the rectangle; filled with `fillRgb` unless UI_TRANSPARENT.
+int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb = UI_TRANSPARENT);

@@ -1,0 +1,111 @@
+// What only tests (and the benchmarks) use: driving the engine as a user
+// would, answering pop-ups by script, and reading back state the program
+// itself never reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui_core.h"
+#include "ui_graph.h"
+
+// ---------------------------------------------------------------------------
+// Simulated user actions
+// ---------------------------------------------------------------------------
+
+// Calls the callback of a control (control 0: of the panel) as the engine would; its result, or 0.
+int uiSimulateEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+// Calls the callback of a menu item as choosing it would. 0 / -1.
+int uiSimulateMenuItem(int menuBar, int menuItem);
+// Feeds a mouse event (LEFT_CLICK, LEFT_DOUBLE_CLICK, RIGHT_CLICK, MOUSE_MOVE,
+// LEFT_BUTTON_UP) at control-relative pixel (x, y) through the graph control's
+// own mouse handling (movable cursors follow), then its callback. 0 / -1.
+int uiSimulateGraphMouse(int panel, int control, int event, int x, int y);
+// Fires a tree event for node `key` as a user action would (selection follows clicks). 0 / -1.
+int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button = 1,
+                        int modifiers = 0);
+// Pretends the mouse is at (x, y) relative to a panel or control, with
+// `buttons` and `modifiers` held; until uiScriptMouseOff. 0 / -1.
+int uiScriptMouse(int panel, int control, int x, int y, int buttons = 0, int modifiers = 0);
+// Back to the real mouse and keyboard.
+void uiScriptMouseOff();
+// Mouse buttons now held: bit 1 left, bit 2 right.
+int uiMouseButtons();
+// Keyboard modifiers now held (UI_MOD_*).
+int uiKeyModifiers();
+// True when there is no real display (offscreen/minimal platform): pop-ups never block.
+bool uiIsHeadless();
+
+// ---------------------------------------------------------------------------
+// Scripted pop-up answers
+// ---------------------------------------------------------------------------
+
+// Each pop-up except uiMessage takes the oldest queued answer instead of asking:
+//   uiChoice: the button number ("1"; out of range means Escape);
+//   uiPrompt: the text ("\x18" cancels);
+//   uiFileSelect / uiDirSelect: the path ("" cancels);
+//   uiPopupMenu: the item id ("0" none; dimmed or foreign items count as none);
+//   uiPopupPanel: a control id whose callback gets COMMIT, repeated while the panel stays open.
+// A cancellable progress dialog is cancelled by a "cancel" at the front of the queue.
+// uiMessage never blocks while answers are queued. With no answer and no
+// display: uiChoice gives enterButton, uiPopupPanel returns -1, the others cancel.
+void uiScriptPush(const std::string& answer);
+// Drops queued answers.
+void uiScriptClear();
+// Number of answers not consumed yet.
+int uiScriptPending();
+// Forgets the pop-ups shown so far (uiPopupLog).
+void uiClearPopupLog();
+// Text of the last uiMessage ("" when none).
+std::string uiLastMessage();
+
+// ---------------------------------------------------------------------------
+// Read-backs
+// ---------------------------------------------------------------------------
+
+// Panels: child panels in creation order (0: the top-level panels), resource
+// constant name ("" for copies and new panels), title bar shown.
+std::vector<int> uiChildPanels(int panel);
+std::string uiPanelName(int panel);
+bool uiPanelHasTitleBar(int panel);
+
+// Controls: id by resource constant name (-1 when none), pointer shape set,
+// dimmed, background colour, numeric precision and step, timer, tab pages.
+int uiControlId(int panel, const std::string& name);
+UiPointer uiGetCtrlPointer(int panel, int control);
+bool uiIsCtrlDimmed(int panel, int control);
+int uiGetCtrlBackColor(int panel, int control);
+int uiGetCtrlPrecision(int panel, int control);
+double uiGetCtrlIncrement(int panel, int control);
+int uiGetTimerInterval(int panel, int control);
+bool uiIsTimerEnabled(int panel, int control);
+int uiTabPageCount(int panel, int control);
+std::string uiGetTabPageLabel(int panel, int control, int index);
+// Lists: index of the first item with `value` (-1 none), current item index (-1 none).
+int uiListIndexOfValue(int panel, int control, int value);
+int uiListCurrentIndex(int panel, int control);
+
+// Tables.
+int uiTableColumns(int panel, int control);
+std::string uiTableGetColumnLabel(int panel, int control, int column);
+
+// Graphs: the plots in drawing order, a plot's point count (-1 unknown),
+// style and thickness, whether an axis scales itself, the active cursor.
+std::vector<int> uiGetPlots(int panel, int control);
+int uiGetPlotPointCount(int panel, int control, int plot);
+UiLineStyle uiGetPlotStyle(int panel, int control, int plot);
+int uiGetPlotThickness(int panel, int control, int plot);
+bool uiIsAxisAuto(int panel, int control, UiAxis axis);
+int uiGetActiveCursor(int panel, int control);
+
+// Trees: node count, parent key ("" for a root node or an unknown key), next
+// sibling key ("" none), current node key ("" none), all selected keys in
+// display order.
+int uiTreeCount(int panel, int control);
+std::string uiTreeParent(int panel, int control, const std::string& key);
+std::string uiTreeNextSibling(int panel, int control, const std::string& key);
+std::string uiTreeSelected(int panel, int control);
+std::vector<std::string> uiTreeSelectedKeys(int panel, int control);
+
+// Menus: whether a menu or item is dimmed.
+bool uiIsMenuDimmed(int menuBar, int id);

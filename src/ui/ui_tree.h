@@ -1,0 +1,58 @@
+// Tree controls: keyed nodes, shown as a tree or as a list view with columns.
+// Keys are unique within the control; "" as a key means the root.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum UiTreeRelation {
+    UI_TREE_LAST_CHILD = 0, // last child of the relative node
+    UI_TREE_FIRST_CHILD,    // first child of the relative node
+    UI_TREE_NEXT_SIBLING,   // right after the relative node
+};
+
+// Adds a node; relativeKey "" adds a root node (last or first by relation). 0 / -1 (key taken or relative
+// missing).
+int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRelation relation,
+              const std::string& key, const std::string& text, int image = -1);
+// Removes a node and all its descendants.
+int uiTreeRemove(int panel, int control, const std::string& key);
+// Removes every node.
+int uiTreeClear(int panel, int control);
+bool uiTreeExists(int panel, int control, const std::string& key);
+// Every key, depth first in display order.
+std::vector<std::string> uiTreeKeys(int panel, int control);
+// Children keys in order ("" lists the root nodes).
+std::vector<std::string> uiTreeChildren(int panel, int control, const std::string& key);
+// Next sibling key, or "".
+int uiTreeSetText(int panel, int control, const std::string& key, const std::string& text);
+std::string uiTreeText(int panel, int control, const std::string& key);
+// Renames a node's key (fails when the new key is taken).
+int uiTreeSetKey(int panel, int control, const std::string& key, const std::string& newKey);
+// Text in column `column` (from 1; column 0 is the node text) when the tree has columns.
+int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text);
+int uiTreeImage(int panel, int control, const std::string& key);
+int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded);
+bool uiTreeIsExpanded(int panel, int control, const std::string& key);
+int uiTreeSetColor(int panel, int control, const std::string& key, int rgb);
+int uiTreeColor(int panel, int control, const std::string& key);
+int uiTreeSetBold(int panel, int control, const std::string& key, bool bold);
+bool uiTreeIsBold(int panel, int control, const std::string& key);
+// Sorts a node's children by text ("" sorts the root nodes).
+int uiTreeSortChildren(int panel, int control, const std::string& key);
+// Makes a node the current (selected) one; "" clears the selection.
+int uiTreeSelect(int panel, int control, const std::string& key);
+// All selected keys in display order (several with multi-selection).
+int uiTreeSetMultiSelect(int panel, int control, bool on);
+// Expands the ancestors and scrolls the node into view.
+int uiTreeEnsureVisible(int panel, int control, const std::string& key);
+// Image `index` of the control's image list from a file.
+int uiTreeSetImageFile(int panel, int control, int index, const std::string& path);
+// Column headers (list view form); an empty list shows the plain tree.
+int uiTreeSetColumns(int panel, int control, const std::vector<std::string>& headers);
+int uiTreeSetColumnHeader(int panel, int control, int column, const std::string& header);
+int uiTreeSetColumnWidth(int panel, int control, int column, int width);
+// Shows the header and columns (report view) or only the node texts.
+int uiTreeSetReportView(int panel, int control, bool report);
+// Key of the node the last tree event of this control was about.
+std::string uiTreeEventKey(int panel, int control);
