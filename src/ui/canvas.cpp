@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "impl/engine.h"
+#include "ui/impl/engine.h"
 
 namespace uiimpl {
 

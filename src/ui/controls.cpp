@@ -1,6 +1,5 @@
 // Controls: creation from resource descriptions (through the kind table of
 // kinds.cpp), values, common attributes, timers, scroll bars and tabs.
-#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -10,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "impl/engine.h"
-#include "impl/graph_widget.h"
-#include "impl/panel_frame.h"
-#include "impl/table_model.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/graph_widget.h"
+#include "ui/impl/panel_frame.h"
+#include "ui/impl/table_model.h"
 
 namespace uiimpl {
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "impl/engine.h"
-#include "impl/graph_widget.h"
-#include "impl/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/graph_widget.h"
+#include "ui/impl/panel_frame.h"
 
 namespace uiimpl {
 

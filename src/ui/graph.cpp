@@ -1,6 +1,6 @@
 // The graph control's public operations: plots, axes and cursors.
-#include "impl/engine.h"
-#include "impl/graph_widget.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/graph_widget.h"
 
 using namespace uiimpl;
 

@@ -1,4 +1,4 @@
-#include "impl/graph_widget.h"
+#include "ui/impl/graph_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "impl/engine.h"
+#include "ui/impl/engine.h"
 
 namespace uiimpl {
 

@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "impl/engine.h"
-#include "impl/graph_widget.h"
-#include "impl/panel_frame.h"
-#include "impl/table_model.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/graph_widget.h"
+#include "ui/impl/panel_frame.h"
+#include "ui/impl/table_model.h"
 
 namespace uiimpl {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "impl/engine.h"
+#include "ui/impl/engine.h"
 
 namespace uiimpl {
 

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "impl/engine.h"
-#include "impl/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 
 namespace uiimpl {
 

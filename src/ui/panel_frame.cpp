@@ -1,4 +1,4 @@
-#include "impl/panel_frame.h"
+#include "ui/impl/panel_frame.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "impl/engine.h"
+#include "ui/impl/engine.h"
 
 namespace uiimpl {
 

@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "impl/engine.h"
-#include "impl/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 
 namespace uiimpl {
 

@@ -1,4 +1,4 @@
-#include "impl/plotgeom.h"
+#include "ui/impl/plotgeom.h"
 
 #include <algorithm>
 #include <cmath>

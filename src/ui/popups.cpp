@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "impl/engine.h"
-#include "impl/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 
 namespace uiimpl {
 

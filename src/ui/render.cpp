@@ -1,9 +1,9 @@
-#include "render.h"
+#include "ui/render.h"
 
 #include <QPixmap>
 
-#include "impl/engine.h"
-#include "impl/panel_frame.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 
 int uiRenderPanel(int panel) {
     uiimpl::Panel* p = uiimpl::panelOf(panel);

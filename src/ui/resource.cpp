@@ -76,7 +76,7 @@
 //
 // Anything not understood makes the whole file fail to load (the reason and
 // line number go to standard error): a half-read layout is worse than none.
-#include "impl/resource.h"
+#include "ui/impl/resource.h"
 
 #include <algorithm>
 #include <cctype>

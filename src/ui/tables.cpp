@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "impl/engine.h"
-#include "impl/table_model.h"
+#include "ui/impl/engine.h"
+#include "ui/impl/table_model.h"
 
 namespace uiimpl {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "impl/engine.h"
+#include "ui/impl/engine.h"
 
 namespace uiimpl {
 

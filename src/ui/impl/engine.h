@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "../ui.h"
-#include "../ui_testing.h"
-#include "resource.h"
+#include "ui/impl/resource.h"
+#include "ui/ui.h"
+#include "ui/ui_testing.h"
 
 class QLabel;
 class QTimer;

@@ -11,8 +11,8 @@ class QPainter;
 #include <memory>
 #include <vector>
 
-#include "../ui.h"
-#include "plotgeom.h"
+#include "ui/impl/plotgeom.h"
+#include "ui/ui.h"
 
 namespace uiimpl {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui_controls.h"
+#include "ui/ui_controls.h"
 
 namespace uires {
 
