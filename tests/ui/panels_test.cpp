@@ -195,6 +195,81 @@ TEST_F(Panels, DuplicateCopiesControlsValuesAndCellsButNotChildren) {
     EXPECT_EQ(uiGetCtrlInt(tmpl, 2), 99); // a copy, not a view
 }
 
+// Every kind keeps its own value and settings; a copy of the panel carries
+// each of them over.
+TEST_F(Panels, DuplicateKeepsTheValueOfEveryKind) {
+    const int p = uiNewPanel(0, "KINDS", 0, 0, 400, 400);
+    ASSERT_GT(p, 0);
+    auto add = [p](UiCtrlKind kind) { return uiNewCtrl(p, kind, "CAPTION", 20, 0, 20, 80); };
+    const int number = add(UI_CTRL_NUMERIC);
+    uiSetCtrlRange(p, number, -5, 5);
+    uiSetCtrlPrecision(p, number, 3);
+    uiSetCtrlIncrement(p, number, 0.5);
+    uiSetCtrlInt(p, number, 4);
+    const int line = add(UI_CTRL_STRING);
+    uiSetCtrlText(p, line, "typed");
+    const int box = add(UI_CTRL_TEXTBOX);
+    uiSetCtrlText(p, box, "two\nlines");
+    const int message = add(UI_CTRL_TEXTMSG);
+    uiSetCtrlText(p, message, "said");
+    const int toggle = add(UI_CTRL_TOGGLE);
+    uiSetCtrlInt(p, toggle, 1);
+    uiSetCtrlImage(p, toggle, "Iconos/toggle.bmp");
+    const int check = add(UI_CTRL_CHECKBOX);
+    uiSetCtrlInt(p, check, 1);
+    const int picture = add(UI_CTRL_PICTURE);
+    uiSetCtrlImage(p, picture, "Iconos/picture.bmp");
+    const int ring = add(UI_CTRL_RING);
+    for (int i = 0; i < 3; ++i) uiListInsert(p, ring, -1, "ITEM" + std::to_string(i), 10 * i);
+    uiSetCtrlInt(p, ring, 20);
+    const int combo = add(UI_CTRL_COMBO);
+    uiListInsert(p, combo, -1, "LISTED", 1);
+    uiSetCtrlText(p, combo, "free text");
+    const int bar = add(UI_CTRL_SCROLLBAR);
+    uiSetScrollRange(p, bar, 0, 500);
+    uiSetScrollPageSize(p, bar, 50);
+    uiSetCtrlInt(p, bar, 321);
+    const int timer = add(UI_CTRL_TIMER);
+    uiSetTimerInterval(p, timer, 250);
+    uiSetTimerEnabled(p, timer, false);
+    const int tree = add(UI_CTRL_TREE);
+    uiTreeSetMultiSelect(p, tree, true);
+
+    const int copy = uiDuplicatePanel(p, 0, "COPY", 0, 0);
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(uiGetCtrlText(copy, number), "4.000");
+    EXPECT_EQ(uiGetCtrlIncrement(copy, number), 0.5);
+    uiSetCtrlInt(copy, number, 99);
+    EXPECT_EQ(uiGetCtrlInt(copy, number), 5); // the range came along
+    EXPECT_EQ(uiGetCtrlLabel(copy, number), "CAPTION");
+    EXPECT_EQ(uiGetCtrlText(copy, line), "typed");
+    EXPECT_EQ(uiGetCtrlText(copy, box), "two\nlines");
+    EXPECT_EQ(uiGetCtrlText(copy, message), "said");
+    EXPECT_EQ(uiGetCtrlInt(copy, toggle), 1);
+    EXPECT_EQ(uiGetCtrlImage(copy, toggle), "Iconos/toggle.bmp");
+    EXPECT_EQ(uiGetCtrlInt(copy, check), 1);
+    EXPECT_EQ(uiGetCtrlImage(copy, picture), "Iconos/picture.bmp");
+    EXPECT_EQ(uiGetCtrlText(copy, picture), "Iconos/picture.bmp");
+    EXPECT_EQ(uiListCount(copy, ring), 3);
+    EXPECT_EQ(uiGetCtrlInt(copy, ring), 20);
+    EXPECT_EQ(uiGetCtrlText(copy, ring), "ITEM2");
+    EXPECT_EQ(uiListCount(copy, combo), 1);
+    EXPECT_EQ(uiGetCtrlText(copy, combo), "free text");
+    EXPECT_EQ(uiGetCtrlInt(copy, bar), 321);
+    EXPECT_EQ(uiGetScrollPageSize(copy, bar), 50);
+    uiSetCtrlInt(copy, bar, 900);
+    EXPECT_EQ(uiGetCtrlInt(copy, bar), 500);
+    EXPECT_EQ(uiGetTimerInterval(copy, timer), 250);
+    EXPECT_FALSE(uiIsTimerEnabled(copy, timer));
+    for (const char* key : {"A", "B"}) {
+        uiTreeAdd(copy, tree, "", UI_TREE_LAST_CHILD, key, key);
+        uiSimulateTreeEvent(copy, tree, UI_EVENT_LEFT_CLICK, key, 1, UI_MOD_CTRL);
+    }
+    EXPECT_EQ(uiTreeSelectedKeys(copy, tree), (std::vector<std::string>{"A", "B"}));
+    uiDiscardPanel(copy);
+    uiDiscardPanel(p);
+}
+
 TEST_F(Panels, RuntimeControlsGetTheNextId) {
     const int p = load(2);
     const int id = uiNewCtrl(p, UI_CTRL_GRAPH, "", 0, 0, 100, 200);
