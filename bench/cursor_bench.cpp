@@ -18,6 +18,7 @@
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_cursor: channel %d cannot be added\n", c);
             return 1;
         }
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
     const std::vector<int> graficos = vGraficosVentana(w);
     const int g = graficos.front();
     vSetGrafico(g);

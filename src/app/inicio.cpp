@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/argumentos.h"
-#include "app/paneles.h"
+#include "app/arranque.h"
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
@@ -14,18 +14,7 @@
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
-
-int pnlMain = -1;
-int pnlM_Menus = -1;
-int pnlM_Explorer = -1;
-int pnlM_TreeView = -1;
-int pnlM_Oscilos = -1;
-int pnlTooltip = -1;
-int pnlPlantillaOscilo = -1;
-int pnlPlantillaMaxMin = -1;
-int pnlPlantillaScroll = -1;
-int pnlTime = -1;
-int dRightMenuBar = -1;
+#include "workspace/paneles.h"
 
 std::vector<GeneralHead> listaConfigGrabar;
 
@@ -60,7 +49,7 @@ std::string sMensaje(const char* key) {
 }
 
 int dSuperposeToggle() {
-    return pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0;
+    return pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0;
 }
 
 // Places the main window on the screen and gives the oscillogram area three
@@ -124,6 +113,7 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv) {
 }
 
 int dLoadMainPanels() {
+    vRegistrarArranque();
     // In this order, each into its parent (0: top level).
     const struct {
         int* handle;
@@ -237,7 +227,6 @@ void vInitiateAppFile(const std::string& name) {
 int dPrepararAplicacion(int argc, char** argv) {
     if (uiInit(argc, argv) != 0) return -1;
     vSetProgramDir(uiProgramDir());
-    vRegistrarCallbacksPrincipal();
     vInstalarProgresoLectura();
     if (dLoadMainPanels() != 0 || dInitiatePanels() != 0) return -1;
     listaConfigGrabar.clear();

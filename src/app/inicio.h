@@ -30,8 +30,8 @@ int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones);
 // panels and templates, the configuration, the labels. 0 / -1.
 int dPrepararAplicacion(int argc, char** argv);
 
-// Loads the five main-window panels and everything vInitiatePanels prepares.
-// 0, or -1 when a panel or template cannot be loaded.
+// Binds every callback and subscriber (vRegistrarArranque), then loads the
+// five main-window panels. 0, or -1 when a panel cannot be loaded.
 int dLoadMainPanels();
 // Loads the tooltip panel and the templates, reads the configuration,
 // prepares the menus, creates the tool and time panels and the data tree,

@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "app/paneles.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/iconos.h"
@@ -14,17 +13,14 @@
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
 namespace {
 
-// State of the cursor timer.
-int mdMouseXAnterior = 0;
-int mdMouseYAnterior = 0;
-bool mbTooltipMostrado = false;
-
-bool mbInicioHecho = false; // the start-up timer has fired
+// State of the timers, in the workspace's state record.
+EstadoTemporizador& mTemporizador = estadoWorkspace.temporizador;
 
 int dMenuPrincipal() {
     return uiPanelMenuBar(pnlM_Menus);
@@ -126,6 +122,10 @@ void vRedimensionarPaneles() {
     if (treeVisible) uiDisplayPanel(pnlM_TreeView);
 }
 
+void vAvisoPrincipal(TipoAviso, const Aviso&) {
+    vRedimensionarPaneles();
+}
+
 void vSalirAplicacion() {
     bool unsaved = false;
     for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
@@ -172,7 +172,7 @@ void vActivarFormaCursor() {
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     if (x < 0 || x > area.width || y < 0 || y > area.height)
         uiSetPointer(UI_POINTER_DEFAULT);
-    else if (pnlIconos > 0 && uiGetCtrlInt(pnlIconos, ICONOS_ZOOM) != 0)
+    else if (pnlIconos > 0 && uiGetCtrlInt(pnlIconos, kIconosZoom) != 0)
         uiSetPointer(UI_POINTER_ZOOM);
 }
 
@@ -212,7 +212,7 @@ void vPrepararMenuPrincipal() {
 int dGuardarInstantanea(const std::string& path) {
     // The image shows what a user sees once the start-up timer has given the
     // first window the whole area.
-    while (!mbInicioHecho) {
+    while (!mTemporizador.inicioHecho) {
         uiProcessEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -231,7 +231,7 @@ int pnlMain_pnlMain(int panel, int control, int event, void*, int, int) {
     } else if (event == UI_EVENT_PANEL_SIZE) {
         const int a = uiGetPanelRect(pnlM_Oscilos).width;
         const int d = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
-        const int shown = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_DATOS) : 1;
+        const int shown = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosDatos) : 1;
         const int base = a + shown * d;
         if (base > 0) {
             const double f = static_cast<double>(uiGetPanelRect(panel).width) / base;
@@ -252,7 +252,7 @@ int pnlMain_InitTimerEvent(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_TIMER_TICK) return 0;
     uiSetTimerEnabled(panel, control, false);
     vShowOsciloFullScreen();
-    mbInicioHecho = true;
+    mTemporizador.inicioHecho = true;
     return 0;
 }
 
@@ -262,17 +262,18 @@ int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int) {
     vActivarFormaCursor();
     int x = 0, y = 0;
     uiGetMousePos(pnlMain, 0, x, y);
-    if (x == mdMouseXAnterior && y == mdMouseYAnterior) {
-        if (!mbTooltipMostrado) {
+    EstadoTemporizador& t = mTemporizador;
+    if (x == t.mouseXAnterior && y == t.mouseYAnterior) {
+        if (!t.tooltipMostrado) {
             vActivarTooltip(y, x);
-            mbTooltipMostrado = true;
+            t.tooltipMostrado = true;
         }
     } else {
         uiHidePanel(pnlTooltip);
-        mbTooltipMostrado = false;
+        t.tooltipMostrado = false;
     }
-    mdMouseXAnterior = x;
-    mdMouseYAnterior = y;
+    t.mouseXAnterior = x;
+    t.mouseYAnterior = y;
     return 0;
 }
 
@@ -288,7 +289,7 @@ int pnlAbout_ctrl(int panel, int, int event, void*, int, int) {
 
 void pnlM_Menus_File(int, int item, void*, int) {
     switch (item) {
-    case kItemNew: dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0, ""); break;
+    case kItemNew: dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0, ""); break;
     case kItemOpen: vViewExplorer(1); break;
     case kItemClose:
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
@@ -311,7 +312,7 @@ void pnlM_Menus_View(int menuBar, int item, void*, int) {
         break;
     case kItemViewData:
         uiSetMenuChecked(menuBar, item, checked);
-        if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, ICONOS_DATOS, checked ? 1 : 0);
+        if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosDatos, checked ? 1 : 0);
         vViewData(checked ? 1 : 0);
         break;
     case kItemViewFull: vShowOsciloFullScreen(); break;
@@ -333,16 +334,4 @@ void pnlM_Menus_Help(int, int item, void*, int) {
         vAcercaDe();
     else if (item == kItemHelp)
         vAyuda();
-}
-
-void vRegistrarCallbacksPrincipal() {
-    uiRegisterCallback("pnlMain_pnlMain", pnlMain_pnlMain);
-    uiRegisterCallback("pnlMain_InitTimerEvent", pnlMain_InitTimerEvent);
-    uiRegisterCallback("pnlMain_CursorTimerEvents", pnlMain_CursorTimerEvents);
-    uiRegisterCallback("pnlTreeView_pnlTreeView", pnlTreeView_pnlTreeView);
-    uiRegisterCallback("pnlAbout_ctrl", pnlAbout_ctrl);
-    uiRegisterMenuCallback("pnlM_Menus_File", pnlM_Menus_File);
-    uiRegisterMenuCallback("pnlM_Menus_View", pnlM_Menus_View);
-    uiRegisterMenuCallback("pnlM_Menus_Window", pnlM_Menus_Window);
-    uiRegisterMenuCallback("pnlM_Menus_Help", pnlM_Menus_Help);
 }

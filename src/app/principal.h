@@ -1,11 +1,15 @@
 #pragma once
 #include <string>
+
+#include "workspace/avisos.h"
 // The main window: layout of its child panels, its timers, its menus, the
 // tool panel's tooltips and the way out.
 
 // Lays the menu panel, the explorer panel, the file explorer, the
 // oscillogram area and the data tree out inside the main window.
 void vRedimensionarPaneles();
+// The same, as the subscriber of kAvisoDisposicionCambiada.
+void vAvisoPrincipal(TipoAviso tipo, const Aviso& aviso);
 
 // Shows the tool and time panels as the View menu's check marks say, gives
 // the menu panel the height they need, and lays the main window out.
@@ -22,9 +26,6 @@ void vActivarTooltip(int y, int x);
 // Check marks and dimming of the main menu bar at start-up: the zoom mode
 // of the configuration, and the items whose commands are not available.
 void vPrepararMenuPrincipal();
-
-// Binds every callback name of the panel resources to its function.
-void vRegistrarCallbacksPrincipal();
 
 // Waits for the start-up timer's arrangement, then writes an image of the
 // main window to `path` (PNG or BMP by extension) and prints the path. 0 / -1.

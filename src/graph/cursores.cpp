@@ -1,6 +1,5 @@
 #include "graph/cursores.h"
 
-#include "app/paneles.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/grafico.h"
@@ -9,9 +8,11 @@
 #include "graph/zoom.h"
 #include "phasors/frecuencia.h"
 #include "records/record.h"
-#include "tree/datos.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ double fUnidad() {
     int u = dGetOsciloUnitActiva();
     if (u < 1) {
         const int g = dGetGraficoActivo();
-        if (g > 0) u = uiGetCtrlInt(uiPanelParent(g), OSCILO_UNIDAD);
+        if (g > 0) u = uiGetCtrlInt(uiPanelParent(g), kOsciloUnidad);
     }
     return u < 1 ? 1.0 : static_cast<double>(u);
 }
@@ -215,11 +216,9 @@ void vShowCtrlValorY(double x, int cursor) {
         for (int c : {kCursor1, kCursor2, kCursorTrigger}) vOcultar(g, c);
         return;
     }
-    const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
-    const std::string path = uiTableGetText(g, kGrfTablaCanales, kCanPath, 1);
-    const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, 1);
+    const FilaCanal primero = tFilaCanal(g, 1);
     double xs = 0.0, ys = 0.0, rms = 0.0;
-    vGetValorXY(g, path, plot, offset, x, xs, ys, rms);
+    vGetValorXY(g, primero.path, primero.plot, primero.offset, x, xs, ys, rms);
     uiSetCtrlDouble(g, kGrfValor, ys);
     uiSetCtrlVisible(g, kGrfValor, true);
     uiSetCtrlTextColor(g, kGrfValor,
@@ -242,21 +241,21 @@ void vCursorChanged(int propagate) {
     double d = 0.0;
     if (m == kCursor1) {
         uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
-        vSetIconos(ICONOS_CURSOR1, x / u);
-        d = fIconos(ICONOS_CURSOR2) - x / u;
+        vSetIconos(kIconosCursor1, x / u);
+        d = fIconos(kIconosCursor2) - x / u;
         uiSetCtrlDouble(g, kGrfPosCursor1, x);
     } else if (m == kCursor2) {
         uiSetCursorColor(g, kGrfGraph, kCursor2, kColorCursor2);
-        vSetIconos(ICONOS_CURSOR2, x / u);
-        d = x / u - fIconos(ICONOS_CURSOR1);
+        vSetIconos(kIconosCursor2, x / u);
+        d = x / u - fIconos(kIconosCursor1);
         uiSetCtrlDouble(g, kGrfPosCursor2, x);
     }
     vActualizarHoraCursores();
-    if (m != kCursorTrigger) vSetIconos(ICONOS_DIFERENCIA, d);
+    if (m != kCursorTrigger) vSetIconos(kIconosDiferencia, d);
 
     const int ventana = uiPanelParent(g);
-    const bool superpuesto = uiGetCtrlInt(ventana, OSCILO_SUPERPUESTO) != 0;
-    if (uiGetCtrlInt(ventana, OSCILO_SINCRONIZADO) != 0 && propagate == 1) {
+    const bool superpuesto = uiGetCtrlInt(ventana, kOsciloSuperpuesto) != 0;
+    if (uiGetCtrlInt(ventana, kOsciloSincronizado) != 0 && propagate == 1) {
         for (int otro : vGraficosVentana(ventana)) {
             if (otro != g) {
                 if (m != kCursorTrigger) {
@@ -288,21 +287,18 @@ void vShowValues(int cursor) {
     g = dGetGraficoActivo();
     if (g < 1) return;
     const int ventana = uiPanelParent(g);
-    if (uiGetCtrlInt(ventana, OSCILO_EXPANDIDO) == 0) return;
+    if (uiGetCtrlInt(ventana, kOsciloExpandido) == 0) return;
     for (int grafico : vGraficosAfectados(g)) {
         if (uiGetCtrlInt(grafico, kGrfExpandido) == 0) continue;
         double x = 0.0, y = 0.0;
         uiGetCursorPos(grafico, kGrfGraph, cursor, x, y);
         vSetGrafico(grafico);
-        for (int fila = 1, n = dNumCanalesGrafico(grafico); fila <= n; ++fila) {
-            if (uiTableGetInt(grafico, kGrfTablaCanales, kCanExpandido, fila) != 1) continue;
-            const int plot = uiTableGetInt(grafico, kGrfTablaCanales, kCanPlot, fila);
-            const std::string path = uiTableGetText(grafico, kGrfTablaCanales, kCanPath, fila);
-            const std::string etiqueta = uiTableGetText(grafico, kGrfTablaCanales, kCanEtiqueta, fila);
-            const int offset = uiTableGetInt(grafico, kGrfTablaCanales, kCanOffset, fila);
-            double xs = 0.0, ys = 0.0, rms = 0.0;
-            vGetValorXY(grafico, path, plot, offset, x, xs, ys, rms);
-            vChangeCanalDatos(ventana, grafico, plot, etiqueta, cursor, xs, ys, rms);
+        for (const FilaCanal& canal : vCanalesGrafico(grafico)) {
+            if (canal.expandido != 1) continue;
+            Aviso aviso{.ventana = ventana, .grafico = grafico, .plot = canal.plot, .nombre = canal.etiqueta};
+            aviso.cursor = cursor;
+            vGetValorXY(grafico, canal.path, canal.plot, canal.offset, x, aviso.x, aviso.y, aviso.rms);
+            vAvisar(kAvisoCursorMovido, aviso);
         }
     }
     vSetGrafico(g);
@@ -400,7 +396,7 @@ void vShowMenuCursor() {
     const int ventana = uiPanelParent(g);
     const std::vector<int> graficos = vGraficosVentana(ventana);
     const int primero = graficos.empty() ? g : graficos.front();
-    const bool sincronizado = uiGetCtrlInt(ventana, OSCILO_SINCRONIZADO) != 0;
+    const bool sincronizado = uiGetCtrlInt(ventana, kOsciloSincronizado) != 0;
     // Where the menu was asked for, before the menu itself takes the mouse.
     int mx = 0, my = 0;
     uiGetMousePos(g, kGrfGraph, mx, my);
@@ -429,7 +425,7 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
     // shape back only once the mouse has rested inside the oscillogram area,
     // so a click right after entering it still belongs to the zoom tool.
     UiPointer modo = uiGetPointer();
-    if (modo == UI_POINTER_DEFAULT && pnlIconos > 0 && uiGetCtrlInt(pnlIconos, ICONOS_ZOOM) != 0)
+    if (modo == UI_POINTER_DEFAULT && pnlIconos > 0 && uiGetCtrlInt(pnlIconos, kIconosZoom) != 0)
         modo = UI_POINTER_ZOOM;
     switch (event) {
     case UI_EVENT_COMMIT: vShowValues(-1); break;

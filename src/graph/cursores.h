@@ -71,7 +71,3 @@ void vShowMenuCursor();
 int pnlGrafico_ctrlGraph(int panel, int control, int event, void* data, int v, int h);
 int pnlGrafico_pnlGrafico(int panel, int control, int event, void* data, int data1, int data2);
 int pnlGrafico_ValorY(int panel, int control, int event, void* data, int data1, int data2);
-
-// Binds by name the callbacks of the graph panels, of the tool panel and of
-// the Zoom menu (dCreatePanelIconos does it too).
-void vRegistrarCallbacksGraficos();

@@ -8,10 +8,12 @@
 #include "graph/zoom.h"
 #include "records/codepage.h"
 #include "records/record.h"
-#include "tree/datos.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -21,23 +23,13 @@
 #include <string>
 #include <vector>
 
-int pnlPlantillaGrafico = -1;
-int mdTurnoColor = 0;
-int mdTurnoEstilo = 0;
-
 namespace {
-
-int mdGraficoActivo = -1;
 
 // Colour of a channel when the configuration lists no colour at all.
 constexpr int kColorPorDefecto = 0x0000FF;
 // Class-range lists hold at least this many entries, one per analogue
 // channel number; entries of channels of the other class stay 0.0.
 constexpr int kEntradasClase = 120;
-
-int dMaxCanales(int kind) {
-    return std::max(1, kind == 0 ? configAct.dMaxAnalogicos : configAct.dMaxDigitales);
-}
 
 // Factor between the record's values and the displayed ones: the secondary
 // ratio of a window showing secondary values, times the display factor.
@@ -175,48 +167,36 @@ int dElegirGrafico(int activo, int kind, int clase, bool superpuesto) {
     return g > 0 ? g : 0;
 }
 
-void vSetZoomFila(int graph, int row, double xmin, double xmax, double ymin, double ymax) {
-    uiTableSetDouble(graph, kGrfTablaZoom, kZoomXMin, row, xmin);
-    uiTableSetDouble(graph, kGrfTablaZoom, kZoomXMax, row, xmax);
-    uiTableSetDouble(graph, kGrfTablaZoom, kZoomYMin, row, ymin);
-    uiTableSetDouble(graph, kGrfTablaZoom, kZoomYMax, row, ymax);
-}
-
 // Widens the views of rows 1 and 2 for a new channel (X from its time span,
 // Y from its class range or the digital scale).
 void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool superpuesto, double lo,
                     double hi) {
-    const int T = kGrfTablaZoom;
-    double tmin = leido.tmin;
-    const double tmax = leido.tmax;
-    if (p == 1) {
-        if (tmin > 0.0) tmin = 0.0;
-        for (int r = 1; r <= 2; ++r) {
-            uiTableSetDouble(graph, T, kZoomXMin, r, tmin);
-            uiTableSetDouble(graph, T, kZoomXMax, r, tmax);
-        }
-    } else {
-        const double xmin = uiTableGetDouble(graph, T, kZoomXMin, 1);
-        const double xmax = uiTableGetDouble(graph, T, kZoomXMax, 1);
-        for (int r = 1; r <= 2; ++r) {
-            if (xmin > tmin) uiTableSetDouble(graph, T, kZoomXMin, r, tmin);
-            if (tmax > xmax) uiTableSetDouble(graph, T, kZoomXMax, r, tmax);
-        }
-    }
-    const double ymin = uiTableGetDouble(graph, T, kZoomYMin, 1);
-    const double ymax = uiTableGetDouble(graph, T, kZoomYMax, 1);
+    FilaZoom filas[2] = {tFilaZoom(graph, 1), tFilaZoom(graph, 2)};
+    const double xmin = filas[0].xmin, xmax = filas[0].xmax;
+    const double ymin = filas[0].ymin, ymax = filas[0].ymax;
     const bool bajar = ymin > lo;
     // A positive top always replaces the present one.
     const bool subir = hi > ymax || (hi > 0.0 && hi < ymax);
     const bool ambas = superpuesto || kind != 0;
-    for (int r = 1; r <= (ambas ? 2 : 1); ++r) {
-        if (bajar) uiTableSetDouble(graph, T, kZoomYMin, r, lo);
-        if (subir) uiTableSetDouble(graph, T, kZoomYMax, r, hi);
+    for (int r = 0; r < 2; ++r) {
+        FilaZoom& f = filas[r];
+        if (p == 1) {
+            f.xmin = std::min(leido.tmin, 0.0);
+            f.xmax = leido.tmax;
+        } else {
+            if (xmin > leido.tmin) f.xmin = leido.tmin;
+            if (leido.tmax > xmax) f.xmax = leido.tmax;
+        }
+        if (r == 1 && !ambas) {
+            f.ymin = leido.minimo;
+            f.ymax = leido.maximo;
+            continue;
+        }
+        if (bajar) f.ymin = lo;
+        if (subir) f.ymax = hi;
     }
-    if (!ambas) {
-        uiTableSetDouble(graph, T, kZoomYMin, 2, leido.minimo);
-        uiTableSetDouble(graph, T, kZoomYMax, 2, leido.maximo);
-    }
+    vEscribirFilaZoom(graph, 1, filas[0]);
+    vEscribirFilaZoom(graph, 2, filas[1]);
 }
 
 } // namespace
@@ -229,28 +209,12 @@ void vMostrarError(const char* key) {
     uiMessage("Error", texto);
 }
 
-std::vector<int> vGraficosVentana(int window) {
-    std::vector<int> graficos;
-    const int filas = window > 0 ? uiTableRows(window, OSCILO_GRAFICOS) : 0;
-    for (int r = 1; r <= filas; ++r)
-        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
-    return graficos;
-}
-
 int dClaseUnidades(const char* units) {
     return units && units[0] == 'A' ? 0 : 1;
 }
 
-int dNumCanalesGrafico(int graph) {
-    if (graph < 1 || !uiPanelExists(graph)) return 0;
-    return std::max(0, uiTableRows(graph, kGrfTablaCanales));
-}
-
-int dFilaCanal(int graph, int plot) {
-    const int filas = dNumCanalesGrafico(graph);
-    for (int r = 1; r <= filas; ++r)
-        if (uiTableGetInt(graph, kGrfTablaCanales, kCanPlot, r) == plot) return r;
-    return 0;
+int dMaxCanales(int kind) {
+    return std::max(1, kind == 0 ? configAct.dMaxAnalogicos : configAct.dMaxDigitales);
 }
 
 double fMitadY(int graph) {
@@ -262,55 +226,33 @@ double fMitadY(int graph) {
 // ---- Active graph ----------------------------------------------------------
 
 void vSetGrafico(int graph) {
+    int& activo = estadoWorkspace.graficoActivo;
     if (graph < 1) {
-        mdGraficoActivo = -1;
+        activo = -1;
         return;
     }
-    if (graph == mdGraficoActivo && uiPanelExists(graph)) return;
+    if (graph == activo && uiPanelExists(graph)) return;
     const int window = uiPanelParent(graph);
-    const int area = uiPanelParent(window);
-    int scroll = -1;
-    const int filas = area > 0 ? uiTableRows(area, OSCILOS_REGISTRO) : 0;
-    for (int r = 1; r <= filas; ++r) {
-        const int osc = uiTableGetInt(area, OSCILOS_REGISTRO, OSCILOS_COL_PANEL, r);
-        const bool esta = osc == window;
-        const int color = esta ? COLOR_OSCILO_ACTIVO : COLOR_OSCILO_INACTIVO;
-        uiTableSetInt(area, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r, esta ? 1 : 0);
-        // Colours are set only where they change: laying a window out
-        // activates each of its graphs in turn.
-        if (uiGetPanelTitleBarColor(osc) != color) uiSetPanelTitleBarColor(osc, color);
-        const int bar = uiGetCtrlInt(osc, OSCILO_MAXMIN);
-        if (bar > 0 && uiGetPanelColor(bar) != color) uiSetPanelColor(bar, color);
-        if (esta) {
-            if (bar > 0) vSetPnlMaxMin(bar);
-            scroll = uiGetCtrlInt(osc, OSCILO_SCROLL);
-        }
-    }
-    mdGraficoActivo = graph;
-    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r) {
-        const int g = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
-        const bool esta = g == graph;
-        uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r, esta ? 1 : 0);
-        const int fondo = esta ? kColorFondoActivo : kColorFondoInactivo;
+    const OsciloActivado ventana = tActivarOscilo(window);
+    if (ventana.barra > 0) vSetPnlMaxMin(ventana.barra);
+    activo = graph;
+    vActivarFilaGrafico(window, graph);
+    for (int g : vGraficosVentana(window)) {
+        const int fondo = g == graph ? kColorFondoActivo : kColorFondoInactivo;
         if (uiGetPlotAreaColor(g, kGrfGraph) != fondo) uiSetPlotAreaColor(g, kGrfGraph, fondo);
     }
-    if (scroll > 0) vSetPnlScroll(scroll);
+    if (ventana.scroll > 0) vSetPnlScroll(ventana.scroll);
 }
 
 int dGetGraficoActivo() {
-    if (mdGraficoActivo > 0 && !uiPanelExists(mdGraficoActivo)) mdGraficoActivo = -1;
-    return mdGraficoActivo;
-}
-
-void vOlvidarPanelGrafico(int panel) {
-    if (panel > 0 && (panel == mdGraficoActivo || panel == uiPanelParent(mdGraficoActivo)))
-        mdGraficoActivo = -1;
+    int& activo = estadoWorkspace.graficoActivo;
+    if (activo > 0 && !uiPanelExists(activo)) activo = -1;
+    return activo;
 }
 
 int dIsPanelGrafico(int panel, int* window) {
     if (panel < 1) return 0;
-    for (int r = 1, n = dGetNumOscilos(); r <= n; ++r) {
-        const int osc = dGetPnlOscilosFila(r);
+    for (int osc : vOscilosRegistrados()) {
         for (int g : vGraficosVentana(osc)) {
             if (g == panel) {
                 if (window) *window = osc;
@@ -333,140 +275,114 @@ int dCreateGrafico(int window) {
         uiSetCursorColor(g, kGrfGraph, c, UI_TRANSPARENT);
         uiSetCursorMovable(g, kGrfGraph, c, false);
     }
-    const bool zoom = pnlIconos > 0 && uiGetCtrlInt(pnlIconos, ICONOS_ZOOM) != 0;
+    const bool zoom = pnlIconos > 0 && uiGetCtrlInt(pnlIconos, kIconosZoom) != 0;
     uiSetCursorMovable(g, kGrfGraph, kCursorZoom, zoom);
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, xmin, xmax);
-    uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, ymin, ymax);
-    uiTableDeleteRows(g, kGrfTablaZoom, 1, -1);
-    uiTableInsertRows(g, kGrfTablaZoom, -1, 2);
-    uiTableSetInt(g, kGrfTablaZoom, kZoomFlag, 1, 1);
-    uiTableSetInt(g, kGrfTablaZoom, kZoomFlag, 2, 0);
-    vSetZoomFila(g, 1, xmin, xmax, ymin, ymax);
-    vSetZoomFila(g, 2, xmin, xmax, ymin, ymax);
+    FilaZoom vista;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, vista.xmin, vista.xmax);
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, vista.ymin, vista.ymax);
+    vBorrarFilasZoom(g, 1);
+    vista.flag = 1;
+    vInsertarFilaZoom(g, 1, vista);
+    vista.flag = 0;
+    vInsertarFilaZoom(g, 2, vista);
     uiEnableMouseEvents(g, kGrfGraph, true, 200);
     uiDisplayPanel(g);
     return g;
 }
 
-int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
-              int last) {
-    int activo = dGetGraficoActivo();
-    if (activo < 1) return -1;
-    const int window = uiPanelParent(activo);
-    vSetPnlOscilos(window);
-    vSetGrafico(activo);
-    const bool superpuesto = uiGetCtrlInt(window, OSCILO_SUPERPUESTO) != 0;
-    const bool secundario = uiGetCtrlInt(window, OSCILO_PRIMSEC) == 2;
+namespace {
 
-    CanalLeido leido;
-    if (dLeerCanal(path, channel, kind, factor, secundario, leido) != 0) return -1;
+// The graph of the window that takes the channel: the active one, another
+// of the window with room, or a new one. -1 when a new one cannot be made.
+int dGraficoParaCanal(int activo, int kind, int clase, bool superpuesto) {
+    const int graph = dElegirGrafico(activo, kind, clase, superpuesto);
+    return graph != 0 ? graph : dAddGrafico(superpuesto ? 1 : 0);
+}
 
-    // The graph that takes the channel.
-    int graph = dElegirGrafico(activo, kind, leido.clase, superpuesto);
-    if (graph == 0) {
-        graph = dAddGrafico(superpuesto ? 1 : 0);
-        if (graph < 1) return -1;
-    }
-    vSetGrafico(graph);
-    const int p = dNumCanalesGrafico(graph) + 1;
+// A window's first channel names it after its record.
+void vNombrarVentanaPorRegistro(int window, const std::string& path) {
+    std::string nombre = sNombreFichero(path);
+    vCheckOscilosName(nombre);
+    vChangeNamePnlOscilo(uiGetPanelTitle(window), nombre);
+}
 
-    // A window's first channel names it after its record.
-    if (p == 1 && uiTableRows(window, OSCILO_GRAFICOS) == 1) {
-        std::string nombre = sNombreFichero(path);
-        vCheckOscilosName(nombre);
-        vChangeNamePnlOscilo(uiGetPanelTitle(window), nombre);
-    }
+// Colour and print line style of a new channel: those given, or the next
+// in turn.
+struct Trazo {
+    int color = 0;
+    int estilo = 0;
+};
 
+Trazo tTrazoCanal(int colour, int lineStyle) {
     const std::vector<int>& colores = configAct.listaColores;
     const int numColores = static_cast<int>(colores.size());
-    int color = colour;
-    if (color < 0) color = numColores > 0 ? colores[mdTurnoColor % numColores] : kColorPorDefecto;
-    if (lineStyle >= 0) mdTurnoEstilo = lineStyle % 5;
-    const int estilo = mdTurnoEstilo;
+    Trazo t;
+    t.color = colour;
+    if (t.color < 0)
+        t.color = numColores > 0 ? colores[estadoWorkspace.turnoColor % numColores] : kColorPorDefecto;
+    if (lineStyle >= 0) estadoWorkspace.turnoEstilo = lineStyle % 5;
+    t.estilo = estadoWorkspace.turnoEstilo;
+    return t;
+}
 
-    // Plot.
-    int offset = 0;
-    int plot = -1;
-    if (kind == 0) {
-        plot = uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
-    } else {
-        offset = 2 * (dMaxCanales(1) - p);
-        // The level is part of the plotted values. The reader expands the
-        // bits into a new array on every call, so when nobody else holds it
-        // the level is added in place instead of in a second array.
-        UiArray niveles = std::move(leido.valores);
-        std::shared_ptr<std::vector<double>> desplazados;
-        if (niveles.use_count() == 1)
-            desplazados = std::const_pointer_cast<std::vector<double>>(niveles);
-        else
-            desplazados = std::make_shared<std::vector<double>>(*niveles);
-        niveles.reset();
-        if (offset != 0)
-            for (double& v : *desplazados) v += offset;
-        uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
-        plot = uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color,
-                        UI_LINE_SOLID, 1);
-    }
-    if (plot < 0) return -1;
+// The turns move on past what a channel without its own colour or style took.
+void vAvanzarTurnos(int colour, int lineStyle) {
+    const int numColores = static_cast<int>(configAct.listaColores.size());
+    if (colour < 0) estadoWorkspace.turnoColor = (estadoWorkspace.turnoColor + 1) % std::max(1, numColores);
+    if (lineStyle < 0) estadoWorkspace.turnoEstilo = (estadoWorkspace.turnoEstilo + 1) % 5;
+}
 
-    // Register the channel.
-    const int T = kGrfTablaCanales;
-    uiTableInsertRows(graph, T, -1, 1);
-    const int fila = uiTableRows(graph, T);
-    uiTableSetInt(graph, T, kCanPlot, fila, plot);
-    uiTableSetText(graph, T, kCanPath, fila, path);
-    uiTableSetInt(graph, T, kCanNumero, fila, channel);
-    uiTableSetText(graph, T, kCanEtiqueta, fila, leido.etiqueta);
-    uiTableSetInt(graph, T, kCanColor, fila, color);
-    uiTableSetInt(graph, T, kCanEstilo, fila, estilo);
-    uiTableSetDouble(graph, T, kCanFactor, fila, factor);
-    uiTableSetInt(graph, T, kCanOffset, fila, offset);
-    uiTableSetInt(graph, T, kCanExpandido, fila, 0);
-    uiSetCtrlInt(graph, kGrfTipo, kind);
-    uiSetCtrlInt(graph, kGrfClase, leido.clase);
-
-    if (p == 1)
-        vSetNameGrafico(leido.etiqueta);
-    else if (p == 2)
-        vSetNameGrafico(uiGetPanelTitle(graph) + "+");
-
-    // Views.
-    Rango rango;
-    if (kind == 0)
-        rango = leido.rangos[leido.clase];
+// Plots the channel as channel p of the graph; a digital channel stands on
+// its base level `offset` (drawn as a dotted line). The plot handle, -1 on
+// failure.
+int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset) {
+    if (kind == 0) return uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
+    // The level is part of the plotted values. The reader expands the bits
+    // into a new array on every call, so when nobody else holds it the level
+    // is added in place instead of in a second array.
+    UiArray niveles = std::move(leido.valores);
+    std::shared_ptr<std::vector<double>> desplazados;
+    if (niveles.use_count() == 1)
+        desplazados = std::const_pointer_cast<std::vector<double>>(niveles);
     else
-        rango = Rango{0.0, 2.0 * dMaxCanales(1)};
-    double tmin = leido.tmin;
-    if (p == 1 && tmin > 0.0) tmin = 0.0;
+        desplazados = std::make_shared<std::vector<double>>(*niveles);
+    niveles.reset();
+    if (offset != 0)
+        for (double& v : *desplazados) v += offset;
+    uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
+    return uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID,
+                    1);
+}
+
+// The graph's views widened for channel p, and the zero line of an analogue
+// channel. The Y range the channel's class spans.
+Rango tVistasCanal(int graph, int p, const CanalLeido& leido, int kind, bool superpuesto) {
+    const Rango rango = kind == 0 ? leido.rangos[leido.clase] : Rango{0.0, 2.0 * dMaxCanales(1)};
     vAmpliarVistas(graph, p, leido, kind, superpuesto, rango.lo, rango.hi);
+    const double tmin = p == 1 ? std::min(leido.tmin, 0.0) : leido.tmin;
     if (kind == 0) uiPlotLine(graph, kGrfGraph, tmin, 0.0, leido.tmax, 0.0, kColorLineaCero, UI_LINE_SOLID);
+    return rango;
+}
 
-    if (colour < 0) mdTurnoColor = (mdTurnoColor + 1) % std::max(1, numColores);
-    if (lineStyle < 0) mdTurnoEstilo = (mdTurnoEstilo + 1) % 5;
-    vChangeScrollBar();
-    vAddCanalDatos(window, graph, plot, leido.etiqueta, kind, leido.minimo, leido.maximo);
-
-    // Time texts of the record, shown with the running language's day/month order.
-    GeneralHead fechas = leido.head;
+// Time texts of the record, shown with the running language's day/month
+// order. The trigger's offset from the start, microseconds.
+double fTextosFecha(int window, int graph, const GeneralHead& head) {
+    GeneralHead fechas = head;
     vAplicarFormatoFecha(fechas);
-    uiSetCtrlText(window, OSCILO_FECHAINICIO, fechas.startDate);
-    uiSetCtrlText(window, OSCILO_FECHATRIGGER, fechas.triggerDate);
+    uiSetCtrlText(window, kOsciloFechaInicio, fechas.startDate);
+    uiSetCtrlText(window, kOsciloFechaTrigger, fechas.triggerDate);
     uiSetCtrlText(graph, kGrfTextoTrigger, fechas.triggerDate);
     uiSetCtrlBackColor(graph, kGrfTextoTrigger, UI_TRANSPARENT);
-    const double disparo = fTriggerOffset(leido.head.startDate, leido.head.triggerDate);
+    return fTriggerOffset(head.startDate, head.triggerDate);
+}
 
-    if (kind == 0 && !superpuesto) {
-        uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, rango.lo, rango.hi);
-        uiSetCtrlText(graph, kGrfNombre, leido.etiqueta);
-        uiSetCtrlVisible(graph, kGrfNombre, true);
-    }
-
-    // Cursors at the positions the tool panel shows.
+// Cursors at the positions the tool panel shows, the trigger marker at the
+// trigger.
+void vColocarCursoresCanal(int window, int graph, double disparo) {
     const double ymid = fMitadY(graph);
-    const int unidad = std::max(1, uiGetCtrlInt(window, OSCILO_UNIDAD));
-    const double pos1 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1) * unidad : 0.0;
-    const double pos2 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2) * unidad : 0.0;
+    const int unidad = std::max(1, uiGetCtrlInt(window, kOsciloUnidad));
+    const double pos1 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, kIconosCursor1) * unidad : 0.0;
+    const double pos2 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, kIconosCursor2) * unidad : 0.0;
     uiSetCtrlDouble(graph, kGrfPosCursor1, pos1);
     uiSetCursorPos(graph, kGrfGraph, kCursor1, pos1, ymid);
     uiSetCtrlDouble(graph, kGrfPosCursor2, pos2);
@@ -474,8 +390,13 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
     uiSetCursorPos(graph, kGrfGraph, kCursor2, pos2, ymid);
     uiSetCtrlDouble(graph, kGrfPosTrigger, disparo);
     uiSetCursorPos(graph, kGrfGraph, kCursorTrigger, disparo, ymid);
+}
 
-    if (dSincronizado() && last == 1) {
+// After the last channel of a series: a synchronised window shows its full
+// view in every graph, and the window is laid out once (a new graph was laid
+// out when it was added and the others keep their places).
+void vCerrarSerie(int window, int graph) {
+    if (dSincronizado()) {
         const std::vector<int> graficos = vGraficosVentana(window);
         if (!graficos.empty()) {
             vSetGrafico(graficos.back());
@@ -483,10 +404,93 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
             vSetGrafico(graph);
         }
     }
-    // A new graph was laid out when it was added and the others keep their
-    // places, so the layout is renewed once per series.
-    if (last == 1) vRepositionAllGraficos();
+    vRepositionAllGraficos();
+}
+
+} // namespace
+
+int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
+              int last) {
+    const int activo = dGetGraficoActivo();
+    if (activo < 1) return -1;
+    const int window = uiPanelParent(activo);
+    vSetPnlOscilos(window);
+    vSetGrafico(activo);
+    const bool superpuesto = uiGetCtrlInt(window, kOsciloSuperpuesto) != 0;
+    const bool secundario = uiGetCtrlInt(window, kOsciloPrimSec) == 2;
+
+    CanalLeido leido;
+    if (dLeerCanal(path, channel, kind, factor, secundario, leido) != 0) return -1;
+    const int graph = dGraficoParaCanal(activo, kind, leido.clase, superpuesto);
+    if (graph < 1) return -1;
+    vSetGrafico(graph);
+    const int p = dNumCanalesGrafico(graph) + 1;
+    if (p == 1 && vGraficosVentana(window).size() == 1) vNombrarVentanaPorRegistro(window, path);
+
+    const Trazo trazo = tTrazoCanal(colour, lineStyle);
+    const int offset = kind == 0 ? 0 : 2 * (dMaxCanales(1) - p);
+    const std::string etiqueta = leido.etiqueta;
+    const int plot = dDibujarCanal(graph, leido, kind, trazo.color, offset);
+    if (plot < 0) return -1;
+    vAnadirFilaCanal(graph, {plot, path, channel, etiqueta, trazo.color, trazo.estilo, factor, offset, 0});
+    uiSetCtrlInt(graph, kGrfTipo, kind);
+    uiSetCtrlInt(graph, kGrfClase, leido.clase);
+    if (p == 1)
+        vSetNameGrafico(etiqueta);
+    else if (p == 2)
+        vSetNameGrafico(uiGetPanelTitle(graph) + "+");
+
+    const Rango rango = tVistasCanal(graph, p, leido, kind, superpuesto);
+    vAvanzarTurnos(colour, lineStyle);
+    vAvisar(kAvisoZoomCambiado, {.grafico = graph});
+    vAvisar(kAvisoCanalAnadido, {.ventana = window,
+                                 .grafico = graph,
+                                 .plot = plot,
+                                 .nombre = etiqueta,
+                                 .tipo = kind,
+                                 .minimo = leido.minimo,
+                                 .maximo = leido.maximo});
+    const double disparo = fTextosFecha(window, graph, leido.head);
+    if (kind == 0 && !superpuesto) {
+        uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, rango.lo, rango.hi);
+        uiSetCtrlText(graph, kGrfNombre, etiqueta);
+        uiSetCtrlVisible(graph, kGrfNombre, true);
+    }
+    vColocarCursoresCanal(window, graph, disparo);
+    if (last == 1) vCerrarSerie(window, graph);
     return plot;
+}
+
+int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
+    if (graph < 1 || !uiPanelExists(graph)) return -1;
+    UiArray x, y;
+    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return -1;
+    // The times stay shared; only the values are new.
+    auto nuevos = std::make_shared<std::vector<double>>(y->size());
+    std::transform(y->begin(), y->end(), nuevos->begin(), [factor](double v) { return factor * v + 0.0; });
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return -1;
+    FilaCanal canal = tFilaCanal(graph, fila);
+    Aviso aviso{.ventana = uiPanelParent(graph), .grafico = graph, .plotAnterior = plot};
+    if (!nuevos->empty()) {
+        const auto [mn, mx] = std::minmax_element(nuevos->begin(), nuevos->end());
+        aviso.minimo = *mn;
+        aviso.maximo = *mx;
+    }
+    const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
+    uiDeletePlot(graph, kGrfGraph, plot);
+    const int nuevo =
+        uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), canal.color, UI_LINE_SOLID, 1);
+    if (nuevo < 0) return -1;
+    uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
+    canal.plot = nuevo;
+    if (keepFactor != 0) canal.factor *= factor;
+    vEscribirFilaCanal(graph, fila, canal);
+    uiSetCtrlInt(aviso.ventana, kOsciloSalvado, 0);
+    aviso.plot = nuevo;
+    vAvisar(kAvisoCanalCambiado, aviso);
+    uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
+    return nuevo;
 }
 
 void vDisplayPnlGrafico() {
@@ -502,24 +506,21 @@ void vSetPosSizeGrafico(int index, int count) {
     if (g < 1 || index < 1 || count < 1) return;
     const int window = uiPanelParent(g);
     const UiRect r = uiGetPanelRect(window);
-    const bool superpuesto = uiGetCtrlInt(window, OSCILO_SUPERPUESTO) != 0;
+    const bool superpuesto = uiGetCtrlInt(window, kOsciloSuperpuesto) != 0;
     int h = 0;
     if (count <= 7)
         h = std::max(20, (r.height - 20) / count);
     else
         h = superpuesto ? 120 : 55;
     const int top = (index - 1) * h + 5;
-    if (index <= uiTableRows(window, OSCILO_GRAFICOS)) {
-        uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_TOP, index, top);
-        uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_LEFT, index, 0);
-    }
+    vColocarFilaGrafico(window, index, top, 0);
     uiSetPanelPos(g, top, 0);
     uiSetPanelSize(g, h, r.width);
     uiSetCtrlSize(g, kGrfGraph, h - 3, r.width - 20);
     // The value readout stays in the graph's top right corner.
     const UiRect valor = uiGetCtrlRect(g, kGrfValor);
     uiSetCtrlPos(g, kGrfValor, 2, std::max(0, r.width - 25 - valor.width));
-    if (count >= 8) uiSetCtrlPos(window, OSCILO_SPACER, count * h + 5, 0);
+    if (count >= 8) uiSetCtrlPos(window, kOsciloSpacer, count * h + 5, 0);
 }
 
 void vSetNameGrafico(const std::string& name) {
@@ -527,7 +528,7 @@ void vSetNameGrafico(const std::string& name) {
     if (g < 1) return;
     uiSetPanelTitle(g, name);
     uiSetPanelTitleBar(g, false);
-    vChangeGraficoDatos(uiPanelParent(g), g, name);
+    vAvisar(kAvisoGraficoRenombrado, {.ventana = uiPanelParent(g), .grafico = g, .nombre = name});
 }
 
 int dGetIndexGrafico() {
@@ -540,10 +541,10 @@ int dGetIndexGrafico() {
 
 int dSincronizado() {
     const int g = dGetGraficoActivo();
-    return g < 1 ? 0 : uiGetCtrlInt(uiPanelParent(g), OSCILO_SINCRONIZADO);
+    return g < 1 ? 0 : uiGetCtrlInt(uiPanelParent(g), kOsciloSincronizado);
 }
 
 int dSuperpuesto() {
     const int g = dGetGraficoActivo();
-    return g < 1 ? 0 : uiGetCtrlInt(uiPanelParent(g), OSCILO_SUPERPUESTO);
+    return g < 1 ? 0 : uiGetCtrlInt(uiPanelParent(g), kOsciloSuperpuesto);
 }

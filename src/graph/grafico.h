@@ -2,8 +2,8 @@
 //
 // A graph is a child panel of an oscillogram window, copied from the template
 // pnlPlantillaGrafico. Everything a graph knows lives in its own controls:
-// two hidden tables (its channels and its views) and a few hidden numbers.
-// Other modules read and write those controls directly by the numbers below.
+// two hidden tables (its channels and its views, read and written through
+// workspace/registros.h) and a few hidden numbers.
 //
 // X values everywhere are microseconds from the start of the record; Y values
 // are channel values as displayed (secondary ratio and factor applied).
@@ -14,8 +14,7 @@
 
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
-    kGrfTablaCanales = 2,  // hidden table: channel table (columns below)
-    kGrfTablaZoom = 3,     // hidden table: zoom table (columns below)
+    // Controls 2 and 3 are the channel and zoom tables (workspace/registros.h).
     kGrfTipo = 4,          // int: -1 empty, 0 analogue, 1 digital
     kGrfValor = 5,         // numeric readout of the first channel at the cursor moved last
     kGrfExpandido = 6,     // int: the graph's data-tree node expanded (1) or collapsed (0)
@@ -27,32 +26,6 @@ enum : int {
     kGrfGraph = 15,        // graph control
     kGrfNombre = 16,       // text: channel label of an analogue graph
     kGrfTextoTrigger = 17, // text: the record's trigger date, hidden until asked for
-};
-
-// Channel table (control 2): one row per trace, in the order added; a
-// channel's position in its graph is its row (from 1).
-enum : int {
-    kCanPlot = 1,      // int: plot handle of the trace (identifies the channel)
-    kCanPath = 2,      // text: record path as given to dAddCanal
-    kCanNumero = 3,    // int: channel number within its kind, from 1
-    kCanEtiqueta = 4,  // text: "name -> (units)" analogue, name digital
-    kCanColor = 5,     // int: trace colour 0xRRGGBB
-    kCanEstilo = 6,    // int: print line style 0..4
-    kCanFactor = 7,    // double: factor applied to the displayed values
-    kCanOffset = 8,    // int: digital base level; 0 analogue
-    kCanExpandido = 9, // int: the channel's data-tree node expanded flag
-};
-
-// Zoom table (control 3): one row per view.
-//   row 1: full view (everything plotted), row 2: automatic view (analogue
-//   graph of a plain window: its channel's own Y extent), rows 3..: zoom
-//   history. Exactly one row has flag 1: the view shown.
-enum : int {
-    kZoomFlag = 1, // int: 1 on the view shown
-    kZoomXMin = 2, // double: lowest X
-    kZoomXMax = 3, // double: highest X
-    kZoomYMin = 4, // double: lowest Y
-    kZoomYMax = 5, // double: highest Y
 };
 
 // Cursors of every graph control.
@@ -74,16 +47,6 @@ enum : int {
     kColorBaseDigital = 0x008080,
 };
 
-// Template of the graph panels, loaded by start-up inside the oscillogram
-// window template. Defined here; -1 until loaded.
-extern int pnlPlantillaGrafico;
-
-// Turns, both 0 at start-up and never reset by the program: the next entry
-// of the configured colour list for a channel that comes without a colour,
-// and the print line style of the next channel (0..4).
-extern int mdTurnoColor;
-extern int mdTurnoEstilo;
-
 // ---- Active graph --------------------------------------------------------
 // Makes `graph` the active graph and marks it and its window active; a value
 // below 1 leaves no active graph and changes nothing else.
@@ -93,9 +56,6 @@ int dGetGraficoActivo();
 // 1 when `panel` is a registered graph of some oscillogram window, and then
 // `*window` receives that window; 0 otherwise. `window` may be null.
 int dIsPanelGrafico(int panel, int* window);
-// Forgets every handle this module keeps of a panel about to be discarded
-// (the active graph). Called by whoever discards graph or window panels.
-void vOlvidarPanelGrafico(int panel);
 
 // ---- Graphs --------------------------------------------------------------
 // Creates an empty graph panel inside `window` and makes it active; -1 when
@@ -108,6 +68,13 @@ int dCreateGrafico(int window);
 // trace's plot handle, -1 on failure.
 int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
               int last);
+// Multiplies the trace `plot` of `graph` by `factor` (every value becomes
+// factor x value + 0.0): a new plot in the row's colour replaces it, and
+// keepFactor != 0 also multiplies the factor kept in the channel table, so
+// that it always relates shown and recorded values. The window is marked
+// changed, kAvisoCanalCambiado is sent, and the value axis autoscales.
+// Result: the new plot, -1 when the trace was left as it was.
+int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
 // Brings the active graph's window forward.
 void vDisplayPnlGrafico();
 // Places the active graph as graph `index` (from 1) of `count` in its window.
@@ -124,12 +91,9 @@ int dSuperpuesto();
 // Unit class of an analogue channel from its units: 0 when they begin with a
 // capital "A", else 1.
 int dClaseUnidades(const char* units);
-// Number of rows of a graph's channel table; 0 for an invalid panel.
-int dNumCanalesGrafico(int graph);
-// Row (from 1) of `plot` in the graph's channel table, 0 when absent.
-int dFilaCanal(int graph, int plot);
-// Graph panels of a window, in the order of its graph registry.
-std::vector<int> vGraficosVentana(int window);
+// Channels a graph of kind `kind` (0 analogue, 1 digital) takes at most, as
+// configured; at least 1, so that some graph can always take a channel.
+int dMaxCanales(int kind);
 // Message box titled "Error" with the text of a LangMensajes.ini key.
 void vMostrarError(const char* key);
 // Middle of the graph control's present Y range.

@@ -1,7 +1,5 @@
 #include "graph/iconos.h"
 
-#include "app/paneles.h"
-#include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/cursores.h"
@@ -9,37 +7,38 @@
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-int pnlIconos = -1;
-
 const TooltipIconos kTooltipsIconos[kNumTooltipsIconos] = {
-    {ICONOS_DATOS, "DISPLAY_TOOLTIP"},
-    {ICONOS_DEL_GRAFICO, "DEL_GRAFICO_TOOLTIP"},
-    {ICONOS_ADD_GRAFICO, "ADD_GRAFICO_TOOLTIP"},
-    {ICONOS_DEL_OSCILO, "DEL_OSCILO_TOOLTIP"},
-    {ICONOS_ADD_OSCILO, "ADD_OSCILO_TOOLTIP"},
-    {ICONOS_EXPLORER, "EXPLORER_TOOLTIP"},
-    {ICONOS_ZOOM, "ZOOM_TOOLTIP"},
-    {ICONOS_ZOOM_FIRST, "ZOOM_FIRST_TOOLTIP"},
-    {ICONOS_ZOOM_PREVIOUS, "ZOOM_PREVIOUS_TOOLTIP"},
-    {ICONOS_ZOOM_NEXT, "ZOOM_NEXT_TOOLTIP"},
-    {ICONOS_ZOOM_LAST, "ZOOM_LAST_TOOLTIP"},
-    {ICONOS_ZOOM_RESET, "ZOOM_RESET_TOOLTIP"},
-    {ICONOS_ZOOM_AUTO, "ZOOM_AUTO_TOOLTIP"},
-    {ICONOS_ZOOM_STRING, "ZOOM_STRING_TOOLTIP"},
-    {ICONOS_SINCRONIZE, "SINCRONIZE_TOOLTIP"},
-    {ICONOS_SUPERPONER, "SUPERPTO_TOOLTIP"},
-    {ICONOS_DIFERENCIA, "DIFERENCIA_TOOLTIP"},
-    {ICONOS_XMIN, "XMIN_TOOLTIP"},
-    {ICONOS_XMAX, "XMAX_TOOLTIP"},
-    {ICONOS_UNITS, "UNIT_TOOLTIP"},
-    {ICONOS_PRIMARY, "PRIMARY_TOOLTIP"},
+    {kIconosDatos, "DISPLAY_TOOLTIP"},
+    {kIconosDelGrafico, "DEL_GRAFICO_TOOLTIP"},
+    {kIconosAddGrafico, "ADD_GRAFICO_TOOLTIP"},
+    {kIconosDelOscilo, "DEL_OSCILO_TOOLTIP"},
+    {kIconosAddOscilo, "ADD_OSCILO_TOOLTIP"},
+    {kIconosExplorer, "EXPLORER_TOOLTIP"},
+    {kIconosZoom, "ZOOM_TOOLTIP"},
+    {kIconosZoomFirst, "ZOOM_FIRST_TOOLTIP"},
+    {kIconosZoomPrevious, "ZOOM_PREVIOUS_TOOLTIP"},
+    {kIconosZoomNext, "ZOOM_NEXT_TOOLTIP"},
+    {kIconosZoomLast, "ZOOM_LAST_TOOLTIP"},
+    {kIconosZoomReset, "ZOOM_RESET_TOOLTIP"},
+    {kIconosZoomAuto, "ZOOM_AUTO_TOOLTIP"},
+    {kIconosZoomString, "ZOOM_STRING_TOOLTIP"},
+    {kIconosSincronize, "SINCRONIZE_TOOLTIP"},
+    {kIconosSuperponer, "SUPERPTO_TOOLTIP"},
+    {kIconosDiferencia, "DIFERENCIA_TOOLTIP"},
+    {kIconosXmin, "XMIN_TOOLTIP"},
+    {kIconosXmax, "XMAX_TOOLTIP"},
+    {kIconosUnits, "UNIT_TOOLTIP"},
+    {kIconosPrimary, "PRIMARY_TOOLTIP"},
 };
 
 namespace {
@@ -65,49 +64,24 @@ int dMenuPrincipal() {
     return pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0;
 }
 
-// The active graph of a window: the flagged row of its graph registry.
-int dGraficoActivoVentana(int window) {
-    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
-        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r) != 0)
-            return uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
-    return -1;
-}
-
 } // namespace
 
-void vRegistrarCallbacksGraficos() {
-    uiRegisterCallback("pnlGrafico_ctrlGraph", pnlGrafico_ctrlGraph);
-    uiRegisterCallback("pnlGrafico_pnlGrafico", pnlGrafico_pnlGrafico);
-    uiRegisterCallback("pnlGrafico_ValorY", pnlGrafico_ValorY);
-    uiRegisterCallback("pnlPanel_icoZoomTool", pnlPanel_icoZoomTool);
-    uiRegisterCallback("pnlPanel_icoZoomString", pnlPanel_icoZoomString);
-    uiRegisterCallback("pnlPanel_icoZoomOnOff", pnlPanel_icoZoomOnOff);
-    uiRegisterCallback("pnlM_Menus_icoMarbel", pnlM_Menus_icoMarbel);
-    uiRegisterCallback("pnlIconos_icoSuperponer", pnlIconos_icoSuperponer);
-    uiRegisterCallback("pnlIconos_icoSincronize", pnlIconos_icoSincronize);
-    uiRegisterCallback("pnlIconos_icoCoordX", pnlIconos_icoCoordX);
-    uiRegisterCallback("pnlM_Menus_icoUnits", pnlM_Menus_icoUnits);
-    uiRegisterCallback("pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary);
-    uiRegisterMenuCallback("pnlM_Menus_Zoom", pnlM_Menus_Zoom);
-}
-
 int dCreatePanelIconos(int parent) {
-    vRegistrarCallbacksGraficos();
     const int p = uiLoadPanelByName(parent, kFileMarbel, "pnlIconos");
     if (p < 0) return -1;
     pnlIconos = p;
     vSetPanelLabels(p, configAct.dIdioma);
-    uiSetCtrlBackColor(p, ICONOS_ZOOM, kColorZoom);
+    uiSetCtrlBackColor(p, kIconosZoom, kColorZoom);
     uiSetPanelPos(p, 20, 0);
     uiSetPanelTitleBar(p, false);
 
-    uiListDelete(p, ICONOS_ZOOM_STRING, 0, -1);
+    uiListDelete(p, kIconosZoomString, 0, -1);
     for (const char* key : {"MENU_ZOOM_25", "MENU_ZOOM_50", "MENU_ZOOM_75", "MENU_ZOOM_200"})
-        uiListInsert(p, ICONOS_ZOOM_STRING, -1, sTextoUi(key));
-    uiSetCtrlText(p, ICONOS_ZOOM_STRING, sTextoUi("MENU_ZOOM_50"));
+        uiListInsert(p, kIconosZoomString, -1, sTextoUi(key));
+    uiSetCtrlText(p, kIconosZoomString, sTextoUi("MENU_ZOOM_50"));
 
-    vTraducirAnillo(p, ICONOS_UNITS);
-    vTraducirAnillo(p, ICONOS_PRIMARY);
+    vTraducirAnillo(p, kIconosUnits);
+    vTraducirAnillo(p, kIconosPrimary);
     uiDisplayPanel(p);
     return p;
 }
@@ -116,18 +90,18 @@ void vSetUnitIconos(int oldUnit, int newUnit) {
     if (pnlIconos < 1 || oldUnit < 1 || newUnit < 1) return;
     const double r = static_cast<double>(newUnit) / static_cast<double>(oldUnit);
     const int decimales = dDecimalesUnidad(newUnit);
-    for (int c : {ICONOS_CURSOR1, ICONOS_CURSOR2, ICONOS_DIFERENCIA, ICONOS_XMIN, ICONOS_XMAX}) {
+    for (int c : {kIconosCursor1, kIconosCursor2, kIconosDiferencia, kIconosXmin, kIconosXmax}) {
         uiSetCtrlDouble(pnlIconos, c, uiGetCtrlDouble(pnlIconos, c) / r);
         uiSetCtrlPrecision(pnlIconos, c, decimales);
     }
     // The arrows of the cursor fields move a cursor by one millisecond.
-    for (int c : {ICONOS_CURSOR1, ICONOS_CURSOR2}) uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
+    for (int c : {kIconosCursor1, kIconosCursor2}) uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
 }
 
 void vViewExplorer(int show) {
     const int barra = dMenuPrincipal();
     if (barra > 0) uiSetMenuChecked(barra, kItemViewExplorer, show != 0);
-    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, ICONOS_EXPLORER, show != 0 ? 1 : 0);
+    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosExplorer, show != 0 ? 1 : 0);
     if (pnlM_TreeView < 1) return;
     if (show != 0)
         uiDisplayPanel(pnlM_TreeView);
@@ -144,9 +118,9 @@ void vViewData(int show) {
     const int ancho =
         show != 0 ? 3 * area.width / 4 : area.width + uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
     uiSetPanelSize(pnlM_Oscilos, area.height, ancho);
-    // A size set by the program raises no size event, so lay the panels out
-    // here as the oscillogram area's size event would.
-    vRedimensionarPaneles();
+    // A size set by the program raises no size event, so the panels are laid
+    // out here as the oscillogram area's size event would.
+    vAvisar(kAvisoDisposicionCambiada, {});
 }
 
 const char* sTooltipIconos(int control) {
@@ -159,29 +133,29 @@ const char* sTooltipIconos(int control) {
 
 int pnlM_Menus_icoMarbel(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
-    const int superpuesto = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER) : 0;
+    const int superpuesto = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0;
     switch (control) {
-    case ICONOS_EXPLORER:
-    case ICONOS_DATOS: {
+    case kIconosExplorer:
+    case kIconosDatos: {
         // The View menu's item follows the toggle.
-        const bool explorador = control == ICONOS_EXPLORER;
+        const bool explorador = control == kIconosExplorer;
         const int valor = uiGetCtrlInt(panel, control);
         if (const int barra = dMenuPrincipal(); barra > 0)
             uiSetMenuChecked(barra, explorador ? kItemViewExplorer : kItemViewData, valor != 0);
         explorador ? vViewExplorer(valor) : vViewData(valor);
         break;
     }
-    case ICONOS_DEL_OSCILO:
+    case kIconosDelOscilo:
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();
         break;
-    case ICONOS_ADD_GRAFICO:
+    case kIconosAddGrafico:
         if (dGetNumOscilos() > 0) dAddGrafico(superpuesto);
         break;
-    case ICONOS_DEL_GRAFICO:
+    case kIconosDelGrafico:
         if (dGetNumOscilos() > 0) vEraseGrafico(dGetGraficoActivoOscilo());
         break;
-    case ICONOS_ADD_OSCILO: dAddPnlOscilos(superpuesto, ""); break;
+    case kIconosAddOscilo: dAddPnlOscilos(superpuesto, ""); break;
     default: break;
     }
     return 0;
@@ -192,11 +166,11 @@ int pnlIconos_icoSuperponer(int panel, int control, int event, void*, int, int) 
     const int valor = uiGetCtrlInt(panel, control) != 0 ? 1 : 0;
     const int ventana = dGetPnlOscilosActivo();
     if (ventana < 1) return 0;
-    if (valor == (uiGetCtrlInt(ventana, OSCILO_SUPERPUESTO) != 0 ? 1 : 0)) return 0;
+    if (valor == (uiGetCtrlInt(ventana, kOsciloSuperpuesto) != 0 ? 1 : 0)) return 0;
     uiSetWaitCursor(true);
     // The rebuild works on the current window.
     if (dGetPnlOscilos() != ventana) vSetPnlOscilos(ventana);
-    uiSetCtrlInt(ventana, OSCILO_SUPERPUESTO, valor);
+    uiSetCtrlInt(ventana, kOsciloSuperpuesto, valor);
     vSuperponerOscilo(valor);
     uiSetWaitCursor(false);
     return 0;
@@ -210,8 +184,8 @@ int pnlIconos_icoSincronize(int panel, int control, int event, void*, int, int) 
     if (ventana < 1) return 0;
     const UiPointer antes = uiGetPointer();
     uiSetPointer(UI_POINTER_SYNC);
-    if (valor != (uiGetCtrlInt(ventana, OSCILO_SINCRONIZADO) != 0 ? 1 : 0)) {
-        uiSetCtrlInt(ventana, OSCILO_SINCRONIZADO, valor);
+    if (valor != (uiGetCtrlInt(ventana, kOsciloSincronizado) != 0 ? 1 : 0)) {
+        uiSetCtrlInt(ventana, kOsciloSincronizado, valor);
         const int activo = dGraficoActivoVentana(ventana);
         if (valor == 1 && activo > 0) {
             double p1 = 0, p2 = 0, pt = 0, y = 0;
@@ -237,12 +211,12 @@ int pnlIconos_icoCoordX(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_VALUE_CHANGED) return 0;
     const int u = std::max(1, dGetOsciloUnitActiva());
     switch (control) {
-    case ICONOS_CURSOR1: vMostrarCursor(kCursor1, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
-    case ICONOS_CURSOR2: vMostrarCursor(kCursor2, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
-    case ICONOS_XMIN:
-    case ICONOS_XMAX: {
-        const double inicio = uiGetCtrlDouble(panel, ICONOS_XMIN) * u;
-        const double fin = uiGetCtrlDouble(panel, ICONOS_XMAX) * u;
+    case kIconosCursor1: vMostrarCursor(kCursor1, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
+    case kIconosCursor2: vMostrarCursor(kCursor2, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
+    case kIconosXmin:
+    case kIconosXmax: {
+        const double inicio = uiGetCtrlDouble(panel, kIconosXmin) * u;
+        const double fin = uiGetCtrlDouble(panel, kIconosXmax) * u;
         const int g = dGetGraficoActivoOscilo();
         if (g < 1) break;
         vSetGrafico(g);

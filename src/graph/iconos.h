@@ -4,35 +4,34 @@
 
 #include <string>
 
-// Handle of the tool panel, -1 until created.
-extern int pnlIconos;
+#include "workspace/estado.h" // pnlIconos, the tool panel's handle
 
 // Controls of the tool panel.
 enum : int {
-    ICONOS_EXPLORER = 2,
-    ICONOS_DATOS = 3,
-    ICONOS_NADA = 4,
-    ICONOS_DEL_OSCILO = 5,
-    ICONOS_ADD_GRAFICO = 6,
-    ICONOS_DEL_GRAFICO = 7,
-    ICONOS_ZOOM_FIRST = 9,
-    ICONOS_ZOOM_PREVIOUS = 10,
-    ICONOS_ZOOM_NEXT = 11,
-    ICONOS_ZOOM_LAST = 12,
-    ICONOS_ZOOM_AUTO = 13,
-    ICONOS_ZOOM_RESET = 14,
-    ICONOS_ZOOM_STRING = 15,
-    ICONOS_SUPERPONER = 16,
-    ICONOS_CURSOR1 = 17,
-    ICONOS_CURSOR2 = 18,
-    ICONOS_DIFERENCIA = 19,
-    ICONOS_XMIN = 20,
-    ICONOS_XMAX = 21,
-    ICONOS_SINCRONIZE = 23,
-    ICONOS_ADD_OSCILO = 24,
-    ICONOS_ZOOM = 25,
-    ICONOS_PRIMARY = 26,
-    ICONOS_UNITS = 27,
+    kIconosExplorer = 2,
+    kIconosDatos = 3,
+    kIconosNada = 4,
+    kIconosDelOscilo = 5,
+    kIconosAddGrafico = 6,
+    kIconosDelGrafico = 7,
+    kIconosZoomFirst = 9,
+    kIconosZoomPrevious = 10,
+    kIconosZoomNext = 11,
+    kIconosZoomLast = 12,
+    kIconosZoomAuto = 13,
+    kIconosZoomReset = 14,
+    kIconosZoomString = 15,
+    kIconosSuperponer = 16,
+    kIconosCursor1 = 17,
+    kIconosCursor2 = 18,
+    kIconosDiferencia = 19,
+    kIconosXmin = 20,
+    kIconosXmax = 21,
+    kIconosSincronize = 23,
+    kIconosAddOscilo = 24,
+    kIconosZoom = 25,
+    kIconosPrimary = 26,
+    kIconosUnits = 27,
 };
 
 // Creates the tool panel inside `parent`; its handle, also kept in

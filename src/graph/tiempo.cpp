@@ -1,7 +1,5 @@
 #include "graph/tiempo.h"
 
-#include "app/argumentos.h"
-#include "app/paneles.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/cursores.h"
@@ -12,6 +10,9 @@
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
+#include "workspace/ruta_registro.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin
 // Selects the record of a graph's first channel for the reads that follow.
 // A path that names no record is reported and gives -1.
 int dSeleccionarRegistro(int graph) {
-    const std::string fichero = uiTableGetText(graph, kGrfTablaCanales, kCanPath, 1);
+    const std::string fichero = tFilaCanal(graph, 1).path;
     std::string path;
     if (!bRecordPathFromName(fichero, path)) {
         std::string texto;
@@ -96,7 +97,7 @@ void vActualizarHoraCursores() {
     if (pnlTime < 1) return;
     const int g = dGetGraficoActivo();
     if (g < 1 || dNumCanalesGrafico(g) < 1) {
-        for (int c : {TIME_INICIO, TIME_TRIGGER, TIME_CURSOR1, TIME_CURSOR2}) uiSetCtrlText(pnlTime, c, "");
+        for (int c : {kTimeInicio, kTimeTrigger, kTimeCursor1, kTimeCursor2}) uiSetCtrlText(pnlTime, c, "");
         return;
     }
     if (dSeleccionarRegistro(g) != 0) return;
@@ -105,13 +106,13 @@ void vActualizarHoraCursores() {
     vAplicarFormatoFecha(head);
     std::string clave;
     vGetLanguageString(kLangMensajes, "FECHAINICIO", configAct.dIdioma, clave);
-    uiSetCtrlText(pnlTime, TIME_INICIO, head.startDate[0] ? clave + head.startDate : std::string());
+    uiSetCtrlText(pnlTime, kTimeInicio, head.startDate[0] ? clave + head.startDate : std::string());
     vGetLanguageString(kLangMensajes, "FECHATRIGGER", configAct.dIdioma, clave);
-    uiSetCtrlText(pnlTime, TIME_TRIGGER, head.triggerDate[0] ? clave + head.triggerDate : std::string());
-    const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(g), OSCILO_UNIDAD));
+    uiSetCtrlText(pnlTime, kTimeTrigger, head.triggerDate[0] ? clave + head.triggerDate : std::string());
+    const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(g), kOsciloUnidad));
     const struct {
         int campo, texto;
-    } cursores[] = {{ICONOS_CURSOR1, TIME_CURSOR1}, {ICONOS_CURSOR2, TIME_CURSOR2}};
+    } cursores[] = {{kIconosCursor1, kTimeCursor1}, {kIconosCursor2, kTimeCursor2}};
     for (const auto& c : cursores) {
         const double x = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, c.campo) : 0.0;
         char hora[20] = {};

@@ -1,12 +1,12 @@
 #include "tree/datos.h"
 
-#include "app/paneles.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
-#include "tree/seleccion.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 
 namespace {
 
-int mdPanelTree = -1;
+int& mdPanelTree = estadoWorkspace.paneles.pnlTreeDatos;
 constexpr int kControlTree = kExplorerTreeDatos;
 
 // Node text colours, 0xBBGGRR.
@@ -81,8 +81,7 @@ void vSetColorTreeItem(const std::string& key, int colour) {
 
 // ---- Life cycle -----------------------------------------------------------
 
-// Events of the tree control that this module answers.
-static int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int /*d1*/, int /*d2*/) {
+int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int /*d1*/, int /*d2*/) {
     if (event == UI_EVENT_EXPAND || event == UI_EVENT_COLLAPSE)
         vTreeDatosExpandir(uiTreeEventKey(mdPanelTree, kControlTree), event == UI_EVENT_EXPAND);
     return 0;
@@ -92,7 +91,6 @@ void vInitiateTreeDatos() {
     mdPanelTree = pnlM_Explorer;
     if (!bArbol()) return;
     uiTreeClear(mdPanelTree, kControlTree);
-    uiRegisterCallback("TreeDatosCB", TreeDatosCB);
     uiSetCtrlCallback(mdPanelTree, kControlTree, "TreeDatosCB");
 }
 
@@ -147,21 +145,21 @@ void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int 
 void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor, double x,
                        double y, double rms) {
     if (cursor != kCursor1 && cursor != kCursor2) return;
-    const int divisor = std::max(1, uiGetCtrlInt(osc, OSCILO_UNIDAD));
+    const int divisor = std::max(1, uiGetCtrlInt(osc, kOsciloUnidad));
     const double t = x / divisor;
     double diferencia = 0.0;
     if (pnlIconos > 0) {
         if (cursor == kCursor1) {
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, t);
-            diferencia = uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2) - t;
+            uiSetCtrlDouble(pnlIconos, kIconosCursor1, t);
+            diferencia = uiGetCtrlDouble(pnlIconos, kIconosCursor2) - t;
         } else {
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, t);
-            diferencia = t - uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1);
+            uiSetCtrlDouble(pnlIconos, kIconosCursor2, t);
+            diferencia = t - uiGetCtrlDouble(pnlIconos, kIconosCursor1);
         }
     }
     uiSetCtrlDouble(graph, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
     uiSetCursorPos(graph, kGrfGraph, cursor, x, 0.0);
-    if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA, diferencia);
+    if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, kIconosDiferencia, diferencia);
     char texto[200];
     if (uiGetCtrlInt(graph, kGrfTipo) == 0)
         std::snprintf(texto, sizeof texto, "%.2f (E=%.2f)", y, rms);
@@ -173,24 +171,24 @@ void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*
 void vSetCanalExpandido(int osc, int graph, int plot, int expanded) {
     const int fila = dFilaCanal(graph, plot);
     if (fila == 0) return;
-    uiTableSetInt(graph, kGrfTablaCanales, kCanExpandido, fila, expanded != 0 ? 1 : 0);
+    FilaCanal canal = tFilaCanal(graph, fila);
+    canal.expandido = expanded != 0 ? 1 : 0;
+    vEscribirFilaCanal(graph, fila, canal);
     if (expanded != 0) vUpdateCanalExpandido(osc, graph, plot);
 }
 
 void vUpdateCanalExpandido(int osc, int graph, int plot) {
     const int fila = dFilaCanal(graph, plot);
     if (fila == 0) return;
-    const std::string path = uiTableGetText(graph, kGrfTablaCanales, kCanPath, fila);
-    const std::string etiqueta = uiTableGetText(graph, kGrfTablaCanales, kCanEtiqueta, fila);
-    const int offset = uiTableGetInt(graph, kGrfTablaCanales, kCanOffset, fila);
+    const FilaCanal canal = tFilaCanal(graph, fila);
     const int sigue = uiGetCtrlTextColor(graph, kGrfValor) == kColorCursor2 ? kCursor2 : kCursor1;
     const int anterior = dGetGraficoActivo();
     vSetGrafico(graph);
     for (int cursor : {kCursor1, kCursor2}) {
         double x = 0.0, y = 0.0, xs = 0.0, ys = 0.0, rms = 0.0;
         uiGetCursorPos(graph, kGrfGraph, cursor, x, y);
-        vGetValorXY(graph, path, plot, offset, x, xs, ys, rms);
-        vChangeCanalDatos(osc, graph, plot, etiqueta, cursor, xs, ys, rms);
+        vGetValorXY(graph, canal.path, plot, canal.offset, x, xs, ys, rms);
+        vChangeCanalDatos(osc, graph, plot, canal.etiqueta, cursor, xs, ys, rms);
         if (cursor == sigue) uiSetCtrlDouble(graph, kGrfValor, ys);
     }
     vSetGrafico(anterior);
@@ -199,7 +197,7 @@ void vUpdateCanalExpandido(int osc, int graph, int plot) {
 void vSetOsciloExpandido(int osc, int expanded) {
     if (osc < 1 || !uiPanelExists(osc)) return;
     uiSetWaitCursor(true);
-    uiSetCtrlInt(osc, OSCILO_EXPANDIDO, expanded != 0 ? 1 : 0);
+    uiSetCtrlInt(osc, kOsciloExpandido, expanded != 0 ? 1 : 0);
     if (expanded != 0 && bArbol()) {
         for (const std::string& kg : uiTreeChildren(mdPanelTree, kControlTree, sKeyOscilo(osc))) {
             if (!uiTreeIsExpanded(mdPanelTree, kControlTree, kg)) continue;
@@ -249,44 +247,48 @@ void vSelectAllCanalDatos(int bold) {
 // ---- Channel scale ---------------------------------------------------------
 
 void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor) {
-    if (graph < 1 || !uiPanelExists(graph)) return;
-    UiArray x, y;
-    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return;
-    // The times stay shared; only the values are new.
-    auto nuevos = std::make_shared<std::vector<double>>(y->size());
-    std::transform(y->begin(), y->end(), nuevos->begin(), [factor](double v) { return factor * v + 0.0; });
-    vClearSeleccion();
-    const int fila = dFilaCanal(graph, plot);
-    if (fila == 0) return;
-    const int color = uiTableGetInt(graph, kGrfTablaCanales, kCanColor, fila);
-    const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
-    double minimo = 0.0, maximo = 0.0;
-    if (!nuevos->empty()) {
-        const auto [mn, mx] = std::minmax_element(nuevos->begin(), nuevos->end());
-        minimo = *mn;
-        maximo = *mx;
-    }
-    uiDeletePlot(graph, kGrfGraph, plot);
-    const int nuevo = uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), color, UI_LINE_SOLID, 1);
-    if (nuevo < 0) return;
-    uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
-    uiTableSetInt(graph, kGrfTablaCanales, kCanPlot, fila, nuevo);
-    if (keepFactor != 0) {
-        const double f = uiTableGetDouble(graph, kGrfTablaCanales, kCanFactor, fila);
-        uiTableSetDouble(graph, kGrfTablaCanales, kCanFactor, fila, f * factor);
-    }
-    const int osc = uiPanelParent(graph);
-    uiSetCtrlInt(osc, OSCILO_SALVADO, 0);
-    const std::string viejo = sKeyCanal(osc, graph, plot);
-    const std::string clave = sKeyCanal(osc, graph, nuevo);
+    dMultiplicarCanal(graph, plot, factor, keepFactor);
+}
+
+namespace {
+
+// The channel's nodes carry its plot handle in their keys: they take the new
+// one, its readouts are refreshed and its MAXMIN node shows the new extremes.
+void vCambiarPlotDatos(const Aviso& a) {
+    const std::string viejo = sKeyCanal(a.ventana, a.grafico, a.plotAnterior);
+    const std::string clave = sKeyCanal(a.ventana, a.grafico, a.plot);
     vSetKeyTreeItem(viejo, clave);
     vSetKeyTreeItem(viejo + "Y1", clave + "Y1");
     vSetKeyTreeItem(viejo + "Y2", clave + "Y2");
-    vUpdateCanalExpandido(osc, graph, nuevo);
+    vUpdateCanalExpandido(a.ventana, a.grafico, a.plot);
     vSetKeyTreeItem(viejo + "MAXMIN", clave + "MAXMIN");
     if (bArbol() && uiTreeExists(mdPanelTree, kControlTree, clave + "MAXMIN"))
-        vSetTextTreeItem(clave + "MAXMIN", sMaxMin(maximo, minimo));
-    uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
+        vSetTextTreeItem(clave + "MAXMIN", sMaxMin(a.maximo, a.minimo));
+}
+
+} // namespace
+
+void vAvisoTreeDatos(TipoAviso tipo, const Aviso& a) {
+    switch (tipo) {
+    case kAvisoOsciloCreado: vAddOsciloDatos(a.ventana, a.nombre); break;
+    case kAvisoOsciloRenombrado: vChangeOsciloDatos(a.ventana, a.nombre); break;
+    case kAvisoOsciloCerrado: vEraseOsciloDatos(a.ventana); break;
+    case kAvisoGraficoCreado: vAddGraficoDatos(a.ventana, a.grafico, a.nombre); break;
+    case kAvisoGraficoRenombrado: vChangeGraficoDatos(a.ventana, a.grafico, a.nombre); break;
+    case kAvisoGraficoBorrado: vEraseGraficoDatos(a.ventana, a.grafico); break;
+    case kAvisoGraficoMovido:
+        vMoveDatosGrafico(sKeyGrafico(a.ventana, a.grafico), sKeyGrafico(a.ventana, a.destino));
+        break;
+    case kAvisoCanalAnadido:
+        vAddCanalDatos(a.ventana, a.grafico, a.plot, a.nombre, a.tipo, a.minimo, a.maximo);
+        break;
+    case kAvisoCanalCambiado: vCambiarPlotDatos(a); break;
+    case kAvisoCanalBorrado: vEraseCanalDatos(a.ventana, a.grafico, a.plot); break;
+    case kAvisoCursorMovido:
+        vChangeCanalDatos(a.ventana, a.grafico, a.plot, a.nombre, a.cursor, a.x, a.y, a.rms);
+        break;
+    default: break;
+    }
 }
 
 // ---- Moving a graph within its window ------------------------------------
@@ -298,24 +300,8 @@ void vMoveGrafico(const std::string& sourceKey, const std::string& targetKey) {
     if (t1 != kTipoGrafico || t2 != kTipoGrafico || origen == destino ||
         sourceKey.compare(0, 7, targetKey, 0, 7) != 0 || !uiPanelExists(osc))
         return;
-    const int T = OSCILO_GRAFICOS;
-    auto fila = [&](int graph) {
-        for (int r = 1, n = uiTableRows(osc, T); r <= n; ++r)
-            if (uiTableGetInt(osc, T, GRAFICOS_COL_PANEL, r) == graph) return r;
-        return 0;
-    };
-    const int r = fila(origen);
-    if (r == 0 || fila(destino) == 0) return;
-    uiTableDeleteRows(osc, T, r, 1);
-    const int nueva = fila(destino) + 1;
-    uiTableInsertRows(osc, T, nueva, 1);
-    // The moved graph becomes the window's active one, and the only one.
-    for (int i = 1, n = uiTableRows(osc, T); i <= n; ++i)
-        uiTableSetInt(osc, T, GRAFICOS_COL_ACTIVO, i, i == nueva ? 1 : 0);
-    uiTableSetInt(osc, T, GRAFICOS_COL_PANEL, nueva, origen);
-    vSetPnlOscilos(osc);
-    vRepositionAllGraficos();
-    vMoveDatosGrafico(sourceKey, targetKey);
+    // The window lays the graphs out again and tells the tree (vAvisoTreeDatos).
+    vMoverGraficoVentana(osc, origen, destino);
 }
 
 void vMoveDatosGrafico(const std::string& sourceKey, const std::string& targetKey) {

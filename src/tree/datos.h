@@ -1,7 +1,7 @@
 // The data tree: every oscillogram window with its graphs and, under each
 // graph, its channel traces with their cursor readouts. It lives in the tree
 // control 2 of pnlM_Explorer and mirrors the registries of the windows, the
-// graphs and the channel tables, which call in here on every change.
+// graphs and the channel tables, following their notices (vAvisoTreeDatos).
 //
 // Nodes are found by keys built from panel and plot handles, zero-padded to
 // six digits:
@@ -12,6 +12,8 @@
 #pragma once
 
 #include <string>
+
+#include "workspace/avisos.h"
 
 // Node images of the tree's image list.
 enum : int {
@@ -61,6 +63,11 @@ void vSetColorTreeItem(const std::string& key, int colour);
 // ---- Life cycle -----------------------------------------------------------
 void vInitiateTreeDatos();
 void vFinalizeTreeDatos();
+// Callback of the tree control: expanding and collapsing nodes.
+int TreeDatosCB(int panel, int control, int event, void* data, int data1, int data2);
+// Follows the workspace's notices: windows, graphs and channels created,
+// renamed, moved, changed or removed, and cursor readouts.
+void vAvisoTreeDatos(TipoAviso tipo, const Aviso& aviso);
 // The tree control's panel and control (pnlM_Explorer, 2) once initiated;
 // -1 before.
 int dPanelTreeDatos();
@@ -104,6 +111,7 @@ void vSelectCanalDatos(int osc, int graph, int plot, int bold);
 void vSelectAllCanalDatos(int bold);
 
 // ---- Channel scale ---------------------------------------------------------
-// Multiplies the trace `plot` of `graph` by `factor` (a new plot replaces it);
-// keepFactor != 0 also multiplies the factor kept in the channel table.
+// Multiplies the trace `plot` of `graph` by `factor` (dMultiplicarCanal, a new
+// plot replaces it; the channel's nodes follow it); keepFactor != 0 also
+// multiplies the factor kept in the channel table.
 void vTreeDatosMultiplyCanal(int graph, int plot, double factor, int keepFactor);

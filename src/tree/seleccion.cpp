@@ -1,68 +1,67 @@
 #include "tree/seleccion.h"
 
-#include "app/paneles.h"
 #include "graph/grafico.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 
 namespace {
-
-bool bTablas() {
-    return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos);
-}
 
 // Deletes, from the last row up so that consecutive matches are all seen,
 // every selection row for which `coincide(row)` holds.
 template <typename F>
 void vBorrarFilas(F coincide) {
-    if (!bTablas()) return;
-    for (int r = uiTableRows(pnlM_Oscilos, kOscilosSeleccion); r >= 1; --r)
-        if (coincide(r)) uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, r, 1);
+    if (pnlM_Oscilos < 1 || !uiPanelExists(pnlM_Oscilos)) return;
+    for (int r = dFilasSeleccion(); r >= 1; --r)
+        if (coincide(tFilaSeleccion(r))) vBorrarFilaSeleccion(r);
     vSetMenuSeleccion();
-}
-
-int dCelda(int column, int row) {
-    return uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, column, row);
 }
 
 } // namespace
 
 void vEraseOsciloSeleccion(int osc) {
-    vBorrarFilas([osc](int r) { return dCelda(kSelOscilo, r) == osc; });
+    vBorrarFilas([osc](const FilaSeleccion& f) { return f.oscilo == osc; });
 }
 
 void vEraseGraficoSeleccion(int graph) {
-    vBorrarFilas([graph](int r) { return dCelda(kSelGrafico, r) == graph; });
+    vBorrarFilas([graph](const FilaSeleccion& f) { return f.grafico == graph; });
 }
 
 void vEraseCanalSeleccion(int osc, int graph, int plot) {
-    vBorrarFilas([=](int r) {
-        return dCelda(kSelOscilo, r) == osc && dCelda(kSelGrafico, r) == graph && dCelda(kSelPlot, r) == plot;
-    });
+    vBorrarFilas(
+        [=](const FilaSeleccion& f) { return f.oscilo == osc && f.grafico == graph && f.plot == plot; });
 }
 
 void vClearSeleccion() {
-    if (bTablas()) {
-        for (int r = 1, n = uiTableRows(pnlM_Oscilos, kOscilosSeleccion); r <= n; ++r) {
-            const int graph = dCelda(kSelGrafico, r);
-            if (graph > 0 && uiPanelExists(graph))
-                uiSetPlotThickness(graph, kGrfGraph, dCelda(kSelPlot, r), 1);
-        }
-        uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, 1, -1);
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) {
+        const FilaSeleccion f = tFilaSeleccion(r);
+        if (f.grafico > 0 && uiPanelExists(f.grafico)) uiSetPlotThickness(f.grafico, kGrfGraph, f.plot, 1);
     }
+    vVaciarSeleccion();
     vSelectAllCanalDatos(0);
     vSetMenuSeleccion();
 }
 
 void vSetMenuSeleccion() {
-    if (!bTablas() || pnlM_Menus < 1) return;
+    if (pnlM_Oscilos < 1 || !uiPanelExists(pnlM_Oscilos) || pnlM_Menus < 1) return;
     const int barra = uiPanelMenuBar(pnlM_Menus);
     if (barra < 1) return;
-    const int filas = uiTableRows(pnlM_Oscilos, kOscilosSeleccion);
+    const int filas = dFilasSeleccion();
     bool analogico = false;
-    for (int r = 1; r <= filas && !analogico; ++r) analogico = dCelda(kSelTipo, r) == 0;
+    for (int r = 1; r <= filas && !analogico; ++r) analogico = tFilaSeleccion(r).tipo == 0;
     uiSetMenuDimmed(barra, kItemPhasors, !analogico);
     uiSetMenuDimmed(barra, kItemCopy, filas == 0);
     uiSetMenuDimmed(barra, kItemCut, filas == 0);
-    uiSetMenuDimmed(barra, kItemPaste, uiTableRows(pnlM_Oscilos, kOscilosClipboard) == 0);
+    uiSetMenuDimmed(barra, kItemPaste, dFilasClipboard() == 0);
+}
+
+void vAvisoSeleccion(TipoAviso tipo, const Aviso& a) {
+    switch (tipo) {
+    case kAvisoOsciloCerrado: vEraseOsciloSeleccion(a.ventana); break;
+    case kAvisoGraficoBorrado: vEraseGraficoSeleccion(a.grafico); break;
+    case kAvisoCanalBorrado: vEraseCanalSeleccion(a.ventana, a.grafico, a.plot); break;
+    case kAvisoCanalCambiado: vClearSeleccion(); break;
+    default: break;
+    }
 }

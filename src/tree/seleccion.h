@@ -1,20 +1,9 @@
 // The selection and the clipboard: hidden tables of pnlM_Oscilos holding
 // references to channel traces (not their samples).
+// Their rows and columns are in workspace/registros.h.
 #pragma once
 
-// Columns of both tables (kOscilosSeleccion and kOscilosClipboard of
-// pnlM_Oscilos, app/paneles.h).
-enum : int {
-    kSelPath = 1,    // text: record path
-    kSelNumero = 2,  // int: channel number
-    kSelTipo = 3,    // int: graph type, 0 analogue, 1 digital
-    kSelOscilo = 4,  // int: oscillogram window
-    kSelGrafico = 5, // int: graph panel
-    kSelPlot = 6,    // int: plot handle
-    kSelColor = 7,   // int: trace colour
-    kSelEstilo = 8,  // int: print line style
-    kSelFactor = 9,  // double: display factor
-};
+#include "workspace/avisos.h"
 
 // Remove the rows of an oscillogram window, of a graph, or of one trace, and
 // recompute the menus. Traces keep their highlight (they are about to go).
@@ -26,3 +15,7 @@ void vClearSeleccion();
 // Dims Copy/Cut (empty selection), Paste (empty clipboard) and the phasors of
 // the selection (no analogue channel selected) in the main menu bar.
 void vSetMenuSeleccion();
+// Follows the workspace's notices: a window closed, a graph or channel
+// removed takes its rows along; a trace replaced (multiplied) clears the
+// selection.
+void vAvisoSeleccion(TipoAviso tipo, const Aviso& aviso);

@@ -4,23 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "app/paneles.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 namespace {
 
-// The bar the minimise, maximise and restore operations act on.
-int mdPnlMaxMin = -1;
-// The current scroll panel and the graph it pans.
-int mdPnlScroll = -1;
-int mdGraficoScroll = -1;
-// The scroll bar's value as last applied, shared by every scroll panel.
-int dValorScroll = 0;
+// The current bar and scroll panel, the graph it pans and the scroll bar's
+// value as last applied live in the workspace's state record.
+int& mdPnlMaxMin = estadoWorkspace.pnlMaxMin;
+int& mdPnlScroll = estadoWorkspace.pnlScroll;
+int& mdGraficoScroll = estadoWorkspace.graficoScroll;
+int& dValorScroll = estadoWorkspace.valorScroll;
 
 constexpr int kScrollMax = 10000;
 constexpr int kAnchoMinimizado = 140;
@@ -40,35 +41,36 @@ bool bPanel(int panel) {
 // A window is in its normal state when its bar offers both to minimise and
 // to maximise it.
 bool bNormal(int bar) {
-    return bContiene(uiGetCtrlImage(bar, MAXMIN_MINIMIZAR), "MINIMIZAR") &&
-           bContiene(uiGetCtrlImage(bar, MAXMIN_MAXIMIZAR), "MAXIMIZAR");
+    return bContiene(uiGetCtrlImage(bar, kMaxMinMinimizar), "MINIMIZAR") &&
+           bContiene(uiGetCtrlImage(bar, kMaxMinMaximizar), "MAXIMIZAR");
 }
 
 // Window of the current bar, -1 when there is none.
 int dOsciloBarra() {
     if (!bPanel(mdPnlMaxMin)) return -1;
-    const int window = uiGetCtrlInt(mdPnlMaxMin, MAXMIN_OSCILO);
+    const int window = uiGetCtrlInt(mdPnlMaxMin, kMaxMinOscilo);
     return bPanel(window) ? window : -1;
 }
 
 // Full time range of a graph (first row of its zoom table); false when the
 // graph has no such row or the range is empty.
 bool bRangoCompleto(int graph, double& f0, double& f1) {
-    if (!bPanel(graph) || uiTableRows(graph, kGrfTablaZoom) < 1) return false;
-    f0 = uiTableGetDouble(graph, kGrfTablaZoom, kZoomXMin, 1);
-    f1 = uiTableGetDouble(graph, kGrfTablaZoom, kZoomXMax, 1);
+    if (!bPanel(graph) || dFilasZoom(graph) < 1) return false;
+    const FilaZoom completa = tFilaZoom(graph, 1);
+    f0 = completa.xmin;
+    f1 = completa.xmax;
     return f1 > f0;
 }
 
 int dUnidad(int window) {
-    return std::max(1, uiGetCtrlInt(window, OSCILO_UNIDAD));
+    return std::max(1, uiGetCtrlInt(window, kOsciloUnidad));
 }
 
 void vRangoIconos(int window, double x0, double x1) {
     if (pnlIconos < 1) return;
     const int unidad = dUnidad(window);
-    uiSetCtrlDouble(pnlIconos, ICONOS_XMIN, x0 / unidad);
-    uiSetCtrlDouble(pnlIconos, ICONOS_XMAX, x1 / unidad);
+    uiSetCtrlDouble(pnlIconos, kIconosXmin, x0 / unidad);
+    uiSetCtrlDouble(pnlIconos, kIconosXmax, x1 / unidad);
 }
 
 } // namespace
@@ -82,11 +84,11 @@ int dCreatePnlMaxMin(int window) {
     if (barra < 0) return -1;
     uiSetPanelTitleBar(barra, false);
     uiSetPanelSize(barra, 15, 55);
-    uiSetCtrlInt(barra, MAXMIN_OSCILO, window);
-    uiSetCtrlInt(barra, MAXMIN_ALTO, r.height);
-    uiSetCtrlInt(barra, MAXMIN_ANCHO, r.width);
-    uiSetCtrlImage(barra, MAXMIN_MAXIMIZAR, sImagen("MAXIMIZAR.ico"));
-    uiSetCtrlImage(barra, MAXMIN_MINIMIZAR, sImagen("MINIMIZAR.ico"));
+    uiSetCtrlInt(barra, kMaxMinOscilo, window);
+    uiSetCtrlInt(barra, kMaxMinAlto, r.height);
+    uiSetCtrlInt(barra, kMaxMinAncho, r.width);
+    uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("MAXIMIZAR.ico"));
+    uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
     mdPnlMaxMin = barra;
     return barra;
 }
@@ -122,15 +124,15 @@ void vMinimizarPanel() {
     // A window minimised from its normal state comes back at the size it had.
     if (bNormal(barra)) {
         const UiRect r = uiGetPanelRect(window);
-        uiSetCtrlInt(barra, MAXMIN_ANCHO, r.width);
-        uiSetCtrlInt(barra, MAXMIN_ALTO, r.height);
+        uiSetCtrlInt(barra, kMaxMinAncho, r.width);
+        uiSetCtrlInt(barra, kMaxMinAlto, r.height);
     }
     int top = 0, left = 0;
     vGetPosMinimizedOscilo(uiGetPanelRect(pnlM_Oscilos).height, kAnchoMinimizado, top, left);
     uiSetPanelPos(window, top, left);
     uiSetPanelSize(window, 2, kAnchoMinimizado);
-    uiSetCtrlImage(barra, MAXMIN_MINIMIZAR, sImagen("RESTABLECER.ico"));
-    uiSetCtrlImage(barra, MAXMIN_MAXIMIZAR, sImagen("MAXIMIZAR.ico"));
+    uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("RESTABLECER.ico"));
+    uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("MAXIMIZAR.ico"));
     uiSetPanelResizable(window, false);
     vSetPnlOscilos(window);
     vDisplayPnlOscilos();
@@ -141,10 +143,10 @@ void vRestablecerPanel() {
     if (window < 0) return;
     const int barra = mdPnlMaxMin;
     uiSetPanelResizable(window, true);
-    uiSetPanelSize(window, uiGetCtrlInt(barra, MAXMIN_ALTO), uiGetCtrlInt(barra, MAXMIN_ANCHO));
+    uiSetPanelSize(window, uiGetCtrlInt(barra, kMaxMinAlto), uiGetCtrlInt(barra, kMaxMinAncho));
     uiSetPanelPos(window, 20, 3);
-    uiSetCtrlImage(barra, MAXMIN_MINIMIZAR, sImagen("MINIMIZAR.ico"));
-    uiSetCtrlImage(barra, MAXMIN_MAXIMIZAR, sImagen("MAXIMIZAR.ico"));
+    uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
+    uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("MAXIMIZAR.ico"));
     vSetPnlOscilos(window);
     // The graphs fill the window again (the size changed without the user).
     vRepositionAllGraficos();
@@ -160,12 +162,12 @@ void vMaximizarPanel() {
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     uiSetPanelPos(window, 20, 3);
     uiSetPanelSize(window, area.height - 46, area.width - 26);
-    uiSetCtrlImage(barra, MAXMIN_MINIMIZAR, sImagen("MINIMIZAR.ico"));
-    uiSetCtrlImage(barra, MAXMIN_MAXIMIZAR, sImagen("RESTABLECER.ico"));
+    uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
+    uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("RESTABLECER.ico"));
     // Maximised from the minimised state, the normal size stored before stays.
     if (normal) {
-        uiSetCtrlInt(barra, MAXMIN_ANCHO, antes.width);
-        uiSetCtrlInt(barra, MAXMIN_ALTO, antes.height);
+        uiSetCtrlInt(barra, kMaxMinAncho, antes.width);
+        uiSetCtrlInt(barra, kMaxMinAlto, antes.height);
     }
     vSetPnlOscilos(window);
     vRepositionAllGraficos();
@@ -181,12 +183,12 @@ int dCreatePnlScroll(int window) {
                                         r.top + r.height - 16, r.left + 2);
     if (scroll < 0) return -1;
     uiSetPanelTitleBar(scroll, false);
-    uiSetCtrlInt(scroll, SCROLL_OSCILO, window);
+    uiSetCtrlInt(scroll, kScrollOscilo, window);
     const int ancho = std::max(1, r.width - 20);
-    uiSetCtrlPos(scroll, SCROLL_BARRA, 0, 0);
-    uiSetCtrlSize(scroll, SCROLL_BARRA, 16, ancho);
-    uiSetScrollRange(scroll, SCROLL_BARRA, 0, kScrollMax);
-    uiSetScrollPageSize(scroll, SCROLL_BARRA, kScrollMax);
+    uiSetCtrlPos(scroll, kScrollBarra, 0, 0);
+    uiSetCtrlSize(scroll, kScrollBarra, 16, ancho);
+    uiSetScrollRange(scroll, kScrollBarra, 0, kScrollMax);
+    uiSetScrollPageSize(scroll, kScrollBarra, kScrollMax);
     uiSetPanelSize(scroll, 16, ancho);
     vSetPnlScroll(scroll);
     return scroll;
@@ -194,13 +196,13 @@ int dCreatePnlScroll(int window) {
 
 void vMovePnlScroll() {
     if (!bPanel(mdPnlScroll)) return;
-    const int window = uiGetCtrlInt(mdPnlScroll, SCROLL_OSCILO);
+    const int window = uiGetCtrlInt(mdPnlScroll, kScrollOscilo);
     if (!bPanel(window)) return;
     const UiRect r = uiGetPanelRect(window);
     const int ancho = std::max(1, r.width - 20);
     uiSetPanelPos(mdPnlScroll, r.top + r.height - 16, r.left + 2);
     uiSetPanelSize(mdPnlScroll, 16, ancho);
-    uiSetCtrlSize(mdPnlScroll, SCROLL_BARRA, 16, ancho);
+    uiSetCtrlSize(mdPnlScroll, kScrollBarra, 16, ancho);
 }
 
 void vSetPnlScroll(int scroll) {
@@ -209,16 +211,8 @@ void vSetPnlScroll(int scroll) {
     if (!bPanel(scroll)) return;
     // The graph panned is the active graph of the scroll panel's own window
     // (the current window whenever a window is made current).
-    const int window = uiGetCtrlInt(scroll, SCROLL_OSCILO);
-    if (window == dGetPnlOscilos()) {
-        mdGraficoScroll = dGetGraficoActivoOscilo();
-        return;
-    }
-    for (int r = 1, n = bPanel(window) ? uiTableRows(window, OSCILO_GRAFICOS) : 0; r <= n; ++r)
-        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r) != 0) {
-            mdGraficoScroll = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
-            return;
-        }
+    const int window = uiGetCtrlInt(scroll, kScrollOscilo);
+    mdGraficoScroll = window == dGetPnlOscilos() ? dGetGraficoActivoOscilo() : dGraficoActivoVentana(window);
 }
 
 int dGetPnlScroll() {
@@ -235,18 +229,6 @@ int dGetValorScroll() {
     return dValorScroll;
 }
 
-void vOlvidarPanelBarras(int panel) {
-    if (panel < 1) return;
-    if (mdPnlMaxMin == panel || (bPanel(mdPnlMaxMin) && uiGetCtrlInt(mdPnlMaxMin, MAXMIN_OSCILO) == panel))
-        mdPnlMaxMin = -1;
-    if (mdPnlScroll == panel || (bPanel(mdPnlScroll) && uiGetCtrlInt(mdPnlScroll, SCROLL_OSCILO) == panel)) {
-        mdPnlScroll = -1;
-        mdGraficoScroll = -1;
-    }
-    if (mdGraficoScroll == panel || (bPanel(mdGraficoScroll) && uiPanelParent(mdGraficoScroll) == panel))
-        mdGraficoScroll = -1;
-}
-
 void vChangeScrollBar() {
     const int scroll = dGetPnlScroll();
     const int graph = dGetGraficoScroll();
@@ -257,35 +239,39 @@ void vChangeScrollBar() {
     vRangoIconos(uiPanelParent(graph), c0, c1);
     // A graph without a full range has nothing to scroll through.
     if (!rango) {
-        uiSetScrollPageSize(scroll, SCROLL_BARRA, kScrollMax);
+        uiSetScrollPageSize(scroll, kScrollBarra, kScrollMax);
         return;
     }
     const double r = (c1 - c0) / (f1 - f0);
     const int pagina = std::clamp(static_cast<int>(kScrollMax * r), 1, kScrollMax);
-    uiSetScrollPageSize(scroll, SCROLL_BARRA, pagina);
+    uiSetScrollPageSize(scroll, kScrollBarra, pagina);
     const double paso = (f1 - f0) * (1.0 - r) / kScrollMax;
     // A view as wide as the full range or wider (paso <= 0) leaves the value.
     if (paso > 0.0) {
         const double v = (c0 - f0) / paso;
         dValorScroll = v <= 0.0 ? 0 : v >= kScrollMax ? kScrollMax : static_cast<int>(v);
-        uiSetCtrlInt(scroll, SCROLL_BARRA, dValorScroll);
+        uiSetCtrlInt(scroll, kScrollBarra, dValorScroll);
     }
+}
+
+void vAvisoBarraScroll(TipoAviso, const Aviso&) {
+    vChangeScrollBar();
 }
 
 void vDoScroll() {
     const int scroll = dGetPnlScroll();
     const int graph = dGetGraficoScroll();
     if (scroll < 1) return;
-    const int pagina = uiGetScrollPageSize(scroll, SCROLL_BARRA);
+    const int pagina = uiGetScrollPageSize(scroll, kScrollBarra);
     double f0 = 0.0, f1 = 0.0;
     if (graph < 1 || pagina >= kScrollMax || !bRangoCompleto(graph, f0, f1)) {
-        uiSetCtrlInt(scroll, SCROLL_BARRA, dValorScroll);
+        uiSetCtrlInt(scroll, kScrollBarra, dValorScroll);
         return;
     }
-    const int valor = uiGetCtrlInt(scroll, SCROLL_BARRA);
+    const int valor = uiGetCtrlInt(scroll, kScrollBarra);
     if (valor == dValorScroll) return;
     const int window = uiPanelParent(graph);
-    const bool sincronizado = uiGetCtrlInt(window, OSCILO_SINCRONIZADO) != 0;
+    const bool sincronizado = uiGetCtrlInt(window, kOsciloSincronizado) != 0;
     const double r = static_cast<double>(pagina) / kScrollMax;
     const double paso = (f1 - f0) * (1.0 - r) / kScrollMax;
     const double x0 = f0 + paso * valor;
@@ -296,8 +282,7 @@ void vDoScroll() {
     vRangoIconos(window, x0, x1);
     dValorScroll = valor;
     if (sincronizado) {
-        for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r) {
-            const int otro = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
+        for (int otro : vGraficosVentana(window)) {
             if (otro == graph) continue;
             vSetGrafico(otro);
             vSetEscalaX(x0, x1, 0);
@@ -309,7 +294,6 @@ void vDoScroll() {
 // ---- Time panel ----------------------------------------------------------------
 
 int dCreatePanelTiempos(int parent) {
-    vRegistrarCallbacksOscilos();
     const int panel = uiLoadPanelByName(parent, kFileMarbel, "pnlTime");
     if (panel < 0) return -1;
     uiSetPanelPos(panel, 57, 0);
@@ -323,18 +307,18 @@ int pnlMaxMin_icoMaxMin(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     vSetPnlMaxMin(panel);
     switch (control) {
-    case MAXMIN_CERRAR:
-        vErasePnlOscilos(uiGetCtrlInt(panel, MAXMIN_OSCILO), 1);
+    case kMaxMinCerrar:
+        vErasePnlOscilos(uiGetCtrlInt(panel, kMaxMinOscilo), 1);
         vActualizarHoraCursores();
         break;
-    case MAXMIN_MINIMIZAR:
-        if (bContiene(uiGetCtrlImage(panel, MAXMIN_MINIMIZAR), "MINIMIZAR"))
+    case kMaxMinMinimizar:
+        if (bContiene(uiGetCtrlImage(panel, kMaxMinMinimizar), "MINIMIZAR"))
             vMinimizarPanel();
         else
             vRestablecerPanel();
         break;
-    case MAXMIN_MAXIMIZAR:
-        if (bContiene(uiGetCtrlImage(panel, MAXMIN_MAXIMIZAR), "MAXIMIZAR"))
+    case kMaxMinMaximizar:
+        if (bContiene(uiGetCtrlImage(panel, kMaxMinMaximizar), "MAXIMIZAR"))
             vMaximizarPanel();
         else
             vRestablecerPanel();
@@ -347,14 +331,9 @@ int pnlMaxMin_icoMaxMin(int panel, int control, int event, void*, int, int) {
 int pnlScroll_scrollBar(int panel, int, int event, void*, int, int) {
     if (event != UI_EVENT_VALUE_CHANGED && event != UI_EVENT_COMMIT) return 0;
     // Scrolling a window that is not the current one acts on that window.
-    const int window = uiGetCtrlInt(panel, SCROLL_OSCILO);
+    const int window = uiGetCtrlInt(panel, kScrollOscilo);
     if (window > 0 && window != dGetPnlOscilos()) vSetPnlOscilos(window);
     vSetPnlScroll(panel);
     vDoScroll();
     return 0;
-}
-
-void vRegistrarCallbacksBarras() {
-    uiRegisterCallback("pnlMaxMin_icoMaxMin", pnlMaxMin_icoMaxMin);
-    uiRegisterCallback("pnlScroll_scrollBar", pnlScroll_scrollBar);
 }

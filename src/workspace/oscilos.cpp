@@ -4,45 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/paneles.h"
-#include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/grafico.h"
-#include "graph/tiempo.h"
-#include "tree/datos.h"
-#include "tree/seleccion.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/barras.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
 namespace {
-
-// The current oscillogram window; -1 when there is none.
-int mdPnlOscilos = -1;
-// Raised for every window created without a name; never lowered, so a
-// default name is not given twice in a run.
-int mdContadorOscilos = 0;
-
-bool bRegistro() {
-    return pnlM_Oscilos > 0 && uiPanelExists(pnlM_Oscilos);
-}
-
-int dFilasRegistro() {
-    return bRegistro() ? uiTableRows(pnlM_Oscilos, OSCILOS_REGISTRO) : 0;
-}
-
-int dPanelFila(int row) {
-    return uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_PANEL, row);
-}
-
-// Row of a window in the registry, 0 when it is not there.
-int dFilaOscilo(int window) {
-    for (int r = 1, n = dFilasRegistro(); r <= n; ++r)
-        if (dPanelFila(r) == window) return r;
-    return 0;
-}
 
 std::string sTexto(const char* file, const char* key) {
     std::string texto;
@@ -80,65 +53,46 @@ void vColocarOscilo(int window, int top, int left, int height, int width) {
     vDisplayPnlOscilos();
 }
 
-std::vector<int> vOscilosRegistrados() {
-    std::vector<int> ventanas;
-    for (int r = 1, n = dFilasRegistro(); r <= n; ++r) ventanas.push_back(dPanelFila(r));
-    return ventanas;
-}
+} // namespace
 
 int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void*, int, int) {
-    if (event == UI_EVENT_PANEL_SIZE) vRedimensionarPaneles();
+    if (event == UI_EVENT_PANEL_SIZE) vAvisar(kAvisoDisposicionCambiada, {});
     return 0;
 }
 
-} // namespace
-
 int dGetNumOscilos() {
-    return dFilasRegistro();
+    return dFilasOscilos();
 }
 
 int dGetPnlOscilosFila(int row) {
-    if (row < 1 || row > dFilasRegistro()) return -1;
-    return dPanelFila(row);
+    if (row < 1 || row > dFilasOscilos()) return -1;
+    return tFilaOscilo(row).panel;
 }
 
 int dGetPnlOscilos() {
-    if (mdPnlOscilos > 0 && !uiPanelExists(mdPnlOscilos)) mdPnlOscilos = -1;
-    return mdPnlOscilos;
-}
-
-void vOlvidarPanelOscilos(int panel) {
-    if (panel < 1) return;
-    if (panel == mdPnlOscilos) mdPnlOscilos = -1;
-    vOlvidarPanelBarras(panel);
-    vOlvidarPanelGrafico(panel);
+    int& actual = estadoWorkspace.pnlOscilos;
+    if (actual > 0 && !uiPanelExists(actual)) actual = -1;
+    return actual;
 }
 
 int dAddPnlOscilos(int superposed, const std::string& name) {
-    vRegistrarCallbacksOscilos();
     const int window = dCreatePnlOscilos(pnlM_Oscilos);
     if (window < 0) return -1;
 
     std::string nombre = name;
-    if (nombre.empty()) nombre = "OSCILO " + std::to_string(++mdContadorOscilos);
-    uiSetCtrlInt(window, OSCILO_SUPERPUESTO, superposed);
+    if (nombre.empty()) nombre = "OSCILO " + std::to_string(++estadoWorkspace.contadorOscilos);
+    uiSetCtrlInt(window, kOsciloSuperpuesto, superposed);
 
     // Each window opens 20 pixels lower and further right than the one
     // registered before it.
-    const int n = dFilasRegistro() + 1;
+    const int n = dFilasOscilos() + 1;
     const UiRect r = uiGetPanelRect(window);
     uiSetPanelPos(window, r.top + 20 * (n - 1), r.left + 20 * (n - 1));
 
-    if (bRegistro()) {
-        uiTableInsertRows(pnlM_Oscilos, OSCILOS_REGISTRO, -1, 1);
-        const int fila = uiTableRows(pnlM_Oscilos, OSCILOS_REGISTRO);
-        uiTableSetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, fila, 1);
-        uiTableSetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_PANEL, fila, window);
-        uiTableSetText(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_NOMBRE, fila, nombre);
-    }
+    vAnadirFilaOscilo({1, window, nombre});
     vSetPnlOscilos(window);
-    vSetNamePnlOscilos(nombre);
-    vAddOsciloDatos(window, nombre);
+    uiSetPanelTitle(window, nombre);
+    vAvisar(kAvisoOsciloCreado, {.ventana = window, .nombre = nombre});
 
     int barra = 0;
     if (const int menu = dMenuVentana(barra); menu > 0)
@@ -151,21 +105,10 @@ int dAddPnlOscilos(int superposed, const std::string& name) {
 }
 
 void vSetPnlOscilos(int window) {
-    mdPnlOscilos = window;
-    for (int r = 1, n = dFilasRegistro(); r <= n; ++r) {
-        const int osc = dPanelFila(r);
-        const bool activo = window > 0 && osc == window;
-        const int color = activo ? COLOR_OSCILO_ACTIVO : COLOR_OSCILO_INACTIVO;
-        uiTableSetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r, activo ? 1 : 0);
-        uiSetPanelTitleBarColor(osc, color);
-        const int barra = uiGetCtrlInt(osc, OSCILO_MAXMIN);
-        if (barra > 0) uiSetPanelColor(barra, color);
-        if (activo) {
-            if (barra > 0) vSetPnlMaxMin(barra);
-            const int scroll = uiGetCtrlInt(osc, OSCILO_SCROLL);
-            if (scroll > 0) vSetPnlScroll(scroll);
-        }
-    }
+    estadoWorkspace.pnlOscilos = window;
+    const OsciloActivado activado = tActivarOscilo(window);
+    if (activado.barra > 0) vSetPnlMaxMin(activado.barra);
+    if (activado.scroll > 0) vSetPnlScroll(activado.scroll);
     vSetGrafico(dGetGraficoActivoOscilo());
 }
 
@@ -173,13 +116,13 @@ void vSetNamePnlOscilos(const std::string& name) {
     const int window = dGetPnlOscilos();
     if (window < 1) return;
     uiSetPanelTitle(window, name);
-    vChangeOsciloDatos(window, name);
+    vAvisar(kAvisoOsciloRenombrado, {.ventana = window, .nombre = name});
 }
 
 void vChangeNamePnlOscilo(const std::string& oldName, const std::string& newName) {
     const int fila = dFilaOscilo(dGetPnlOscilos());
     if (fila == 0) return;
-    uiTableSetText(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_NOMBRE, fila, newName);
+    vNombrarFilaOscilo(fila, newName);
     vSetNamePnlOscilos(newName);
     int barra = 0;
     const int menu = dMenuVentana(barra);
@@ -201,15 +144,14 @@ void vCheckOscilosName(std::string& name) {
 }
 
 int dGetPnlOscilosActivo() {
-    for (int r = 1, n = dFilasRegistro(); r <= n; ++r)
-        if (uiTableGetInt(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_ACTIVO, r) != 0) return dPanelFila(r);
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
+        if (const FilaOscilo f = tFilaOscilo(r); f.activo != 0) return f.panel;
     return -1;
 }
 
 int dGetPnlOscilosName(const std::string& name) {
-    for (int r = 1, n = dFilasRegistro(); r <= n; ++r)
-        if (uiTableGetText(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_NOMBRE, r) == name)
-            return dPanelFila(r);
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
+        if (const FilaOscilo f = tFilaOscilo(r); f.nombre == name) return f.panel;
     return -1;
 }
 
@@ -223,7 +165,7 @@ void vShowOscilo(const std::string& name) {
 
 void vShowOsciloFullScreen() {
     const int window = dGetPnlOscilosActivo();
-    if (window < 1 || !bRegistro()) return;
+    if (window < 1 || dFilasOscilos() == 0) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     vColocarOscilo(window, 20, 2, area.height - 40, area.width - 20);
 }
@@ -267,34 +209,24 @@ void vErasePnlOscilos(int window, int ask) {
                                        {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
         if (respuesta == 2) return;
     }
-    vEraseOsciloDatos(window);
-    vEraseOsciloSeleccion(window);
+    vAvisar(kAvisoOsciloCerrado, {.ventana = window});
 
     const std::string titulo = uiGetPanelTitle(window);
     int barra = 0;
     if (const int menu = dMenuVentana(barra); menu > 0)
         if (const int item = dItemVentana(barra, menu, titulo); item > 0) uiDiscardMenuItem(barra, item);
 
-    const int maxmin = uiGetCtrlInt(window, OSCILO_MAXMIN);
-    const int scroll = uiGetCtrlInt(window, OSCILO_SCROLL);
+    const int maxmin = uiGetCtrlInt(window, kOsciloMaxMin);
+    const int scroll = uiGetCtrlInt(window, kOsciloScroll);
     for (int panel : {maxmin, scroll, window}) {
         if (panel < 1) continue;
-        vOlvidarPanelOscilos(panel);
+        vOlvidarPanel(panel);
         uiDiscardPanel(panel);
     }
 
     if (const int fila = dFilaOscilo(window); fila > 0)
-        uiTableDeleteRows(pnlM_Oscilos, OSCILOS_REGISTRO, fila, 1);
+        vBorrarFilaOscilo(fila);
     else
         uiMessage("ERROR", "No encontrado panel de oscilo");
-    mdPnlOscilos = -1;
-}
-
-void vRegistrarCallbacksOscilos() {
-    static bool hecho = false;
-    if (hecho) return;
-    hecho = true;
-    uiRegisterCallback("pnlM_Oscilos_pnlM_Oscilos", pnlM_Oscilos_pnlM_Oscilos);
-    vRegistrarCallbacksVentana();
-    vRegistrarCallbacksBarras();
+    estadoWorkspace.pnlOscilos = -1;
 }

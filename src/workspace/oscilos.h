@@ -2,31 +2,12 @@
 // oscillogram area, the current and the active window, their names, their
 // Window-menu items, the three arrangements and the closing of a window.
 //
-// The registry is the hidden table control 2 of pnlM_Oscilos, one row per
-// window in the order of creation: column 1 active flag (0/1), column 2 the
-// window's panel handle, column 3 its name (equal to its title and to its
-// Window-menu item).
+// The registry is a hidden table of pnlM_Oscilos (workspace/registros.h), one
+// row per window in the order of creation: its active flag, its panel and its
+// name (equal to its title and to its Window-menu item).
 #pragma once
 
 #include <string>
-
-// Panel numbers of the workspace's resources in "Marbel.uir" (the handles of
-// the templates and of the time panel are in app/paneles.h).
-inline constexpr int PNL_PLANTILLA_OSCILO = 20; // oscillogram window template
-inline constexpr int PNL_PLANTILLA_MAXMIN = 21; // minimise/maximise bar template
-inline constexpr int PNL_PLANTILLA_SCROLL = 22; // scroll panel template
-inline constexpr int PNL_TIME = 23;             // time panel (loaded into pnlM_Menus)
-inline constexpr int PNL_INFO_OSCILO = 24;      // information dialog of a window
-
-// Registry table of pnlM_Oscilos and its columns.
-inline constexpr int OSCILOS_REGISTRO = 2;
-inline constexpr int OSCILOS_COL_ACTIVO = 1;
-inline constexpr int OSCILOS_COL_PANEL = 2;
-inline constexpr int OSCILOS_COL_NOMBRE = 3;
-
-// Title-bar colours (and bar background) marking the active window.
-inline constexpr int COLOR_OSCILO_ACTIVO = 0x00007D;
-inline constexpr int COLOR_OSCILO_INACTIVO = 0x737373;
 
 // Creates, registers and shows a new window; an empty name gives the next
 // default name "OSCILO %d". Result: the window, or -1 when its first graph
@@ -71,11 +52,6 @@ void vShowOscilosCascade();
 int dGetNumOscilos();
 int dGetPnlOscilosFila(int row);
 
-// Forgets every module-wide handle that names panel (current window, bar,
-// scroll panel and its graph, active graph); called before a panel of the
-// workspace is discarded so that later operations find no stale handle.
-void vOlvidarPanelOscilos(int panel);
-
-// Binds the callbacks of the workspace's panels by name (once; creating a
-// window does it too).
-void vRegistrarCallbacksOscilos();
+// Callback of the oscillogram area: its size event lays the main window out
+// again (kAvisoDisposicionCambiada).
+int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void* data, int data1, int data2);

@@ -1,33 +1,30 @@
 #include "workspace/salvar.h"
 
 #include <string>
+#include <vector>
 
 #include "graph/grafico.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 int dOsciloSalvar() {
     const int window = dGetPnlOscilos();
     if (window < 1) return 0;
-    const int estado = uiGetCtrlInt(window, OSCILO_SALVADO);
+    const int estado = uiGetCtrlInt(window, kOsciloSalvado);
     if (estado == 1) return 0;
     if (estado == 0) return 1;
 
     // Undetermined: the window is unchanged when it shows exactly one record
     // with every one of its channels.
-    const int filas = uiTableRows(window, OSCILO_GRAFICOS);
-    if (filas < 1) return 0;
-    const int primero = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, 1);
-    if (dNumCanalesGrafico(primero) < 1) return 0;
-    const std::string path = uiTableGetText(primero, kGrfTablaCanales, kCanPath, 1);
-
-    for (int r = 1; r <= filas; ++r) {
-        const int g = uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
-        for (int c = 1, n = dNumCanalesGrafico(g); c <= n; ++c)
-            if (uiTableGetText(g, kGrfTablaCanales, kCanPath, c) != path) return 1;
-    }
+    const std::vector<int> graficos = vGraficosVentana(window);
+    if (graficos.empty() || dNumCanalesGrafico(graficos.front()) < 1) return 0;
+    const std::string path = tFilaCanal(graficos.front(), 1).path;
+    for (int g : graficos)
+        for (const FilaCanal& canal : vCanalesGrafico(g))
+            if (canal.path != path) return 1;
 
     GeneralHead head;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) return 1;

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/paneles.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "records/record.h"
-#include "tree/datos.h"
-#include "tree/seleccion.h"
 #include "ui/ui.h"
+#include "workspace/avisos.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 
 namespace {
 
@@ -41,29 +41,52 @@ bool bVentana(int window) {
     return window > 0 && uiPanelExists(window);
 }
 
-std::vector<int> vGraficos(int window) {
-    std::vector<int> graficos;
-    if (!bVentana(window)) return graficos;
-    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
-        graficos.push_back(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r));
-    return graficos;
-}
-
-int dMaxCanales(int kind) {
-    // A limit below 1 would leave no graph able to take a channel.
-    return std::max(1, kind == 0 ? configAct.dMaxAnalogicos : configAct.dMaxDigitales);
-}
-
 // One channel of a window being rebuilt for superposition.
 struct CanalSuperponer {
-    std::string path;
-    std::string label;
-    int channel = 0;
+    FilaCanal fila;
     int kind = 0;
-    int colour = 0;
-    int lineStyle = 0;
-    double factor = 1.0;
 };
+
+// Every channel of a window, graph by graph, in row order.
+std::vector<CanalSuperponer> vCanalesVentana(int window) {
+    std::vector<CanalSuperponer> canales;
+    for (int g : vGraficosVentana(window)) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        for (FilaCanal& fila : vCanalesGrafico(g)) canales.push_back({std::move(fila), tipo});
+    }
+    return canales;
+}
+
+// Closes a window graph by graph, as the user would. Removing the last
+// graph closes the window; the bound keeps a graph that cannot be removed
+// from holding the loop.
+void vVaciarVentana(int window) {
+    for (int vueltas = static_cast<int>(vGraficosVentana(window).size()); vueltas > 0 && bVentana(window);
+         --vueltas) {
+        const std::vector<int> graficos = vGraficosVentana(window);
+        if (graficos.empty()) break;
+        vSetPnlOscilos(window);
+        vEraseGrafico(graficos.front());
+    }
+    if (bVentana(window)) vErasePnlOscilos(window, 0);
+}
+
+// Adds the channels to `window`, each from its first graph, with the
+// progress dialog of generating graphs.
+void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
+    const std::string texto = sTexto(kLangMensajes, "GENERATING_GRAPHS");
+    const int progreso = uiProgressOpen(texto, texto, false);
+    const int total = static_cast<int>(canales.size());
+    for (int i = 1; i <= total; ++i) {
+        const CanalSuperponer& c = canales[i - 1];
+        const std::vector<int> graficos = vGraficosVentana(window);
+        if (!graficos.empty()) vSetGrafico(graficos.front());
+        dAddCanal(c.fila.path, c.fila.numero, c.kind, c.fila.color, c.fila.estilo, c.fila.factor,
+                  i == total ? 1 : 0);
+        if (progreso > 0) uiProgressUpdate(progreso, 100 * i / total, true);
+    }
+    if (progreso > 0) uiProgressClose(progreso);
+}
 
 bool bEventoEnCurso = false;
 
@@ -76,13 +99,13 @@ int dCreatePnlOscilos(int parent) {
     const UiRect area = uiGetPanelRect(parent);
     uiSetPanelSize(window, area.height - 40, area.width - 20);
     uiSetPanelPos(window, 20, 2);
-    uiTableDeleteRows(window, OSCILO_GRAFICOS, 1, -1);
+    vVaciarFilasGraficos(window);
 
     const int barra = dCreatePnlMaxMin(window);
-    uiSetCtrlInt(window, OSCILO_MAXMIN, barra);
+    uiSetCtrlInt(window, kOsciloMaxMin, barra);
     vMovePnlMaxMin();
     const int scroll = dCreatePnlScroll(window);
-    uiSetCtrlInt(window, OSCILO_SCROLL, scroll);
+    uiSetCtrlInt(window, kOsciloScroll, scroll);
     vMovePnlScroll();
 
     vDisplayPnlOscilos();
@@ -92,41 +115,41 @@ int dCreatePnlOscilos(int parent) {
 void vDisplayPnlOscilos() {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return;
-    const int unidad = uiGetCtrlInt(window, OSCILO_UNIDAD);
+    const int unidad = uiGetCtrlInt(window, kOsciloUnidad);
     if (pnlIconos > 0) {
-        uiSetCtrlInt(pnlIconos, ICONOS_SINCRONIZE, uiGetCtrlInt(window, OSCILO_SINCRONIZADO));
-        uiSetCtrlInt(pnlIconos, ICONOS_SUPERPONER, uiGetCtrlInt(window, OSCILO_SUPERPUESTO));
-        const int anterior = uiGetCtrlInt(pnlIconos, ICONOS_UNITS);
+        uiSetCtrlInt(pnlIconos, kIconosSincronize, uiGetCtrlInt(window, kOsciloSincronizado));
+        uiSetCtrlInt(pnlIconos, kIconosSuperponer, uiGetCtrlInt(window, kOsciloSuperpuesto));
+        const int anterior = uiGetCtrlInt(pnlIconos, kIconosUnits);
         if (anterior != unidad) {
             vSetUnitIconos(anterior, unidad);
-            uiSetCtrlInt(pnlIconos, ICONOS_UNITS, unidad);
+            uiSetCtrlInt(pnlIconos, kIconosUnits, unidad);
         }
         const int grafico = dGetGraficoActivoOscilo();
         if (grafico > 0 && unidad > 0) {
             const double c1 = uiGetCtrlDouble(grafico, kGrfPosCursor1) / unidad;
             const double c2 = uiGetCtrlDouble(grafico, kGrfPosCursor2) / unidad;
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, c1);
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, c2);
-            uiSetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA, c2 - c1);
+            uiSetCtrlDouble(pnlIconos, kIconosCursor1, c1);
+            uiSetCtrlDouble(pnlIconos, kIconosCursor2, c2);
+            uiSetCtrlDouble(pnlIconos, kIconosDiferencia, c2 - c1);
             vActualizarHoraCursores();
         }
-        uiSetCtrlInt(pnlIconos, ICONOS_PRIMARY, uiGetCtrlInt(window, OSCILO_PRIMSEC));
+        uiSetCtrlInt(pnlIconos, kIconosPrimary, uiGetCtrlInt(window, kOsciloPrimSec));
     }
 
     uiDisplayPanel(window);
-    const int barra = uiGetCtrlInt(window, OSCILO_MAXMIN);
+    const int barra = uiGetCtrlInt(window, kOsciloMaxMin);
     if (barra > 0) {
         vSetPnlMaxMin(barra);
         vMovePnlMaxMin();
         uiDisplayPanel(barra);
     }
-    const int scroll = uiGetCtrlInt(window, OSCILO_SCROLL);
+    const int scroll = uiGetCtrlInt(window, kOsciloScroll);
     if (scroll > 0) {
         vSetPnlScroll(scroll);
         vMovePnlScroll();
         // A minimised window shows only its title bar: no scroll bar.
         const bool minimizado =
-            barra > 0 && uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") == std::string::npos;
+            barra > 0 && uiGetCtrlImage(barra, kMaxMinMinimizar).find("MINIMIZAR") == std::string::npos;
         if (minimizado)
             uiHidePanel(scroll);
         else
@@ -137,7 +160,7 @@ void vDisplayPnlOscilos() {
 void vVisualizarOscilo(int window, int visible) {
     if (!bVentana(window)) return;
     uiSetPanelVisible(window, visible != 0);
-    for (int companero : {uiGetCtrlInt(window, OSCILO_MAXMIN), uiGetCtrlInt(window, OSCILO_SCROLL)})
+    for (int companero : {uiGetCtrlInt(window, kOsciloMaxMin), uiGetCtrlInt(window, kOsciloScroll)})
         if (companero > 0) uiSetPanelVisible(companero, visible != 0);
 }
 
@@ -146,30 +169,27 @@ int dAddGrafico(int superposed) {
     if (window < 1) {
         window = dAddPnlOscilos(superposed, "");
         if (window < 1) return -1;
-        const std::vector<int> graficos = vGraficos(window);
+        const std::vector<int> graficos = vGraficosVentana(window);
         return graficos.empty() ? -1 : graficos.front();
     }
     const int grafico = dCreateGrafico(window);
     if (grafico < 0) return -1;
 
-    const int n = uiTableRows(window, OSCILO_GRAFICOS) + 1;
+    const int n = static_cast<int>(vGraficosVentana(window).size()) + 1;
     const std::string nombre =
         sCortar(sCortar(sTexto(kLangUi, "GRAFICO"), 15) + " " + std::to_string(n), kMaxNombreGrafico);
 
-    uiTableInsertRows(window, OSCILO_GRAFICOS, -1, 1);
-    const int fila = uiTableRows(window, OSCILO_GRAFICOS);
-    uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, fila, 1);
-    uiTableSetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, fila, grafico);
-    vAddGraficoDatos(window, grafico, nombre);
+    vAnadirFilaGrafico(window, grafico);
+    vAvisar(kAvisoGraficoCreado, {.ventana = window, .grafico = grafico, .nombre = nombre});
 
     vRepositionAllGraficos();
     // A minimised or maximised window comes back to its normal state to show
     // the new graph; a window in its normal state keeps its place and size.
-    const int barra = uiGetCtrlInt(window, OSCILO_MAXMIN);
+    const int barra = uiGetCtrlInt(window, kOsciloMaxMin);
     if (barra > 0) {
         vSetPnlMaxMin(barra);
-        const bool normal = uiGetCtrlImage(barra, MAXMIN_MINIMIZAR).find("MINIMIZAR") != std::string::npos &&
-                            uiGetCtrlImage(barra, MAXMIN_MAXIMIZAR).find("MAXIMIZAR") != std::string::npos;
+        const bool normal = uiGetCtrlImage(barra, kMaxMinMinimizar).find("MINIMIZAR") != std::string::npos &&
+                            uiGetCtrlImage(barra, kMaxMinMaximizar).find("MAXIMIZAR") != std::string::npos;
         if (!normal) vRestablecerPanel();
     }
     vSetGrafico(grafico);
@@ -180,20 +200,11 @@ int dAddGrafico(int superposed) {
 void vEraseGrafico(int graph) {
     const int window = dGetPnlOscilos();
     if (graph < 1 || window < 1) return;
-    vEraseGraficoDatos(window, graph);
-    vEraseGraficoSeleccion(graph);
+    vAvisar(kAvisoGraficoBorrado, {.ventana = window, .grafico = graph});
     uiEnableMouseEvents(graph, kGrfGraph, false);
-    vOlvidarPanelOscilos(graph);
+    vOlvidarPanel(graph);
     uiDiscardPanel(graph);
-
-    const int antes = uiTableRows(window, OSCILO_GRAFICOS);
-    for (int r = 1; r <= antes; ++r) {
-        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r) == graph) {
-            uiTableDeleteRows(window, OSCILO_GRAFICOS, r, 1);
-            break;
-        }
-    }
-    if (antes < 2) {
+    if (dBorrarFilaGrafico(window, graph) < 2) {
         vErasePnlOscilos(window, 0);
         vActualizarHoraCursores();
     } else {
@@ -203,16 +214,19 @@ void vEraseGrafico(int graph) {
 
 int dGetGraficoActivoOscilo() {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window)) return -1;
-    for (int r = 1, n = uiTableRows(window, OSCILO_GRAFICOS); r <= n; ++r)
-        if (uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, r) != 0)
-            return uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, r);
-    return -1;
+    return bVentana(window) ? dGraficoActivoVentana(window) : -1;
+}
+
+void vMoverGraficoVentana(int window, int graph, int destino) {
+    if (!bMoverFilaGrafico(window, graph, destino)) return;
+    vSetPnlOscilos(window);
+    vRepositionAllGraficos();
+    vAvisar(kAvisoGraficoMovido, {.ventana = window, .grafico = graph, .destino = destino});
 }
 
 void vRepositionAllGraficos() {
     const int window = dGetPnlOscilos();
-    const std::vector<int> graficos = vGraficos(window);
+    const std::vector<int> graficos = vGraficosVentana(window);
     if (graficos.empty()) return;
     // Placing makes each graph active in turn; the one flagged before comes back.
     const int activo = dGetGraficoActivoOscilo();
@@ -225,7 +239,7 @@ void vRepositionAllGraficos() {
 }
 
 int dGetPnlGraficoTipo(int kind) {
-    for (int g : vGraficos(dGetPnlOscilos())) {
+    for (int g : vGraficosVentana(dGetPnlOscilos())) {
         const int tipo = uiGetCtrlInt(g, kGrfTipo);
         if ((tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
     }
@@ -233,7 +247,7 @@ int dGetPnlGraficoTipo(int kind) {
 }
 
 int dGetPnlGraficoUnidades(int kind, int unitClass) {
-    for (int g : vGraficos(dGetPnlOscilos())) {
+    for (int g : vGraficosVentana(dGetPnlOscilos())) {
         const int tipo = uiGetCtrlInt(g, kGrfTipo);
         if (tipo != -1 && tipo != kind) continue;
         if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != unitClass) continue;
@@ -244,13 +258,13 @@ int dGetPnlGraficoUnidades(int kind, int unitClass) {
 
 int dGetOsciloUnitActiva() {
     const int window = dGetPnlOscilos();
-    return bVentana(window) ? uiGetCtrlInt(window, OSCILO_UNIDAD) : -1;
+    return bVentana(window) ? uiGetCtrlInt(window, kOsciloUnidad) : -1;
 }
 
 int dSetOsciloUnitActiva(int unit) {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return -1;
-    uiSetCtrlInt(window, OSCILO_UNIDAD, unit);
+    uiSetCtrlInt(window, kOsciloUnidad, unit);
     return 0;
 }
 
@@ -258,49 +272,16 @@ void vSuperponerOscilo(int superposed) {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return;
     const std::string titulo = uiGetPanelTitle(window);
-    const int salvado = uiGetCtrlInt(window, OSCILO_SALVADO);
-
-    std::vector<CanalSuperponer> canales;
-    for (int g : vGraficos(window)) {
-        const int tipo = uiGetCtrlInt(g, kGrfTipo);
-        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r) {
-            CanalSuperponer c;
-            c.path = uiTableGetText(g, kGrfTablaCanales, kCanPath, r);
-            c.label = uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r);
-            c.channel = uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r);
-            c.kind = tipo;
-            c.colour = uiTableGetInt(g, kGrfTablaCanales, kCanColor, r);
-            c.lineStyle = uiTableGetInt(g, kGrfTablaCanales, kCanEstilo, r);
-            c.factor = uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, r);
-            canales.push_back(std::move(c));
-        }
-    }
-
-    // Removing the last graph closes the window. The bound keeps a graph
-    // that cannot be removed from holding the loop.
-    for (int vueltas = uiTableRows(window, OSCILO_GRAFICOS); vueltas > 0 && bVentana(window); --vueltas) {
-        vSetPnlOscilos(window);
-        vEraseGrafico(uiTableGetInt(window, OSCILO_GRAFICOS, GRAFICOS_COL_PANEL, 1));
-    }
-    if (bVentana(window)) vErasePnlOscilos(window, 0);
+    const int salvado = uiGetCtrlInt(window, kOsciloSalvado);
+    const std::vector<CanalSuperponer> canales = vCanalesVentana(window);
+    vVaciarVentana(window);
 
     const int nueva = dAddPnlOscilos(superposed, titulo);
     if (nueva < 1) return;
     vVisualizarOscilo(nueva, 0);
     // The rebuilt window keeps what the old one had not saved.
-    uiSetCtrlInt(nueva, OSCILO_SALVADO, salvado);
-
-    const std::string texto = sTexto(kLangMensajes, "GENERATING_GRAPHS");
-    const int progreso = uiProgressOpen(texto, texto, false);
-    const int total = static_cast<int>(canales.size());
-    for (int i = 1; i <= total; ++i) {
-        const CanalSuperponer& c = canales[i - 1];
-        const std::vector<int> graficos = vGraficos(nueva);
-        if (!graficos.empty()) vSetGrafico(graficos.front());
-        dAddCanal(c.path, c.channel, c.kind, c.colour, c.lineStyle, c.factor, i == total ? 1 : 0);
-        if (progreso > 0) uiProgressUpdate(progreso, 100 * i / total, true);
-    }
-    if (progreso > 0) uiProgressClose(progreso);
+    uiSetCtrlInt(nueva, kOsciloSalvado, salvado);
+    vAnadirCanales(nueva, canales);
 
     // The first channel names a window after its record; the rebuilt window
     // keeps the title the user knew it by.
@@ -317,22 +298,13 @@ void vSuperponerOscilo(int superposed) {
 
 void vChangeOsciloPrimarySecondary(int selection) {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window) || uiGetCtrlInt(window, OSCILO_PRIMSEC) == selection) return;
-    uiSetCtrlInt(window, OSCILO_PRIMSEC, selection);
-    for (int g : vGraficos(window)) {
+    if (!bVentana(window) || uiGetCtrlInt(window, kOsciloPrimSec) == selection) return;
+    uiSetCtrlInt(window, kOsciloPrimSec, selection);
+    for (int g : vGraficosVentana(window)) {
         if (uiGetCtrlInt(g, kGrfTipo) != 0) continue;
-        // Read every row first: switching a trace gives it a new plot handle.
-        struct Fila {
-            int plot;
-            std::string path;
-            int channel;
-        };
-        std::vector<Fila> filas;
-        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r)
-            filas.push_back({uiTableGetInt(g, kGrfTablaCanales, kCanPlot, r),
-                             uiTableGetText(g, kGrfTablaCanales, kCanPath, r),
-                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)});
-        for (const Fila& f : filas) vChangePrimarySecondaryCanal(g, f.plot, f.path, f.channel, selection);
+        // Every row is read first: switching a trace gives it a new plot handle.
+        for (const FilaCanal& f : vCanalesGrafico(g))
+            vChangePrimarySecondaryCanal(g, f.plot, f.path, f.numero, selection);
     }
 }
 
@@ -351,7 +323,7 @@ void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, 
         k = P / S;
     else if (selection == 2)
         k = S / P;
-    if (k != 1.0) vTreeDatosMultiplyCanal(graph, plot, k, 0);
+    if (k != 1.0) dMultiplicarCanal(graph, plot, k, 0);
 }
 
 int dCrearInfoOsciloPanel() {
@@ -367,10 +339,10 @@ int dCrearInfoOsciloPanel() {
 
     std::string ultimoTitulo;
     bool primero = true;
-    for (int g : vGraficos(window)) {
+    for (int g : vGraficosVentana(window)) {
         const std::string titulo = uiGetPanelTitle(g);
         const char* letra = uiGetCtrlInt(g, kGrfTipo) == 0 ? "A" : "D";
-        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r) {
+        for (const FilaCanal& canal : vCanalesGrafico(g)) {
             uiTableInsertRows(panel, kTabla, -1, 1);
             const int fila = uiTableRows(panel, kTabla);
             // Each graph's title stands on its first row only.
@@ -379,9 +351,8 @@ int dCrearInfoOsciloPanel() {
             ultimoTitulo = titulo;
             primero = false;
             uiTableSetText(panel, kTabla, 2, fila,
-                           std::to_string(uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r)) + " " + letra +
-                               " " + uiTableGetText(g, kGrfTablaCanales, kCanEtiqueta, r));
-            uiTableSetText(panel, kTabla, 3, fila, uiTableGetText(g, kGrfTablaCanales, kCanPath, r));
+                           std::to_string(canal.numero) + " " + letra + " " + canal.etiqueta);
+            uiTableSetText(panel, kTabla, 3, fila, canal.path);
         }
     }
     return panel;
@@ -399,20 +370,17 @@ void vShowInfoOsciloPanel() {
 }
 
 int dOsciloContieneCanal(const std::string& path, int channel, int kind) {
-    for (int g : vGraficos(dGetPnlOscilos())) {
+    for (int g : vGraficosVentana(dGetPnlOscilos())) {
         if (uiGetCtrlInt(g, kGrfTipo) != kind) continue;
-        for (int r = 1, n = dNumCanalesGrafico(g); r <= n; ++r)
-            if (uiTableGetText(g, kGrfTablaCanales, kCanPath, r) == path &&
-                uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r) == channel)
-                return 1;
+        for (const FilaCanal& canal : vCanalesGrafico(g))
+            if (canal.path == path && canal.numero == channel) return 1;
     }
     return 0;
 }
 
 void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left) {
     std::vector<UiRect> ocupados;
-    for (int r = 1, n = dGetNumOscilos(); r <= n; ++r)
-        ocupados.push_back(uiGetPanelRect(dGetPnlOscilosFila(r)));
+    for (int w : vOscilosRegistrados()) ocupados.push_back(uiGetPanelRect(w));
     for (int fila = 0; fila < 25; ++fila) {
         for (int col = 0; col < 4; ++col) {
             top = areaHeight - 25 - 28 * fila;
@@ -451,7 +419,7 @@ int pnlOscilos_pnlOscilos(int panel, int, int event, void*, int, int) {
     case UI_EVENT_CLOSE:
         // The window frame's close box does what its close control does.
         bEventoEnCurso = false;
-        return pnlOscilo_close(panel, OSCILO_CERRAR, UI_EVENT_COMMIT, nullptr, 0, 0);
+        return pnlOscilo_close(panel, kOsciloCerrar, UI_EVENT_COMMIT, nullptr, 0, 0);
     default: break;
     }
     bEventoEnCurso = false;
@@ -468,10 +436,4 @@ int pnlOscilo_close(int panel, int, int event, void*, int, int) {
 int pnlInfoOscilo_button(int panel, int, int event, void*, int, int) {
     if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
     return 0;
-}
-
-void vRegistrarCallbacksVentana() {
-    uiRegisterCallback("pnlOscilos_pnlOscilos", pnlOscilos_pnlOscilos);
-    uiRegisterCallback("pnlOscilo_close", pnlOscilo_close);
-    uiRegisterCallback("pnlInfoOscilo_button", pnlInfoOscilo_button);
 }

@@ -7,25 +7,19 @@
 #include <string>
 
 // Controls of an oscillogram window.
-inline constexpr int OSCILO_CERRAR = 2;        // close control (pnlOscilo_close)
-inline constexpr int OSCILO_SCROLL = 3;        // handle of its scroll panel
-inline constexpr int OSCILO_MAXMIN = 4;        // handle of its bar
-inline constexpr int OSCILO_GRAFICOS = 5;      // graph registry (table)
-inline constexpr int OSCILO_EXPANDIDO = 6;     // tree node expanded flag
-inline constexpr int OSCILO_SALVADO = 7;       // saved state: 1 saved, 0 changed, other undetermined
-inline constexpr int OSCILO_SUPERPUESTO = 8;   // superposed flag
-inline constexpr int OSCILO_SINCRONIZADO = 9;  // synchronised flag
-inline constexpr int OSCILO_SPACER = 10;       // spacer below the last graph
-inline constexpr int OSCILO_PRIMSEC = 11;      // 1 primary, 2 secondary values
-inline constexpr int OSCILO_UNIDAD = 13;       // microseconds per shown unit
-inline constexpr int OSCILO_FECHATRIGGER = 15; // trigger date text
-inline constexpr int OSCILO_FECHAINICIO = 16;  // start date text
-
-// Columns of the graph registry.
-inline constexpr int GRAFICOS_COL_ACTIVO = 1;
-inline constexpr int GRAFICOS_COL_PANEL = 2;
-inline constexpr int GRAFICOS_COL_TOP = 3;
-inline constexpr int GRAFICOS_COL_LEFT = 4;
+inline constexpr int kOsciloCerrar = 2; // close control (pnlOscilo_close)
+inline constexpr int kOsciloScroll = 3; // handle of its scroll panel
+inline constexpr int kOsciloMaxMin = 4; // handle of its bar
+// Control 5 is the graph registry (workspace/registros.h).
+inline constexpr int kOsciloExpandido = 6;     // tree node expanded flag
+inline constexpr int kOsciloSalvado = 7;       // saved state: 1 saved, 0 changed, other undetermined
+inline constexpr int kOsciloSuperpuesto = 8;   // superposed flag
+inline constexpr int kOsciloSincronizado = 9;  // synchronised flag
+inline constexpr int kOsciloSpacer = 10;       // spacer below the last graph
+inline constexpr int kOsciloPrimSec = 11;      // 1 primary, 2 secondary values
+inline constexpr int kOsciloUnidad = 13;       // microseconds per shown unit
+inline constexpr int kOsciloFechaTrigger = 15; // trigger date text
+inline constexpr int kOsciloFechaInicio = 16;  // start date text
 
 // Creates a window from the template inside parent (pnlM_Oscilos) with its
 // bar and scroll panel; it becomes the current window.
@@ -45,6 +39,11 @@ void vEraseGrafico(int graph);
 
 // Active graph of the current window, -1 if none.
 int dGetGraficoActivoOscilo();
+
+// Moves `graph` of `window` right after its graph `destino`, makes it the
+// window's active graph, makes the window current and lays it out again
+// (kAvisoGraficoMovido). Nothing happens when either is not in the window.
+void vMoverGraficoVentana(int window, int graph, int destino);
 
 // Lays every graph of the current window out again.
 void vRepositionAllGraficos();
@@ -85,4 +84,3 @@ void vGetPosMinimizedOscilo(int areaHeight, int barWidth, int& top, int& left);
 int pnlOscilos_pnlOscilos(int panel, int control, int event, void* data, int data1, int data2);
 int pnlOscilo_close(int panel, int control, int event, void* data, int data1, int data2);
 int pnlInfoOscilo_button(int panel, int control, int event, void* data, int data1, int data2);
-void vRegistrarCallbacksVentana();

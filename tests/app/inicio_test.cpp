@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/inicio.h"
-#include "app/paneles.h"
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
@@ -17,6 +16,7 @@
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
 
 namespace {
 

@@ -238,7 +238,7 @@ TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
     for (int k = 0; k <= 100; ++k) v.push_back(k * 3);
     const int g = dGrafico(v, "arrastre");
     const int w = uiPanelParent(g);
-    ASSERT_EQ(uiGetCtrlInt(w, OSCILO_UNIDAD), 1000);
+    ASSERT_EQ(uiGetCtrlInt(w, kOsciloUnidad), 1000);
     vRangoX(g, 0.0, 100000.0);
     vMostrar(g, kCursor1, 20000.0);
     vMostrar(g, kCursor2, 60000.0);
@@ -254,8 +254,8 @@ TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
     EXPECT_NEAR(x, 45000.0, fPasoPixel(g));
     EXPECT_FALSE(uiIsCursorMovable(g, kGrfGraph, kCursor1));
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor1), x);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), x / 1000.0);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 60.0 - x / 1000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), x / 1000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosDiferencia), 60.0 - x / 1000.0);
     EXPECT_EQ(uiGetCursorColor(g, kGrfGraph, kCursor1), kColorCursor1);
     // The value readout: the first channel's nearest sample, in blue.
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfValor), 3.0 * std::lround(x / 1000.0));
@@ -282,8 +282,8 @@ TEST_F(Cursores, FirstCursorTimeIsShownInTheWindowsUnit) {
     uiSetCursorPos(g, kGrfGraph, kCursor1, 12345.0, 0.0);
     uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
     vCursorChanged(0);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), 12.345);
-    EXPECT_EQ(uiGetCtrlText(pnlIconos, ICONOS_CURSOR1), "12.345");
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 12.345);
+    EXPECT_EQ(uiGetCtrlText(pnlIconos, kIconosCursor1), "12.345");
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor1), 12345.0);
 }
 
@@ -293,7 +293,7 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
     const std::vector<int> g = vDosGraficos("sincro");
     ASSERT_EQ(g.size(), 2u);
     const int w = uiPanelParent(g[0]);
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
     vRangoX(g[0], 0.0, 10000.0);
     vRangoX(g[1], 0.0, 5000.0);
     vSetGrafico(g[0]);
@@ -317,7 +317,7 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), c.x / 100.0);
     }
     // Not synchronised: the other graph is left alone.
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 0);
+    uiSetCtrlInt(w, kOsciloSincronizado, 0);
     uiSetCursorPos(g[0], kGrfGraph, kCursor1, 1000.0, 0.0);
     vCursorChanged(1);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), 4000.0);
@@ -332,7 +332,7 @@ TEST_F(Cursores, SuperposedWindowShowsNoValueReadout) {
     uiSetCtrlInt(g[0], kGrfCursorMovil, kCursor2);
     vCursorChanged(1);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), -7.0);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 6.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor2), 6.0);
 }
 
 // ---- Showing and placing ---------------------------------------------------------------------
@@ -362,7 +362,7 @@ TEST_F(Cursores, CursorMenuPlacesTheChosenCursorUnderTheMouse) {
     EXPECT_TRUE(bVisible(g, kCursor2));
     EXPECT_NEAR(fX(g, kCursor2), 7000.0, fPasoPixel(g));
     EXPECT_FALSE(bVisible(g, kCursor1));
-    EXPECT_NEAR(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 7.0, fPasoPixel(g) / 1000.0);
+    EXPECT_NEAR(uiGetCtrlDouble(pnlIconos, kIconosCursor2), 7.0, fPasoPixel(g) / 1000.0);
     ASSERT_FALSE(uiPopupLog().empty());
     EXPECT_EQ(uiPopupLog().back().kind, "menu");
 }
@@ -371,7 +371,7 @@ TEST_F(Cursores, ExpandedChannelsShowTheirValuesInTheDataTree) {
     const std::vector<int> g = vDosGraficos("arbol");
     const int w = uiPanelParent(g[0]);
     const int plot = uiTableGetInt(g[1], kGrfTablaCanales, kCanPlot, 1);
-    uiSetCtrlInt(w, OSCILO_EXPANDIDO, 1);
+    uiSetCtrlInt(w, kOsciloExpandido, 1);
     uiSetCtrlInt(g[1], kGrfExpandido, 1);
     uiTableSetInt(g[1], kGrfTablaCanales, kCanExpandido, 1, 1);
     const std::string nodo = sKeyCanal(w, g[1], plot) + "Y2";

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/inicio.h"
-#include "app/paneles.h"
 #include "config/config.h"
 #include "config_home.h"
 #include "graph/cursores.h"
@@ -14,7 +13,10 @@
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
+#include "workspace/estado.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <gtest/gtest.h>
@@ -109,25 +111,24 @@ inline void vPrepararPaneles() {
     ASSERT_EQ(dInitiatePanels(), 0);
 }
 
-// Every test starts with no window, an empty selection, the same settings
-// and turns, and an empty pop-up log.
+// Every test starts with no window, the workspace's state as at start-up, an
+// empty selection and clipboard, the same settings, and an empty pop-up log.
 class EntornoGrafico : public ::testing::Test {
 protected:
     void SetUp() override {
         vPrepararPaneles();
         vCerrarVentanas();
+        vReiniciarEstadoWorkspace();
         configAct.dIdioma = 0;
         configAct.dMaxAnalogicos = 8;
         configAct.dMaxDigitales = 16;
         configAct.listaColores = {0x111111, 0x222222, 0x333333};
         configAct.dNumColores = 3;
-        mdTurnoColor = 0;
-        mdTurnoEstilo = 0;
         uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, 1, -1);
         uiTableDeleteRows(pnlM_Oscilos, kOscilosClipboard, 1, -1);
         if (pnlIconos > 0) {
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, 0.0);
-            uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, 0.0);
+            uiSetCtrlDouble(pnlIconos, kIconosCursor1, 0.0);
+            uiSetCtrlDouble(pnlIconos, kIconosCursor2, 0.0);
         }
         uiScriptClear();
         uiClearPopupLog();

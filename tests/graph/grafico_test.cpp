@@ -90,7 +90,7 @@ TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
     r.analogicos = {{"IA", "A", {100, -200, 400}, 1000.0, 5.0}};
     const std::string path = sEscribirRegistro(dir_, "secundario", r);
     const int w = dVentana();
-    uiSetCtrlInt(w, OSCILO_PRIMSEC, 2);
+    uiSetCtrlInt(w, kOsciloPrimSec, 2);
     const int plot = dAddCanal(path, 1, 0, -1, -1, -2.0, 1);
     ASSERT_GT(plot, 0);
     const int g = vGraficos(w).front();
@@ -215,7 +215,7 @@ TEST_F(Grafico, ColourAndLineStyleTurns) {
         EXPECT_EQ(dCelda(g, kCanEstilo, fila), c.estiloEsperado);
         EXPECT_EQ(uiGetPlotColor(g, kGrfGraph, plot), c.colorEsperado);
     }
-    EXPECT_EQ(mdTurnoEstilo, 0); // after 4 it returns to 0
+    EXPECT_EQ(estadoWorkspace.turnoEstilo, 0); // after 4 it returns to 0
 }
 
 TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
@@ -223,7 +223,7 @@ TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
     r.digitales = {{"D1", {0, 1}}, {"D2", {0, 1}}};
     const std::string path = sEscribirRegistro(dir_, "modulo", r);
     dVentana();
-    mdTurnoColor = 2;
+    estadoWorkspace.turnoColor = 2;
     configAct.listaColores = {0x0000AA, 0x00AA00}; // the list shrank under the turn
     const int plot = dAddCanal(path, 1, 1, -1, -1, 1.0, 0);
     ASSERT_GT(plot, 0);
@@ -263,7 +263,7 @@ TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) 
     const std::string a = sEscribirRegistro(dir_, "sc", corto);
     const std::string b = sEscribirRegistro(dir_, "sl", largo);
     const int w = dVentana();
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
     ASSERT_GT(dAddCanal(a, 1, 0, -1, -1, 1.0, 1), 0);
     ASSERT_GT(dAddCanal(b, 1, 0, -1, -1, 1.0, 0), 0);
     const std::vector<int> g = vGraficos(w);
@@ -417,11 +417,11 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
             EXPECT_EQ(rect.height, c.alto);
             EXPECT_EQ(rect.top, i * c.alto + 5);
             EXPECT_EQ(rect.width, 600);
-            EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_TOP, i + 1), i * c.alto + 5);
+            EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, i + 1), i * c.alto + 5);
             EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).height, c.alto - 3);
             EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).width, 580);
         }
-        if (c.espaciador > 0) EXPECT_EQ(uiGetCtrlRect(w, OSCILO_SPACER).top, c.espaciador);
+        if (c.espaciador > 0) EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.espaciador);
         vErasePnlOscilos(w, 0);
     }
 }

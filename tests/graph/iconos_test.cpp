@@ -3,11 +3,11 @@
 // and graph buttons, the two view toggles.
 #include "graph/entorno_grafico.h"
 
-#include "app/paneles.h"
 #include "config/language.h"
 #include "graph/cursores.h"
 #include "graph/zoom.h"
 #include "ui/ui_testing.h"
+#include "workspace/paneles.h"
 
 #include <set>
 #include <string>
@@ -22,11 +22,11 @@ protected:
         ASSERT_GT(pnlIconos, 0);
         uiSetPointer(UI_POINTER_DEFAULT);
         configAct.dModoZoom = kZoomTiempo;
-        for (int c : {ICONOS_DIFERENCIA, ICONOS_XMIN, ICONOS_XMAX}) uiSetCtrlDouble(pnlIconos, c, 0.0);
-        uiSetCtrlInt(pnlIconos, ICONOS_UNITS, 1000);
+        for (int c : {kIconosDiferencia, kIconosXmin, kIconosXmax}) uiSetCtrlDouble(pnlIconos, c, 0.0);
+        uiSetCtrlInt(pnlIconos, kIconosUnits, 1000);
         vSetUnitIconos(1000, 1000);
-        uiSetCtrlInt(pnlIconos, ICONOS_SINCRONIZE, 0);
-        uiSetCtrlInt(pnlIconos, ICONOS_SUPERPONER, 0);
+        uiSetCtrlInt(pnlIconos, kIconosSincronize, 0);
+        uiSetCtrlInt(pnlIconos, kIconosSuperponer, 0);
     }
     // A window of analogue graphs, one per channel, each 0 .. 10000 us.
     std::vector<int> vVentana(int canales, const std::string& nombre) {
@@ -58,15 +58,15 @@ protected:
 };
 
 TEST_F(Iconos, PanelOffersFourZoomFactorsAndTranslatedRings) {
-    ASSERT_EQ(uiListCount(pnlIconos, ICONOS_ZOOM_STRING), 4);
+    ASSERT_EQ(uiListCount(pnlIconos, kIconosZoomString), 4);
     const char* factores[] = {"MENU_ZOOM_25", "MENU_ZOOM_50", "MENU_ZOOM_75", "MENU_ZOOM_200"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(uiListLabel(pnlIconos, ICONOS_ZOOM_STRING, i), sUi(factores[i]));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(uiListLabel(pnlIconos, kIconosZoomString, i), sUi(factores[i]));
     const struct {
         int control;
         std::vector<std::pair<const char*, int>> items;
     } anillos[] = {
-        {ICONOS_UNITS, {{"UNIT_US", 1}, {"UNIT_MS", 1000}, {"UNIT_S", 1000000}}},
-        {ICONOS_PRIMARY, {{"RING_PRIMARY", 1}, {"RING_SECONDARY", 2}}},
+        {kIconosUnits, {{"UNIT_US", 1}, {"UNIT_MS", 1000}, {"UNIT_S", 1000000}}},
+        {kIconosPrimary, {{"RING_PRIMARY", 1}, {"RING_SECONDARY", 2}}},
     };
     for (const auto& a : anillos) {
         ASSERT_EQ(uiListCount(pnlIconos, a.control), static_cast<int>(a.items.size()));
@@ -83,8 +83,8 @@ TEST_F(Iconos, PanelOffersFourZoomFactorsAndTranslatedRings) {
         controles.insert(t.control);
     }
     EXPECT_EQ(controles.size(), static_cast<size_t>(kNumTooltipsIconos));
-    EXPECT_EQ(sTooltipIconos(ICONOS_ZOOM), std::string("ZOOM_TOOLTIP"));
-    EXPECT_EQ(sTooltipIconos(ICONOS_NADA), nullptr);
+    EXPECT_EQ(sTooltipIconos(kIconosZoom), std::string("ZOOM_TOOLTIP"));
+    EXPECT_EQ(sTooltipIconos(kIconosNada), nullptr);
 }
 
 TEST_F(Iconos, FreshPanelStartsOnTheSecondZoomFactor) {
@@ -92,16 +92,16 @@ TEST_F(Iconos, FreshPanelStartsOnTheSecondZoomFactor) {
     const int p = dCreatePanelIconos(pnlM_Menus);
     pnlIconos = anterior;
     ASSERT_GT(p, 0);
-    EXPECT_EQ(uiGetCtrlText(p, ICONOS_ZOOM_STRING), sUi("MENU_ZOOM_50"));
-    EXPECT_EQ(uiListCount(p, ICONOS_ZOOM_STRING), 4);
-    EXPECT_EQ(uiGetCtrlInt(p, ICONOS_UNITS), 1000);
+    EXPECT_EQ(uiGetCtrlText(p, kIconosZoomString), sUi("MENU_ZOOM_50"));
+    EXPECT_EQ(uiListCount(p, kIconosZoomString), 4);
+    EXPECT_EQ(uiGetCtrlInt(p, kIconosUnits), 1000);
     uiDiscardPanel(p);
 }
 
 TEST_F(Iconos, TimeUnitConvertsTheFiveFields) {
     const std::vector<int> g = vVentana(1, "unidad");
     const int w = uiPanelParent(g[0]);
-    const int campos[] = {ICONOS_CURSOR1, ICONOS_CURSOR2, ICONOS_DIFERENCIA, ICONOS_XMIN, ICONOS_XMAX};
+    const int campos[] = {kIconosCursor1, kIconosCursor2, kIconosDiferencia, kIconosXmin, kIconosXmax};
     const double valores[] = {12.345, 20.0, 7.655, 1.5, 50.0};
     for (int i = 0; i < 5; ++i) uiSetCtrlDouble(pnlIconos, campos[i], valores[i]);
     const struct {
@@ -112,22 +112,22 @@ TEST_F(Iconos, TimeUnitConvertsTheFiveFields) {
     } casos[] = {{1, 1000.0, 0, 1000.0}, {1000000, 0.001, 6, 0.001}, {1000, 1.0, 3, 1.0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.unidad);
-        uiSetCtrlInt(pnlIconos, ICONOS_UNITS, c.unidad);
-        vPulsar(ICONOS_UNITS);
-        EXPECT_EQ(uiGetCtrlInt(w, OSCILO_UNIDAD), c.unidad);
+        uiSetCtrlInt(pnlIconos, kIconosUnits, c.unidad);
+        vPulsar(kIconosUnits);
+        EXPECT_EQ(uiGetCtrlInt(w, kOsciloUnidad), c.unidad);
         for (int i = 0; i < 5; ++i) {
             EXPECT_NEAR(uiGetCtrlDouble(pnlIconos, campos[i]), valores[i] * c.escala, 1e-9 * c.escala);
             EXPECT_EQ(uiGetCtrlPrecision(pnlIconos, campos[i]), c.decimales);
         }
-        EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(pnlIconos, ICONOS_CURSOR1), c.paso);
-        EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(pnlIconos, ICONOS_CURSOR2), c.paso);
+        EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(pnlIconos, kIconosCursor1), c.paso);
+        EXPECT_DOUBLE_EQ(uiGetCtrlIncrement(pnlIconos, kIconosCursor2), c.paso);
     }
-    EXPECT_EQ(uiGetCtrlText(pnlIconos, ICONOS_CURSOR1), "12.345");
+    EXPECT_EQ(uiGetCtrlText(pnlIconos, kIconosCursor1), "12.345");
     // Without a window the ring converts nothing.
     vCerrarVentanas();
-    uiSetCtrlInt(pnlIconos, ICONOS_UNITS, 1);
-    vPulsar(ICONOS_UNITS);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), 12.345);
+    uiSetCtrlInt(pnlIconos, kIconosUnits, 1);
+    vPulsar(kIconosUnits);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 12.345);
 }
 
 TEST_F(Iconos, TypedCursorTimePlacesTheCursorWhereTheRangeHoldsIt) {
@@ -135,29 +135,29 @@ TEST_F(Iconos, TypedCursorTimePlacesTheCursorWhereTheRangeHoldsIt) {
     const int w = uiPanelParent(g[0]);
     uiSetAxisRange(g[1], kGrfGraph, UI_AXIS_X, false, 0.0, 4000.0);
     vSetGrafico(g[0]);
-    vCambio(ICONOS_CURSOR1, 5.0); // not synchronised: the active graph only
+    vCambio(kIconosCursor1, 5.0); // not synchronised: the active graph only
     EXPECT_DOUBLE_EQ(fX(g[0], kCursor1), 5000.0);
     EXPECT_EQ(uiGetCursorColor(g[0], kGrfGraph, kCursor1), kColorCursor1);
     EXPECT_EQ(uiGetCursorColor(g[1], kGrfGraph, kCursor1), UI_TRANSPARENT);
 
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
-    vCambio(ICONOS_CURSOR2, 3.0);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    vCambio(kIconosCursor2, 3.0);
     for (int x : g) {
         EXPECT_DOUBLE_EQ(fX(x, kCursor2), 3000.0);
         EXPECT_EQ(uiGetCursorColor(x, kGrfGraph, kCursor2), kColorCursor2);
     }
-    vCambio(ICONOS_CURSOR2, 6.0); // beyond the second graph's range: hidden there
+    vCambio(kIconosCursor2, 6.0); // beyond the second graph's range: hidden there
     EXPECT_DOUBLE_EQ(fX(g[0], kCursor2), 6000.0);
     EXPECT_EQ(uiGetCursorColor(g[1], kGrfGraph, kCursor2), UI_TRANSPARENT);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 1.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosDiferencia), 1.0);
 }
 
 TEST_F(Iconos, TypedRangeZoomsTheActiveGraphKeepingItsValues) {
     const std::vector<int> g = vVentana(1, "rango");
     double y0, y1;
     uiGetAxisRange(g[0], kGrfGraph, UI_AXIS_Y, y0, y1);
-    uiSetCtrlDouble(pnlIconos, ICONOS_XMIN, 2.0);
-    vCambio(ICONOS_XMAX, 6.0);
+    uiSetCtrlDouble(pnlIconos, kIconosXmin, 2.0);
+    vCambio(kIconosXmax, 6.0);
     double lo, hi;
     vX(g[0], lo, hi);
     EXPECT_DOUBLE_EQ(lo, 2000.0);
@@ -182,9 +182,9 @@ TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
     uiSetCursorPos(g[1], kGrfGraph, kCursorTrigger, 100.0, 0);
     uiSetCtrlVisible(g[0], kGrfTextoTrigger, true);
 
-    uiSetCtrlInt(pnlIconos, ICONOS_SINCRONIZE, 1);
-    vPulsar(ICONOS_SINCRONIZE);
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_SINCRONIZADO), 1);
+    uiSetCtrlInt(pnlIconos, kIconosSincronize, 1);
+    vPulsar(kIconosSincronize);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloSincronizado), 1);
     EXPECT_EQ(dGetGraficoActivo(), g[1]);
     EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
     EXPECT_FALSE(uiIsCtrlVisible(g[0], kGrfTextoTrigger));
@@ -202,12 +202,12 @@ TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
     }
     // Switching off keeps what each graph shows.
     vSetGrafico(g[2]);
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 0);
+    uiSetCtrlInt(w, kOsciloSincronizado, 0);
     vZoomGrafico(4000.0, 0, 5000.0, 0);
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
-    uiSetCtrlInt(pnlIconos, ICONOS_SINCRONIZE, 0);
-    vPulsar(ICONOS_SINCRONIZE);
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_SINCRONIZADO), 0);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    uiSetCtrlInt(pnlIconos, kIconosSincronize, 0);
+    vPulsar(kIconosSincronize);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloSincronizado), 0);
     double lo, hi;
     vX(g[2], lo, hi);
     EXPECT_DOUBLE_EQ(lo, 4000.0);
@@ -217,33 +217,33 @@ TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
 TEST_F(Iconos, SuperposeToggleRebuildsOnlyWhenItDiffers) {
     const std::vector<int> g = vVentana(2, "superponer");
     const int w = uiPanelParent(g[0]);
-    uiSetCtrlInt(pnlIconos, ICONOS_SUPERPONER, 0);
-    vPulsar(ICONOS_SUPERPONER);
+    uiSetCtrlInt(pnlIconos, kIconosSuperponer, 0);
+    vPulsar(kIconosSuperponer);
     EXPECT_EQ(dGetPnlOscilosFila(1), w);
     EXPECT_TRUE(uiPanelExists(g[0]));
-    uiSetCtrlInt(pnlIconos, ICONOS_SUPERPONER, 1);
-    vPulsar(ICONOS_SUPERPONER);
+    uiSetCtrlInt(pnlIconos, kIconosSuperponer, 1);
+    vPulsar(kIconosSuperponer);
     ASSERT_EQ(dGetNumOscilos(), 1);
     const int nueva = dGetPnlOscilosFila(1);
     EXPECT_NE(nueva, w);
-    EXPECT_EQ(uiGetCtrlInt(nueva, OSCILO_SUPERPUESTO), 1);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloSuperpuesto), 1);
     EXPECT_EQ(vGraficos(nueva).size(), 1u); // both currents in one graph
 }
 
 TEST_F(Iconos, WindowAndGraphButtons) {
-    vPulsar(ICONOS_ADD_GRAFICO); // no window: nothing
-    vPulsar(ICONOS_DEL_GRAFICO);
+    vPulsar(kIconosAddGrafico); // no window: nothing
+    vPulsar(kIconosDelGrafico);
     EXPECT_EQ(dGetNumOscilos(), 0);
-    vPulsar(ICONOS_ADD_OSCILO);
+    vPulsar(kIconosAddOscilo);
     ASSERT_EQ(dGetNumOscilos(), 1);
     const int w = dGetPnlOscilosFila(1);
-    vPulsar(ICONOS_ADD_GRAFICO);
+    vPulsar(kIconosAddGrafico);
     EXPECT_EQ(vGraficos(w).size(), 2u);
-    vPulsar(ICONOS_DEL_GRAFICO);
+    vPulsar(kIconosDelGrafico);
     EXPECT_EQ(vGraficos(w).size(), 1u);
-    vPulsar(ICONOS_NADA);
+    vPulsar(kIconosNada);
     EXPECT_EQ(dGetNumOscilos(), 1);
-    vPulsar(ICONOS_DEL_OSCILO); // nothing unsaved: closed without a question
+    vPulsar(kIconosDelOscilo); // nothing unsaved: closed without a question
     EXPECT_EQ(dGetNumOscilos(), 0);
 }
 
@@ -251,18 +251,18 @@ TEST_F(Iconos, ViewTogglesFollowTheMenuAndResizeTheArea) {
     const int barra = uiPanelMenuBar(pnlM_Menus);
     vViewExplorer(1);
     EXPECT_TRUE(uiIsMenuChecked(barra, kItemViewExplorer));
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_EXPLORER), 1);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosExplorer), 1);
     EXPECT_TRUE(uiIsPanelVisible(pnlM_TreeView));
-    uiSetCtrlInt(pnlIconos, ICONOS_EXPLORER, 0);
-    vPulsar(ICONOS_EXPLORER);
+    uiSetCtrlInt(pnlIconos, kIconosExplorer, 0);
+    vPulsar(kIconosExplorer);
     EXPECT_FALSE(uiIsMenuChecked(barra, kItemViewExplorer));
     EXPECT_FALSE(uiIsPanelVisible(pnlM_TreeView));
 
     vViewData(1);
     ASSERT_TRUE(uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos));
     const int ancho = uiGetPanelRect(pnlM_Oscilos).width;
-    uiSetCtrlInt(pnlIconos, ICONOS_DATOS, 0);
-    vPulsar(ICONOS_DATOS);
+    uiSetCtrlInt(pnlIconos, kIconosDatos, 0);
+    vPulsar(kIconosDatos);
     EXPECT_FALSE(uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos));
     EXPECT_FALSE(uiIsMenuChecked(barra, kItemViewData));
     const int libre = uiGetPanelRect(pnlM_Oscilos).width;
@@ -273,7 +273,7 @@ TEST_F(Iconos, ViewTogglesFollowTheMenuAndResizeTheArea) {
     EXPECT_EQ(uiGetPanelRect(pnlM_Oscilos).width, 3 * libre / 4);
     EXPECT_EQ(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).left, 3 * libre / 4 + 3);
     EXPECT_GT(uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width, 0);
-    uiSetCtrlInt(pnlIconos, ICONOS_DATOS, 1);
+    uiSetCtrlInt(pnlIconos, kIconosDatos, 1);
 }
 
 } // namespace

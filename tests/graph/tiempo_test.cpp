@@ -61,7 +61,7 @@ TEST_F(Tiempo, TriggerPositionAndTextsOfTheRecord) {
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosTrigger), c.posicion);
         EXPECT_DOUBLE_EQ(fX(g, kCursorTrigger), c.posicion);
         EXPECT_EQ(uiGetCtrlText(g, kGrfTextoTrigger), c.textoDisparo);
-        EXPECT_EQ(uiGetCtrlText(w, OSCILO_FECHATRIGGER), c.textoDisparo);
+        EXPECT_EQ(uiGetCtrlText(w, kOsciloFechaTrigger), c.textoDisparo);
         EXPECT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
         // The cursors of a new graph stay hidden.
         EXPECT_EQ(dColor(g, kCursor1), UI_TRANSPARENT);
@@ -110,7 +110,7 @@ TEST_F(Tiempo, XRangeReachesEveryGraphOnlyWhenSynchronisedAndAsked) {
     vSetEscalaX(1000.0, 2000.0, 1); // not synchronised: the active graph only
     uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
     EXPECT_NE(hi, 2000.0);
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
     vSetEscalaX(1000.0, 3000.0, 0); // synchronised but not propagated
     uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_X, lo, hi);
     EXPECT_NE(hi, 3000.0);
@@ -128,21 +128,21 @@ TEST_F(Tiempo, TimePanelShowsTheRecordAndTheCursorsTimesOfDay) {
     r.disparo = "05/06/2007,23:59:59.600000";
     const int g = dGraficoCon(r, "panel");
     const int w = uiPanelParent(g);
-    uiSetCtrlInt(w, OSCILO_UNIDAD, 1000); // cursor times in milliseconds
-    uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR1, 1.5);
-    uiSetCtrlDouble(pnlIconos, ICONOS_CURSOR2, 600.25);
+    uiSetCtrlInt(w, kOsciloUnidad, 1000); // cursor times in milliseconds
+    uiSetCtrlDouble(pnlIconos, kIconosCursor1, 1.5);
+    uiSetCtrlDouble(pnlIconos, kIconosCursor2, 600.25);
     vSetGrafico(g);
     vActualizarHoraCursores();
-    const std::string inicio = uiGetCtrlText(pnlTime, TIME_INICIO);
+    const std::string inicio = uiGetCtrlText(pnlTime, kTimeInicio);
     EXPECT_NE(inicio.find("05/06/2007,23:59:59.500000"), std::string::npos) << inicio;
-    EXPECT_NE(uiGetCtrlText(pnlTime, TIME_TRIGGER).find("23:59:59.600000"), std::string::npos);
-    EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_CURSOR1), "23:59:59.501500");
-    EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_CURSOR2), "00:00:00.100250");
+    EXPECT_NE(uiGetCtrlText(pnlTime, kTimeTrigger).find("23:59:59.600000"), std::string::npos);
+    EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), "23:59:59.501500");
+    EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor2), "00:00:00.100250");
 
     // Without an active graph the four texts are emptied.
     vSetGrafico(0);
     vActualizarHoraCursores();
-    for (int c : {TIME_INICIO, TIME_TRIGGER, TIME_CURSOR1, TIME_CURSOR2})
+    for (int c : {kTimeInicio, kTimeTrigger, kTimeCursor1, kTimeCursor2})
         EXPECT_EQ(uiGetCtrlText(pnlTime, c), "") << c;
 }
 

@@ -3,12 +3,12 @@
 #include "graph/entorno_grafico.h"
 #include "graph/raton_grafico.h"
 
-#include "app/paneles.h"
 #include "config/language.h"
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "ui/ui_testing.h"
+#include "workspace/paneles.h"
 
 #include <cmath>
 #include <string>
@@ -77,17 +77,17 @@ TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
     EXPECT_DOUBLE_EQ(hi, 60000.0);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 3), 60000.0);
 
-    vBoton(ICONOS_ZOOM_PREVIOUS); // from row 3 the automatic view is skipped
+    vBoton(kIconosZoomPrevious); // from row 3 the automatic view is skipped
     EXPECT_EQ(dGetCurrentZoom(), 1);
     vX(g, lo, hi);
     EXPECT_DOUBLE_EQ(hi, 100000.0);
-    vBoton(ICONOS_ZOOM_NEXT);
+    vBoton(kIconosZoomNext);
     EXPECT_EQ(dGetCurrentZoom(), 3);
     vX(g, lo, hi);
     EXPECT_DOUBLE_EQ(hi, 60000.0);
-    vBoton(ICONOS_ZOOM_AUTO);
+    vBoton(kIconosZoomAuto);
     EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 1, 0}));
-    vBoton(ICONOS_ZOOM_FIRST);
+    vBoton(kIconosZoomFirst);
     EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0, 0}));
 }
 
@@ -95,22 +95,22 @@ TEST_F(Zoom, NewViewIsInsertedAfterTheCurrentRow) {
     const int g = dGrafico("insertar");
     vZoomGrafico(10000.0, 0, 90000.0, 0); // row 3
     vZoomGrafico(20000.0, 0, 80000.0, 0); // row 4
-    vBoton(ICONOS_ZOOM_PREVIOUS);         // back to row 3
+    vBoton(kIconosZoomPrevious);          // back to row 3
     ASSERT_EQ(dGetCurrentZoom(), 3);
     vZoomGrafico(30000.0, 0, 70000.0, 0); // the new row 4; the former row 4 becomes 5
     ASSERT_EQ(dFilas(g), 5);
     EXPECT_EQ(dGetCurrentZoom(), 4);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 4), 70000.0);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 5), 80000.0);
-    vBoton(ICONOS_ZOOM_NEXT);
+    vBoton(kIconosZoomNext);
     EXPECT_EQ(dGetCurrentZoom(), 5);
     double lo, hi;
     vX(g, lo, hi);
     EXPECT_DOUBLE_EQ(hi, 80000.0);
-    vBoton(ICONOS_ZOOM_NEXT); // at the end it stays
+    vBoton(kIconosZoomNext); // at the end it stays
     EXPECT_EQ(dGetCurrentZoom(), 5);
-    vBoton(ICONOS_ZOOM_FIRST);
-    vBoton(ICONOS_ZOOM_LAST);
+    vBoton(kIconosZoomFirst);
+    vBoton(kIconosZoomLast);
     EXPECT_EQ(dGetCurrentZoom(), 5);
 }
 
@@ -118,8 +118,8 @@ TEST_F(Zoom, WithTwoRowsEveryWayLeadsToTheFullView) {
     const int g = dGrafico("dos");
     const struct {
         int desde, boton;
-    } casos[] = {{1, ICONOS_ZOOM_NEXT}, {1, ICONOS_ZOOM_LAST},     {2, ICONOS_ZOOM_NEXT},
-                 {2, ICONOS_ZOOM_LAST}, {2, ICONOS_ZOOM_PREVIOUS}, {1, ICONOS_ZOOM_PREVIOUS}};
+    } casos[] = {{1, kIconosZoomNext}, {1, kIconosZoomLast},     {2, kIconosZoomNext},
+                 {2, kIconosZoomLast}, {2, kIconosZoomPrevious}, {1, kIconosZoomPrevious}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.desde << " " << c.boton);
         if (c.desde == 2) vAutoOsciloZoom(0, dGetCurrentZoom());
@@ -133,7 +133,7 @@ TEST_F(Zoom, ResetDropsTheHistoryAndShowsTheFullView) {
     const int g = dGrafico("reinicio");
     for (double a : {10000.0, 20000.0, 30000.0}) vZoomGrafico(a, 0, a + 5000.0, 0);
     ASSERT_EQ(dFilas(g), 5);
-    vBoton(ICONOS_ZOOM_RESET);
+    vBoton(kIconosZoomReset);
     vEsVistaCompleta(g);
 }
 
@@ -160,13 +160,13 @@ TEST_F(Zoom, NumericZoomInEachMode) {
         vSetEscalaX(0.0, 40000.0, 0);
         uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, -40.0, 40.0);
         const int filas = dFilas(g);
-        uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, c.campo);
+        uiSetCtrlText(pnlIconos, kIconosZoomString, c.campo);
         if (c.modo == kZoomNumerico) {
             int px, py;
             vPixelGrafico(g, c.ratonX, px, py);
             uiScriptMouse(g, kGrfGraph, px, py);
         }
-        vBoton(ICONOS_ZOOM_STRING);
+        vBoton(kIconosZoomString);
         uiScriptMouseOff();
         const double tol = c.modo == kZoomNumerico ? fPasoPixel(g) : 1e-9;
         double lo, hi;
@@ -191,7 +191,7 @@ TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
         SCOPED_TRACE(campo);
         uiClearPopupLog();
         const int filas = dFilas(g);
-        uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, campo);
+        uiSetCtrlText(pnlIconos, kIconosZoomString, campo);
         vZoomNumerico();
         ASSERT_EQ(uiPopupLog().size(), 1u);
         EXPECT_EQ(uiPopupLog().back().title, "Error");
@@ -201,7 +201,7 @@ TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
     // In the numeric mode a mouse outside the plot zooms nothing, silently.
     configAct.dModoZoom = kZoomNumerico;
     uiClearPopupLog();
-    uiSetCtrlText(pnlIconos, ICONOS_ZOOM_STRING, "200");
+    uiSetCtrlText(pnlIconos, kIconosZoomString, "200");
     uiScriptMouse(g, kGrfGraph, -50, -50);
     vZoomNumerico();
     uiScriptMouseOff();
@@ -215,17 +215,17 @@ TEST_F(Zoom, ToolArmsTheZoomCursorOfEveryGraphAndSetsThePointer) {
     const int g = dGrafico("herramienta");
     const int otra = vGraficos(dVentana()).front();
     uiSetCursorMovable(g, kGrfGraph, kCursor1, true);
-    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED); // toggle still off
+    uiSimulateEvent(pnlIconos, kIconosZoom, UI_EVENT_VALUE_CHANGED); // toggle still off
     EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
-    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
-    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);
+    uiSetCtrlInt(pnlIconos, kIconosZoom, 1);
+    uiSimulateEvent(pnlIconos, kIconosZoom, UI_EVENT_VALUE_CHANGED);
     EXPECT_EQ(uiGetPointer(), UI_POINTER_ZOOM);
     for (int x : {g, otra}) {
         EXPECT_TRUE(uiIsCursorMovable(x, kGrfGraph, kCursorZoom));
         EXPECT_FALSE(uiIsCursorMovable(x, kGrfGraph, kCursor1));
     }
-    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 0);
-    uiSimulateEvent(pnlIconos, ICONOS_ZOOM, UI_EVENT_VALUE_CHANGED);
+    uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
+    uiSimulateEvent(pnlIconos, kIconosZoom, UI_EVENT_VALUE_CHANGED);
     EXPECT_EQ(uiGetPointer(), UI_POINTER_DEFAULT);
     EXPECT_FALSE(uiIsCursorMovable(otra, kGrfGraph, kCursorZoom));
 }
@@ -260,13 +260,13 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
 
     // With the zoom toggle on, a drag zooms even before the main window's
     // timer has given the pointer its zoom shape back.
-    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 1);
+    uiSetCtrlInt(pnlIconos, kIconosZoom, 1);
     uiSetPointer(UI_POINTER_DEFAULT);
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 30000.0);
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
-    uiSetCtrlInt(pnlIconos, ICONOS_ZOOM, 0);
+    uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
     EXPECT_EQ(dFilas(g), 4);
 }
 
@@ -309,7 +309,7 @@ TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
     vAbrir(path, 3, 0);
     const std::vector<int> g = vGraficos(w);
     ASSERT_EQ(g.size(), 3u);
-    uiSetCtrlInt(w, OSCILO_SINCRONIZADO, 1);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
     for (int x : g) {
         vSetGrafico(x);
         vResetOsciloZoom(0);
@@ -331,7 +331,7 @@ TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
     }
     EXPECT_EQ(dGetGraficoActivo(), g[1]);
     // The history buttons move them all together.
-    vBoton(ICONOS_ZOOM_FIRST);
+    vBoton(kIconosZoomFirst);
     for (int x : g) EXPECT_EQ(vMarcas(x), (std::vector<int>{1, 0, 0}));
 }
 

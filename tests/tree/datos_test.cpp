@@ -182,7 +182,7 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     EXPECT_EQ(sTexto(k), "IA -> (A)");
     EXPECT_TRUE(bExiste(k + "Y1"));
     EXPECT_EQ(sTexto(k + "MAXMIN"), "MAX: 8.00, min: -2.00");
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_SALVADO), 0);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 0);
 
     vTreeDatosMultiplyCanal(g, nuevo, 3.0, 1);
     EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), 6.0);
@@ -229,8 +229,8 @@ TEST_F(DatosMover, GraphMovesAfterTheTargetWithItsNodes) {
     EXPECT_EQ(uiTreeColor(P(), C(), canal), uiGetPlotColor(g[0], kGrfGraph, dCelda(g[0], kCanPlot, 1)));
     // Laid out in the new order, the moved graph the only active one.
     EXPECT_LT(uiGetPanelRect(g[1]).top, uiGetPanelRect(g[0]).top);
-    EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, 3), 1);
-    EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_ACTIVO, 1), 0);
+    EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColActivo, 3), 1);
+    EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColActivo, 1), 0);
 }
 
 TEST_F(DatosMover, MovesThatAreNotBetweenTwoGraphsOfOneWindowDoNothing) {
@@ -271,8 +271,8 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
         {kc, UI_EVENT_COLLAPSE, g, kGrfTablaCanales, kCanExpandido, 0},
         {sKeyGrafico(w, g), UI_EVENT_COLLAPSE, g, kGrfExpandido, 0, 0},
         {sKeyGrafico(w, g), UI_EVENT_EXPAND, g, kGrfExpandido, 0, 1},
-        {sKeyOscilo(w), UI_EVENT_COLLAPSE, w, OSCILO_EXPANDIDO, 0, 0},
-        {sKeyOscilo(w), UI_EVENT_EXPAND, w, OSCILO_EXPANDIDO, 0, 1},
+        {sKeyOscilo(w), UI_EVENT_COLLAPSE, w, kOsciloExpandido, 0, 0},
+        {sKeyOscilo(w), UI_EVENT_EXPAND, w, kOsciloExpandido, 0, 1},
     };
     for (const auto& p : pasos) {
         ASSERT_EQ(uiSimulateTreeEvent(P(), C(), p.evento, p.clave), 0);

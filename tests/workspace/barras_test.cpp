@@ -25,8 +25,8 @@ void vRangoX(int graph, double& x0, double& x1) {
 
 class Barras : public EntornoOscilos {
 protected:
-    static int dBarra(int w) { return uiGetCtrlInt(w, OSCILO_MAXMIN); }
-    static int dScroll(int w) { return uiGetCtrlInt(w, OSCILO_SCROLL); }
+    static int dBarra(int w) { return uiGetCtrlInt(w, kOsciloMaxMin); }
+    static int dScroll(int w) { return uiGetCtrlInt(w, kOsciloScroll); }
     static void vPulsar(int w, int control) { uiSimulateEvent(dBarra(w), control, UI_EVENT_COMMIT); }
     // The full view against which the scroll bar measures: 0 .. 1 s.
     static void vVistaCompleta(int graph) {
@@ -40,16 +40,16 @@ TEST_F(Barras, BarAndScrollPanelSitOnTheWindowEdges) {
     const int barra = dBarra(w), scroll = dScroll(w);
     ASSERT_GT(barra, 0);
     ASSERT_GT(scroll, 0);
-    EXPECT_EQ(uiGetCtrlInt(barra, MAXMIN_OSCILO), w);
-    EXPECT_EQ(uiGetCtrlInt(scroll, SCROLL_OSCILO), w);
+    EXPECT_EQ(uiGetCtrlInt(barra, kMaxMinOscilo), w);
+    EXPECT_EQ(uiGetCtrlInt(scroll, kScrollOscilo), w);
     EXPECT_FALSE(uiPanelHasTitleBar(barra));
     EXPECT_FALSE(uiPanelHasTitleBar(scroll));
     // The bar keeps the size the window was created with as its normal size.
-    EXPECT_EQ(uiGetCtrlInt(barra, MAXMIN_ALTO), area_.height - 40);
-    EXPECT_EQ(uiGetCtrlInt(barra, MAXMIN_ANCHO), area_.width - 20);
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
-    EXPECT_EQ(uiGetScrollPageSize(scroll, SCROLL_BARRA), 10000);
+    EXPECT_EQ(uiGetCtrlInt(barra, kMaxMinAlto), area_.height - 40);
+    EXPECT_EQ(uiGetCtrlInt(barra, kMaxMinAncho), area_.width - 20);
+    EXPECT_TRUE(bImagen(barra, kMaxMinMinimizar, "MINIMIZAR"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMaximizar, "MAXIMIZAR"));
+    EXPECT_EQ(uiGetScrollPageSize(scroll, kScrollBarra), 10000);
 
     uiSetPanelPos(w, 100, 50);
     uiSetPanelSize(w, 400, 600);
@@ -57,7 +57,7 @@ TEST_F(Barras, BarAndScrollPanelSitOnTheWindowEdges) {
     vDisplayPnlOscilos();
     vEsperaRect(barra, {84, 595, 15, 55});
     vEsperaRect(scroll, {484, 52, 16, 580});
-    EXPECT_EQ(uiGetCtrlRect(scroll, SCROLL_BARRA).width, 580);
+    EXPECT_EQ(uiGetCtrlRect(scroll, kScrollBarra).width, 580);
     EXPECT_TRUE(uiIsPanelVisible(scroll));
 }
 
@@ -67,31 +67,31 @@ TEST_F(Barras, MinimiseMaximiseRestoreGivesBackTheSizeBeforeMinimising) {
     uiSetPanelSize(w, 300, 450);
     const int barra = dBarra(w), scroll = dScroll(w);
 
-    vPulsar(w, MAXMIN_MINIMIZAR);
+    vPulsar(w, kMaxMinMinimizar);
     vEsperaRect(w, {475, 3, 2, 140});
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "RESTABLECER"));
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMinimizar, "RESTABLECER"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMaximizar, "MAXIMIZAR"));
     EXPECT_FALSE(uiIsPanelVisible(scroll));
     EXPECT_EQ(tRect(barra).top, 475 - 16);
 
-    vPulsar(w, MAXMIN_MAXIMIZAR);
+    vPulsar(w, kMaxMinMaximizar);
     vEsperaRect(w, {20, 3, 500 - 46, 800 - 26});
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "RESTABLECER"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMinimizar, "MINIMIZAR"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMaximizar, "RESTABLECER"));
     EXPECT_TRUE(uiIsPanelVisible(scroll));
 
-    vPulsar(w, MAXMIN_MAXIMIZAR); // now the restore button
+    vPulsar(w, kMaxMinMaximizar); // now the restore button
     vEsperaRect(w, {20, 3, 300, 450});
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MINIMIZAR, "MINIMIZAR"));
-    EXPECT_TRUE(bImagen(barra, MAXMIN_MAXIMIZAR, "MAXIMIZAR"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMinimizar, "MINIMIZAR"));
+    EXPECT_TRUE(bImagen(barra, kMaxMinMaximizar, "MAXIMIZAR"));
 
     // Maximised and restored from the normal state, and minimised and
     // restored with its own button.
     uiSetPanelSize(w, 280, 420);
-    vPulsar(w, MAXMIN_MAXIMIZAR);
-    vPulsar(w, MAXMIN_MINIMIZAR);
+    vPulsar(w, kMaxMinMaximizar);
+    vPulsar(w, kMaxMinMinimizar);
     EXPECT_EQ(tRect(w).height, 2);
-    vPulsar(w, MAXMIN_MINIMIZAR);
+    vPulsar(w, kMaxMinMinimizar);
     EXPECT_EQ(tRect(w).height, 280);
     EXPECT_EQ(tRect(w).width, 420);
 }
@@ -102,14 +102,14 @@ TEST_F(Barras, MinimisedWindowsTakeTheFirstFreeParkingSlot) {
     for (int i = 0; i < 6; ++i) w.push_back(dVentana());
     const std::vector<std::pair<int, int>> plazas = {{475, 3}, {475, 153}, {475, 303}, {475, 453}, {447, 3}};
     for (size_t i = 0; i < plazas.size(); ++i) {
-        vPulsar(w[i], MAXMIN_MINIMIZAR);
+        vPulsar(w[i], kMaxMinMinimizar);
         EXPECT_EQ(tRect(w[i]).top, plazas[i].first) << i;
         EXPECT_EQ(tRect(w[i]).left, plazas[i].second) << i;
     }
     // A slot freed by a restored window is taken again.
-    vPulsar(w[1], MAXMIN_MINIMIZAR);
+    vPulsar(w[1], kMaxMinMinimizar);
     EXPECT_EQ(tRect(w[1]).top, 20);
-    vPulsar(w[5], MAXMIN_MINIMIZAR);
+    vPulsar(w[5], kMaxMinMinimizar);
     EXPECT_EQ(tRect(w[5]).top, 475);
     EXPECT_EQ(tRect(w[5]).left, 153);
 
@@ -124,7 +124,7 @@ TEST_F(Barras, TheBarsCloseButtonClosesItsWindow) {
     const int a = dVentana();
     const int b = dVentana();
     const int barra = dBarra(a);
-    vPulsar(a, MAXMIN_CERRAR);
+    vPulsar(a, kMaxMinCerrar);
     EXPECT_FALSE(uiPanelExists(a));
     EXPECT_FALSE(uiPanelExists(barra));
     EXPECT_EQ(vVentanas(), std::vector<int>{b});
@@ -153,17 +153,17 @@ TEST_F(Barras, ScrollBarFollowsTheZoomOfItsGraph) {
         {400000, 400000.5, 1, 4000},
     };
     for (const Caso& c : casos) {
-        const int antes = uiGetCtrlInt(scroll, SCROLL_BARRA);
+        const int antes = uiGetCtrlInt(scroll, kScrollBarra);
         uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, c.c0, c.c1);
         vChangeScrollBar();
-        EXPECT_EQ(uiGetScrollPageSize(scroll, SCROLL_BARRA), c.pagina) << c.c0 << ".." << c.c1;
-        EXPECT_EQ(uiGetCtrlInt(scroll, SCROLL_BARRA), c.valor < 0 ? antes : c.valor) << c.c0 << ".." << c.c1;
+        EXPECT_EQ(uiGetScrollPageSize(scroll, kScrollBarra), c.pagina) << c.c0 << ".." << c.c1;
+        EXPECT_EQ(uiGetCtrlInt(scroll, kScrollBarra), c.valor < 0 ? antes : c.valor) << c.c0 << ".." << c.c1;
         if (c.valor >= 0) {
             EXPECT_EQ(dGetValorScroll(), c.valor);
         }
         if (pnlIconos > 0) {
-            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_XMIN), c.c0 / 1000.0);
-            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_XMAX), c.c1 / 1000.0);
+            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosXmin), c.c0 / 1000.0);
+            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosXmax), c.c1 / 1000.0);
         }
     }
 }
@@ -177,7 +177,7 @@ TEST_F(Barras, MovingTheScrollBarPansTheTimeAxis) {
         vAbrir(path, 2, 0);
         const std::vector<int> g = vGraficos(w);
         ASSERT_EQ(g.size(), 2u);
-        uiSetCtrlInt(w, OSCILO_SINCRONIZADO, sincronizado);
+        uiSetCtrlInt(w, kOsciloSincronizado, sincronizado);
         const int scroll = dScroll(w);
         vVistaCompleta(g[0]);
         uiSetAxisRange(g[1], kGrfGraph, UI_AXIS_X, false, 0, 1000000);
@@ -187,16 +187,16 @@ TEST_F(Barras, MovingTheScrollBarPansTheTimeAxis) {
         uiSetAxisRange(g[0], kGrfGraph, UI_AXIS_X, false, 0, 1000000);
         vChangeScrollBar();
         const int valor = dGetValorScroll();
-        uiSetCtrlInt(scroll, SCROLL_BARRA, 4321);
-        uiSimulateEvent(scroll, SCROLL_BARRA, UI_EVENT_VALUE_CHANGED);
-        EXPECT_EQ(uiGetCtrlInt(scroll, SCROLL_BARRA), valor);
+        uiSetCtrlInt(scroll, kScrollBarra, 4321);
+        uiSimulateEvent(scroll, kScrollBarra, UI_EVENT_VALUE_CHANGED);
+        EXPECT_EQ(uiGetCtrlInt(scroll, kScrollBarra), valor);
 
         uiSetAxisRange(g[0], kGrfGraph, UI_AXIS_X, false, 250000, 500000);
         vChangeScrollBar();
         for (const auto& [v, x0] :
              std::vector<std::pair<int, double>>{{0, 0}, {10000, 750000}, {5000, 375000}}) {
-            uiSetCtrlInt(scroll, SCROLL_BARRA, v);
-            uiSimulateEvent(scroll, SCROLL_BARRA, UI_EVENT_VALUE_CHANGED);
+            uiSetCtrlInt(scroll, kScrollBarra, v);
+            uiSimulateEvent(scroll, kScrollBarra, UI_EVENT_VALUE_CHANGED);
             double a = 0, b = 0;
             vRangoX(g[0], a, b);
             EXPECT_DOUBLE_EQ(a, x0) << v;
@@ -230,8 +230,8 @@ TEST_F(Barras, ScrollingAWindowThatIsNotCurrentPansItsOwnGraph) {
     uiSetAxisRange(gb, kGrfGraph, UI_AXIS_X, false, 0, 1000000);
     ASSERT_EQ(dGetPnlOscilos(), b);
 
-    uiSetCtrlInt(dScroll(a), SCROLL_BARRA, 10000);
-    uiSimulateEvent(dScroll(a), SCROLL_BARRA, UI_EVENT_VALUE_CHANGED);
+    uiSetCtrlInt(dScroll(a), kScrollBarra, 10000);
+    uiSimulateEvent(dScroll(a), kScrollBarra, UI_EVENT_VALUE_CHANGED);
     double x0 = 0, x1 = 0;
     vRangoX(ga, x0, x1);
     EXPECT_DOUBLE_EQ(x0, 500000);
@@ -272,8 +272,8 @@ TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
         vGetLanguageString(kLangMensajes, "FECHAINICIO", c.idioma, inicio);
         vGetLanguageString(kLangMensajes, "FECHATRIGGER", c.idioma, disparo);
         const std::string fecha = c.cambiado ? "02/13/2003" : "13/02/2003";
-        EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_INICIO), inicio + fecha + ",10:00:00.000000");
-        EXPECT_EQ(uiGetCtrlText(pnlTime, TIME_TRIGGER), disparo + fecha + ",10:00:00.001000");
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), inicio + fecha + ",10:00:00.000000");
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeTrigger), disparo + fecha + ",10:00:00.001000");
     }
     configAct.dIdioma = 0;
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/paneles.h"
 #include "graph/entorno_grafico.h"
 #include "graph/grafico.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/paneles.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
@@ -35,7 +35,7 @@ protected:
         return v;
     }
     static std::string sNombreFila(int row) {
-        return uiTableGetText(pnlM_Oscilos, OSCILOS_REGISTRO, OSCILOS_COL_NOMBRE, row);
+        return uiTableGetText(pnlM_Oscilos, kOscilosRegistro, kOscilosColNombre, row);
     }
     // Names of the items of the Window menu after its two fixed items.
     static std::vector<std::string> vItemsVentana() {

@@ -45,8 +45,8 @@ TEST_F(Oscilos, DefaultNamesArePlacesInTheRegistryAndAreNotReused) {
     // Only the newest window is active.
     EXPECT_EQ(dGetPnlOscilosActivo(), c);
     EXPECT_EQ(dGetPnlOscilos(), c);
-    EXPECT_EQ(uiGetPanelTitleBarColor(c), COLOR_OSCILO_ACTIVO);
-    EXPECT_EQ(uiGetPanelTitleBarColor(a), COLOR_OSCILO_INACTIVO);
+    EXPECT_EQ(uiGetPanelTitleBarColor(c), kColorVentanaActiva);
+    EXPECT_EQ(uiGetPanelTitleBarColor(a), kColorVentanaInactiva);
 
     vErasePnlOscilos(b, 1);
     const int d = dVentana();
@@ -197,7 +197,7 @@ TEST_F(Oscilos, ClosingAsksOnlyWhenTheWindowHoldsUnsavedChanges) {
     ASSERT_EQ(dOsciloSalvar(), 0);
 
     // Changed: the second button keeps everything.
-    uiSetCtrlInt(w, OSCILO_SALVADO, 0);
+    uiSetCtrlInt(w, kOsciloSalvado, 0);
     uiScriptPush("2");
     vErasePnlOscilos(w, 1);
     ASSERT_EQ(uiPopupLog().size(), 1u);
@@ -241,8 +241,8 @@ TEST_F(Oscilos, AClosedWindowLeavesNoHandleBehind) {
     const std::string path = sRegistroCompleto("REG");
     const int w = dVentana();
     vAbrir(path, 2, 0);
-    const int barra = uiGetCtrlInt(w, OSCILO_MAXMIN);
-    const int scroll = uiGetCtrlInt(w, OSCILO_SCROLL);
+    const int barra = uiGetCtrlInt(w, kOsciloMaxMin);
+    const int scroll = uiGetCtrlInt(w, kOsciloScroll);
     ASSERT_EQ(dGetPnlMaxMin(), barra);
     ASSERT_EQ(dGetPnlScroll(), scroll);
     ASSERT_GT(dGetGraficoScroll(), 0);
@@ -285,7 +285,7 @@ TEST_F(Oscilos, AGraphAddedWithoutAWindowOpensOne) {
     ASSERT_EQ(dGetNumOscilos(), 1);
     const int w = dGetPnlOscilosFila(1);
     EXPECT_EQ(uiPanelParent(g), w);
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_SUPERPUESTO), 1);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloSuperpuesto), 1);
     EXPECT_EQ(vGraficos(w), std::vector<int>{g});
 }
 
@@ -299,8 +299,8 @@ TEST_F(Oscilos, ResizingWindowsLaysTheirGraphsOutForTheNewSize) {
     for (int w : {a, b})
         for (int g : vGraficos(w)) EXPECT_EQ(tRect(g).height, (228 - 20) / int(vGraficos(w).size()));
     // Maximised from its bar: 454 high, the graphs follow.
-    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MAXIMIZAR, UI_EVENT_COMMIT);
+    uiSimulateEvent(uiGetCtrlInt(a, kOsciloMaxMin), kMaxMinMaximizar, UI_EVENT_COMMIT);
     for (int g : vGraficos(a)) EXPECT_EQ(tRect(g).height, (454 - 20) / 2);
-    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MAXIMIZAR, UI_EVENT_COMMIT);
+    uiSimulateEvent(uiGetCtrlInt(a, kOsciloMaxMin), kMaxMinMaximizar, UI_EVENT_COMMIT);
     for (int g : vGraficos(a)) EXPECT_EQ(tRect(g).height, (228 - 20) / 2);
 }

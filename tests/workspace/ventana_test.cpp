@@ -66,7 +66,7 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         vCerrarVentanas();
         const int w = dVentana(c.superpuesto);
         uiSetPanelSize(w, c.alto, 600);
-        uiSetCtrlPos(w, OSCILO_SPACER, 0, 0);
+        uiSetCtrlPos(w, kOsciloSpacer, 0, 0);
         for (int i = 1; i < c.graficos; ++i) dAddGrafico(c.superpuesto);
         vSetPnlOscilos(w);
         vRepositionAllGraficos();
@@ -74,14 +74,14 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         ASSERT_EQ(static_cast<int>(g.size()), c.graficos);
         const int h = c.graficos <= 7 ? (c.alto - 20) / c.graficos : (c.superpuesto ? 120 : 55);
         for (int i = 0; i < c.graficos; ++i) {
-            EXPECT_EQ(uiTableGetInt(w, OSCILO_GRAFICOS, GRAFICOS_COL_TOP, i + 1), i * h + 5);
+            EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, i + 1), i * h + 5);
             EXPECT_EQ(tRect(g[i]).top, i * h + 5);
             EXPECT_EQ(tRect(g[i]).height, h);
         }
         if (c.graficos > 1) {
             EXPECT_EQ(tRect(g[1]).top, c.top2);
         }
-        EXPECT_EQ(uiGetCtrlRect(w, OSCILO_SPACER).top, c.spacer < 0 ? 0 : c.spacer);
+        EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.spacer < 0 ? 0 : c.spacer);
         // The graph active before the layout stays active.
         EXPECT_EQ(dGetGraficoActivo(), g.back());
     }
@@ -91,7 +91,7 @@ TEST_F(Ventana, RemovingTheOnlyGraphClosesTheWindowWithoutAQuestion) {
     const std::string path = sRegistroCompleto("REG");
     const int w = dVentana();
     vAbrir(path, 1, 0);
-    uiSetCtrlInt(w, OSCILO_SALVADO, 0);
+    uiSetCtrlInt(w, kOsciloSalvado, 0);
     ASSERT_EQ(dOsciloSalvar(), 1);
     vEraseGrafico(vGraficos(w)[0]);
     EXPECT_FALSE(uiPanelExists(w));
@@ -111,7 +111,7 @@ TEST_F(Ventana, AMovedWindowStaysBelowAndRightOfTheAreaEdges) {
         EXPECT_EQ(tRect(w).top, c.topFinal) << c.top << "," << c.left;
         EXPECT_EQ(tRect(w).left, c.leftFinal) << c.top << "," << c.left;
         // The bar follows the window.
-        EXPECT_EQ(tRect(uiGetCtrlInt(w, OSCILO_MAXMIN)).top, c.topFinal - 16);
+        EXPECT_EQ(tRect(uiGetCtrlInt(w, kOsciloMaxMin)).top, c.topFinal - 16);
     }
 }
 
@@ -165,11 +165,11 @@ TEST_F(Ventana, UnsavedChangesComeFromTheStateOrFromComparingWithTheRecord) {
         int esperado;
     };
     for (const Caso& c : std::vector<Caso>{{-1, 0}, {1, 0}, {0, 1}, {5, 0}}) {
-        uiSetCtrlInt(w, OSCILO_SALVADO, c.estado);
+        uiSetCtrlInt(w, kOsciloSalvado, c.estado);
         EXPECT_EQ(dOsciloSalvar(), c.esperado) << "state " << c.estado;
     }
     // A channel of another record makes the window differ from its record.
-    uiSetCtrlInt(w, OSCILO_SALVADO, -1);
+    uiSetCtrlInt(w, kOsciloSalvado, -1);
     dAddCanal(otro, 1, 0, -1, -1, 1.0, 1);
     EXPECT_EQ(dOsciloSalvar(), 1);
 
@@ -200,7 +200,7 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     uiTableSetInt(g0, kGrfTablaCanales, kCanColor, 2, 0xABCDEF);
     uiTableSetInt(g0, kGrfTablaCanales, kCanEstilo, 2, 4);
     uiTableSetDouble(g0, kGrfTablaCanales, kCanFactor, 2, 2.0);
-    uiSetCtrlInt(viejo, OSCILO_SALVADO, 0);
+    uiSetCtrlInt(viejo, kOsciloSalvado, 0);
 
     struct Fila {
         std::string path;
@@ -223,7 +223,7 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     ASSERT_EQ(vGraficos(viejo).size(), 3u);
 
     uiClearPopupLog();
-    uiSetCtrlInt(viejo, OSCILO_SUPERPUESTO, 0);
+    uiSetCtrlInt(viejo, kOsciloSuperpuesto, 0);
     vSuperponerOscilo(0);
 
     EXPECT_FALSE(uiPanelExists(viejo));
@@ -236,8 +236,8 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     EXPECT_EQ(vItemsVentana(), (std::vector<std::string>{"OTRA", "MI FALTA"}));
     EXPECT_TRUE(bNodo(sKeyOscilo(nuevo)));
     EXPECT_TRUE(uiIsPanelVisible(nuevo));
-    EXPECT_EQ(uiGetCtrlInt(nuevo, OSCILO_SUPERPUESTO), 0);
-    EXPECT_EQ(uiGetCtrlInt(nuevo, OSCILO_SALVADO), 0);
+    EXPECT_EQ(uiGetCtrlInt(nuevo, kOsciloSuperpuesto), 0);
+    EXPECT_EQ(uiGetCtrlInt(nuevo, kOsciloSalvado), 0);
     EXPECT_EQ(dOsciloSalvar(), 1);
 
     // Not superposed: one graph per analogue channel, the digital ones together.
@@ -262,11 +262,11 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
 
     // And back: superposed again, a saved window stays saved.
     vSetPnlOscilos(nuevo);
-    uiSetCtrlInt(nuevo, OSCILO_SALVADO, 1);
+    uiSetCtrlInt(nuevo, kOsciloSalvado, 1);
     vSuperponerOscilo(1);
     const int tercero = dGetPnlOscilosFila(2);
     EXPECT_EQ(vGraficos(tercero).size(), 3u);
-    EXPECT_EQ(uiGetCtrlInt(tercero, OSCILO_SALVADO), 1);
+    EXPECT_EQ(uiGetCtrlInt(tercero, kOsciloSalvado), 1);
     EXPECT_EQ(filas(tercero).size(), antes.size());
 }
 
@@ -300,7 +300,7 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     };
     const std::vector<double> secundario = {0.01, -0.02, 0.03};
     vChangeOsciloPrimarySecondary(2);
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_PRIMSEC), 2);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloPrimSec), 2);
     cerca(valores(0), secundario);
     EXPECT_EQ(valores(1), original);
     EXPECT_EQ(valores(2), original);
@@ -309,7 +309,7 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     cerca(valores(0), secundario);
 
     vChangeOsciloPrimarySecondary(1);
-    EXPECT_EQ(uiGetCtrlInt(w, OSCILO_PRIMSEC), 1);
+    EXPECT_EQ(uiGetCtrlInt(w, kOsciloPrimSec), 1);
     cerca(valores(0), original);
     EXPECT_EQ(valores(2), original);
 }
@@ -355,35 +355,35 @@ TEST_F(Ventana, AWindowThatGetsTheFocusShowsItsStateInTheToolPanel) {
     const int b = dVentana();
     vAbrir(path, 2, 0);
     const int g = vGraficos(b)[1];
-    uiSetCtrlInt(b, OSCILO_SINCRONIZADO, 1);
-    uiSetCtrlInt(b, OSCILO_SUPERPUESTO, 1);
-    uiSetCtrlInt(b, OSCILO_PRIMSEC, 2);
-    uiSetCtrlInt(b, OSCILO_UNIDAD, 1000000);
+    uiSetCtrlInt(b, kOsciloSincronizado, 1);
+    uiSetCtrlInt(b, kOsciloSuperpuesto, 1);
+    uiSetCtrlInt(b, kOsciloPrimSec, 2);
+    uiSetCtrlInt(b, kOsciloUnidad, 1000000);
     uiSetCtrlDouble(g, kGrfPosCursor1, 250000.0);
     uiSetCtrlDouble(g, kGrfPosCursor2, 750000.0);
 
     vSetPnlOscilos(a);
     vDisplayPnlOscilos();
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 0);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosSincronize), 0);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosUnits), 1000);
 
     uiSimulateEvent(b, 0, UI_EVENT_GOT_FOCUS);
     EXPECT_EQ(dGetPnlOscilos(), b);
     EXPECT_EQ(dGetPnlOscilosActivo(), b);
-    EXPECT_EQ(uiGetPanelTitleBarColor(b), COLOR_OSCILO_ACTIVO);
-    EXPECT_EQ(uiGetPanelTitleBarColor(a), COLOR_OSCILO_INACTIVO);
-    EXPECT_EQ(uiGetPanelColor(uiGetCtrlInt(b, OSCILO_MAXMIN)), COLOR_OSCILO_ACTIVO);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 1);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SUPERPONER), 1);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_PRIMARY), 2);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000000);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR1), 0.25);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_CURSOR2), 0.75);
-    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, ICONOS_DIFERENCIA), 0.5);
+    EXPECT_EQ(uiGetPanelTitleBarColor(b), kColorVentanaActiva);
+    EXPECT_EQ(uiGetPanelTitleBarColor(a), kColorVentanaInactiva);
+    EXPECT_EQ(uiGetPanelColor(uiGetCtrlInt(b, kOsciloMaxMin)), kColorVentanaActiva);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosSincronize), 1);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosSuperponer), 1);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosPrimary), 2);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosUnits), 1000000);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 0.25);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor2), 0.75);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosDiferencia), 0.5);
     // Back to the first window: its unit comes back too.
     uiSimulateEvent(a, 0, UI_EVENT_GOT_FOCUS);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_UNITS), 1000);
-    EXPECT_EQ(uiGetCtrlInt(pnlIconos, ICONOS_SINCRONIZE), 0);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosUnits), 1000);
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosSincronize), 0);
 }
 
 TEST_F(Ventana, AWindowResizedByTheUserLaysItsGraphsOutAgain) {
@@ -398,15 +398,15 @@ TEST_F(Ventana, AWindowResizedByTheUserLaysItsGraphsOutAgain) {
         EXPECT_EQ(tRect(g).height, 100);
         EXPECT_EQ(tRect(g).width, 500);
     }
-    const UiRect r = tRect(a), barra = tRect(uiGetCtrlInt(a, OSCILO_MAXMIN));
+    const UiRect r = tRect(a), barra = tRect(uiGetCtrlInt(a, kOsciloMaxMin));
     EXPECT_EQ(barra.left, r.left + 500 - 55);
-    EXPECT_EQ(tRect(uiGetCtrlInt(a, OSCILO_SCROLL)).top, r.top + 220 - 16);
+    EXPECT_EQ(tRect(uiGetCtrlInt(a, kOsciloScroll)).top, r.top + 220 - 16);
 }
 
 TEST_F(Ventana, ShowingAWindowByNameRestoresAndActivatesIt) {
     const int a = dAddPnlOscilos(0, "UNO");
     const int b = dAddPnlOscilos(0, "DOS");
-    uiSimulateEvent(uiGetCtrlInt(a, OSCILO_MAXMIN), MAXMIN_MINIMIZAR, UI_EVENT_COMMIT);
+    uiSimulateEvent(uiGetCtrlInt(a, kOsciloMaxMin), kMaxMinMinimizar, UI_EVENT_COMMIT);
     ASSERT_EQ(tRect(a).height, 2);
     vSetPnlOscilos(b);
     vShowOscilo("UNO");
@@ -414,7 +414,7 @@ TEST_F(Ventana, ShowingAWindowByNameRestoresAndActivatesIt) {
     EXPECT_EQ(tRect(a).top, 20);
     EXPECT_EQ(tRect(a).left, 3);
     EXPECT_EQ(tRect(a).height, area_.height - 40);
-    EXPECT_TRUE(uiIsPanelVisible(uiGetCtrlInt(a, OSCILO_SCROLL)));
+    EXPECT_TRUE(uiIsPanelVisible(uiGetCtrlInt(a, kOsciloScroll)));
     // An unknown name changes nothing.
     vShowOscilo("TRES");
     EXPECT_EQ(dGetPnlOscilosActivo(), a);

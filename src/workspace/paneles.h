@@ -1,20 +1,9 @@
+// The long-lived panels of the main window: the resource files they come
+// from, their controls and the items of the main menu bar. Their handles are
+// in the workspace's state record (workspace/estado.h).
 #pragma once
-// Handles of the long-lived panels that start-up loads (negative until
-// loaded), shared by every module under these names. The tool panel's
-// handle (pnlIconos) lives with the tool panel, the graph template's
-// (pnlPlantillaGrafico) with the graph panels.
 
-extern int pnlMain;            // main window
-extern int pnlM_Menus;         // menu and tool panel, carries the main menu bar
-extern int pnlM_Explorer;      // file explorer, oscillogram area and data tree (control 2)
-extern int pnlM_TreeView;      // file-explorer panel
-extern int pnlM_Oscilos;       // oscillogram area: windows, registries, logo
-extern int pnlTooltip;         // tooltip of the tool panel
-extern int pnlPlantillaOscilo; // template of an oscillogram window
-extern int pnlPlantillaMaxMin; // template of a minimise/maximise bar
-extern int pnlPlantillaScroll; // template of a scroll panel
-extern int pnlTime;            // time panel
-extern int dRightMenuBar;      // right-click menu bar of the data tree
+#include "workspace/estado.h"
 
 // Resource files beside the program.
 inline constexpr const char* kFilePaneles = "Paneles.uir";
@@ -26,11 +15,9 @@ enum {
     kMainTimerInicio = 2,   // start-up timer of pnlMain
     kMainTimerCursor = 3,   // cursor timer of pnlMain
     kExplorerTreeDatos = 2, // data tree of pnlM_Explorer
-    kOscilosRegistro = 2,   // oscillogram registry of pnlM_Oscilos
-    kOscilosClipboard = 3,  // clipboard of pnlM_Oscilos
-    kOscilosSeleccion = 4,  // selection of pnlM_Oscilos
-    kOscilosLogo = 5,       // logo picture of pnlM_Oscilos
-    kTooltipTexto = 2,      // text of pnlTooltip
+    // Controls 2, 3 and 4 of pnlM_Oscilos are registries (workspace/registros.h).
+    kOscilosLogo = 5,  // logo picture of pnlM_Oscilos
+    kTooltipTexto = 2, // text of pnlTooltip
 };
 
 // Items of the main menu bar (the menu bar of pnlM_Menus).

@@ -1,0 +1,93 @@
+#include "app/arranque.h"
+
+#include "app/principal.h"
+#include "graph/cursores.h"
+#include "graph/iconos.h"
+#include "graph/zoom.h"
+#include "tree/datos.h"
+#include "tree/seleccion.h"
+#include "ui/ui.h"
+#include "workspace/avisos.h"
+#include "workspace/barras.h"
+#include "workspace/oscilos.h"
+#include "workspace/ventana.h"
+
+namespace {
+
+// Panel and control callbacks, by the names the panel resources give.
+const struct {
+    const char* nombre;
+    UiCallback funcion;
+} kCallbacks[] = {
+    // Main window (Paneles.uir).
+    {"pnlMain_pnlMain", pnlMain_pnlMain},
+    {"pnlMain_InitTimerEvent", pnlMain_InitTimerEvent},
+    {"pnlMain_CursorTimerEvents", pnlMain_CursorTimerEvents},
+    {"pnlTreeView_pnlTreeView", pnlTreeView_pnlTreeView},
+    {"pnlAbout_ctrl", pnlAbout_ctrl},
+    {"TreeDatosCB", TreeDatosCB},
+    // Oscillogram area, windows, bars and scroll panels.
+    {"pnlM_Oscilos_pnlM_Oscilos", pnlM_Oscilos_pnlM_Oscilos},
+    {"pnlOscilos_pnlOscilos", pnlOscilos_pnlOscilos},
+    {"pnlOscilo_close", pnlOscilo_close},
+    {"pnlInfoOscilo_button", pnlInfoOscilo_button},
+    {"pnlMaxMin_icoMaxMin", pnlMaxMin_icoMaxMin},
+    {"pnlScroll_scrollBar", pnlScroll_scrollBar},
+    // Graph panels.
+    {"pnlGrafico_ctrlGraph", pnlGrafico_ctrlGraph},
+    {"pnlGrafico_pnlGrafico", pnlGrafico_pnlGrafico},
+    {"pnlGrafico_ValorY", pnlGrafico_ValorY},
+    // Tool panel.
+    {"pnlPanel_icoZoomTool", pnlPanel_icoZoomTool},
+    {"pnlPanel_icoZoomString", pnlPanel_icoZoomString},
+    {"pnlPanel_icoZoomOnOff", pnlPanel_icoZoomOnOff},
+    {"pnlM_Menus_icoMarbel", pnlM_Menus_icoMarbel},
+    {"pnlIconos_icoSuperponer", pnlIconos_icoSuperponer},
+    {"pnlIconos_icoSincronize", pnlIconos_icoSincronize},
+    {"pnlIconos_icoCoordX", pnlIconos_icoCoordX},
+    {"pnlM_Menus_icoUnits", pnlM_Menus_icoUnits},
+    {"pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary},
+};
+
+// Menu callbacks of the main menu bar.
+const struct {
+    const char* nombre;
+    UiMenuCallback funcion;
+} kMenuCallbacks[] = {
+    {"pnlM_Menus_File", pnlM_Menus_File},     {"pnlM_Menus_View", pnlM_Menus_View},
+    {"pnlM_Menus_Window", pnlM_Menus_Window}, {"pnlM_Menus_Help", pnlM_Menus_Help},
+    {"pnlM_Menus_Zoom", pnlM_Menus_Zoom},
+};
+
+// Who follows which notice, in the order they are told.
+const struct {
+    TipoAviso tipo;
+    Suscriptor suscriptor;
+} kSuscripciones[] = {
+    {kAvisoOsciloCreado, vAvisoTreeDatos},
+    {kAvisoOsciloRenombrado, vAvisoTreeDatos},
+    {kAvisoOsciloCerrado, vAvisoTreeDatos},
+    {kAvisoOsciloCerrado, vAvisoSeleccion},
+    {kAvisoGraficoCreado, vAvisoTreeDatos},
+    {kAvisoGraficoRenombrado, vAvisoTreeDatos},
+    {kAvisoGraficoBorrado, vAvisoTreeDatos},
+    {kAvisoGraficoBorrado, vAvisoSeleccion},
+    {kAvisoGraficoMovido, vAvisoTreeDatos},
+    {kAvisoCanalAnadido, vAvisoTreeDatos},
+    // The selection goes before the channel's nodes change their keys.
+    {kAvisoCanalCambiado, vAvisoSeleccion},
+    {kAvisoCanalCambiado, vAvisoTreeDatos},
+    {kAvisoCanalBorrado, vAvisoTreeDatos},
+    {kAvisoCanalBorrado, vAvisoSeleccion},
+    {kAvisoCursorMovido, vAvisoTreeDatos},
+    {kAvisoZoomCambiado, vAvisoBarraScroll},
+    {kAvisoDisposicionCambiada, vAvisoPrincipal},
+};
+
+} // namespace
+
+void vRegistrarArranque() {
+    for (const auto& c : kCallbacks) uiRegisterCallback(c.nombre, c.funcion);
+    for (const auto& c : kMenuCallbacks) uiRegisterMenuCallback(c.nombre, c.funcion);
+    for (const auto& s : kSuscripciones) vSuscribir(s.tipo, s.suscriptor);
+}

@@ -1,0 +1,85 @@
+// The workspace's state: one plain record holding every handle and value the
+// document modules keep between calls. The modules read it through the
+// accessors they name (dGetPnlOscilos, dGetGraficoActivo, dGetPnlMaxMin,
+// dGetPnlScroll, dGetGraficoScroll, dGetValorScroll, ...); the long-lived
+// panels keep their names (pnlMain, pnlIconos, ...) as aliases of its fields.
+#pragma once
+
+// Handles of the long-lived panels that start-up loads (negative until
+// loaded).
+struct PanelesPrograma {
+    int pnlMain = -1;             // main window
+    int pnlM_Menus = -1;          // menu and tool panel, carries the main menu bar
+    int pnlM_Explorer = -1;       // file explorer, oscillogram area and data tree (control 2)
+    int pnlM_TreeView = -1;       // file-explorer panel
+    int pnlM_Oscilos = -1;        // oscillogram area: windows, registries, logo
+    int pnlTooltip = -1;          // tooltip of the tool panel
+    int pnlIconos = -1;           // tool panel
+    int pnlTime = -1;             // time panel
+    int pnlPlantillaOscilo = -1;  // template of an oscillogram window
+    int pnlPlantillaMaxMin = -1;  // template of a minimise/maximise bar
+    int pnlPlantillaScroll = -1;  // template of a scroll panel
+    int pnlPlantillaGrafico = -1; // template of a graph panel
+    int dRightMenuBar = -1;       // right-click menu bar of the data tree
+    int pnlTreeDatos = -1;        // panel of the data tree once initiated (pnlM_Explorer)
+};
+
+// Drag state of the zoom tool. The corners persist from one drag to the next.
+struct ArrastreZoom {
+    bool arrastrando = false;
+    bool dibujado = false;
+    int rectGrafico = -1; // graph the rectangle is drawn in
+    int rectPlot = 0;     // its plot handle, 0 when none
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+// State of the main window's cursor timer and of the start-up timer.
+struct EstadoTemporizador {
+    int mouseXAnterior = 0;
+    int mouseYAnterior = 0;
+    bool tooltipMostrado = false;
+    bool inicioHecho = false; // the start-up timer has fired
+};
+
+struct EstadoWorkspace {
+    PanelesPrograma paneles;
+    int pnlOscilos = -1;     // the current oscillogram window
+    int graficoActivo = -1;  // the active graph
+    int pnlMaxMin = -1;      // the bar the minimise, maximise and restore operations act on
+    int pnlScroll = -1;      // the current scroll panel
+    int graficoScroll = -1;  // the graph it pans
+    int valorScroll = 0;     // the scroll bar's value as last applied, shared by every scroll panel
+    int turnoColor = 0;      // next entry of the configured colour list
+    int turnoEstilo = 0;     // print line style of the next channel (0..4)
+    int contadorOscilos = 0; // default window names given so far; never lowered in a run
+    ArrastreZoom zoom;
+    EstadoTemporizador temporizador;
+};
+
+extern EstadoWorkspace estadoWorkspace;
+
+// The long-lived panels under the names every module uses.
+inline int& pnlMain = estadoWorkspace.paneles.pnlMain;
+inline int& pnlM_Menus = estadoWorkspace.paneles.pnlM_Menus;
+inline int& pnlM_Explorer = estadoWorkspace.paneles.pnlM_Explorer;
+inline int& pnlM_TreeView = estadoWorkspace.paneles.pnlM_TreeView;
+inline int& pnlM_Oscilos = estadoWorkspace.paneles.pnlM_Oscilos;
+inline int& pnlTooltip = estadoWorkspace.paneles.pnlTooltip;
+inline int& pnlIconos = estadoWorkspace.paneles.pnlIconos;
+inline int& pnlTime = estadoWorkspace.paneles.pnlTime;
+inline int& pnlPlantillaOscilo = estadoWorkspace.paneles.pnlPlantillaOscilo;
+inline int& pnlPlantillaMaxMin = estadoWorkspace.paneles.pnlPlantillaMaxMin;
+inline int& pnlPlantillaScroll = estadoWorkspace.paneles.pnlPlantillaScroll;
+inline int& pnlPlantillaGrafico = estadoWorkspace.paneles.pnlPlantillaGrafico;
+inline int& dRightMenuBar = estadoWorkspace.paneles.dRightMenuBar;
+
+// Forgets `panel` everywhere before it is discarded: every field that names
+// it, a panel inside it (a graph of a window) or a companion of it (the bar
+// or scroll panel of a window) goes back to "none"; then every module is
+// told (kAvisoPanelDescartado).
+void vOlvidarPanel(int panel);
+
+// Back to the state of a fresh start, keeping the long-lived panels (a test
+// program loads them once): what the shared test fixture runs before each
+// test.
+void vReiniciarEstadoWorkspace();

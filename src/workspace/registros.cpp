@@ -1,0 +1,279 @@
+#include "workspace/registros.h"
+
+#include <algorithm>
+
+#include "graph/grafico.h"
+#include "ui/ui.h"
+#include "workspace/paneles.h"
+#include "workspace/ventana.h"
+
+namespace {
+
+bool bPanel(int panel) {
+    return panel > 0 && uiPanelExists(panel);
+}
+
+bool bArea() {
+    return bPanel(pnlM_Oscilos);
+}
+
+int dFilas(int panel, int table) {
+    return bPanel(panel) ? std::max(0, uiTableRows(panel, table)) : 0;
+}
+
+int dPanelOscilo(int row) {
+    return uiTableGetInt(pnlM_Oscilos, kOscilosRegistro, kOscilosColPanel, row);
+}
+
+int dPanelGrafico(int window, int row) {
+    return uiTableGetInt(window, kOsciloGraficos, kGraficosColPanel, row);
+}
+
+// Row of `graph` in the window's graph registry, 0 when absent.
+int dFilaGrafico(int window, int graph) {
+    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
+        if (dPanelGrafico(window, r) == graph) return r;
+    return 0;
+}
+
+int dSeleccion(int column, int row) {
+    return uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, column, row);
+}
+
+} // namespace
+
+// ---- Oscillogram registry ----------------------------------------------------
+
+int dFilasOscilos() {
+    return bArea() ? dFilas(pnlM_Oscilos, kOscilosRegistro) : 0;
+}
+
+FilaOscilo tFilaOscilo(int row) {
+    return {uiTableGetInt(pnlM_Oscilos, kOscilosRegistro, kOscilosColActivo, row), dPanelOscilo(row),
+            uiTableGetText(pnlM_Oscilos, kOscilosRegistro, kOscilosColNombre, row)};
+}
+
+int dFilaOscilo(int window) {
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
+        if (dPanelOscilo(r) == window) return r;
+    return 0;
+}
+
+std::vector<int> vOscilosRegistrados() {
+    std::vector<int> ventanas;
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r) ventanas.push_back(dPanelOscilo(r));
+    return ventanas;
+}
+
+void vAnadirFilaOscilo(const FilaOscilo& fila) {
+    if (!bArea()) return;
+    uiTableInsertRows(pnlM_Oscilos, kOscilosRegistro, -1, 1);
+    const int r = uiTableRows(pnlM_Oscilos, kOscilosRegistro);
+    uiTableSetInt(pnlM_Oscilos, kOscilosRegistro, kOscilosColActivo, r, fila.activo);
+    uiTableSetInt(pnlM_Oscilos, kOscilosRegistro, kOscilosColPanel, r, fila.panel);
+    uiTableSetText(pnlM_Oscilos, kOscilosRegistro, kOscilosColNombre, r, fila.nombre);
+}
+
+void vNombrarFilaOscilo(int row, const std::string& name) {
+    uiTableSetText(pnlM_Oscilos, kOscilosRegistro, kOscilosColNombre, row, name);
+}
+
+void vBorrarFilaOscilo(int row) {
+    uiTableDeleteRows(pnlM_Oscilos, kOscilosRegistro, row, 1);
+}
+
+OsciloActivado tActivarOscilo(int window) {
+    OsciloActivado activado;
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r) {
+        const int osc = dPanelOscilo(r);
+        const bool activo = window > 0 && osc == window;
+        const int color = activo ? kColorVentanaActiva : kColorVentanaInactiva;
+        uiTableSetInt(pnlM_Oscilos, kOscilosRegistro, kOscilosColActivo, r, activo ? 1 : 0);
+        // Colours are set only where they change: laying a window out
+        // activates each of its graphs in turn.
+        if (uiGetPanelTitleBarColor(osc) != color) uiSetPanelTitleBarColor(osc, color);
+        const int barra = uiGetCtrlInt(osc, kOsciloMaxMin);
+        if (barra > 0 && uiGetPanelColor(barra) != color) uiSetPanelColor(barra, color);
+        if (activo) {
+            activado.barra = barra;
+            activado.scroll = uiGetCtrlInt(osc, kOsciloScroll);
+        }
+    }
+    return activado;
+}
+
+// ---- Graph registry of a window -------------------------------------------------
+
+std::vector<int> vGraficosVentana(int window) {
+    std::vector<int> graficos;
+    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
+        graficos.push_back(dPanelGrafico(window, r));
+    return graficos;
+}
+
+int dGraficoActivoVentana(int window) {
+    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
+        if (uiTableGetInt(window, kOsciloGraficos, kGraficosColActivo, r) != 0)
+            return dPanelGrafico(window, r);
+    return -1;
+}
+
+void vVaciarFilasGraficos(int window) {
+    uiTableDeleteRows(window, kOsciloGraficos, 1, -1);
+}
+
+void vAnadirFilaGrafico(int window, int graph) {
+    uiTableInsertRows(window, kOsciloGraficos, -1, 1);
+    const int r = uiTableRows(window, kOsciloGraficos);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, r, 1);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, r, graph);
+}
+
+int dBorrarFilaGrafico(int window, int graph) {
+    const int antes = dFilas(window, kOsciloGraficos);
+    if (const int r = dFilaGrafico(window, graph); r > 0) uiTableDeleteRows(window, kOsciloGraficos, r, 1);
+    return antes;
+}
+
+void vActivarFilaGrafico(int window, int graph) {
+    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
+        uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, r,
+                      dPanelGrafico(window, r) == graph ? 1 : 0);
+}
+
+void vColocarFilaGrafico(int window, int row, int top, int left) {
+    if (row < 1 || row > dFilas(window, kOsciloGraficos)) return;
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColTop, row, top);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColLeft, row, left);
+}
+
+bool bMoverFilaGrafico(int window, int graph, int destino) {
+    const int r = dFilaGrafico(window, graph);
+    if (r == 0 || dFilaGrafico(window, destino) == 0) return false;
+    uiTableDeleteRows(window, kOsciloGraficos, r, 1);
+    const int nueva = dFilaGrafico(window, destino) + 1;
+    uiTableInsertRows(window, kOsciloGraficos, nueva, 1);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, nueva, graph);
+    vActivarFilaGrafico(window, graph);
+    return true;
+}
+
+// ---- Channel table of a graph -----------------------------------------------------
+
+int dNumCanalesGrafico(int graph) {
+    return dFilas(graph, kGrfTablaCanales);
+}
+
+int dFilaCanal(int graph, int plot) {
+    for (int r = 1, n = dNumCanalesGrafico(graph); r <= n; ++r)
+        if (uiTableGetInt(graph, kGrfTablaCanales, kCanPlot, r) == plot) return r;
+    return 0;
+}
+
+FilaCanal tFilaCanal(int graph, int row) {
+    const int T = kGrfTablaCanales;
+    FilaCanal f;
+    f.plot = uiTableGetInt(graph, T, kCanPlot, row);
+    f.path = uiTableGetText(graph, T, kCanPath, row);
+    f.numero = uiTableGetInt(graph, T, kCanNumero, row);
+    f.etiqueta = uiTableGetText(graph, T, kCanEtiqueta, row);
+    f.color = uiTableGetInt(graph, T, kCanColor, row);
+    f.estilo = uiTableGetInt(graph, T, kCanEstilo, row);
+    f.factor = uiTableGetDouble(graph, T, kCanFactor, row);
+    f.offset = uiTableGetInt(graph, T, kCanOffset, row);
+    f.expandido = uiTableGetInt(graph, T, kCanExpandido, row);
+    return f;
+}
+
+std::vector<FilaCanal> vCanalesGrafico(int graph) {
+    std::vector<FilaCanal> canales;
+    for (int r = 1, n = dNumCanalesGrafico(graph); r <= n; ++r) canales.push_back(tFilaCanal(graph, r));
+    return canales;
+}
+
+void vAnadirFilaCanal(int graph, const FilaCanal& fila) {
+    uiTableInsertRows(graph, kGrfTablaCanales, -1, 1);
+    vEscribirFilaCanal(graph, uiTableRows(graph, kGrfTablaCanales), fila);
+}
+
+void vEscribirFilaCanal(int graph, int row, const FilaCanal& f) {
+    const int T = kGrfTablaCanales;
+    uiTableSetInt(graph, T, kCanPlot, row, f.plot);
+    uiTableSetText(graph, T, kCanPath, row, f.path);
+    uiTableSetInt(graph, T, kCanNumero, row, f.numero);
+    uiTableSetText(graph, T, kCanEtiqueta, row, f.etiqueta);
+    uiTableSetInt(graph, T, kCanColor, row, f.color);
+    uiTableSetInt(graph, T, kCanEstilo, row, f.estilo);
+    uiTableSetDouble(graph, T, kCanFactor, row, f.factor);
+    uiTableSetInt(graph, T, kCanOffset, row, f.offset);
+    uiTableSetInt(graph, T, kCanExpandido, row, f.expandido);
+}
+
+// ---- Zoom table of a graph ----------------------------------------------------------
+
+int dFilasZoom(int graph) {
+    return dFilas(graph, kGrfTablaZoom);
+}
+
+FilaZoom tFilaZoom(int graph, int row) {
+    const int T = kGrfTablaZoom;
+    return {uiTableGetInt(graph, T, kZoomFlag, row), uiTableGetDouble(graph, T, kZoomXMin, row),
+            uiTableGetDouble(graph, T, kZoomXMax, row), uiTableGetDouble(graph, T, kZoomYMin, row),
+            uiTableGetDouble(graph, T, kZoomYMax, row)};
+}
+
+void vEscribirFilaZoom(int graph, int row, const FilaZoom& f) {
+    const int T = kGrfTablaZoom;
+    uiTableSetInt(graph, T, kZoomFlag, row, f.flag);
+    uiTableSetDouble(graph, T, kZoomXMin, row, f.xmin);
+    uiTableSetDouble(graph, T, kZoomXMax, row, f.xmax);
+    uiTableSetDouble(graph, T, kZoomYMin, row, f.ymin);
+    uiTableSetDouble(graph, T, kZoomYMax, row, f.ymax);
+}
+
+void vInsertarFilaZoom(int graph, int row, const FilaZoom& fila) {
+    if (row > dFilasZoom(graph)) {
+        uiTableInsertRows(graph, kGrfTablaZoom, -1, 1);
+        row = dFilasZoom(graph);
+    } else {
+        uiTableInsertRows(graph, kGrfTablaZoom, row, 1);
+    }
+    vEscribirFilaZoom(graph, row, fila);
+}
+
+void vBorrarFilasZoom(int graph, int row) {
+    if (row <= dFilasZoom(graph)) uiTableDeleteRows(graph, kGrfTablaZoom, row, -1);
+}
+
+int dFilaZoomActual(int graph) {
+    for (int r = 1, n = dFilasZoom(graph); r <= n; ++r)
+        if (uiTableGetInt(graph, kGrfTablaZoom, kZoomFlag, r) != 0) return r;
+    return 0;
+}
+
+void vMarcarFilaZoom(int graph, int row, int flag) {
+    if (row >= 1 && row <= dFilasZoom(graph)) uiTableSetInt(graph, kGrfTablaZoom, kZoomFlag, row, flag);
+}
+
+// ---- Selection and clipboard ------------------------------------------------------------
+
+int dFilasSeleccion() {
+    return bArea() ? dFilas(pnlM_Oscilos, kOscilosSeleccion) : 0;
+}
+
+FilaSeleccion tFilaSeleccion(int row) {
+    return {dSeleccion(kSelTipo, row), dSeleccion(kSelOscilo, row), dSeleccion(kSelGrafico, row),
+            dSeleccion(kSelPlot, row)};
+}
+
+void vBorrarFilaSeleccion(int row) {
+    uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, row, 1);
+}
+
+void vVaciarSeleccion() {
+    if (bArea()) uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, 1, -1);
+}
+
+int dFilasClipboard() {
+    return bArea() ? dFilas(pnlM_Oscilos, kOscilosClipboard) : 0;
+}
