@@ -285,7 +285,9 @@ TEST_F(HostileFiles, ManyDigitalChannelsStayPackedInMemory) {
         ASSERT_EQ(dShareDigitalBits(head, c, bits, times), 0);
         all.push_back(bits);
     }
+#ifndef __SANITIZE_ADDRESS__ // its quarantine keeps freed blocks, so peak memory says nothing there
     EXPECT_LT(peakBytes(false) - before, 64L << 20);
+#endif
     ASSERT_EQ(times->size(), 65535u);
     auto bit = [&](int c, size_t k) { return ((*all[size_t(c - 1)])[k >> 6] >> (k & 63)) & 1; };
     EXPECT_EQ(bit(1, 65534), 0u);

@@ -166,9 +166,11 @@ TEST_F(OscTool, CsvOfManyDigitalChannelsStaysSmall) {
         std::string(OSC_RUNTIME_DIR) + "/osctool csv '" + dir.path("many.osc") + "' >/dev/null";
     const int st = std::system(all.c_str());
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+#ifndef __SANITIZE_ADDRESS__ // its quarantine keeps freed blocks, so peak memory says nothing there
     struct rusage use = {};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &use), 0);
     EXPECT_LT(use.ru_maxrss, 200L * 1024) << "kB"; // the largest child so far
+#endif
 }
 
 } // namespace
