@@ -31,6 +31,12 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+// The nothrow form must come from the same heap as the deletes above.
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    const size_t limit = g_failAbove.load(std::memory_order_relaxed);
+    if (limit && n > limit) return nullptr;
+    return std::malloc(n ? n : 1);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
