@@ -111,7 +111,8 @@ bool bReadSmallFile(const std::string& path, std::string& text, std::string& rea
 }
 
 BlockLines::BlockLines(const RecordFile& file, int64_t begin, int64_t end, size_t block)
-    : file_(file), end_(end), buf_(block), bufPos_(begin), readPos_(begin) {}
+    : file_(file), end_(end), buf_(size_t(std::clamp<int64_t>(end - begin + 1, 1, int64_t(block)))),
+      bufPos_(begin), readPos_(begin) {}
 
 bool BlockLines::bFill() {
     if (start_ > 0) {

@@ -69,8 +69,9 @@ inline size_t dByteOrderMark(const char* text, size_t n) {
     return n >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF' ? 3 : 0;
 }
 
-// The lines of bytes [begin, end) of a file, read a block at a time; a line
-// longer than a block is read whole (the block grows).
+// The lines of bytes [begin, end) of a file, read a block at a time (no
+// larger than the range); a line longer than a block is read whole (the
+// block grows).
 class BlockLines {
 public:
     BlockLines(const RecordFile& file, int64_t begin, int64_t end, size_t block = size_t(1) << 20);

@@ -158,7 +158,10 @@ TEST_F(HostileFiles, AFileThatShrinksWhileItIsReadEndsTheRead) {
 }
 
 TEST_F(HostileFiles, AllocationFailuresAreTheReadersFailure) {
-    dir.write("r.cfg", cfgText("ASCII", 200000));
+    // A station line of 100 KB: reading it takes more than 64 KB at once.
+    std::string cfg = cfgText("ASCII", 200000);
+    cfg.replace(0, 3, std::string(100000, 'S'));
+    dir.write("r.cfg", cfg);
     std::string dat;
     for (int k = 1; k <= 200000; ++k) dat += std::to_string(k) + ",0,5\r\n";
     dir.write("r.dat", dat);
