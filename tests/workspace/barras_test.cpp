@@ -242,6 +242,41 @@ TEST_F(Barras, ScrollingAWindowThatIsNotCurrentPansItsOwnGraph) {
     EXPECT_EQ(dGetPnlOscilos(), a);
 }
 
+TEST_F(Barras, EachWindowKeepsItsOwnScrollValue) {
+    const std::string path = sRegistroCompleto("REG");
+    std::vector<int> ventanas, graficos;
+    for (int i = 0; i < 2; ++i) {
+        const int w = dVentana();
+        vAbrir(path, 1, 0);
+        const int g = vGraficos(w)[0];
+        vVistaCompleta(g);
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, 0, 500000);
+        vChangeScrollBar();
+        ventanas.push_back(w);
+        graficos.push_back(g);
+    }
+    auto mover = [&](int i, int v) {
+        uiSetCtrlInt(dScroll(ventanas[i]), kScrollBarra, v);
+        uiSimulateEvent(dScroll(ventanas[i]), kScrollBarra, UI_EVENT_VALUE_CHANGED);
+    };
+    // Scrolling the first window leaves the second one's thumb where it was.
+    mover(0, 6000);
+    EXPECT_EQ(uiGetCtrlInt(dScroll(ventanas[1]), kScrollBarra), 0);
+    EXPECT_EQ(uiGetCtrlInt(dScroll(ventanas[0]), kScrollBarra), 6000);
+    // A move of the second to the first one's last value is applied.
+    mover(1, 6000);
+    double x0 = 0, x1 = 0;
+    vRangoX(graficos[1], x0, x1);
+    EXPECT_DOUBLE_EQ(x0, 300000);
+    EXPECT_DOUBLE_EQ(x1, 800000);
+    EXPECT_EQ(dGetValorScroll(), 6000);
+    // And the first still answers a move back to 0.
+    mover(0, 0);
+    vRangoX(graficos[0], x0, x1);
+    EXPECT_DOUBLE_EQ(x0, 0);
+    EXPECT_DOUBLE_EQ(x1, 500000);
+}
+
 TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
     ASSERT_GT(pnlTime, 0);
     EXPECT_EQ(tRect(pnlTime).top, 57);
