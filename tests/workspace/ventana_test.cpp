@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "graph/zoom.h"
 #include "tree/datos.h"
 #include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
@@ -312,6 +313,58 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     EXPECT_EQ(uiGetCtrlInt(w, kOsciloPrimSec), 1);
     cerca(valores(0), original);
     EXPECT_EQ(valores(2), original);
+}
+
+TEST_F(Ventana, SuperpositionKeepsTheUsersChoicesAndChangesNothingToSave) {
+    // A 1999 record with ratio 1000:1.
+    const std::string path = sRegistroCompleto("RATIO", 1000.0, 1.0);
+    const int w = dVentana();
+    vAbrir(path, 6, 2);
+    ASSERT_EQ(dOsciloSalvar(), 0);
+    // Another view of the same values is no change.
+    vChangeOsciloPrimarySecondary(2);
+    vChangeOsciloPrimarySecondary(1);
+    EXPECT_EQ(dOsciloSalvar(), 0);
+
+    vChangeOsciloPrimarySecondary(2);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    uiSetCtrlInt(w, kOsciloUnidad, 1);
+    const int g0 = vGraficos(w)[0];
+    const std::vector<double> secundario = vValores(g0, uiTableGetInt(g0, kGrfTablaCanales, kCanPlot, 1));
+    uiSetCtrlInt(w, kOsciloSuperpuesto, 1);
+    vSuperponerOscilo(1);
+
+    const int nueva = dGetPnlOscilos();
+    ASSERT_NE(nueva, w);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloPrimSec), 2);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloSincronizado), 1);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloUnidad), 1);
+    const int g = vGraficos(nueva)[0];
+    EXPECT_EQ(vValores(g, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1)), secundario);
+    EXPECT_EQ(dOsciloSalvar(), 0);
+}
+
+TEST_F(Ventana, PrimarySecondarySwitchRescalesTheStoredViews) {
+    const std::string path = sRegistroCompleto("VISTAS", 1000.0, 1.0);
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    const int g = vGraficos(w)[0];
+    vSetGrafico(g);
+    std::vector<FilaZoom> antes;
+    for (int r = 1; r <= dFilasZoom(g); ++r) antes.push_back(tFilaZoom(g, r));
+    ASSERT_GT(antes[0].ymax, antes[0].ymin);
+    vSetPnlOscilos(w);
+    vChangeOsciloPrimarySecondary(2);
+    for (int r = 1; r <= dFilasZoom(g); ++r) {
+        EXPECT_NEAR(tFilaZoom(g, r).ymin, antes[r - 1].ymin / 1000.0, 1e-9) << r;
+        EXPECT_NEAR(tFilaZoom(g, r).ymax, antes[r - 1].ymax / 1000.0, 1e-9) << r;
+    }
+    // The full view now fits the secondary trace instead of flattening it.
+    vResetOsciloZoom(0);
+    double y0 = 0, y1 = 0;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, y0, y1);
+    EXPECT_NEAR(y0, antes[0].ymin / 1000.0, 1e-9);
+    EXPECT_NEAR(y1, antes[0].ymax / 1000.0, 1e-9);
 }
 
 TEST_F(Ventana, InformationDialogListsEveryChannelUnderItsGraph) {
