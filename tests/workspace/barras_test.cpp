@@ -310,5 +310,25 @@ TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
         EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), inicio + fecha + ",10:00:00.000000");
         EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeTrigger), disparo + fecha + ",10:00:00.001000");
     }
+    // A 1991 record writes the month first: 02/12/11 is 12 February.
+    dir_.write("V91.dat", "1,0,10\r\n2,1000,-20\r\n");
+    const std::string v91 =
+        dir_.write("V91.cfg", "ESTACION,RELE\r\n1,1A,0D\r\n1,IA,,,A,1.0,0.0,0.0,-99999,99999\r\n50\r\n1\r\n"
+                              "1000,2\r\n02/12/11,05:55:30.075011\r\n02/12/11,05:55:30.175011\r\nASCII\r\n");
+    for (const auto& [idioma, fecha] : std::vector<std::pair<int, std::string>>{{0, "12/02/11"}, {1, "02/12/11"}}) {
+        SCOPED_TRACE(idioma);
+        vCerrarVentanas();
+        configAct.dIdioma = idioma;
+        dVentana();
+        dAddCanal(v91, 1, 0, -1, -1, 1.0, 1);
+        vActualizarHoraCursores();
+        std::string inicio;
+        vGetLanguageString(kLangMensajes, "FECHAINICIO", idioma, inicio);
+        // Microseconds are kept.
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), inicio + fecha + ",05:55:30.075011");
+        uiSetCtrlDouble(pnlIconos, kIconosCursor1, 0.0);
+        vActualizarHoraCursores();
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), "05:55:30.075011");
+    }
     configAct.dIdioma = 0;
 }
