@@ -186,7 +186,8 @@ void vLeerConfig() {
         // other) gives English, the language every user can be expected to read.
         const std::string id = sIdiomaSistema();
         if (id.empty() || dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma) != 0)
-            if (dIniGetInt(ini, "IDIOMAS", kIdIngles, &configAct.dIdioma) != 0) configAct.dIdioma = kIdiomaIngles;
+            if (dIniGetInt(ini, "IDIOMAS", kIdIngles, &configAct.dIdioma) != 0)
+                configAct.dIdioma = kIdiomaIngles;
     }
     configAct.dIdiomaSiguiente = configAct.dIdioma;
 

@@ -17,9 +17,9 @@
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
-#include "workspace/registros.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
+#include "workspace/registros.h"
 
 namespace {
 
@@ -232,7 +232,8 @@ TEST(Argumentos, ACutDataFileOpensWithTheSamplesItHoldsAndSaysSoOnce) {
     for (const UiPopupRecord& p : uiPopupLog())
         if (p.kind == "message") mensajes.push_back(p);
     ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_NE(mensajes[0].text.find("cortado.dat holds 2 of 4 samples"), std::string::npos) << mensajes[0].text;
+    EXPECT_NE(mensajes[0].text.find("cortado.dat holds 2 of 4 samples"), std::string::npos)
+        << mensajes[0].text;
     // Every channel holds the two samples present, nothing padded.
     const int w = dGetPnlOscilosFila(1);
     int canales = 0;

@@ -315,7 +315,8 @@ TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
     const std::string v91 =
         dir_.write("V91.cfg", "ESTACION,RELE\r\n1,1A,0D\r\n1,IA,,,A,1.0,0.0,0.0,-99999,99999\r\n50\r\n1\r\n"
                               "1000,2\r\n02/12/11,05:55:30.075011\r\n02/12/11,05:55:30.175011\r\nASCII\r\n");
-    for (const auto& [idioma, fecha] : std::vector<std::pair<int, std::string>>{{0, "12/02/11"}, {1, "02/12/11"}}) {
+    for (const auto& [idioma, fecha] :
+         std::vector<std::pair<int, std::string>>{{0, "12/02/11"}, {1, "02/12/11"}}) {
         SCOPED_TRACE(idioma);
         vCerrarVentanas();
         configAct.dIdioma = idioma;
