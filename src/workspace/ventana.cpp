@@ -89,7 +89,8 @@ void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
 }
 
 // Switches one trace; the factor it was multiplied by (1 when it kept its values).
-double fChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection) {
+double fChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
+                                    int selection) {
     GeneralHead head;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) return 1.0;
     // A 1991 COMTRADE record carries no primary and secondary ratios.
@@ -113,9 +114,9 @@ void vEscalarVistas(int graph, const std::vector<double>& factores) {
     if (std::any_of(factores.begin(), factores.end(), [k](double f) { return f != k; })) return;
     for (int r = 1; r <= dFilasZoom(graph); ++r) {
         FilaZoom fila = tFilaZoom(graph, r);
-        const auto [lo, hi] = std::minmax(fila.ymin * k, fila.ymax * k);
-        fila.ymin = lo;
-        fila.ymax = hi;
+        const double a = fila.ymin * k, b = fila.ymax * k;
+        fila.ymin = std::min(a, b);
+        fila.ymax = std::max(a, b);
         vEscribirFilaZoom(graph, r, fila);
     }
     const FilaZoom actual = tFilaZoom(graph, std::max(1, dFilaZoomActual(graph)));
@@ -144,6 +145,16 @@ int dCreatePnlOscilos(int parent) {
 
     vDisplayPnlOscilos();
     return window;
+}
+
+void vMostrarGrafico(int graph) {
+    if (graph < 1 || !uiPanelExists(graph)) return;
+    const int window = uiPanelParent(graph);
+    if (!bVentana(window)) return;
+    vSetPnlOscilos(window);
+    vSetGrafico(graph);
+    vDisplayPnlOscilos();
+    uiScrollToPanel(graph);
 }
 
 void vDisplayPnlOscilos() {

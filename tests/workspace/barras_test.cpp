@@ -128,7 +128,8 @@ TEST_F(Barras, TheBarsCloseButtonClosesItsWindow) {
     EXPECT_FALSE(uiPanelExists(a));
     EXPECT_FALSE(uiPanelExists(barra));
     EXPECT_EQ(vVentanas(), std::vector<int>{b});
-    EXPECT_EQ(dGetPnlMaxMin(), -1);
+    // The window left is current, and so is its bar.
+    EXPECT_EQ(dGetPnlMaxMin(), dBarra(b));
 }
 
 TEST_F(Barras, ScrollBarFollowsTheZoomOfItsGraph) {

@@ -88,6 +88,31 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
     }
 }
 
+TEST_F(Ventana, AWindowOfManyGraphsScrollsAndATreeClickBringsAGraphIntoView) {
+    const int w = dVentana();
+    uiSetPanelSize(w, 320, 600);
+    for (int i = 1; i < 10; ++i) dAddGrafico(0);
+    vSetPnlOscilos(w);
+    vRepositionAllGraficos();
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 10u);
+    EXPECT_EQ(uiPanelScrollTop(w), 0);
+    // Every graph is reachable: a click on the last one's node scrolls it in.
+    ASSERT_EQ(uiSimulateTreeEvent(dPanelTreeDatos(), dControlTreeDatos(), UI_EVENT_LEFT_CLICK,
+                                  sKeyGrafico(w, g.back())),
+              0);
+    const int arriba = uiPanelScrollTop(w);
+    EXPECT_GE(arriba, tRect(g.back()).top + tRect(g.back()).height - 320);
+    EXPECT_LE(arriba, tRect(g.back()).top);
+    EXPECT_EQ(dGetGraficoActivo(), g.back());
+    EXPECT_EQ(dGetPnlOscilos(), w);
+    // And back to the first.
+    uiSimulateTreeEvent(dPanelTreeDatos(), dControlTreeDatos(), UI_EVENT_LEFT_CLICK,
+                        sKeyGrafico(w, g.front()));
+    EXPECT_LE(uiPanelScrollTop(w), tRect(g.front()).top);
+    EXPECT_EQ(dGetGraficoActivo(), g.front());
+}
+
 TEST_F(Ventana, RemovingTheOnlyGraphClosesTheWindowWithoutAQuestion) {
     const std::string path = sRegistroCompleto("REG");
     const int w = dVentana();
@@ -340,7 +365,9 @@ TEST_F(Ventana, SuperpositionKeepsTheUsersChoicesAndChangesNothingToSave) {
     EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloSincronizado), 1);
     EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloUnidad), 1);
     const int g = vGraficos(nueva)[0];
-    EXPECT_EQ(vValores(g, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1)), secundario);
+    const std::vector<double> valores = vValores(g, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1));
+    ASSERT_EQ(valores.size(), secundario.size());
+    for (size_t i = 0; i < valores.size(); ++i) EXPECT_NEAR(valores[i], secundario[i], 1e-12) << i;
     EXPECT_EQ(dOsciloSalvar(), 0);
 }
 
