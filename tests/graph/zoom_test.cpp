@@ -11,6 +11,7 @@
 #include "workspace/paneles.h"
 #include "workspace/ventana.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
