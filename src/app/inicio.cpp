@@ -199,11 +199,16 @@ void vInitiateAppFile(const std::string& name) {
         return;
     }
     path = sRutaSinBlancosSiFalta(path);
+    // A record that cannot be read is told once, with the file and the
+    // reason, rather than once per channel; a cut data file once, by the
+    // samples it holds.
     GeneralHead head;
-    if (dSetFiles(path) != 0 || dReadHead(head) != 0) {
-        uiMessage("Error: " + name, sMensaje("ERROR_READING_FILE"));
+    int presentes = 0, declaradas = 0;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0 || dReadSampleCounts(head, presentes, declaradas) != 0) {
+        uiMessage("Error: " + name, sMensaje("ERROR_READING_FILE") + "\n" + sReadFailure());
         return;
     }
+    if (const std::string aviso = sShortDataWarning(head); !aviso.empty()) uiMessage("Error: " + name, aviso);
     const std::string title = sMensaje("GENERATING_GRAPHS");
     const int progress = uiProgressOpen(title, title, false);
     const int a = head.analogCount;

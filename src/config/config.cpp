@@ -40,6 +40,8 @@ struct IdiomaPorDefecto {
     int numero;
 };
 const IdiomaPorDefecto kIdiomas[] = {{"0a", 0}, {"09", 1}, {"16", 2}, {"0c", 3}};
+constexpr const char* kIdIngles = "09";
+constexpr int kIdiomaIngles = 1;
 
 const char* const kTitulos[] = {"Informe sobre oscilos - QOR", "Oscillographic Report - QOR",
                                 "Informe de oscilos - QOR", "Rapport d'oscillogramme - QOR"};
@@ -180,8 +182,12 @@ void vLeerConfig() {
     // The language: the one chosen last time, else the system's.
     mbIdiomaDelSistema = dIniGetInt(ini, "LANGUAGE", "Current", &configAct.dIdioma) != 0;
     if (mbIdiomaDelSistema) {
+        // A locale without one of the configured languages (C, POSIX or any
+        // other) gives English, the language every user can be expected to read.
         const std::string id = sIdiomaSistema();
-        if (!id.empty()) dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma);
+        if (id.empty() || dIniGetInt(ini, "IDIOMAS", id, &configAct.dIdioma) != 0)
+            if (dIniGetInt(ini, "IDIOMAS", kIdIngles, &configAct.dIdioma) != 0)
+                configAct.dIdioma = kIdiomaIngles;
     }
     configAct.dIdiomaSiguiente = configAct.dIdioma;
 

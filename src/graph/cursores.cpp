@@ -216,6 +216,9 @@ void vShowCtrlValorY(double x, int cursor) {
         for (int c : {kCursor1, kCursor2, kCursorTrigger}) vOcultar(g, c);
         return;
     }
+    // A hidden cursor or marker is nowhere to read: the box keeps the value
+    // of the last visible cursor.
+    if (bOculto(g, cursor)) return;
     const FilaCanal primero = tFilaCanal(g, 1);
     double xs = 0.0, ys = 0.0, rms = 0.0;
     vGetValorXY(g, primero.path, primero.plot, primero.offset, x, xs, ys, rms);

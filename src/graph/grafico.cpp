@@ -174,9 +174,10 @@ void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool su
     FilaZoom filas[2] = {tFilaZoom(graph, 1), tFilaZoom(graph, 2)};
     const double xmin = filas[0].xmin, xmax = filas[0].xmax;
     const double ymin = filas[0].ymin, ymax = filas[0].ymax;
-    const bool bajar = ymin > lo;
-    // A positive top always replaces the present one.
-    const bool subir = hi > ymax || (hi > 0.0 && hi < ymax);
+    // The first channel sets the extent; later ones only widen it, so a
+    // graph holding channels of several records shows every trace.
+    const bool bajar = p == 1 || ymin > lo;
+    const bool subir = p == 1 || hi > ymax;
     const bool ambas = superpuesto || kind != 0;
     for (int r = 0; r < 2; ++r) {
         FilaZoom& f = filas[r];

@@ -220,9 +220,7 @@ int pnlIconos_icoCoordX(int panel, int control, int event, void*, int, int) {
         const int g = dGetGraficoActivoOscilo();
         if (g < 1) break;
         vSetGrafico(g);
-        double y0 = 0.0, y1 = 0.0;
-        uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, y0, y1);
-        vZoomGrafico(inicio, y0, fin, y1);
+        vZoomTiempo(inicio, fin);
         break;
     }
     default: break;

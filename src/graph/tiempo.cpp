@@ -66,7 +66,9 @@ int dSeleccionarRegistro(int graph) {
 } // namespace
 
 void vAplicarFormatoFecha(GeneralHead& head) {
-    if (!bCambiarDiaMes(configAct.dIdioma, head.deviceId)) return;
+    // COMTRADE 1991 and Qor records write the month first, 1999 and 2013 the day.
+    const bool mesPrimero = head.format == 0 || !bRevision1999(head.revisionYear);
+    if (!bCambiarDiaMes(configAct.dIdioma, head.deviceId, mesPrimero)) return;
     vCambiarFormatoFecha(head.startDate);
     vCambiarFormatoFecha(head.triggerDate);
 }

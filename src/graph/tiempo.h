@@ -28,9 +28,11 @@ bool bTimeAFecha(double x, const char* startDate, char* out);
 
 // Exchanges day and month (characters 0-1 and 3-4) of a date text in place.
 void vCambiarFormatoFecha(char* text);
-// Whether dates of a record with `deviceId` are shown with day and month
-// exchanged in language `language` (the rule the whole program applies).
-bool bCambiarDiaMes(int language, const char* deviceId);
+// Whether dates of a record are shown with day and month exchanged in
+// language `language` (month first for language 1, day first otherwise),
+// given whether the record's form writes the month first (the rule the
+// whole program applies).
+bool bCambiarDiaMes(int language, const char* deviceId, bool monthFirst);
 // Applies that rule, in the running language, to the copies of the start and
 // trigger texts of `head` (the caller passes a copy; the record is untouched).
 void vAplicarFormatoFecha(GeneralHead& head);

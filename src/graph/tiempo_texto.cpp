@@ -14,8 +14,8 @@ namespace {
 constexpr int64_t kMicrosDia = 86400LL * 1000000LL;
 
 // Time of day of the part after the first comma of a record text, read by its
-// separators (any date in front is not looked at). Millisecond resolution:
-// that is what the records' trigger and start texts are compared at.
+// separators (any date in front is not looked at), to the microsecond that
+// records carry (synchronised records of two line ends are compared at it).
 bool bHoraDeTexto(const char* text, double* micros) {
     if (!text) return false;
     const char* coma = std::strchr(text, ',');
@@ -26,9 +26,7 @@ bool bHoraDeTexto(const char* text, double* micros) {
     fecha.append(coma + 1, strnlen(coma + 1, 29));
     FechaPartes partes;
     if (!bLeerFechaCOM99(fecha.c_str(), &partes)) return false;
-    *micros =
-        ((((partes.hour * 60.0 + partes.minute) * 60.0) + partes.second) * 1000.0 + partes.micro / 1000) *
-        1000.0;
+    *micros = ((partes.hour * 60.0 + partes.minute) * 60.0 + partes.second) * 1000000.0 + partes.micro;
     return true;
 }
 
@@ -68,9 +66,11 @@ void vCambiarFormatoFecha(char* text) {
     std::memcpy(text, cambiado.data(), cambiado.size()); // same length as before
 }
 
-bool bCambiarDiaMes(int language, const char* deviceId) {
-    const bool kvr = deviceId && std::strcmp(deviceId, "KVR 1991") == 0;
-    return (language == 1) != kvr;
+bool bCambiarDiaMes(int language, const char* deviceId, bool monthFirst) {
+    const bool mesPrimeroIdioma = language == 1;
+    // This device writes its dates in the other order than its form says.
+    if (deviceId && std::strcmp(deviceId, "KVR 1991") == 0) return !mesPrimeroIdioma;
+    return monthFirst != mesPrimeroIdioma;
 }
 
 double fTriggerOffset(const char* startDate, const char* triggerDate) {

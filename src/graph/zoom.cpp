@@ -103,12 +103,21 @@ int dGetCurrentZoom() {
 }
 
 void vZoomGrafico(double x0, double y0, double x1, double y1) {
+    vZoomModo(x0, y0, x1, y1, dModo());
+}
+
+void vZoomTiempo(double x0, double x1) {
+    double y0 = 0.0, y1 = 0.0;
+    if (const int g = dGetGraficoActivo(); g > 0) vRango(g, UI_AXIS_Y, y0, y1);
+    vZoomModo(x0, y0, x1, y1, kZoomTiempo);
+}
+
+void vZoomModo(double x0, double y0, double x1, double y1, int modo) {
     const int g = dGetGraficoActivo();
     if (g < 1) return;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     const bool origenAnalogico = uiGetCtrlInt(g, kGrfTipo) == 0;
-    const int modo = dModo();
     for (int grafico : vGraficosAfectados(g)) {
         vSetGrafico(grafico);
         if (bZoomX(modo) && x1 != x0) vSetEscalaX(x0, x1, 0);
@@ -132,7 +141,8 @@ void vZoomNumerico() {
     if (!(f > kFactorMinimo && f < kFactorMaximo)) {
         std::string formato, mensaje;
         vGetLanguageString(kLangMensajes, "ERROR_ZOOM_NUMERIC", configAct.dIdioma, formato);
-        vFormatearTexto(formato, std::vector<double>{kFactorMinimo, kFactorMaximo}, mensaje);
+        // The field is in percent; so are the limits the user is told.
+        vFormatearTexto(formato, std::vector<double>{kFactorMinimo * 100.0, kFactorMaximo * 100.0}, mensaje);
         uiMessage("Error", mensaje);
         return;
     }
@@ -183,7 +193,7 @@ void vActivarZoom(int on) {
 
 // ---- The zoom tool on a graph -------------------------------------------------------
 
-void vZoomPulsar(double /*x*/, double /*y*/) {
+void vZoomPulsar(double x, double y) {
     const int g = dGetGraficoActivo();
     if (g < 1) return;
     const int modo = dModo();
@@ -195,8 +205,15 @@ void vZoomPulsar(double /*x*/, double /*y*/) {
     ArrastreZoom& a = mArrastre;
     a.arrastrando = true;
     a.dibujado = false;
-    if (modo == kZoomTiempo) vRango(g, UI_AXIS_Y, a.y1, a.y0);
-    if (modo == kZoomValor) vRango(g, UI_AXIS_X, a.x1, a.x0);
+    // The band starts where the button went down.
+    if (modo == kZoomTiempo)
+        vRango(g, UI_AXIS_Y, a.y1, a.y0);
+    else
+        a.y0 = a.y1 = y;
+    if (modo == kZoomValor)
+        vRango(g, UI_AXIS_X, a.x1, a.x0);
+    else
+        a.x0 = a.x1 = x;
 }
 
 void vZoomMover() {
@@ -208,28 +225,23 @@ void vZoomMover() {
     const bool enY = modo == kZoomValor || modo == kZoomAmbos;
     double cx = 0.0, cy = 0.0;
     uiGetCursorPos(g, kGrfGraph, kCursorZoom, cx, cy);
-    if (!a.dibujado) {
-        // The far corner starts at the near one, so that a release right
-        // after the first move never zooms to the previous drag's corner.
-        if (enX) a.x0 = a.x1 = cx;
-        if (enY) a.y0 = a.y1 = cy;
-        vDibujarRectangulo(g);
-        a.dibujado = true;
-        return;
-    }
     vBorrarRectangulo();
     if (enX) a.x1 = cx;
     if (enY) a.y1 = cy;
     vDibujarRectangulo(g);
+    a.dibujado = true;
 }
 
 void vZoomSoltar() {
-    const bool arrastrando = mArrastre.arrastrando;
+    const bool arrastrado = mArrastre.arrastrando && mArrastre.dibujado;
     vZoomCancelar();
-    // A release without a drag of its own (a click outside the plotting
-    // area, or the numeric mode) zooms to nothing left over.
+    // Only a drag zooms: a click, a click outside the plotting area or the
+    // numeric mode leaves the view. In the value mode the band must span
+    // values; the time span is the whole range then.
     const ArrastreZoom& a = mArrastre;
-    if (arrastrando && std::fabs(a.x1 - a.x0) > 0.1) vZoomGrafico(a.x0, a.y0, a.x1, a.y1);
+    if (!arrastrado || std::fabs(a.x1 - a.x0) <= 0.1) return;
+    if (dModo() == kZoomValor && a.y1 == a.y0) return;
+    vZoomGrafico(a.x0, a.y0, a.x1, a.y1);
 }
 
 void vZoomCancelar() {

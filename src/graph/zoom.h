@@ -18,6 +18,10 @@ int dGetCurrentZoom();
 // Zooms the active graph (every graph of a synchronised window) to the
 // rectangle (corners in any order) and records the view after the current.
 void vZoomGrafico(double x0, double y0, double x1, double y1);
+// The same in a given zoom mode; a typed time range zooms the time axis
+// (keeping the value axis) whatever the configured mode.
+void vZoomModo(double x0, double y0, double x1, double y1, int modo);
+void vZoomTiempo(double x0, double x1);
 
 // Zooms by the factor (percent) of the tool panel's zoom field.
 void vZoomNumerico();

@@ -84,6 +84,13 @@ void vSetColorTreeItem(const std::string& key, int colour) {
 int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int /*d1*/, int /*d2*/) {
     if (event == UI_EVENT_EXPAND || event == UI_EVENT_COLLAPSE)
         vTreeDatosExpandir(uiTreeEventKey(mdPanelTree, kControlTree), event == UI_EVENT_EXPAND);
+    // A click on a graph's node brings the graph into view, also in a window
+    // whose graphs do not all fit.
+    if (event == UI_EVENT_LEFT_CLICK) {
+        int graph = -1, tipo = 0;
+        vGetTipoTreeItem(uiTreeEventKey(mdPanelTree, kControlTree), nullptr, &graph, nullptr, &tipo);
+        if (tipo == kTipoGrafico) vMostrarGrafico(graph);
+    }
     return 0;
 }
 

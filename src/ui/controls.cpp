@@ -1,6 +1,9 @@
 // Controls: creation from resource descriptions (through the kind table of
 // kinds.cpp), values, common attributes, timers, scroll bars and tabs.
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -604,6 +607,25 @@ int uiSetScrollPageSize(int panel, int control, int pageSize) {
 int uiGetScrollPageSize(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
     return c ? c->as<ScrollValue>()->pageSize : -1;
+}
+
+double uiScrollThumbShare(int panel, int control) {
+    Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
+    auto* w = c ? qobject_cast<QScrollBar*>(c->widget.data()) : nullptr;
+    if (!w) return 0.0;
+    QStyleOptionSlider opt;
+    opt.initFrom(w);
+    opt.orientation = w->orientation();
+    opt.minimum = w->minimum();
+    opt.maximum = w->maximum();
+    opt.pageStep = w->pageStep();
+    opt.singleStep = w->singleStep();
+    opt.sliderPosition = w->sliderPosition();
+    opt.sliderValue = w->value();
+    const QRect groove =
+        w->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, w);
+    const QRect thumb = w->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, w);
+    return groove.width() > 0 ? static_cast<double>(thumb.width()) / groove.width() : 0.0;
 }
 
 int uiTabPageCount(int panel, int control) {

@@ -489,9 +489,19 @@ bool buildScrollBar(Panel& p, Control& c, const uires::Control& def, const uires
 void showScrollBar(Control& c) {
     const ScrollValue& s = *c.as<ScrollValue>();
     auto* w = static_cast<QScrollBar*>(c.widget.data());
-    // The thumb covers one page; the value runs over the whole range.
-    w->setRange(s.min, s.max);
-    w->setPageStep(std::max(1, s.pageSize));
+    // The thumb covers page / (max - min) of the bar; the value runs over the
+    // whole range. Qt draws its thumb as step / (range + step), so the step
+    // it is given is the page grown by that much; a page as large as the
+    // range leaves nothing to move.
+    const double span = static_cast<double>(s.max) - s.min;
+    const int page = std::max(1, s.pageSize);
+    if (span <= 0.0 || page >= span) {
+        w->setRange(s.min, s.min);
+        w->setPageStep(page);
+    } else {
+        w->setRange(s.min, s.max);
+        w->setPageStep(static_cast<int>(std::min(span * page / (span - page), 1e9)));
+    }
     w->setValue(s.value);
 }
 

@@ -194,10 +194,30 @@ void PanelFrame::layoutParts() {
 
 void PanelFrame::setScrollable(bool on) {
     scrollable_ = on;
-    const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    scroll_->setHorizontalScrollBarPolicy(policy);
-    scroll_->setVerticalScrollBarPolicy(policy);
+    // Only vertically: the panel's own children are laid out to its width,
+    // and the bar covers their right margin.
+    scroll_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     fitContent();
+}
+
+void PanelFrame::scrollTo(QWidget* child) {
+    if (!scrollable_ || !child || !content_->isAncestorOf(child)) return;
+    // Worked out here rather than by the scroll area, whose bar follows the
+    // content only while the panel is shown.
+    const int view = scroll_->contentsRect().height();
+    const QRect r(child->mapTo(content_, QPoint(0, 0)), child->size());
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setRange(0, std::max(0, content_->height() - view));
+    int top = bar->value();
+    if (r.top() < top)
+        top = r.top();
+    else if (r.bottom() + 1 > top + view)
+        top = std::min(r.top(), r.bottom() + 1 - view);
+    bar->setValue(top);
+}
+
+int PanelFrame::scrollTop() const {
+    return scroll_->verticalScrollBar()->value();
 }
 
 void PanelFrame::fitContent() {
@@ -208,7 +228,7 @@ void PanelFrame::fitContent() {
         for (QObject* o : content_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w->isHidden()) continue;
-            need = need.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+            need = need.expandedTo(QSize(need.width(), w->geometry().bottom() + 1));
         }
     }
     if (need != content_->size()) content_->resize(need);

@@ -386,6 +386,18 @@ int uiSetPanelScrollable(int panel, bool scrollable) {
     return 0;
 }
 
+int uiScrollToPanel(int panel) {
+    Panel* p = panelOf(panel);
+    if (!p) return -1;
+    if (Panel* parent = panelOf(p->parent)) parent->frame->scrollTo(p->frame);
+    return 0;
+}
+
+int uiPanelScrollTop(int panel) {
+    Panel* p = panelOf(panel);
+    return p ? p->frame->scrollTop() : 0;
+}
+
 int uiSetActivePanel(int panel) {
     Panel* p = panelOf(panel);
     if (!p) return -1;

@@ -68,6 +68,10 @@ std::string uiLastMessage();
 std::vector<int> uiChildPanels(int panel);
 std::string uiPanelName(int panel);
 bool uiPanelHasTitleBar(int panel);
+// How far a scrollable panel's client area is scrolled down, pixels.
+int uiPanelScrollTop(int panel);
+// Share of a scroll bar's groove that its thumb covers, as the style draws it.
+double uiScrollThumbShare(int panel, int control);
 
 // Controls: id by resource constant name (-1 when none), pointer shape set,
 // dimmed, background colour, numeric precision and step, timer, tab pages.

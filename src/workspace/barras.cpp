@@ -16,12 +16,11 @@
 
 namespace {
 
-// The current bar and scroll panel, the graph it pans and the scroll bar's
-// value as last applied live in the workspace's state record.
+// The current bar and scroll panel and the graph it pans live in the
+// workspace's state record; each scroll panel keeps its own applied value.
 int& mdPnlMaxMin = estadoWorkspace.pnlMaxMin;
 int& mdPnlScroll = estadoWorkspace.pnlScroll;
 int& mdGraficoScroll = estadoWorkspace.graficoScroll;
-int& dValorScroll = estadoWorkspace.valorScroll;
 
 constexpr int kScrollMax = 10000;
 constexpr int kAnchoMinimizado = 140;
@@ -226,7 +225,8 @@ int dGetGraficoScroll() {
 }
 
 int dGetValorScroll() {
-    return dValorScroll;
+    const int scroll = dGetPnlScroll();
+    return scroll > 0 ? uiGetCtrlInt(scroll, kScrollValor) : 0;
 }
 
 void vChangeScrollBar() {
@@ -249,8 +249,9 @@ void vChangeScrollBar() {
     // A view as wide as the full range or wider (paso <= 0) leaves the value.
     if (paso > 0.0) {
         const double v = (c0 - f0) / paso;
-        dValorScroll = v <= 0.0 ? 0 : v >= kScrollMax ? kScrollMax : static_cast<int>(v);
-        uiSetCtrlInt(scroll, kScrollBarra, dValorScroll);
+        const int valor = v <= 0.0 ? 0 : v >= kScrollMax ? kScrollMax : static_cast<int>(v);
+        uiSetCtrlInt(scroll, kScrollValor, valor);
+        uiSetCtrlInt(scroll, kScrollBarra, valor);
     }
 }
 
@@ -265,11 +266,11 @@ void vDoScroll() {
     const int pagina = uiGetScrollPageSize(scroll, kScrollBarra);
     double f0 = 0.0, f1 = 0.0;
     if (graph < 1 || pagina >= kScrollMax || !bRangoCompleto(graph, f0, f1)) {
-        uiSetCtrlInt(scroll, kScrollBarra, dValorScroll);
+        uiSetCtrlInt(scroll, kScrollBarra, uiGetCtrlInt(scroll, kScrollValor));
         return;
     }
     const int valor = uiGetCtrlInt(scroll, kScrollBarra);
-    if (valor == dValorScroll) return;
+    if (valor == uiGetCtrlInt(scroll, kScrollValor)) return;
     const int window = uiPanelParent(graph);
     const bool sincronizado = uiGetCtrlInt(window, kOsciloSincronizado) != 0;
     const double r = static_cast<double>(pagina) / kScrollMax;
@@ -280,7 +281,7 @@ void vDoScroll() {
     vSetGrafico(graph);
     vSetEscalaX(x0, x1, 0);
     vRangoIconos(window, x0, x1);
-    dValorScroll = valor;
+    uiSetCtrlInt(scroll, kScrollValor, valor);
     if (sincronizado) {
         for (int otro : vGraficosVentana(window)) {
             if (otro == graph) continue;

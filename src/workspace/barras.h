@@ -16,6 +16,7 @@ inline constexpr int kMaxMinAlto = 7;      // the window's normal height
 // Controls of a scroll panel (copy of pnlPlantillaScroll).
 inline constexpr int kScrollOscilo = 2; // handle of its window
 inline constexpr int kScrollBarra = 3;  // horizontal scroll bar 0..10000
+inline constexpr int kScrollValor = 4;  // the bar's value as last applied (each window keeps its own)
 
 // Text controls of the time panel.
 inline constexpr int kTimeCursor2 = 3; // time of day of the second cursor
@@ -42,7 +43,7 @@ void vMovePnlScroll();
 void vSetPnlScroll(int scroll);
 int dGetPnlScroll();     // the current scroll panel, -1 none
 int dGetGraficoScroll(); // the graph it pans, -1 none
-int dGetValorScroll();   // scroll value last applied, 0..10000
+int dGetValorScroll();   // the current scroll panel's value last applied, 0..10000
 
 // Brings the current scroll bar in line with its graph's zoom.
 void vChangeScrollBar();

@@ -1,7 +1,7 @@
 // The workspace's state: one plain record holding every handle and value the
 // document modules keep between calls. The modules read it through the
 // accessors they name (dGetPnlOscilos, dGetGraficoActivo, dGetPnlMaxMin,
-// dGetPnlScroll, dGetGraficoScroll, dGetValorScroll, ...); the long-lived
+// dGetPnlScroll, dGetGraficoScroll, ...); the long-lived
 // panels keep their names (pnlMain, pnlIconos, ...) as aliases of its fields.
 #pragma once
 
@@ -48,7 +48,6 @@ struct EstadoWorkspace {
     int pnlMaxMin = -1;      // the bar the minimise, maximise and restore operations act on
     int pnlScroll = -1;      // the current scroll panel
     int graficoScroll = -1;  // the graph it pans
-    int valorScroll = 0;     // the scroll bar's value as last applied, shared by every scroll panel
     int turnoColor = 0;      // next entry of the configured colour list
     int turnoEstilo = 0;     // print line style of the next channel (0..4)
     int contadorOscilos = 0; // default window names given so far; never lowered in a run

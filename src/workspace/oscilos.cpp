@@ -46,10 +46,25 @@ int dItemVentana(int menuBar, int menu, const std::string& name) {
 // Places a window of an arrangement: current, sized, moved and shown. Its
 // graphs are laid out for the new size, as when the user resizes it.
 void vColocarOscilo(int window, int top, int left, int height, int width) {
+    // A minimised or maximised window is restored first: its scroll panel
+    // comes back, its bar offers to minimise and the user may resize it.
+    vSetPnlMaxMin(uiGetCtrlInt(window, kOsciloMaxMin));
+    vRestablecerPanel();
     vSetPnlOscilos(window);
     uiSetPanelSize(window, height, width);
     uiSetPanelPos(window, top, left);
     vRepositionAllGraficos();
+    vDisplayPnlOscilos();
+}
+
+// After a close the window that took the closed one's row (or the last one,
+// when the closed window was last) becomes current, so the menu and tool
+// actions keep a window to act on.
+void vActivarSiguiente(int filaCerrada) {
+    const int filas = dFilasOscilos();
+    if (filas < 1) return;
+    const int fila = std::clamp(filaCerrada, 1, filas);
+    vSetPnlOscilos(tFilaOscilo(fila).panel);
     vDisplayPnlOscilos();
 }
 
@@ -224,9 +239,11 @@ void vErasePnlOscilos(int window, int ask) {
         uiDiscardPanel(panel);
     }
 
-    if (const int fila = dFilaOscilo(window); fila > 0)
+    const int fila = dFilaOscilo(window);
+    if (fila > 0)
         vBorrarFilaOscilo(fila);
     else
         uiMessage("ERROR", "No encontrado panel de oscilo");
     estadoWorkspace.pnlOscilos = -1;
+    vActivarSiguiente(fila);
 }

@@ -88,6 +88,41 @@ void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
     if (progreso > 0) uiProgressClose(progreso);
 }
 
+// Switches one trace; the factor it was multiplied by (1 when it kept its values).
+double fChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
+                                    int selection) {
+    GeneralHead head;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return 1.0;
+    // A 1991 COMTRADE record carries no primary and secondary ratios.
+    if (head.format == 1 && !bRevision1999(head.revisionYear)) return 1.0;
+    AnalogicHead canal;
+    if (dReadAnalogicHead(channel, head, canal) != 0) return 1.0;
+    const double P = canal.primary, S = canal.secondary;
+    // A ratio with a zero factor cannot be formed: the trace keeps its values.
+    if (P == 0.0 || S == 0.0) return 1.0;
+    const double k = selection == 1 ? P / S : selection == 2 ? S / P : 1.0;
+    if (k == 1.0 || dMultiplicarCanal(graph, plot, k, 0) < 0) return 1.0;
+    return k;
+}
+
+// The stored views of a graph follow its traces when they were all scaled by
+// one factor; otherwise (traces of records with and without ratios) the Y
+// extents are left.
+void vEscalarVistas(int graph, const std::vector<double>& factores) {
+    if (factores.empty() || factores.front() == 1.0) return;
+    const double k = factores.front();
+    if (std::any_of(factores.begin(), factores.end(), [k](double f) { return f != k; })) return;
+    for (int r = 1; r <= dFilasZoom(graph); ++r) {
+        FilaZoom fila = tFilaZoom(graph, r);
+        const double a = fila.ymin * k, b = fila.ymax * k;
+        fila.ymin = std::min(a, b);
+        fila.ymax = std::max(a, b);
+        vEscribirFilaZoom(graph, r, fila);
+    }
+    const FilaZoom actual = tFilaZoom(graph, std::max(1, dFilaZoomActual(graph)));
+    uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, actual.ymin, actual.ymax);
+}
+
 bool bEventoEnCurso = false;
 
 } // namespace
@@ -110,6 +145,16 @@ int dCreatePnlOscilos(int parent) {
 
     vDisplayPnlOscilos();
     return window;
+}
+
+void vMostrarGrafico(int graph) {
+    if (graph < 1 || !uiPanelExists(graph)) return;
+    const int window = uiPanelParent(graph);
+    if (!bVentana(window)) return;
+    vSetPnlOscilos(window);
+    vSetGrafico(graph);
+    vDisplayPnlOscilos();
+    uiScrollToPanel(graph);
 }
 
 void vDisplayPnlOscilos() {
@@ -272,16 +317,25 @@ void vSuperponerOscilo(int superposed) {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return;
     const std::string titulo = uiGetPanelTitle(window);
+    // The rebuilt window keeps what the old one had not saved and the user's
+    // choices of synchronisation, time unit and primary/secondary values.
     const int salvado = uiGetCtrlInt(window, kOsciloSalvado);
+    const int sincronizado = uiGetCtrlInt(window, kOsciloSincronizado);
+    const int unidad = uiGetCtrlInt(window, kOsciloUnidad);
+    const int primSec = uiGetCtrlInt(window, kOsciloPrimSec);
     const std::vector<CanalSuperponer> canales = vCanalesVentana(window);
     vVaciarVentana(window);
 
     const int nueva = dAddPnlOscilos(superposed, titulo);
     if (nueva < 1) return;
     vVisualizarOscilo(nueva, 0);
-    // The rebuilt window keeps what the old one had not saved.
     uiSetCtrlInt(nueva, kOsciloSalvado, salvado);
+    uiSetCtrlInt(nueva, kOsciloSincronizado, sincronizado);
+    uiSetCtrlInt(nueva, kOsciloUnidad, unidad);
     vAnadirCanales(nueva, canales);
+    // Channels come in primary values.
+    vSetPnlOscilos(nueva);
+    vChangeOsciloPrimarySecondary(primSec);
 
     // The first channel names a window after its record; the rebuilt window
     // keeps the title the user knew it by.
@@ -300,30 +354,22 @@ void vChangeOsciloPrimarySecondary(int selection) {
     const int window = dGetPnlOscilos();
     if (!bVentana(window) || uiGetCtrlInt(window, kOsciloPrimSec) == selection) return;
     uiSetCtrlInt(window, kOsciloPrimSec, selection);
+    // Another view of the same values is no change to save.
+    const int salvado = uiGetCtrlInt(window, kOsciloSalvado);
     for (int g : vGraficosVentana(window)) {
         if (uiGetCtrlInt(g, kGrfTipo) != 0) continue;
         // Every row is read first: switching a trace gives it a new plot handle.
-        for (const FilaCanal& f : vCanalesGrafico(g))
-            vChangePrimarySecondaryCanal(g, f.plot, f.path, f.numero, selection);
+        const std::vector<FilaCanal> filas = vCanalesGrafico(g);
+        std::vector<double> factores;
+        for (const FilaCanal& f : filas)
+            factores.push_back(fChangePrimarySecondaryCanal(g, f.plot, f.path, f.numero, selection));
+        vEscalarVistas(g, factores);
     }
+    uiSetCtrlInt(window, kOsciloSalvado, salvado);
 }
 
 void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection) {
-    double k = 1.0;
-    GeneralHead head;
-    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return;
-    // A 1991 COMTRADE record carries no primary and secondary ratios.
-    if (head.format == 1 && !bRevision1999(head.revisionYear)) return;
-    AnalogicHead canal;
-    if (dReadAnalogicHead(channel, head, canal) != 0) return;
-    const double P = canal.primary, S = canal.secondary;
-    // A ratio with a zero factor cannot be formed: the trace keeps its values.
-    if (P == 0.0 || S == 0.0) return;
-    if (selection == 1)
-        k = P / S;
-    else if (selection == 2)
-        k = S / P;
-    if (k != 1.0) dMultiplicarCanal(graph, plot, k, 0);
+    fChangePrimarySecondaryCanal(graph, plot, path, channel, selection);
 }
 
 int dCrearInfoOsciloPanel() {

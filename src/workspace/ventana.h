@@ -30,6 +30,9 @@ void vDisplayPnlOscilos();
 
 // Shows or hides a window with its bar and scroll panel.
 void vVisualizarOscilo(int window, int visible);
+// Brings a graph forward: its window current and shown, the graph active
+// and scrolled into view in its window (a window of many graphs scrolls).
+void vMostrarGrafico(int graph);
 
 // New graph in the current window (a new window when there is none).
 int dAddGrafico(int superposed);

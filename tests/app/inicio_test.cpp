@@ -5,18 +5,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/inicio.h"
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "config_home.h"
+#include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
+#include "workspace/registros.h"
 
 namespace {
 
@@ -173,8 +176,75 @@ TEST(Argumentos, AMissingRecordLeavesAnEmptyWindowAndGoesOn) {
     ASSERT_EQ(dGetNumOscilos(), 2);
     ASSERT_FALSE(uiPopupLog().empty());
     EXPECT_EQ(uiPopupLog().front().title, "Error: " + missing);
-    EXPECT_EQ(uiPopupLog().front().text, sTexto(kLangMensajes, "ERROR_READING_FILE"));
+    EXPECT_EQ(uiPopupLog().front().text.rfind(sTexto(kLangMensajes, "ERROR_READING_FILE") + "\n", 0), 0u);
+    EXPECT_NE(uiPopupLog().front().text.find("no_such_record"), std::string::npos);
     EXPECT_EQ(uiGetPanelTitle(dGetPnlOscilosFila(2)), "cmd_good.cfg");
+}
+
+TEST(Argumentos, ARecordThatCannotBeReadIsToldOnceWithTheFileAndTheReason) {
+    const std::string dir = ::testing::TempDir() + "ilegibles/";
+    std::filesystem::create_directories(dir + "carpeta.cfg");
+    const std::string cfg = std::filesystem::path(sEscribirRegistro("sin_dat", dir)).string();
+    std::filesystem::remove(dir + "sin_dat.dat");
+    std::ofstream(dir + "texto.cfg") << "this is a note, not a record\n";
+    std::ofstream(dir + "vacio.cfg");
+    // 999 999 999 samples declared of 14 channels, one present: a cut file.
+    std::ofstream(dir + "enorme.cfg") << "TEST,REC,1999\r\n14,14A,0D\r\n";
+    {
+        std::ofstream f(dir + "enorme.cfg", std::ios::app);
+        for (int i = 1; i <= 14; ++i) f << i << ",I" << i << ",,,A,1,0,0,-100,100,1,1,P\r\n";
+        f << "50\r\n1\r\n1000,999999999\r\n01/02/2024,10:00:00.000000\r\n"
+             "01/02/2024,10:00:00.002000\r\nBINARY\r\n1\r\n";
+    }
+    std::ofstream(dir + "enorme.dat") << std::string(64, '\0');
+    struct Caso {
+        std::string record, nombrado; // the file the message names
+        bool ilegible;                // else read with the samples present
+    };
+    for (const Caso& c : std::vector<Caso>{{cfg, "sin_dat.dat", true},
+                                           {dir + "texto.cfg", "texto.cfg", true},
+                                           {dir + "vacio.cfg", "vacio.cfg", true},
+                                           {dir + "carpeta.cfg", "carpeta.cfg", true},
+                                           {dir + "enorme.cfg", "enorme.dat holds 1 of 999999999", false}}) {
+        SCOPED_TRACE(c.record);
+        vCerrarTodas();
+        vTratarArgumentos({c.record});
+        ASSERT_EQ(dGetNumOscilos(), 1);
+        std::vector<UiPopupRecord> mensajes;
+        for (const UiPopupRecord& p : uiPopupLog())
+            if (p.kind == "message") mensajes.push_back(p);
+        ASSERT_EQ(mensajes.size(), 1u);
+        const std::string& texto = mensajes[0].text;
+        if (c.ilegible) {
+            EXPECT_EQ(texto.rfind(sTexto(kLangMensajes, "ERROR_READING_FILE") + "\n", 0), 0u) << texto;
+        }
+        EXPECT_NE(texto.find(c.nombrado), std::string::npos) << texto;
+    }
+}
+
+TEST(Argumentos, ACutDataFileOpensWithTheSamplesItHoldsAndSaysSoOnce) {
+    vCerrarTodas();
+    const std::string cfg = sEscribirRegistro("cortado");
+    std::ofstream(::testing::TempDir() + "cortado.dat") << "1,0,10,0\n2,1000,20,1\n";
+    vTratarArgumentos({cfg});
+    ASSERT_EQ(dGetNumOscilos(), 1);
+    std::vector<UiPopupRecord> mensajes;
+    for (const UiPopupRecord& p : uiPopupLog())
+        if (p.kind == "message") mensajes.push_back(p);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_NE(mensajes[0].text.find("cortado.dat holds 2 of 4 samples"), std::string::npos)
+        << mensajes[0].text;
+    // Every channel holds the two samples present, nothing padded.
+    const int w = dGetPnlOscilosFila(1);
+    int canales = 0;
+    for (int g : vGraficosVentana(w))
+        for (const FilaCanal& f : vCanalesGrafico(g)) {
+            UiArray x, y;
+            ASSERT_EQ(uiGetPlotData(g, kGrfGraph, f.plot, x, y), 0);
+            EXPECT_EQ(y->size(), 2u);
+            ++canales;
+        }
+    EXPECT_EQ(canales, 2);
 }
 
 TEST(Argumentos, APathWithBlanksAndNonAsciiLettersOpensWhole) {

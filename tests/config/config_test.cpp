@@ -57,12 +57,12 @@ const char kIdiomas[] = "[IDIOMAS]\n0a = 0\n09 = 1\n16 = 2\n0c = 3\n";
 } // namespace
 
 TEST_F(ConfigFile, MissingFileGivesZerosAndNoList) {
-    ::setenv("LC_ALL", "fr_FR.UTF-8", 1); // [IDIOMAS] is missing too
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1); // [IDIOMAS] is missing too: English
     configAct.dIdioma = 9;
     configAct.sDirInicio = "/left/over";
     vLeerConfig();
-    EXPECT_EQ(configAct.dIdioma, 0);
-    EXPECT_EQ(configAct.dIdiomaSiguiente, 0);
+    EXPECT_EQ(configAct.dIdioma, 1);
+    EXPECT_EQ(configAct.dIdiomaSiguiente, 1);
     EXPECT_EQ(configAct.dNumIdiomas, 0);
     EXPECT_TRUE(configAct.listaIdiomas.empty());
     EXPECT_EQ(configAct.sDirInicio, "");
@@ -89,9 +89,12 @@ TEST_F(ConfigFile, LanguageFromCurrentElseFromTheLocale) {
         {nullptr, nullptr, "pt_BR", "en_US", 2}, // LC_MESSAGES before LANG
         {nullptr, "fr_CA", "pt_BR", "en_US", 3}, // LC_ALL before both
         {nullptr, nullptr, nullptr, "es_ES@euro", 0},
-        {nullptr, nullptr, nullptr, "de_DE.UTF-8", 0}, // not in [IDIOMAS]
-        {nullptr, nullptr, nullptr, "C", 0},
-        {nullptr, nullptr, nullptr, nullptr, 0},
+        // A locale without a configured language gives English.
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", 1},
+        {nullptr, nullptr, nullptr, "C", 1},
+        {nullptr, nullptr, nullptr, "C.UTF-8", 1},
+        {nullptr, nullptr, nullptr, "POSIX", 1},
+        {nullptr, nullptr, nullptr, nullptr, 1},
         {"", "fr_FR", nullptr, nullptr, 3},    // blank: as missing
         {"abc", "fr_FR", nullptr, nullptr, 3}, // not a number: as missing
         {"1", "fr_FR", nullptr, nullptr, 1},   // the file wins

@@ -263,6 +263,27 @@ TEST_F(Cursores, DraggingTheFirstCursorWithTheMouseUpdatesEveryReadout) {
     EXPECT_DOUBLE_EQ(fX(g, kCursor2), 60000.0); // the other cursor stays
 }
 
+TEST_F(Cursores, AHiddenMarkerNeverWritesTheValueReadout) {
+    std::vector<int> v;
+    for (int k = 0; k <= 100; ++k) v.push_back(k * 3);
+    const int g = dGrafico(v, "oculto");
+    vSetGrafico(g);
+    vRangoX(g, 0.0, 100000.0);
+    vMostrar(g, kCursor1, 20000.0);
+    vMostrar(g, kCursor2, 95000.0); // outside the range below: hidden
+    uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+    vCursorChanged(0);
+    ASSERT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfValor), 60.0);
+    // The trigger marker hidden, its position inside the range: re-placing
+    // it (a zoom, "A", the history buttons) leaves the box as it was.
+    uiSetCursorColor(g, kGrfGraph, kCursorTrigger, UI_TRANSPARENT);
+    uiSetCtrlDouble(g, kGrfPosTrigger, 50000.0);
+    vSetEscalaX(0.0, 90000.0, 1);
+    EXPECT_FALSE(bVisible(g, kCursorTrigger));
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfValor), 60.0);
+    EXPECT_EQ(uiGetCtrlTextColor(g, kGrfValor), kColorCursor1);
+}
+
 TEST_F(Cursores, ClickFarFromBothCursorsMovesNothing) {
     const int g = dGrafico(std::vector<int>(101, 1), "lejos");
     vRangoX(g, 0.0, 100000.0);

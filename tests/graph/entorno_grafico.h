@@ -107,6 +107,10 @@ inline void vPrepararPaneles() {
     ASSERT_EQ(uiInit(1, argv), 0);
     vSetProgramDir(OSC_RUNTIME_DIR);
     vUsarConfigDePrueba();
+    // The tests read Spanish texts: panels are labelled in the language the
+    // locale names (only its messages category, numbers keep their form).
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
     ASSERT_EQ(dLoadMainPanels(), 0);
     ASSERT_EQ(dInitiatePanels(), 0);
 }

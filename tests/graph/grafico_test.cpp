@@ -256,6 +256,27 @@ TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
     EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 2), 0);
 }
 
+TEST_F(Grafico, FullViewOfASuperposedGraphCoversTheTracesOfEveryRecord) {
+    RegistroPrueba grande, pequeno;
+    grande.analogicos = {{"IA", "A", {-800, 900, 100}}};
+    pequeno.analogicos = {{"IA", "A", {-5, 10, 3}}};
+    const std::string a = sEscribirRegistro(dir_, "grande", grande);
+    const std::string b = sEscribirRegistro(dir_, "pequeno", pequeno);
+    // Either order: the larger trace first or second.
+    for (const auto& [primero, segundo] : {std::pair{a, b}, std::pair{b, a}}) {
+        SCOPED_TRACE(primero);
+        const int w = dVentana(1);
+        ASSERT_GT(dAddCanal(primero, 1, 0, -1, -1, 1.0, 1), 0);
+        ASSERT_GT(dAddCanal(segundo, 1, 0, -1, -1, 1.0, 1), 0);
+        const std::vector<int> g = vGraficos(w);
+        ASSERT_EQ(g.size(), 1u);
+        for (int row = 1; row <= 2; ++row) {
+            EXPECT_LE(fZoom(g[0], kZoomYMin, row), -800.0) << row;
+            EXPECT_GE(fZoom(g[0], kZoomYMax, row), 900.0) << row;
+        }
+    }
+}
+
 TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) {
     RegistroPrueba corto, largo;
     corto.analogicos = {{"IA", "A", {1, 2, 3}}};          // to 3000 us

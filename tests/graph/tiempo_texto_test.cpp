@@ -8,15 +8,16 @@
 
 namespace {
 
-TEST(HoraDeTexto, ReadsTheTimeAfterTheCommaAtMillisecondResolution) {
+TEST(HoraDeTexto, ReadsTheTimeAfterTheCommaToTheMicrosecond) {
     struct Caso {
         const char* texto;
         double micros;
     } casos[] = {
-        {"01/02/2003,10:20:30.456789", 37230456000.0}, // 789 is below a millisecond
+        {"01/02/2003,10:20:30.456789", 37230456789.0},
+        {"01/02/2003,05:55:30.075011", 21330075011.0},
         {"01/02/2003,00:00:00.000000", 0.0},
         {"1/2/2003,1:2:3.5", 3723500000.0}, // short fields, short fraction
-        {"01/02/2003,23:59:59.999999", 86399999000.0},
+        {"01/02/2003,23:59:59.999999", 86399999999.0},
         {"01/02/2003,", 0.0},
         {"01/02/2003", 0.0},
         {"01/02/2003,10:20", 0.0}, // not a time
@@ -74,17 +75,30 @@ TEST(DiaMes, ExchangesTheFirstTwoFieldsOfTheDate) {
     }
 }
 
-TEST(DiaMes, RuleDependsOnLanguageAndDevice) {
+TEST(DiaMes, RuleFollowsTheRecordsFormAndTheLanguage) {
     struct Caso {
         int idioma;
         const char* equipo;
+        bool mesPrimero; // 1991 and Qor forms; 1999 and 2013 write the day first
         bool cambia;
     } casos[] = {
-        {1, "RELE 7", true},   {1, "KVR 1991", false}, {0, "RELE 7", false}, {0, "KVR 1991", true},
-        {3, "KVR 1991", true}, {1, "KVR 19911", true}, {1, "", true},
+        // Language 1 shows the month first, the others the day first.
+        {1, "RELE 7", false, true},
+        {1, "RELE 7", true, false},
+        {0, "RELE 7", false, false},
+        {0, "RELE 7", true, true},
+        {3, "RELE 7", true, true},
+        {1, "", false, true},
+        // This device keeps its own rule whatever its form says.
+        {1, "KVR 1991", true, false},
+        {1, "KVR 1991", false, false},
+        {0, "KVR 1991", false, true},
+        {3, "KVR 1991", true, true},
+        {1, "KVR 19911", true, false},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(bCambiarDiaMes(c.idioma, c.equipo), c.cambia) << c.idioma << " " << c.equipo;
+        EXPECT_EQ(bCambiarDiaMes(c.idioma, c.equipo, c.mesPrimero), c.cambia)
+            << c.idioma << " " << c.equipo << " " << c.mesPrimero;
 }
 
 TEST(Disparo, OffsetIsTriggerMinusStartAndWrapsPastMidnight) {

@@ -9,7 +9,9 @@
 #include "graph/zoom.h"
 #include "ui/ui_testing.h"
 #include "workspace/paneles.h"
+#include "workspace/ventana.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,8 +187,9 @@ TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
     const int g = dGrafico("malo");
     std::string formato, esperado;
     vGetLanguageString(kLangMensajes, "ERROR_ZOOM_NUMERIC", configAct.dIdioma, formato);
-    vFormatearTexto(formato, std::vector<double>{0.0, 10000.0}, esperado);
-    ASSERT_NE(esperado.find("10000"), std::string::npos);
+    // The field is in percent, and so are the limits in the message.
+    vFormatearTexto(formato, std::vector<double>{0.0, 1000000.0}, esperado);
+    ASSERT_NE(esperado.find("1000000"), std::string::npos);
     for (const char* campo : {"abc", "", "0", "0.0", "1000000", "99999999", "-0"}) {
         SCOPED_TRACE(campo);
         uiClearPopupLog();
@@ -244,19 +247,28 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     const double paso = 100000.0 / uiGetPlotArea(g, kGrfGraph).width;
     double lo, hi;
     vX(g, lo, hi);
-    EXPECT_NEAR(lo, 25000.0, paso);
+    // The band starts where the button went down, not at the first move.
+    EXPECT_NEAR(lo, 20000.0, paso);
     EXPECT_NEAR(hi, 60000.0, paso);
     EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(dZoomArrastrando(), 0);
 
-    // A release right after the first move zooms nowhere, nor does a
-    // release without a click of its own.
+    // A click without a drag does not zoom (not even to the previous
+    // drag's rectangle), nor does a release without a click of its own.
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
-    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 35000.0);
-    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 35000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 30000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
     EXPECT_EQ(dFilas(g), 3);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
+    // One move is a drag.
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
+    EXPECT_EQ(dFilas(g), 4);
+    vX(g, lo, hi);
+    const double paso2 = fPasoPixel(g);
+    EXPECT_NEAR(lo, 30000.0, 2 * paso + paso2);
+    EXPECT_NEAR(hi, 40000.0, 2 * paso + paso2);
 
     // With the zoom toggle on, a drag zooms even before the main window's
     // timer has given the pointer its zoom shape back.
@@ -267,7 +279,45 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
     uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
-    EXPECT_EQ(dFilas(g), 4);
+    EXPECT_EQ(dFilas(g), 5);
+}
+
+TEST_F(Zoom, AValueModeClickLeavesEveryGraphsValueAxis) {
+    const int g = dGrafico("valor");
+    configAct.dModoZoom = kZoomValor;
+    vActivarZoom(1);
+    double y0, y1;
+    vY(g, y0, y1);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 20000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 20000.0);
+    EXPECT_EQ(dFilas(g), 2);
+    double lo, hi;
+    vY(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, y0);
+    EXPECT_DOUBLE_EQ(hi, y1);
+}
+
+TEST_F(Zoom, ATypedTimeRangeSetsTheTimeAxisInEveryMode) {
+    const int g = dGrafico("tecleado");
+    for (int modo : {kZoomTiempo, kZoomValor, kZoomAmbos, kZoomNumerico}) {
+        SCOPED_TRACE(modo);
+        configAct.dModoZoom = modo;
+        vResetOsciloZoom(0);
+        double y0, y1;
+        vY(g, y0, y1);
+        const int u = std::max(1, dGetOsciloUnitActiva());
+        uiSetCtrlDouble(pnlIconos, kIconosXmin, 10000.0 / u);
+        uiSetCtrlDouble(pnlIconos, kIconosXmax, 30000.0 / u);
+        uiSimulateEvent(pnlIconos, kIconosXmax, UI_EVENT_VALUE_CHANGED);
+        double lo, hi;
+        vX(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, 10000.0);
+        EXPECT_DOUBLE_EQ(hi, 30000.0);
+        vY(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, y0);
+        EXPECT_DOUBLE_EQ(hi, y1);
+        EXPECT_EQ(dFilas(g), 3);
+    }
 }
 
 TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {

@@ -4,7 +4,9 @@
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "ui/impl/engine.h"
@@ -129,4 +131,62 @@ TEST_F(WidgetEvents, OnlyScrollablePanelsGrowPastTheirArea) {
     EXPECT_EQ(content->height(), 505);
     uiSetCtrlPos(q, spacer, 50, 0);
     EXPECT_EQ(content->height(), 100);
+}
+
+TEST_F(WidgetEvents, AScrollablePanelScrollsDownByTheWheelAndToAChild) {
+    const int q = load(2, p); // 100 high
+    uiDisplayPanel(q);
+    ASSERT_EQ(uiSetPanelScrollable(q, true), 0);
+    const int width = uiGetPanelRect(q).width;
+    std::vector<int> hijos;
+    for (int i = 0; i < 6; ++i) {
+        const int h = uiNewPanel(q, "", 5 + 60 * i, 0, 55, width + 40); // wider than the area
+        uiDisplayPanel(h);
+        hijos.push_back(h);
+    }
+    uiProcessEvents();
+    const QWidget* content = uiimpl::panelOf(q)->content();
+    EXPECT_EQ(content->height(), 5 + 60 * 5 + 55);
+    // Only down: a child wider than the area is clipped at its right margin.
+    EXPECT_EQ(content->width(), width);
+    EXPECT_EQ(uiPanelScrollTop(q), 0);
+
+    // The wheel scrolls the panel (over a child, Qt hands the user's wheel on
+    // to the panel's viewport; a synthetic event is not handed on, so it goes
+    // to the viewport here).
+    QWidget* sobre = uiimpl::panelOf(q)->content()->parentWidget();
+    const QPointF at(10, 10);
+    QWheelEvent rueda(at, sobre->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(sobre, &rueda);
+    const int tras = uiPanelScrollTop(q);
+    EXPECT_GT(tras, 0);
+
+    // A child below the area is brought into view, and one above it too.
+    ASSERT_EQ(uiScrollToPanel(hijos.back()), 0);
+    EXPECT_GE(uiPanelScrollTop(q), 5 + 60 * 5 + 55 - 100);
+    ASSERT_EQ(uiScrollToPanel(hijos.front()), 0);
+    EXPECT_LE(uiPanelScrollTop(q), 5);
+    EXPECT_EQ(uiScrollToPanel(-1), -1);
+}
+
+TEST_F(WidgetEvents, AScrollBarsThumbShowsItsPageShareOfTheRange) {
+    const int bar = uiNewCtrl(p, UI_CTRL_SCROLLBAR, "", 0, 0, 16, 600);
+    ASSERT_GT(bar, 0);
+    uiSetScrollRange(p, bar, 0, 10000);
+    uiProcessEvents();
+    struct Caso {
+        int pagina;
+        double parte;
+    };
+    for (const Caso& c : std::vector<Caso>{{10000, 1.0}, {5000, 0.5}, {2500, 0.25}, {1000, 0.1}}) {
+        uiSetScrollPageSize(p, bar, c.pagina);
+        uiSetCtrlInt(p, bar, 5000);
+        EXPECT_NEAR(uiScrollThumbShare(p, bar), c.parte, 0.01) << c.pagina;
+    }
+    // The value still runs over the whole range.
+    uiSetScrollPageSize(p, bar, 2500);
+    uiSetCtrlInt(p, bar, 10000);
+    EXPECT_EQ(uiGetCtrlInt(p, bar), 10000);
+    EXPECT_EQ(static_cast<QScrollBar*>(widgetOf(p, bar))->value(), 10000);
 }

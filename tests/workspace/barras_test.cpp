@@ -128,7 +128,8 @@ TEST_F(Barras, TheBarsCloseButtonClosesItsWindow) {
     EXPECT_FALSE(uiPanelExists(a));
     EXPECT_FALSE(uiPanelExists(barra));
     EXPECT_EQ(vVentanas(), std::vector<int>{b});
-    EXPECT_EQ(dGetPnlMaxMin(), -1);
+    // The window left is current, and so is its bar.
+    EXPECT_EQ(dGetPnlMaxMin(), dBarra(b));
 }
 
 TEST_F(Barras, ScrollBarFollowsTheZoomOfItsGraph) {
@@ -242,6 +243,41 @@ TEST_F(Barras, ScrollingAWindowThatIsNotCurrentPansItsOwnGraph) {
     EXPECT_EQ(dGetPnlOscilos(), a);
 }
 
+TEST_F(Barras, EachWindowKeepsItsOwnScrollValue) {
+    const std::string path = sRegistroCompleto("REG");
+    std::vector<int> ventanas, graficos;
+    for (int i = 0; i < 2; ++i) {
+        const int w = dVentana();
+        vAbrir(path, 1, 0);
+        const int g = vGraficos(w)[0];
+        vVistaCompleta(g);
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, 0, 500000);
+        vChangeScrollBar();
+        ventanas.push_back(w);
+        graficos.push_back(g);
+    }
+    auto mover = [&](int i, int v) {
+        uiSetCtrlInt(dScroll(ventanas[i]), kScrollBarra, v);
+        uiSimulateEvent(dScroll(ventanas[i]), kScrollBarra, UI_EVENT_VALUE_CHANGED);
+    };
+    // Scrolling the first window leaves the second one's thumb where it was.
+    mover(0, 6000);
+    EXPECT_EQ(uiGetCtrlInt(dScroll(ventanas[1]), kScrollBarra), 0);
+    EXPECT_EQ(uiGetCtrlInt(dScroll(ventanas[0]), kScrollBarra), 6000);
+    // A move of the second to the first one's last value is applied.
+    mover(1, 6000);
+    double x0 = 0, x1 = 0;
+    vRangoX(graficos[1], x0, x1);
+    EXPECT_DOUBLE_EQ(x0, 300000);
+    EXPECT_DOUBLE_EQ(x1, 800000);
+    EXPECT_EQ(dGetValorScroll(), 6000);
+    // And the first still answers a move back to 0.
+    mover(0, 0);
+    vRangoX(graficos[0], x0, x1);
+    EXPECT_DOUBLE_EQ(x0, 0);
+    EXPECT_DOUBLE_EQ(x1, 500000);
+}
+
 TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
     ASSERT_GT(pnlTime, 0);
     EXPECT_EQ(tRect(pnlTime).top, 57);
@@ -274,6 +310,27 @@ TEST_F(Barras, TimePanelShowsTheRecordDatesInTheLanguagesDayMonthOrder) {
         const std::string fecha = c.cambiado ? "02/13/2003" : "13/02/2003";
         EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), inicio + fecha + ",10:00:00.000000");
         EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeTrigger), disparo + fecha + ",10:00:00.001000");
+    }
+    // A 1991 record writes the month first: 02/12/11 is 12 February.
+    dir_.write("V91.dat", "1,0,10\r\n2,1000,-20\r\n");
+    const std::string v91 =
+        dir_.write("V91.cfg", "ESTACION,RELE\r\n1,1A,0D\r\n1,IA,,,A,1.0,0.0,0.0,-99999,99999\r\n50\r\n1\r\n"
+                              "1000,2\r\n02/12/11,05:55:30.075011\r\n02/12/11,05:55:30.175011\r\nASCII\r\n");
+    for (const auto& [idioma, fecha] :
+         std::vector<std::pair<int, std::string>>{{0, "12/02/11"}, {1, "02/12/11"}}) {
+        SCOPED_TRACE(idioma);
+        vCerrarVentanas();
+        configAct.dIdioma = idioma;
+        dVentana();
+        dAddCanal(v91, 1, 0, -1, -1, 1.0, 1);
+        vActualizarHoraCursores();
+        std::string inicio;
+        vGetLanguageString(kLangMensajes, "FECHAINICIO", idioma, inicio);
+        // Microseconds are kept.
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), inicio + fecha + ",05:55:30.075011");
+        uiSetCtrlDouble(pnlIconos, kIconosCursor1, 0.0);
+        vActualizarHoraCursores();
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), "05:55:30.075011");
     }
     configAct.dIdioma = 0;
 }

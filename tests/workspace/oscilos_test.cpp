@@ -227,6 +227,45 @@ TEST_F(Oscilos, ClosingAsksOnlyWhenTheWindowHoldsUnsavedChanges) {
     EXPECT_FALSE(uiPanelExists(v));
 }
 
+TEST_F(Oscilos, AfterAClosingTheNextWindowOfTheRegistryIsCurrent) {
+    const int a = dVentana(), b = dVentana(), c = dVentana();
+    vErasePnlOscilos(b, 0);
+    EXPECT_EQ(dGetPnlOscilos(), c);
+    EXPECT_EQ(dGetPnlOscilosActivo(), c);
+    // The last window closed: the one before it takes over.
+    vErasePnlOscilos(c, 0);
+    EXPECT_EQ(dGetPnlOscilos(), a);
+    EXPECT_EQ(dGetPnlOscilosActivo(), a);
+    // So "+G" adds to it rather than opening a window.
+    const int g = dAddGrafico(0);
+    EXPECT_EQ(uiPanelParent(g), a);
+    EXPECT_EQ(dGetNumOscilos(), 1);
+    vErasePnlOscilos(a, 0);
+    EXPECT_EQ(dGetPnlOscilos(), -1);
+}
+
+TEST_F(Oscilos, ArrangingRestoresMinimisedAndMaximisedWindowsFirst) {
+    const std::string path = sRegistroCompleto("REG");
+    const int a = dVentana();
+    vAbrir(path, 1, 0);
+    const int b = dVentana();
+    vAbrir(path, 1, 0);
+    auto estado = [](int w, int control) { return uiGetCtrlImage(uiGetCtrlInt(w, kOsciloMaxMin), control); };
+    vSetPnlMaxMin(uiGetCtrlInt(a, kOsciloMaxMin));
+    vMinimizarPanel();
+    vSetPnlMaxMin(uiGetCtrlInt(b, kOsciloMaxMin));
+    vMaximizarPanel();
+    for (auto arreglar : {vShowOscilosVertical, vShowOscilosCascade}) {
+        arreglar();
+        for (int w : {a, b}) {
+            EXPECT_NE(estado(w, kMaxMinMinimizar).find("MINIMIZAR"), std::string::npos) << w;
+            EXPECT_NE(estado(w, kMaxMinMaximizar).find("MAXIMIZAR"), std::string::npos) << w;
+            EXPECT_TRUE(uiIsPanelVisible(uiGetCtrlInt(w, kOsciloScroll))) << w;
+            EXPECT_GT(tRect(w).height, 20) << w;
+        }
+    }
+}
+
 TEST_F(Oscilos, ClosingAPanelThatIsNotRegisteredSaysSo) {
     const int ajeno = uiNewPanel(pnlM_Oscilos, "OTRO", 20, 2, 100, 100);
     ASSERT_GT(ajeno, 0);

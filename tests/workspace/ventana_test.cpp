@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "graph/zoom.h"
 #include "tree/datos.h"
 #include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
@@ -85,6 +86,31 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         // The graph active before the layout stays active.
         EXPECT_EQ(dGetGraficoActivo(), g.back());
     }
+}
+
+TEST_F(Ventana, AWindowOfManyGraphsScrollsAndATreeClickBringsAGraphIntoView) {
+    const int w = dVentana();
+    uiSetPanelSize(w, 320, 600);
+    for (int i = 1; i < 10; ++i) dAddGrafico(0);
+    vSetPnlOscilos(w);
+    vRepositionAllGraficos();
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 10u);
+    EXPECT_EQ(uiPanelScrollTop(w), 0);
+    // Every graph is reachable: a click on the last one's node scrolls it in.
+    ASSERT_EQ(uiSimulateTreeEvent(dPanelTreeDatos(), dControlTreeDatos(), UI_EVENT_LEFT_CLICK,
+                                  sKeyGrafico(w, g.back())),
+              0);
+    const int arriba = uiPanelScrollTop(w);
+    EXPECT_GE(arriba, tRect(g.back()).top + tRect(g.back()).height - 320);
+    EXPECT_LE(arriba, tRect(g.back()).top);
+    EXPECT_EQ(dGetGraficoActivo(), g.back());
+    EXPECT_EQ(dGetPnlOscilos(), w);
+    // And back to the first.
+    uiSimulateTreeEvent(dPanelTreeDatos(), dControlTreeDatos(), UI_EVENT_LEFT_CLICK,
+                        sKeyGrafico(w, g.front()));
+    EXPECT_LE(uiPanelScrollTop(w), tRect(g.front()).top);
+    EXPECT_EQ(dGetGraficoActivo(), g.front());
 }
 
 TEST_F(Ventana, RemovingTheOnlyGraphClosesTheWindowWithoutAQuestion) {
@@ -312,6 +338,60 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     EXPECT_EQ(uiGetCtrlInt(w, kOsciloPrimSec), 1);
     cerca(valores(0), original);
     EXPECT_EQ(valores(2), original);
+}
+
+TEST_F(Ventana, SuperpositionKeepsTheUsersChoicesAndChangesNothingToSave) {
+    // A 1999 record with ratio 1000:1.
+    const std::string path = sRegistroCompleto("RATIO", 1000.0, 1.0);
+    const int w = dVentana();
+    vAbrir(path, 6, 2);
+    ASSERT_EQ(dOsciloSalvar(), 0);
+    // Another view of the same values is no change.
+    vChangeOsciloPrimarySecondary(2);
+    vChangeOsciloPrimarySecondary(1);
+    EXPECT_EQ(dOsciloSalvar(), 0);
+
+    vChangeOsciloPrimarySecondary(2);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    uiSetCtrlInt(w, kOsciloUnidad, 1);
+    const int g0 = vGraficos(w)[0];
+    const std::vector<double> secundario = vValores(g0, uiTableGetInt(g0, kGrfTablaCanales, kCanPlot, 1));
+    uiSetCtrlInt(w, kOsciloSuperpuesto, 1);
+    vSuperponerOscilo(1);
+
+    const int nueva = dGetPnlOscilos();
+    ASSERT_NE(nueva, w);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloPrimSec), 2);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloSincronizado), 1);
+    EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloUnidad), 1);
+    const int g = vGraficos(nueva)[0];
+    const std::vector<double> valores = vValores(g, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1));
+    ASSERT_EQ(valores.size(), secundario.size());
+    for (size_t i = 0; i < valores.size(); ++i) EXPECT_NEAR(valores[i], secundario[i], 1e-12) << i;
+    EXPECT_EQ(dOsciloSalvar(), 0);
+}
+
+TEST_F(Ventana, PrimarySecondarySwitchRescalesTheStoredViews) {
+    const std::string path = sRegistroCompleto("VISTAS", 1000.0, 1.0);
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    const int g = vGraficos(w)[0];
+    vSetGrafico(g);
+    std::vector<FilaZoom> antes;
+    for (int r = 1; r <= dFilasZoom(g); ++r) antes.push_back(tFilaZoom(g, r));
+    ASSERT_GT(antes[0].ymax, antes[0].ymin);
+    vSetPnlOscilos(w);
+    vChangeOsciloPrimarySecondary(2);
+    for (int r = 1; r <= dFilasZoom(g); ++r) {
+        EXPECT_NEAR(tFilaZoom(g, r).ymin, antes[r - 1].ymin / 1000.0, 1e-9) << r;
+        EXPECT_NEAR(tFilaZoom(g, r).ymax, antes[r - 1].ymax / 1000.0, 1e-9) << r;
+    }
+    // The full view now fits the secondary trace instead of flattening it.
+    vResetOsciloZoom(0);
+    double y0 = 0, y1 = 0;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, y0, y1);
+    EXPECT_NEAR(y0, antes[0].ymin / 1000.0, 1e-9);
+    EXPECT_NEAR(y1, antes[0].ymax / 1000.0, 1e-9);
 }
 
 TEST_F(Ventana, InformationDialogListsEveryChannelUnderItsGraph) {

@@ -31,11 +31,17 @@ public:
     void setResizable(bool on);
     void setMenuBar(QMenuBar* bar);
     int menuBarHeight() const;
-    // A scrollable panel shows scroll bars when its children reach past its
-    // client area; any other panel clips them.
+    // A scrollable panel shows a vertical scroll bar when its children reach
+    // below its client area (the wheel scrolls it too); any other panel
+    // clips them.
     void setScrollable(bool on);
-    // Sizes the content to the client area, or to all children when scrollable.
+    // Sizes the content to the client area, or as deep as all children when
+    // scrollable.
     void fitContent();
+    // Scrolls so that `child` (a widget of the content) is in view.
+    void scrollTo(QWidget* child);
+    // Vertical scroll offset of the content, 0 when not scrolled.
+    int scrollTop() const;
 
     static constexpr int kTitleHeight = 18;
 
