@@ -295,10 +295,17 @@ void GraphWidget::drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const
     }
     const std::vector<double> ticks = uigeom::valueTicks(ym.d0, ym.d1, ym.length, row + 2);
     const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
-    for (double v : ticks)
-        painter.drawText(QRectF(0, ym.toPixel(v) - row / 2.0, labelWidth, row),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(uigeom::formatTick(v, step)));
+    // On a short axis the ticks come closer than a label's height: every
+    // tick keeps its grid line, and a label that would touch the one above
+    // it gives way.
+    double above = -1e9;
+    for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {
+        const double at = ym.toPixel(*it);
+        if (at - above < row) continue;
+        above = at;
+        painter.drawText(QRectF(0, at - row / 2.0, labelWidth, row), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::fromStdString(uigeom::formatTick(*it, step)));
+    }
 }
 
 void GraphWidget::drawShape(QPainter& painter, const Plot& p, const uigeom::AxisMap& xm,
