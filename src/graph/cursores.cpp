@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -209,6 +210,24 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
     }
 }
 
+int dDecimalesValor(double valor, bool digital) {
+    if (digital) return 0;
+    const double a = std::fabs(valor);
+    if (!(a > 0.0) || !std::isfinite(a) || a >= 100.0) return 2;
+    return std::min(12, 3 - static_cast<int>(std::floor(std::log10(a))));
+}
+
+std::string sTextoValor(double valor, bool digital) {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.*f", dDecimalesValor(valor, digital), valor);
+    return texto;
+}
+
+void vEscribirValorGrafico(int graph, double valor) {
+    uiSetCtrlPrecision(graph, kGrfValor, dDecimalesValor(valor, uiGetCtrlInt(graph, kGrfTipo) == 1));
+    uiSetCtrlDouble(graph, kGrfValor, valor);
+}
+
 void vShowCtrlValorY(double x, int cursor) {
     const int g = dGetGraficoActivo();
     if (g < 1) return;
@@ -222,7 +241,7 @@ void vShowCtrlValorY(double x, int cursor) {
     const FilaCanal primero = tFilaCanal(g, 1);
     double xs = 0.0, ys = 0.0, rms = 0.0;
     vGetValorXY(g, primero.path, primero.plot, primero.offset, x, xs, ys, rms);
-    uiSetCtrlDouble(g, kGrfValor, ys);
+    vEscribirValorGrafico(g, ys);
     uiSetCtrlVisible(g, kGrfValor, true);
     uiSetCtrlTextColor(g, kGrfValor,
                        cursor == kCursor1   ? kColorCursor1

@@ -36,6 +36,15 @@ int dGetCursorXY(int graph, int h, int v, double& x, double& y);
 void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs, double& ys,
                  double& rms);
 
+// Decimals of a readout value: at least four significant digits, two from
+// 100 up, none for a logic value.
+int dDecimalesValor(double valor, bool digital);
+// A readout value as the value box, the data tree and printed labels show it.
+std::string sTextoValor(double valor, bool digital);
+// Writes `valor` into the value readout (control 5) of `graph` with the
+// decimals it needs.
+void vEscribirValorGrafico(int graph, double valor);
+
 // Shows the value readout (control 5) of the active graph for time x in the
 // colour of `cursor`.
 void vShowCtrlValorY(double x, int cursor);

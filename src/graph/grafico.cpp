@@ -11,6 +11,7 @@
 #include "ui/ui.h"
 #include "workspace/avisos.h"
 #include "workspace/barras.h"
+#include "workspace/disposicion.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
 #include "workspace/registros.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,7 @@ int dCreateGrafico(int window) {
     vista.flag = 0;
     vInsertarFilaZoom(g, 2, vista);
     uiEnableMouseEvents(g, kGrfGraph, true, 200);
+    vUnidadEjeTiempo(g, uiGetCtrlInt(window, kOsciloUnidad));
     uiDisplayPanel(g);
     return g;
 }
@@ -334,8 +337,8 @@ void vAvanzarTurnos(int colour, int lineStyle) {
 }
 
 // Plots the channel as channel p of the graph; a digital channel stands on
-// its base level `offset` (drawn as a dotted line). The plot handle, -1 on
-// failure.
+// its base level `offset` (drawn as a dotted line) and is drawn in steps.
+// The plot handle, -1 on failure.
 int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset) {
     if (kind == 0) return uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
     // The level is part of the plotted values. The reader expands the bits
@@ -351,8 +354,11 @@ int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset)
     if (offset != 0)
         for (double& v : *desplazados) v += offset;
     uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
-    return uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID,
-                    1);
+    const int plot =
+        uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID, 1);
+    // Named halfway between its two levels, as a logic analyser does.
+    if (plot > 0) uiSetPlotLogic(graph, kGrfGraph, plot, offset + 0.5, leido.etiqueta);
+    return plot;
 }
 
 // The graph's views widened for channel p, and the zero line of an analogue
@@ -457,6 +463,9 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
         uiSetCtrlText(graph, kGrfNombre, etiqueta);
         uiSetCtrlVisible(graph, kGrfNombre, true);
     }
+    // The lowest channel at the bottom and a channel's room above the top
+    // one, instead of the data's extent (the top level would lie on the frame).
+    if (kind == 1) uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, offset - 0.5, rango.hi);
     vColocarCursoresCanal(window, graph, disparo);
     if (last == 1) vCerrarSerie(window, graph);
     return plot;
@@ -502,26 +511,46 @@ void vDisplayPnlGrafico() {
     vDisplayPnlOscilos();
 }
 
+int dAlturaMinimaGrafico(int graph) {
+    const bool superpuesto = uiGetCtrlInt(uiPanelParent(graph), kOsciloSuperpuesto) != 0;
+    const int minima = superpuesto ? kAlturaMinimaSuperpuesto : kAlturaMinimaGrafico;
+    if (uiGetCtrlInt(graph, kGrfTipo) != 1) return minima;
+    // About 12 pixels a channel plus the time labels and the margins.
+    return std::max(minima, 12 * dNumCanalesGrafico(graph) + 30);
+}
+
+void vUnidadEjeTiempo(int graph, int unidad) {
+    unidad = std::max(1, unidad);
+    const std::string nombre = unidad == 1         ? "µs"
+                               : unidad == 1000    ? "ms"
+                               : unidad == 1000000 ? "s"
+                                                   : "x" + std::to_string(unidad) + " µs";
+    uiSetAxisUnit(graph, kGrfGraph, UI_AXIS_X, unidad, nombre);
+}
+
 void vSetPosSizeGrafico(int index, int count) {
     const int g = dGetGraficoActivo();
     if (g < 1 || index < 1 || count < 1) return;
     const int window = uiPanelParent(g);
     const UiRect r = uiGetPanelRect(window);
-    const bool superpuesto = uiGetCtrlInt(window, kOsciloSuperpuesto) != 0;
-    int h = 0;
-    if (count <= 7)
-        h = std::max(20, (r.height - 20) / count);
-    else
-        h = superpuesto ? 120 : 55;
-    const int top = (index - 1) * h + 5;
+    const std::vector<int> graficos = vGraficosVentana(window);
+    std::vector<int> minimos(std::max<std::size_t>(count, index), dAlturaMinimaGrafico(g));
+    for (std::size_t i = 0; i < graficos.size() && i < minimos.size(); ++i)
+        minimos[i] = dAlturaMinimaGrafico(graficos[i]);
+    const std::vector<int> alturas = vAlturasGraficos(r.height - 20, minimos);
+    const int h = alturas[index - 1];
+    const int top = std::accumulate(alturas.begin(), alturas.begin() + (index - 1), 5);
     vColocarFilaGrafico(window, index, top, 0);
     uiSetPanelPos(g, top, 0);
     uiSetPanelSize(g, h, r.width);
-    uiSetCtrlSize(g, kGrfGraph, h - 3, r.width - 20);
-    // The value readout stays in the graph's top right corner.
+    // The value readout has the graph's right margin to itself, so it never
+    // covers a trace.
     const UiRect valor = uiGetCtrlRect(g, kGrfValor);
-    uiSetCtrlPos(g, kGrfValor, 2, std::max(0, r.width - 25 - valor.width));
-    if (count >= 8) uiSetCtrlPos(window, kOsciloSpacer, count * h + 5, 0);
+    const int margen = valor.width + 4;
+    uiSetCtrlSize(g, kGrfGraph, h - 3, std::max(1, r.width - 20 - margen));
+    uiSetCtrlPos(g, kGrfValor, 4, std::max(0, r.width - 20 - valor.width));
+    // The window scrolls down to the last graph, and no further.
+    uiSetCtrlPos(window, kOsciloSpacer, std::accumulate(alturas.begin(), alturas.end(), 5), 0);
 }
 
 void vSetNameGrafico(const std::string& name) {

@@ -77,8 +77,16 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
 int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
 // Brings the active graph's window forward.
 void vDisplayPnlGrafico();
-// Places the active graph as graph `index` (from 1) of `count` in its window.
+// Places the active graph as graph `index` (from 1) of `count` in its window:
+// the graphs share the window's height while they fit, otherwise each keeps
+// its smallest height and the window scrolls.
 void vSetPosSizeGrafico(int index, int count);
+// Smallest height of a graph: 55 pixels, 120 in a superposed window, and a
+// logic graph about 12 pixels per channel.
+int dAlturaMinimaGrafico(int graph);
+// Labels the time axis of `graph` in the window's time unit (`unidad`
+// microseconds).
+void vUnidadEjeTiempo(int graph, int unidad);
 // Sets the active graph's name (panel title and data-tree node).
 void vSetNameGrafico(const std::string& name);
 // Row of the active graph in its window's graph registry, from 0; -1 when none.

@@ -75,7 +75,9 @@ void vBorrarRectangulo() {
 void vDibujarRectangulo(int graph) {
     ArrastreZoom& a = mArrastre;
     a.rectGrafico = graph;
-    const int plot = uiPlotRect(graph, kGrfGraph, a.x0, a.y0, a.x1, a.y1, 0xFFFFFF, UI_TRANSPARENT);
+    // Dark and dashed over a light veil: seen on any background and trace.
+    const int plot = uiPlotRect(graph, kGrfGraph, a.x0, a.y0, a.x1, a.y1, 0x202020, uiTranslucent(0xC8D8FF));
+    if (plot > 0) uiSetPlotStyle(graph, kGrfGraph, plot, UI_LINE_DASH);
     a.rectPlot = plot > 0 ? plot : 0;
 }
 

@@ -10,7 +10,6 @@
 #include "workspace/ventana.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,9 +30,7 @@ bool bArbol() {
 }
 
 std::string sMaxMin(double maximum, double minimum) {
-    char texto[200];
-    std::snprintf(texto, sizeof texto, "MAX: %.2f, min: %.2f", maximum, minimum);
-    return texto;
+    return "MAX: " + sTextoValor(maximum, false) + ", min: " + sTextoValor(minimum, false);
 }
 
 // Keys of every node, or only those equal to `key`.
@@ -167,11 +164,9 @@ void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*
     uiSetCtrlDouble(graph, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
     uiSetCursorPos(graph, kGrfGraph, cursor, x, 0.0);
     if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, kIconosDiferencia, diferencia);
-    char texto[200];
-    if (uiGetCtrlInt(graph, kGrfTipo) == 0)
-        std::snprintf(texto, sizeof texto, "%.2f (E=%.2f)", y, rms);
-    else
-        std::snprintf(texto, sizeof texto, "%.2f", y);
+    const bool digital = uiGetCtrlInt(graph, kGrfTipo) != 0;
+    const std::string texto =
+        digital ? sTextoValor(y, true) : sTextoValor(y, false) + " (E=" + sTextoValor(rms, false) + ")";
     vSetTextTreeItem(sKeyCanal(osc, graph, plot) + (cursor == kCursor1 ? "Y1" : "Y2"), texto);
 }
 
@@ -196,7 +191,7 @@ void vUpdateCanalExpandido(int osc, int graph, int plot) {
         uiGetCursorPos(graph, kGrfGraph, cursor, x, y);
         vGetValorXY(graph, canal.path, plot, canal.offset, x, xs, ys, rms);
         vChangeCanalDatos(osc, graph, plot, canal.etiqueta, cursor, xs, ys, rms);
-        if (cursor == sigue) uiSetCtrlDouble(graph, kGrfValor, ys);
+        if (cursor == sigue) vEscribirValorGrafico(graph, ys);
     }
     vSetGrafico(anterior);
 }

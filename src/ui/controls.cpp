@@ -64,7 +64,9 @@ void applyLook(Control& c) {
             pal.setColor(QPalette::Window, bg);
             pal.setColor(QPalette::Base, bg);
             pal.setColor(QPalette::Button, bg);
-            c.widget->setAutoFillBackground(c.kind != UI_CTRL_COMMAND && c.kind != UI_CTRL_TOGGLE);
+            // A translucent background is the widget's own to paint.
+            c.widget->setAutoFillBackground(bg.alpha() == 255 && c.kind != UI_CTRL_COMMAND &&
+                                            c.kind != UI_CTRL_TOGGLE);
         }
         c.widget->setPalette(pal);
         QFont f = c.widget->font();

@@ -61,7 +61,9 @@ int dispatch(int panel, int control, int event, int data1, int data2) {
 }
 
 QColor toQColor(int rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    QColor c((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    if (rgb != UI_TRANSPARENT && (rgb & UI_TRANSLUCENT) != 0) c.setAlpha(150);
+    return c;
 }
 
 Qt::PenStyle toPenStyle(UiLineStyle style) {

@@ -176,6 +176,23 @@ int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible) {
     return 0;
 }
 
+int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName) {
+    GraphWidget* g = graphOf(panel, control);
+    if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
+    g->setAxisUnit(axis, unit, unitName);
+    return 0;
+}
+
+int uiSetPlotLogic(int panel, int control, int plot, double level, const std::string& name) {
+    GraphWidget::Plot* p = plotOf(panel, control, plot);
+    if (!p || p->kind != GraphWidget::Kind::Trace) return -1;
+    p->steps = true;
+    p->level = level;
+    p->levelName = name;
+    graphOf(panel, control)->update();
+    return 0;
+}
+
 int uiSetPlotAreaColor(int panel, int control, int rgb) {
     GraphWidget* g = graphOf(panel, control);
     if (!g) return -1;

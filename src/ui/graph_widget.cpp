@@ -19,10 +19,18 @@ double clampPixel(double v) {
     return std::clamp(v, -1e6, 1e6);
 }
 
-constexpr int kMarginLabelsLeft = 52;
-constexpr int kMarginLabelsBottom = 18;
+constexpr int kMarginLabelsLeft = 60;
 constexpr int kMarginPlain = 3;
 constexpr int kTitleHeight = 16;
+// Room between two tick labels, pixels.
+constexpr double kLabelGap = 12.0;
+
+// The font of tick labels: a little smaller than the widget's.
+QFont tickFont(const QFont& base) {
+    QFont small = base;
+    small.setPointSizeF(std::max(6.0, base.pointSizeF() - 1.5));
+    return small;
+}
 
 } // namespace
 
@@ -121,6 +129,12 @@ void GraphWidget::setAxisLabels(UiAxis axis, bool shown) {
     update();
 }
 
+void GraphWidget::setAxisUnit(UiAxis axis, double unit, const std::string& name) {
+    axes_[axis].unit = unit > 0.0 ? unit : 1.0;
+    axes_[axis].unitName = name;
+    update();
+}
+
 void GraphWidget::setPlotAreaColor(int rgb) {
     areaColor_ = rgb;
     update();
@@ -133,7 +147,8 @@ void GraphWidget::setTitle(const QString& title) {
 
 QRect GraphWidget::plotArea() const {
     const int left = axes_[UI_AXIS_Y].labels ? kMarginLabelsLeft : kMarginPlain;
-    const int bottom = axes_[UI_AXIS_X].labels ? kMarginLabelsBottom : kMarginPlain;
+    const int labelRow = QFontMetrics(tickFont(font())).height() + 2;
+    const int bottom = axes_[UI_AXIS_X].labels ? labelRow : kMarginPlain;
     const int top = title_.isEmpty() ? kMarginPlain + 3 : kTitleHeight;
     const int right = kMarginPlain + 5;
     return QRect(left, top, std::max(1, width() - left - right), std::max(1, height() - top - bottom));
@@ -149,7 +164,9 @@ uigeom::AxisMap GraphWidget::xMap() const {
 uigeom::AxisMap GraphWidget::yMap() const {
     const QRect area = plotArea();
     const auto [lo, hi] = axisRange(UI_AXIS_Y);
-    return uigeom::AxisMap{lo, hi, static_cast<double>(area.top()), static_cast<double>(area.height()), true};
+    // The lowest value lands on the area's last row, not below it.
+    return uigeom::AxisMap{lo, hi, static_cast<double>(area.top()), static_cast<double>(area.height() - 1),
+                           true};
 }
 
 void GraphWidget::copySettingsFrom(const GraphWidget& other) {
@@ -183,9 +200,13 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
             return;
         }
         QPolygonF line;
-        line.reserve(static_cast<qsizetype>(i1 - i0));
-        for (std::size_t i = i0; i < i1; ++i)
-            line.append(QPointF(clampPixel(xm.toPixel(xs[i])), clampPixel(ym.toPixel(ys[i]))));
+        line.reserve(static_cast<qsizetype>(plot.steps ? 2 * (i1 - i0) : i1 - i0));
+        for (std::size_t i = i0; i < i1; ++i) {
+            const double px = clampPixel(xm.toPixel(xs[i]));
+            // A step: the previous value runs on to this sample's time.
+            if (plot.steps && i > i0) line.append(QPointF(px, line.back().y()));
+            line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
+        }
         painter.drawPolyline(line);
         return;
     }
@@ -217,30 +238,90 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     }
 }
 
-void GraphWidget::drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m,
-                            const QRect& area) const {
-    const bool isX = axis == UI_AXIS_X;
-    const int count = std::max(2, isX ? area.width() / 90 : area.height() / 30);
-    const std::vector<double> ticks =
-        uigeom::tickPositions(std::min(m.d0, m.d1), std::max(m.d0, m.d1), count);
-    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
-    for (double v : ticks) {
-        const double at = m.toPixel(v);
-        painter.setPen(QColor(200, 200, 200));
-        if (isX)
-            painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
-        else
-            painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
-        if (!axes_[axis].labels) continue;
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QString label = QString::fromStdString(uigeom::formatTick(v, step));
-        if (isX)
-            painter.drawText(QRectF(at - 45, area.bottom() + 2, 90, kMarginLabelsBottom - 2),
-                             Qt::AlignHCenter | Qt::AlignTop, label);
-        else
-            painter.drawText(QRectF(0, at - 8, area.left() - 3, 16), Qt::AlignRight | Qt::AlignVCenter,
-                             label);
+std::vector<uigeom::Level> GraphWidget::namedLevels() const {
+    std::vector<uigeom::Level> levels;
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (p.visible && p.steps && !p.levelName.empty()) levels.push_back({p.level, p.levelName});
     }
+    return levels;
+}
+
+void GraphWidget::drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
+                           const QRect& area) const {
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(QColor(200, 200, 200));
+    for (const uigeom::AxisLabel& l : timeLabels(xm, metrics)) {
+        const double at = std::round(xm.toPixel(l.value));
+        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+    }
+    if (!namedLevels().empty()) return;
+    for (double v : uigeom::valueTicks(ym.d0, ym.d1, ym.length, metrics.height() + 2)) {
+        const double at = std::round(ym.toPixel(v));
+        painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
+    }
+}
+
+std::vector<uigeom::AxisLabel> GraphWidget::timeLabels(const uigeom::AxisMap& xm,
+                                                       const QFontMetrics& metrics) const {
+    return uigeom::timeLabels(xm, axes_[UI_AXIS_X].unit, kLabelGap, [&metrics](const std::string& text) {
+        return static_cast<double>(metrics.horizontalAdvance(QString::fromStdString(text)));
+    });
+}
+
+void GraphWidget::drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
+                             const QRect& area) const {
+    const QFontMetrics metrics(painter.font());
+    const int row = metrics.height();
+    painter.setPen(palette().color(QPalette::WindowText));
+    if (axes_[UI_AXIS_X].labels) {
+        for (const uigeom::AxisLabel& l : timeLabels(xm, metrics))
+            painter.drawText(QRectF(l.left, area.bottom() + 2, l.width + 1, row),
+                             Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(l.text));
+        // The unit sits under the value axis, where no time label goes.
+        painter.drawText(QRectF(0, area.bottom() + 2, area.left() - 4, row), Qt::AlignRight | Qt::AlignTop,
+                         QString::fromStdString(axes_[UI_AXIS_X].unitName));
+    }
+    if (!axes_[UI_AXIS_Y].labels) return;
+    const double labelWidth = area.left() - 4;
+    const std::vector<uigeom::Level> levels = namedLevels();
+    if (!levels.empty()) {
+        for (const uigeom::AxisLabel& l : uigeom::levelLabels(levels, ym, row)) {
+            const QString name = metrics.elidedText(QString::fromStdString(l.text), Qt::ElideRight,
+                                                    static_cast<int>(labelWidth));
+            painter.drawText(QRectF(0, l.left, labelWidth, l.width), Qt::AlignRight | Qt::AlignVCenter, name);
+        }
+        return;
+    }
+    const std::vector<double> ticks = uigeom::valueTicks(ym.d0, ym.d1, ym.length, row + 2);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
+    // On a short axis the ticks come closer than a label's height: every
+    // tick keeps its grid line, and a label that would touch the one above
+    // it gives way.
+    double above = -1e9;
+    for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {
+        const double at = ym.toPixel(*it);
+        if (at - above < row) continue;
+        above = at;
+        painter.drawText(QRectF(0, at - row / 2.0, labelWidth, row), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::fromStdString(uigeom::formatTick(*it, step)));
+    }
+}
+
+void GraphWidget::drawShape(QPainter& painter, const Plot& p, const uigeom::AxisMap& xm,
+                            const uigeom::AxisMap& ym) const {
+    QPen pen(toQColor(p.color), p.thickness, toPenStyle(p.style));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    const QPointF a(clampPixel(xm.toPixel((*p.x)[0])), clampPixel(ym.toPixel((*p.y)[0])));
+    const QPointF b(clampPixel(xm.toPixel((*p.x)[1])), clampPixel(ym.toPixel((*p.y)[1])));
+    if (p.kind == Kind::Line) {
+        painter.drawLine(a, b);
+        return;
+    }
+    painter.setBrush(p.fill == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(p.fill)));
+    painter.drawRect(QRectF(a, b).normalized());
+    painter.setBrush(Qt::NoBrush);
 }
 
 void GraphWidget::paintEvent(QPaintEvent*) {
@@ -248,51 +329,39 @@ void GraphWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect area = plotArea();
     painter.fillRect(area, toQColor(areaColor_));
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(area.adjusted(-1, -1, 0, 0));
     const uigeom::AxisMap xm = xMap();
     const uigeom::AxisMap ym = yMap();
-    const QColor text = palette().color(QPalette::WindowText);
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
-    painter.setFont(small);
-    drawTicks(painter, UI_AXIS_X, xm, area);
-    drawTicks(painter, UI_AXIS_Y, ym, area);
+    painter.setFont(tickFont(font()));
+    drawLabels(painter, xm, ym, area);
     if (!title_.isEmpty()) {
-        painter.setPen(text);
+        painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(area.left(), 0, area.width(), kTitleHeight), Qt::AlignCenter, title_);
     }
 
+    // Grid and reference lines first, then the traces, then what marks
+    // them: the rubber band and the cursors. Nothing else covers a trace.
     painter.save();
     painter.setClipRect(area);
-    for (int h : order_) {
-        const Plot& p = plots_.at(h);
-        if (!p.visible || !p.hasExtent) continue;
-        if (p.kind == Kind::Trace) {
-            drawTrace(painter, p, xm, ym);
-            continue;
-        }
-        QPen pen(toQColor(p.color), p.thickness, toPenStyle(p.style));
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        const QPointF a(clampPixel(xm.toPixel((*p.x)[0])), clampPixel(ym.toPixel((*p.y)[0])));
-        const QPointF b(clampPixel(xm.toPixel((*p.x)[1])), clampPixel(ym.toPixel((*p.y)[1])));
-        if (p.kind == Kind::Line) {
-            painter.drawLine(a, b);
-        } else {
-            painter.setBrush(p.fill == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(p.fill)));
-            painter.drawRect(QRectF(a, b).normalized());
-            painter.setBrush(Qt::NoBrush);
+    drawGrid(painter, xm, ym, area);
+    for (Kind kind : {Kind::Line, Kind::Trace, Kind::Rect}) {
+        for (int h : order_) {
+            const Plot& p = plots_.at(h);
+            if (p.kind != kind || !p.visible || !p.hasExtent) continue;
+            if (kind == Kind::Trace)
+                drawTrace(painter, p, xm, ym);
+            else
+                drawShape(painter, p, xm, ym);
         }
     }
     for (const Cursor& c : cursors_) {
         if (c.color == UI_TRANSPARENT) continue;
-        QPen pen(toQColor(c.color), 1);
-        painter.setPen(pen);
-        const double px = xm.toPixel(c.x);
+        painter.setPen(QPen(toQColor(c.color), 1));
+        const double px = std::round(xm.toPixel(c.x));
         painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
     }
     painter.restore();
-    painter.setPen(QColor(90, 90, 90));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
 void GraphWidget::press(Qt::MouseButton button, const QPoint& at) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -225,9 +226,27 @@ void showTextBox(Control& c) {
     if (w->toPlainText().toStdString() != text) w->setPlainText(QString::fromStdString(text));
 }
 
+// A message on a translucent background veils only its text, so that what
+// lies under the rest of the control stays clear.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QColor veil = palette().color(QPalette::Window);
+        if (!autoFillBackground() && veil.alpha() > 0 && veil.alpha() < 255 && !text().isEmpty()) {
+            QPainter painter(this);
+            const int w = std::min(width(), fontMetrics().horizontalAdvance(text()) + 6);
+            painter.fillRect(QRect(0, 0, w, height()), veil);
+        }
+        QLabel::paintEvent(e);
+    }
+};
+
 bool buildMessage(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     c.value = TextValue{def.text};
-    adopt(p, c, new QLabel(p.content()));
+    adopt(p, c, new MessageLabel(p.content()));
     return true;
 }
 
@@ -285,6 +304,9 @@ bool buildCommand(Panel& p, Control& c, const uires::Control& def, const uires::
 
 bool buildToggle(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     QPushButton* w = newButton(p, c, def, true);
+    // On looks pressed and highlighted, so that on and off never look alike.
+    w->setStyleSheet("QPushButton:checked { background-color: #9cc4f2; border: 2px inset #1f4f8f;"
+                     " border-radius: 2px; font-weight: bold; }");
     QObject::connect(w, &QPushButton::clicked, w,
                      [panel = p.handle, id = c.id](bool on) { switched(panel, id, on); });
     return true;

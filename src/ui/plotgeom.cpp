@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace uigeom {
 
@@ -20,19 +21,22 @@ double AxisMap::toData(double pixel) const {
     return d0 + t * (d1 - d0);
 }
 
-std::vector<double> tickPositions(double lo, double hi, int maxTicks) {
+std::string formatTick(double value, double step) {
+    int decimals = 0;
+    if (step > 0.0 && step < 1.0)
+        decimals = std::min(12, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+namespace {
+
+// Multiples of `step` inside [lo, hi]. Computed from their index, not
+// accumulated, so they stay exact multiples however many there are.
+std::vector<double> multiplesInside(double lo, double hi, double step) {
     std::vector<double> ticks;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || hi <= lo || maxTicks < 1) return ticks;
-    const double raw = (hi - lo) / maxTicks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = magnitude;
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        step = m * magnitude;
-        if (step >= raw) break;
-    }
     if (!(step > 0.0) || !std::isfinite(step)) return ticks;
-    // Ticks are computed from their index, not accumulated, so they stay exact
-    // multiples of the step however many there are.
     const double first = std::ceil(lo / step - 1e-9);
     for (double k = first;; k += 1.0) {
         double v = k * step;
@@ -43,13 +47,89 @@ std::vector<double> tickPositions(double lo, double hi, int maxTicks) {
     return ticks;
 }
 
-std::string formatTick(double value, double step) {
-    int decimals = 0;
-    if (step > 0.0 && step < 1.0)
-        decimals = std::min(12, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
+bool validRange(double lo, double hi) {
+    return std::isfinite(lo) && std::isfinite(hi) && hi > lo;
+}
+
+} // namespace
+
+double roundStepAtLeast(double raw) {
+    if (!(raw > 0.0) || !std::isfinite(raw)) return 0.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * magnitude >= raw * (1.0 - 1e-12)) return m * magnitude;
+    return 10.0 * magnitude;
+}
+
+double roundStepBelow(double step) {
+    if (!(step > 0.0) || !std::isfinite(step)) return 0.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = std::round(step / magnitude);
+    return m >= 5.0 ? 2.0 * magnitude : m >= 2.0 ? magnitude : 0.5 * magnitude;
+}
+
+std::vector<double> tickPositions(double lo, double hi, int maxTicks) {
+    if (!validRange(lo, hi) || maxTicks < 1) return {};
+    return multiplesInside(lo, hi, roundStepAtLeast((hi - lo) / maxTicks));
+}
+
+std::vector<double> valueTicks(double lo, double hi, double length, double minSpacing) {
+    if (!validRange(lo, hi) || !(length > 0.0)) return {};
+    double step = roundStepAtLeast(std::max(minSpacing, 1.0) * (hi - lo) / length);
+    std::vector<double> ticks = multiplesInside(lo, hi, step);
+    // Three round values always fit in a range three steps wide.
+    while (ticks.size() < 3 && step > (hi - lo) / 3.0) {
+        step = roundStepBelow(step);
+        ticks = multiplesInside(lo, hi, step);
+    }
+    return ticks;
+}
+
+std::vector<AxisLabel> timeLabels(const AxisMap& m, double unit, double gap,
+                                  const std::function<double(const std::string&)>& textWidth) {
+    std::vector<AxisLabel> labels;
+    const double lo = std::min(m.d0, m.d1) / unit, hi = std::max(m.d0, m.d1) / unit;
+    if (!(unit > 0.0) || !validRange(lo, hi) || !(m.length > 0.0)) return labels;
+    const double pixelsPerUnit = m.length / (hi - lo);
+    // Widen the step until the widest label and its gap fit between ticks.
+    double step = roundStepAtLeast(40.0 / pixelsPerUnit);
+    for (int tries = 0; tries < 64 && step > 0.0; ++tries) {
+        labels.clear();
+        double widest = 0.0;
+        for (double v : multiplesInside(lo, hi, step)) {
+            AxisLabel l{v * unit, formatTick(v, step), 0.0, 0.0};
+            l.width = textWidth(l.text);
+            widest = std::max(widest, l.width);
+            labels.push_back(std::move(l));
+        }
+        if (widest + gap <= step * pixelsPerUnit) break;
+        step = roundStepAtLeast(step * 1.5);
+    }
+    // Labels at the ends slide inward; one that would then touch its
+    // neighbour is left out.
+    std::vector<AxisLabel> placed;
+    const double right = m.p0 + m.length;
+    for (AxisLabel& l : labels) {
+        l.left = std::clamp(m.toPixel(l.value) - l.width / 2.0, m.p0, std::max(m.p0, right - l.width));
+        if (l.left + l.width > right + 0.5) continue;
+        if (!placed.empty() && l.left < placed.back().left + placed.back().width + gap) continue;
+        placed.push_back(std::move(l));
+    }
+    return placed;
+}
+
+std::vector<AxisLabel> levelLabels(const std::vector<Level>& levels, const AxisMap& m, double minSpacing) {
+    std::vector<Level> sorted = levels;
+    std::sort(sorted.begin(), sorted.end(), [](const Level& a, const Level& b) { return a.level > b.level; });
+    const double lo = std::min(m.d0, m.d1), hi = std::max(m.d0, m.d1);
+    std::vector<AxisLabel> labels;
+    for (const Level& l : sorted) {
+        if (l.level < lo || l.level > hi) continue;
+        const double at = m.toPixel(l.level);
+        if (!labels.empty() && std::fabs(at - (labels.back().left + minSpacing / 2.0)) < minSpacing) continue;
+        labels.push_back(AxisLabel{l.level, l.name, at - minSpacing / 2.0, minSpacing});
+    }
+    return labels;
 }
 
 std::pair<double, double> paddedRange(double lo, double hi) {

@@ -5,7 +5,8 @@
 // - Panel handles are positive and never reused within a run; a failed load
 //   or copy gives a negative value. Panel 0 as a parent means "top level".
 // - Controls are the positive integer ids the resource file gives them.
-// - Colours are 0xRRGGBB; UI_TRANSPARENT (0x1000000) means "no colour".
+// - Colours are 0xRRGGBB; UI_TRANSPARENT (0x1000000) means "no colour" and
+//   the flag UI_TRANSLUCENT a colour drawn translucent.
 // - Functions return 0 on success and -1 on failure unless stated; getters
 //   return 0 / empty / -1 for unknown handles. Nothing throws.
 // - Positions are (top, left) in pixels relative to the parent panel's
@@ -18,6 +19,12 @@
 
 // Colours are 0xRRGGBB; this value means "no colour".
 inline constexpr int UI_TRANSPARENT = 0x1000000;
+// A colour with this flag is drawn translucent, over what lies beneath
+// (a message's background veils only its text).
+inline constexpr int UI_TRANSLUCENT = 0x2000000;
+inline constexpr int uiTranslucent(int rgb) {
+    return (rgb & 0xFFFFFF) | UI_TRANSLUCENT;
+}
 
 struct UiRect {
     int top = 0, left = 0, height = 0, width = 0;

@@ -52,6 +52,14 @@ int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double m
 int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum);
 // Shows or hides an axis's numeric labels (the plotting area grows without them).
 int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible);
+// Tick labels of an axis in units of `unit` data units, with the unit's
+// name beside them (a time axis of microseconds labelled in milliseconds).
+int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName);
+// Makes a trace a logic trace: drawn as steps (each value held until the
+// next sample), standing at `level` under the name `name`. A graph whose
+// visible logic traces have names shows them on its value axis instead of
+// numbers.
+int uiSetPlotLogic(int panel, int control, int plot, double level, const std::string& name);
 // Background of the plotting area.
 int uiSetPlotAreaColor(int panel, int control, int rgb);
 int uiGetPlotAreaColor(int panel, int control);

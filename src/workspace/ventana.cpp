@@ -310,6 +310,7 @@ int dSetOsciloUnitActiva(int unit) {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return -1;
     uiSetCtrlInt(window, kOsciloUnidad, unit);
+    for (int g : vGraficosVentana(window)) vUnidadEjeTiempo(g, unit);
     return 0;
 }
 

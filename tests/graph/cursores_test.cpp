@@ -446,3 +446,24 @@ TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
 }
 
 } // namespace
+
+TEST(TextoValor, ReadoutsKeepFourSignificantDigitsAndLogicValuesAreWhole) {
+    struct Caso {
+        double valor;
+        bool digital;
+        const char* texto;
+    };
+    const Caso casos[] = {{72.7, false, "72.70"},
+                          {0.0727, false, "0.07270"},
+                          {0.004, false, "0.004000"},
+                          {-0.0012346, false, "-0.001235"},
+                          {100.0, false, "100.00"},
+                          {317.456, false, "317.46"},
+                          {-20000.0, false, "-20000.00"},
+                          {5.5, false, "5.500"},
+                          {99.99, false, "99.99"},
+                          {0.0, false, "0.00"},
+                          {1.0, true, "1"},
+                          {0.0, true, "0"}};
+    for (const Caso& c : casos) EXPECT_EQ(sTextoValor(c.valor, c.digital), c.texto) << c.valor;
+}

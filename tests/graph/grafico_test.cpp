@@ -421,7 +421,7 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
     const struct {
         int graficos, superpuesto, alto, espaciador;
     } casos[] = {
-        {3, 0, 100, -1},
+        {3, 0, 100, 305},
         {10, 0, 55, 555},
         {10, 1, 120, 1205},
     };
@@ -440,11 +440,64 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
             EXPECT_EQ(rect.width, 600);
             EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, i + 1), i * c.alto + 5);
             EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).height, c.alto - 3);
-            EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).width, 580);
+            // The value readout takes the right margin.
+            EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).width, 580 - uiGetCtrlRect(g[i], kGrfValor).width - 4);
         }
-        if (c.espaciador > 0) EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.espaciador);
+        EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.espaciador);
         vErasePnlOscilos(w, 0);
     }
+}
+
+TEST_F(Grafico, ValueBoxSitsBesideThePlotArea) {
+    RegistroPrueba r;
+    r.analogicos.push_back({"IA", "A", {0, 5, -5, 0}});
+    r.analogicos.push_back({"VA", "V", {0, 50, -50, 0}});
+    r.digitales.push_back({"TRIP", {0, 1, 1, 0}});
+    const std::string path = sEscribirRegistro(dir_, "caja", r);
+    for (int ancho : {600, 1000}) {
+        const int w = dVentana();
+        uiSetPanelSize(w, 400, ancho);
+        vAbrir(path, 2, 1);
+        vRepositionAllGraficos();
+        for (int g : vGraficos(w)) {
+            const UiRect ctrl = uiGetCtrlRect(g, kGrfGraph);
+            const UiRect area = uiGetPlotArea(g, kGrfGraph);
+            const UiRect caja = uiGetCtrlRect(g, kGrfValor);
+            const int izquierda = ctrl.left + area.left, arriba = ctrl.top + area.top;
+            const bool separadas = caja.left >= izquierda + area.width ||
+                                   caja.left + caja.width <= izquierda || caja.top >= arriba + area.height ||
+                                   caja.top + caja.height <= arriba;
+            EXPECT_TRUE(separadas) << "graph " << g << " in a window " << ancho << " wide";
+            EXPECT_LE(caja.left + caja.width, ancho); // and inside the graph
+        }
+        vErasePnlOscilos(w, 0);
+    }
+}
+
+TEST_F(Grafico, LogicGraphsAreTallEnoughForTheirChannelsAndNameTheirLevels) {
+    configAct.dMaxDigitales = 16;
+    RegistroPrueba r;
+    r.analogicos.push_back({"IA", "A", {0, 5, -5, 0}});
+    for (int i = 1; i <= 16; ++i) r.digitales.push_back({"D" + std::to_string(i), {0, 1, 1, 0}});
+    const std::string path = sEscribirRegistro(dir_, "altura", r);
+    const int w = dVentana();
+    uiSetPanelSize(w, 500, 800);
+    vAbrir(path, 1, 16);
+    vRepositionAllGraficos();
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    // About 12 pixels a channel in the logic graph, the rest for the other.
+    const UiRect logico = uiGetPanelRect(g[1]);
+    EXPECT_GE(logico.height, 16 * 12);
+    EXPECT_EQ(uiGetPanelRect(g[0]).height + logico.height, 480);
+    EXPECT_EQ(logico.top, uiGetPanelRect(g[0]).top + uiGetPanelRect(g[0]).height);
+    // The lowest channel at the bottom, room above the top one.
+    double lo = 0.0, hi = 0.0;
+    uiGetAxisRange(g[1], kGrfGraph, UI_AXIS_Y, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, -0.5);
+    EXPECT_DOUBLE_EQ(hi, 32.0);
+    const UiRect area = uiGetPlotArea(g[1], kGrfGraph);
+    EXPECT_GE(area.height * 2.0 / (hi - lo), 10.0); // pixels per channel
 }
 
 } // namespace

@@ -252,3 +252,74 @@ TEST_F(Graph, DenseTraceIsDrawnAsColumnEnvelopesWithoutGaps) {
     EXPECT_GE(edges, 7); // the wave changes level 7 times
     EXPECT_LE(edges, 14);
 }
+
+namespace {
+
+// The panel as drawn now, and the plotting area's rectangle in it.
+struct Drawn {
+    QImage image;
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+Drawn drawPanel(int panel, int control) {
+    uiDisplayPanel(panel);
+    const std::string path = (std::filesystem::temp_directory_path() / "ui_graph_drawn.png").string();
+    Drawn d;
+    if (uiSavePanelImage(panel, path) != 0) return d;
+    d.image = QImage(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    const UiRect area = uiGetPlotArea(panel, control);
+    const UiRect ctrl = uiGetCtrlRect(panel, control);
+    d.top = ctrl.top + area.top;
+    d.bottom = d.top + area.height - 1;
+    d.left = ctrl.left + area.left;
+    d.right = d.left + area.width - 1;
+    return d;
+}
+
+} // namespace
+
+TEST_F(Graph, FlatTraceStaysVisibleUnderReferenceLinesAndOnTheEdge) {
+    // A trace of zeros with a grey zero line plotted after it, once in the
+    // middle of the range and once on its lowest value (the area's edge).
+    for (double lo : {-1.0, 0.0}) {
+        uiDeletePlot(p, g, -1);
+        uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+        uiSetAxisRange(p, g, UI_AXIS_Y, false, lo, 1.0);
+        uiPlotXY(p, g, std::vector<double>{0, 500, 1000}, std::vector<double>{0, 0, 0}, 0xFF0000);
+        uiPlotLine(p, g, 0, 0, 1000, 0, 0xC0C0C0);
+        const Drawn d = drawPanel(p, g);
+        ASSERT_FALSE(d.image.isNull());
+        for (int c = d.left + 2; c < d.right - 2; c += 7)
+            ASSERT_FALSE(rowsWithColour(d.image, c, QColor(255, 0, 0), d.top, d.bottom).empty())
+                << "range from " << lo << ", column " << c;
+    }
+}
+
+TEST_F(Graph, LogicTraceStepsWithAVerticalEdgeAtTheTransition) {
+    // 0 until 600, then 1: a step, not a ramp from the sample at 500.
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -0.5, 2.0);
+    const int plot =
+        uiPlotXY(p, g, std::vector<double>{0, 500, 600, 1000}, std::vector<double>{0, 0, 1, 1}, 0x00A000);
+    ASSERT_EQ(uiSetPlotLogic(p, g, plot, 0.0, "TRIP"), 0);
+    const Drawn d = drawPanel(p, g);
+    ASSERT_FALSE(d.image.isNull());
+    const UiRect area = uiGetPlotArea(p, g);
+    const int edge = d.left + static_cast<int>(std::lround(600.0 / 1000.0 * area.width));
+    const QColor green(0, 0xA0, 0);
+    int tallest = 0, at = -1;
+    for (int c = d.left; c <= d.right; ++c) {
+        const std::vector<int> rows = rowsWithColour(d.image, c, green, d.top, d.bottom);
+        const int span = rows.empty() ? 0 : rows.back() - rows.front();
+        if (span > tallest) {
+            tallest = span;
+            at = c;
+        }
+    }
+    EXPECT_NEAR(at, edge, 1);
+    EXPECT_GE(tallest, area.height / 3);
+    // Between the samples at 500 and 600 the trace stays low: one row only.
+    const int between = d.left + static_cast<int>(std::lround(0.55 * area.width));
+    EXPECT_EQ(rowsWithColour(d.image, between, green, d.top, d.bottom).size(), 1u);
+}

@@ -179,3 +179,103 @@ TEST(PlotGeom, VisibleRangeFindsSamplesByBinarySearch) {
     EXPECT_EQ(visibleRange(x, -5, 100), Range(0, 5));
     EXPECT_EQ(visibleRange({}, 0, 1), Range(0, 0));
 }
+
+namespace {
+
+bool isRound(double step) {
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / magnitude;
+    return std::fabs(m - 1.0) < 1e-9 || std::fabs(m - 2.0) < 1e-9 || std::fabs(m - 5.0) < 1e-9;
+}
+
+// Width of a label in a font of 6 pixels per character.
+double sixPerChar(const std::string& text) {
+    return 6.0 * static_cast<double>(text.size());
+}
+
+} // namespace
+
+TEST(PlotGeom, ValueTicksAreRoundAndAtLeastThreeOnAnyHeight) {
+    struct Case {
+        double lo, hi, height;
+    };
+    const Case cases[] = {{-317.0, 317.0, 20.0}, {-317.0, 317.0, 300.0}, {0.0, 1.0, 25.0},
+                          {0.0, 20000.0, 34.0},  {-0.004, 0.07, 40.0},   {26.5, 32.0, 200.0},
+                          {-1e6, 3e6, 500.0},    {99.0, 101.0, 28.0},    {0.0, 5.0, 1000.0},
+                          {-12.0, -3.0, 60.0},   {-2417.3, 1820.0, 34.0}};
+    for (const Case& c : cases) {
+        const std::vector<double> t = valueTicks(c.lo, c.hi, c.height, 12.0);
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " on " << c.height << " px");
+        ASSERT_GE(t.size(), 3u);
+        const double step = t[1] - t[0];
+        EXPECT_TRUE(isRound(step)) << step;
+        for (double v : t) {
+            EXPECT_GE(v, c.lo - 1e-9 * step);
+            EXPECT_LE(v, c.hi + 1e-9 * step);
+            EXPECT_NEAR(v / step, std::round(v / step), 1e-6);
+        }
+        // Labels keep their distance unless the next round step would
+        // leave fewer than three.
+        const double spacing = step * c.height / (c.hi - c.lo);
+        if (spacing < 12.0 - 1e-9) {
+            const double wider = roundStepAtLeast(step * 1.01);
+            EXPECT_LT(std::floor(c.hi / wider) - std::ceil(c.lo / wider) + 1.0, 3.0);
+        }
+        // And the count follows the height: twice the spacing would not do.
+        EXPECT_LE(static_cast<double>(t.size()), c.height / 12.0 + 3.0);
+    }
+    EXPECT_TRUE(valueTicks(5.0, 5.0, 100.0, 12.0).empty());
+    EXPECT_TRUE(valueTicks(0.0, std::nan(""), 100.0, 12.0).empty());
+}
+
+TEST(PlotGeom, TimeLabelsAreRoundInTheUnitAndStayInsideTheWidth) {
+    struct Case {
+        double x0, x1, unit, width;
+        const char* first; // text of the first label
+    };
+    const Case cases[] = {{0.0, 500000.0, 1000.0, 500.0, "0"},     {0.0, 500000.0, 1.0, 500.0, "0"},
+                          {0.0, 500000.0, 1e6, 1500.0, "0.00"},    {0.0, 500000.0, 1000.0, 120.0, "0"},
+                          {123456.0, 123789.0, 1000.0, 900.0, ""}, {-20000.0, 2.5e6, 1000.0, 700.0, "0"},
+                          {0.0, 499999.0, 1000.0, 1500.0, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " unit " << c.unit << " on " << c.width);
+        const AxisMap m{c.x0, c.x1, 60.0, c.width, false};
+        const std::vector<AxisLabel> labels = timeLabels(m, c.unit, 12.0, sixPerChar);
+        ASSERT_GE(labels.size(), 2u);
+        if (*c.first) EXPECT_EQ(labels.front().text, c.first);
+        double before = -1e300;
+        for (const AxisLabel& l : labels) {
+            EXPECT_GE(l.left, 60.0);
+            EXPECT_LE(l.left + l.width, 60.0 + c.width + 1e-9);
+            EXPECT_GE(l.left, before + 12.0 - 1e-9); // apart by the gap
+            before = l.left + l.width;
+            EXPECT_EQ(l.width, sixPerChar(l.text));
+            const double shown = l.value / c.unit;
+            EXPECT_EQ(l.text, formatTick(shown, std::fabs(labels[1].value - labels[0].value) / c.unit));
+        }
+        const double step = (labels.back().value - labels.front().value) / c.unit;
+        EXPECT_GT(step, 0.0);
+        // The count follows the width: a label at least every 200 px.
+        EXPECT_GE(static_cast<double>(labels.size()), c.width / 200.0);
+    }
+    // The last label of a range ending on a tick is kept whole, not cut.
+    const AxisMap m{0.0, 500000.0, 0.0, 800.0, false};
+    const std::vector<AxisLabel> labels = timeLabels(m, 1000.0, 12.0, sixPerChar);
+    EXPECT_EQ(labels.back().text, "500");
+    EXPECT_DOUBLE_EQ(labels.back().left + labels.back().width, 800.0);
+}
+
+TEST(PlotGeom, LevelLabelsNameEachVisibleLevelOnce) {
+    // Three channels of a logic graph at levels 30, 28 and 26 (name at +0.5).
+    const std::vector<Level> levels = {{30.5, "TRIP"}, {28.5, "START"}, {26.5, "BREAKER"}};
+    const AxisMap tall{25.5, 32.0, 0.0, 60.0, true};
+    const std::vector<AxisLabel> shown = levelLabels(levels, tall, 10.0);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "TRIP"); // top first
+    EXPECT_EQ(shown[2].text, "BREAKER");
+    for (const AxisLabel& l : shown) EXPECT_NEAR(l.left + l.width / 2.0, tall.toPixel(l.value), 1e-9);
+    // Squeezed into 12 pixels, every other name gives way.
+    EXPECT_EQ(levelLabels(levels, AxisMap{25.5, 32.0, 0.0, 12.0, true}, 10.0).size(), 1u);
+    // A level outside the range is not named.
+    EXPECT_EQ(levelLabels(levels, AxisMap{28.0, 32.0, 0.0, 60.0, true}, 10.0).size(), 2u);
+}

@@ -4,11 +4,13 @@
 
 #include <QWidget>
 
+class QFontMetrics;
 class QPainter;
 
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/impl/plotgeom.h"
@@ -30,6 +32,9 @@ public:
         std::shared_ptr<const uigeom::Envelope> envelope; // traces only
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0;    // extent; empty traces have none
         bool hasExtent = false;
+        bool steps = false;    // each value held until the next sample
+        double level = 0.0;    // a logic trace's base level ...
+        std::string levelName; // ... and the name the value axis shows there
     };
     struct Cursor {
         double x = 0.0, y = 0.0;
@@ -53,6 +58,8 @@ public:
     // The range shown now (automatic ranges from the visible plots).
     std::pair<double, double> axisRange(UiAxis axis) const;
     void setAxisLabels(UiAxis axis, bool shown);
+    // Labels in units of `unit` data units, the unit's name beside them.
+    void setAxisUnit(UiAxis axis, double unit, const std::string& name);
     bool axisLabels(UiAxis axis) const { return axes_[axis].labels; }
     void setPlotAreaColor(int rgb);
     int plotAreaColor() const { return areaColor_; }
@@ -80,6 +87,8 @@ private:
         bool autoscale = true;
         double lo = 0.0, hi = 1.0;
         bool labels = true;
+        double unit = 1.0;
+        std::string unitName;
     };
     void press(Qt::MouseButton button, const QPoint& at);
     void move(const QPoint& at, bool leftHeld, bool throttled);
@@ -87,7 +96,14 @@ private:
     void doubleClick(const QPoint& at);
     uigeom::AxisMap xMap() const;
     uigeom::AxisMap yMap() const;
-    void drawTicks(QPainter& painter, UiAxis axis, const uigeom::AxisMap& m, const QRect& area) const;
+    std::vector<uigeom::Level> namedLevels() const;
+    std::vector<uigeom::AxisLabel> timeLabels(const uigeom::AxisMap& xm, const QFontMetrics& metrics) const;
+    void drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
+                  const QRect& area) const;
+    void drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
+                    const QRect& area) const;
+    void drawShape(QPainter& painter, const Plot& p, const uigeom::AxisMap& xm,
+                   const uigeom::AxisMap& ym) const;
     void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
 
     int panel_, control_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,40 @@ struct AxisMap {
 std::vector<double> tickPositions(double lo, double hi, int maxTicks);
 // Text of a tick value with as many decimals as the tick step needs.
 std::string formatTick(double value, double step);
+
+// Round tick steps: 1, 2 or 5 times a power of ten.
+double roundStepAtLeast(double raw);
+double roundStepBelow(double step);
+
+// Ticks of a value axis `length` pixels long: round values at least
+// `minSpacing` pixels apart, yet at least three whenever the range holds
+// three round values (a short axis lets them come closer instead).
+std::vector<double> valueTicks(double lo, double hi, double length, double minSpacing);
+
+// One label of an axis: the tick's data value, its text, and the label's
+// left edge and width along the axis, in pixels.
+struct AxisLabel {
+    double value = 0.0;
+    std::string text;
+    double left = 0.0, width = 0.0;
+};
+
+// Labels of a time axis whose data are microseconds, shown in units of
+// `unit` microseconds: ticks at round values of the unit, as many as fit
+// the width with `gap` pixels between labels, every label kept inside
+// [m.p0, m.p0 + m.length]. `textWidth` measures a label.
+std::vector<AxisLabel> timeLabels(const AxisMap& m, double unit, double gap,
+                                  const std::function<double(const std::string&)>& textWidth);
+
+// A named level of a logic graph (a channel standing at `level`).
+struct Level {
+    double level = 0.0;
+    std::string name;
+};
+// The levels that get their name on a value axis: those inside the axis,
+// each at least `minSpacing` pixels from the one named before it, highest
+// first; `left` and `width` are the name's rows along the axis.
+std::vector<AxisLabel> levelLabels(const std::vector<Level>& levels, const AxisMap& m, double minSpacing);
 
 // Widens a degenerate range (lo == hi, or nothing at all) so it can be drawn.
 std::pair<double, double> paddedRange(double lo, double hi);
