@@ -1,0 +1,313 @@
+#include "phasors/ventana_fasores.h"
+
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "graph/zoom.h"
+#include "phasors/diagrama.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+int pnlFasores = 0;
+
+namespace {
+
+constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
+
+// A record header read once per refresh: every row of the record shares it.
+struct Cabecera {
+    bool leida = false;
+    GeneralHead head;
+};
+
+// One row of the window: what it shows, and the trace it comes from for the
+// harmonics of the reference.
+struct FilaVentana {
+    FilaFasor fila;
+    UiArray x, y;
+    const Cabecera* cabecera = nullptr;
+    double t1 = 0.0;
+};
+
+struct EstadoFasores {
+    std::vector<FilaVentana> filas;
+    std::map<std::string, Cabecera> cabeceras;
+};
+EstadoFasores mFasores;
+
+std::string sTexto(const char* file, const char* key) {
+    std::string texto;
+    vGetLanguageString(file, key, configAct.dIdioma, texto);
+    return texto;
+}
+
+std::string sMayusculas(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The header of the record `path`, read on its first row of this refresh.
+const Cabecera& tCabecera(const std::string& path) {
+    auto [it, nueva] = mFasores.cabeceras.try_emplace(path);
+    if (nueva) it->second.leida = dSetFiles(path) == 0 && dReadHead(it->second.head) == 0;
+    return it->second;
+}
+
+// The phase field of an analogue channel of a record whose header was read.
+std::string sFase(const std::string& path, const Cabecera& cabecera, int numero) {
+    if (!cabecera.leida) return "";
+    if (sMayusculas(path) != msFileCfg && dSetFiles(path) != 0) return "";
+    AnalogicHead canal;
+    return dReadAnalogicHead(numero, cabecera.head, canal) == 0 ? std::string(canal.phase) : "";
+}
+
+// Reads one selection row's trace and computes its phasors. False when the
+// row's record header does not read.
+bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
+    FilaFasor& f = v.fila;
+    f.color = s.color;
+    f.analogica = s.tipo == 0;
+    f.grafico = s.grafico;
+    f.registro = s.path;
+    const int fila = dFilaCanal(s.grafico, s.plot);
+    if (fila > 0) f.etiqueta = tFilaCanal(s.grafico, fila).etiqueta;
+    if (!f.analogica) return true;
+    f.clase = uiGetCtrlInt(s.grafico, kGrfClase);
+    v.t1 = uiGetCtrlDouble(s.grafico, kGrfPosCursor1);
+    const double t2 = uiGetCtrlDouble(s.grafico, kGrfPosCursor2);
+    const Cabecera& cabecera = tCabecera(s.path);
+    v.cabecera = &cabecera;
+    f.fase = sFase(s.path, cabecera, s.numero);
+    if (uiGetPlotData(s.grafico, kGrfGraph, s.plot, v.x, v.y) == 0 && v.x && v.y)
+        vCalcularFasoresCanal(*v.x, *v.y, cabecera.head, v.t1, f.fasor1, t2, f.fasor2);
+    return cabecera.leida;
+}
+
+// Reads every selection row, in the selection's order. Gives whether an
+// analogue row was found, and the message to show at the end.
+bool bLeerFilas(int mode, std::string& pendiente) {
+    mFasores.filas.assign(dFilasSeleccion(), FilaVentana{});
+    mFasores.cabeceras.clear();
+    bool analogica = false, error = false;
+    for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i) {
+        const FilaSeleccion s = tFilaSeleccion(i + 1);
+        analogica = analogica || s.tipo == 0;
+        if (!bLeerFila(s, mFasores.filas[i]) && !error) {
+            // Once per refresh, however many rows the record has.
+            error = true;
+            uiMessage("Error", sTexto(kLangMensajes, "ERROR_READING_FILE"));
+        }
+        if (s.tipo != 0 && mode == 1) pendiente = sTexto(kLangMensajes, "FASOR_SELEC_DIGITAL");
+    }
+    return analogica;
+}
+
+std::vector<FilaFasor> vFilas() {
+    std::vector<FilaFasor> filas;
+    filas.reserve(mFasores.filas.size());
+    for (const FilaVentana& v : mFasores.filas) filas.push_back(v.fila);
+    return filas;
+}
+
+// One phasor of a row: its list item, and its line with an arrow head.
+void vDibujarCursor(int panel, int lista, int canvas, int r, int row, const Fasor& fasor, double maximo,
+                    int referencia) {
+    const FilaFasor& f = mFasores.filas[row].fila;
+    const bool conValor = !f.analogica || fasor.computed;
+    uiListInsert(panel, lista, -1,
+                 uiColorLabel(f.color, sTextoFasor(fasor, conValor, maximo, referencia, f.etiqueta)), row);
+    int x = r, y = r;
+    vPuntaFasor(fasor, maximo, referencia, r, x, y);
+    uiCanvasSetPen(panel, canvas, f.color, 2, UI_LINE_SOLID);
+    uiCanvasLine(panel, canvas, r, r, x, y);
+    int puntas[4];
+    if (!bFlechaFasor(r, r, x, y, kLargoFlecha, puntas)) return;
+    uiCanvasLine(panel, canvas, x, y, puntas[0], puntas[1]);
+    uiCanvasLine(panel, canvas, x, y, puntas[2], puntas[3]);
+}
+
+// One row in both lists and both diagrams.
+void vDibujarFasor(int panel, int radius, int row, int referencia, double maximo1, double maximo2) {
+    const FilaFasor& f = mFasores.filas[row].fila;
+    vDibujarCursor(panel, kFasLista1, kFasDiagrama1, radius, row, f.fasor1, maximo1, referencia);
+    vDibujarCursor(panel, kFasLista2, kFasDiagrama2, radius, row, f.fasor2, maximo2, referencia);
+}
+
+void vDibujarFilas(int panel, int radius, int referencia) {
+    double maximo1 = 1.0, maximo2 = 1.0;
+    vMaximosFasores(vFilas(), maximo1, maximo2);
+    for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i)
+        vDibujarFasor(panel, radius, i, referencia, maximo1, maximo2);
+}
+
+// "magnitude angle" relative to the reference, or dashes without a value.
+std::string sMagnitudAngulo(const Fasor& fasor, int referencia) {
+    if (!fasor.computed) return "         \u2014       \u2014";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.4f   %*d", 10, fasor.magnitude, 5,
+                  dAnguloRelativo(fasor.angle, referencia));
+    return buf;
+}
+
+void vAnadirAnalisis(int panel, const std::string& texto) {
+    uiListInsert(panel, kFasAnalisis, -1, texto);
+}
+
+// Positive, negative and zero sequence of every three-phase set, at both cursors.
+void vListarSecuencias(int panel, const std::vector<FilaFasor>& filas, int referencia) {
+    for (const TrioFases& t : vTriosFases(filas)) {
+        vAnadirAnalisis(panel, sTexto(kLangUi, "FASOR_SECUENCIAS") + ": " + filas[t.a].etiqueta + " / " +
+                                   filas[t.b].etiqueta + " / " + filas[t.c].etiqueta);
+        Secuencias s1, s2;
+        vComponentesSecuencia(filas[t.a].fasor1, filas[t.b].fasor1, filas[t.c].fasor1, s1);
+        vComponentesSecuencia(filas[t.a].fasor2, filas[t.b].fasor2, filas[t.c].fasor2, s2);
+        const struct {
+            const char* clave;
+            const Fasor& f1;
+            const Fasor& f2;
+        } lineas[] = {{"FASOR_SEC_POSITIVA", s1.positiva, s2.positiva},
+                      {"FASOR_SEC_NEGATIVA", s1.negativa, s2.negativa},
+                      {"FASOR_SEC_CERO", s1.cero, s2.cero}};
+        for (const auto& l : lineas) {
+            char nombre[48];
+            std::snprintf(nombre, sizeof nombre, "    %-12s", sTexto(kLangUi, l.clave).c_str());
+            vAnadirAnalisis(panel, nombre + sMagnitudAngulo(l.f1, referencia) + "      " +
+                                       sMagnitudAngulo(l.f2, referencia));
+        }
+    }
+}
+
+// Harmonics 2 .. 15 of the reference row at the first cursor, and the distortion.
+void vListarArmonicos(int panel, int row) {
+    if (row < 0 || row >= static_cast<int>(mFasores.filas.size())) return;
+    const FilaVentana& v = mFasores.filas[row];
+    if (!v.fila.analogica || !v.x || !v.y || !v.cabecera) return;
+    Armonicos a;
+    vArmonicosCursor(*v.x, *v.y, v.cabecera->head, v.t1, a);
+    std::string texto = sTexto(kLangUi, "FASOR_ARMONICOS") + ": " + v.fila.etiqueta;
+    if (!a.computed) {
+        vAnadirAnalisis(panel, texto + "   \u2014");
+        return;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "   THD %.2f %%", a.thd);
+    vAnadirAnalisis(panel, texto + buf);
+    texto = "   ";
+    for (int h = 2; h <= kArmonicoMax; ++h) {
+        if (a.valido[h])
+            std::snprintf(buf, sizeof buf, "  %d: %.2f %%", h, a.porcentaje[h]);
+        else
+            std::snprintf(buf, sizeof buf, "  %d: \u2014", h);
+        texto += buf;
+        if (h == 8) {
+            vAnadirAnalisis(panel, texto);
+            texto = "   ";
+        }
+    }
+    vAnadirAnalisis(panel, texto);
+}
+
+int dListaReferencia(int panel) {
+    return uiGetCtrlInt(panel, kFasReferencia) == kFasLista2 ? kFasLista2 : kFasLista1;
+}
+
+} // namespace
+
+void vInicializarFasores(int panel, int& radius, int& centre) {
+    for (int lista : {kFasLista1, kFasLista2, kFasAnalisis}) uiListDelete(panel, lista, 0, -1);
+    const int r = uiGetCtrlRect(panel, kFasDiagrama1).height / 2;
+    radius = centre = r;
+    for (int canvas : {kFasDiagrama1, kFasDiagrama2}) {
+        uiCanvasClear(panel, canvas);
+        uiCanvasSetPen(panel, canvas, 0x000000, 1, UI_LINE_SOLID);
+        uiCanvasOval(panel, canvas, UiRect{0, 0, 2 * r, 2 * r}, 0x00FFFF);
+        uiCanvasSetPen(panel, canvas, 0x000000, 1, UI_LINE_DOT);
+        uiCanvasLine(panel, canvas, 0, r, 2 * r, r);
+        uiCanvasLine(panel, canvas, r, 0, r, 2 * r);
+    }
+}
+
+int dLoadPanelFasores(int& radius, int& centre) {
+    if (pnlFasores <= 0 || !uiPanelExists(pnlFasores)) {
+        pnlFasores = uiLoadPanelByName(0, kFilePaneles, "pnlFasores");
+        if (pnlFasores < 0) {
+            pnlFasores = 0;
+            return -1;
+        }
+        vSetPanelLabels(pnlFasores, configAct.dIdioma);
+    }
+    vInicializarFasores(pnlFasores, radius, centre);
+    return pnlFasores;
+}
+
+void vSetFasorReferencia(int panel, int listControl) {
+    uiSetCtrlInt(panel, kFasReferencia, listControl);
+    const int actual = uiListCurrentIndex(panel, listControl);
+    const int k = actual >= 0 ? uiListValue(panel, listControl, actual) : 0;
+    int radius = 0, centre = 0;
+    vInicializarFasores(panel, radius, centre);
+    const std::vector<FilaFasor> filas = vFilas();
+    const int referencia = dAnguloReferencia(filas, listControl == kFasLista1, k);
+    vDibujarFilas(panel, radius, referencia);
+    vListarSecuencias(panel, filas, referencia);
+    vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
+    const int i = uiListIndexOfValue(panel, listControl, k);
+    uiListSetCurrentIndex(panel, listControl, i >= 0 ? i : 0);
+}
+
+void vShowFasoresSeleccionPanel(int mode) {
+    int lista = kFasLista1, valor = 0;
+    if (mode == 0) {
+        if (pnlFasores <= 0 || !uiIsPanelVisible(pnlFasores)) return;
+        lista = dListaReferencia(pnlFasores);
+        const int actual = uiListCurrentIndex(pnlFasores, lista);
+        valor = actual >= 0 ? uiListValue(pnlFasores, lista, actual) : 0;
+    }
+    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
+    vActivarZoom(0);
+    if (dFilasSeleccion() == 0) return;
+    uiSetWaitCursor(true);
+    int radius = 0, centre = 0;
+    if (dLoadPanelFasores(radius, centre) < 0) {
+        uiSetWaitCursor(false);
+        return;
+    }
+    // The channels of one graph listed together.
+    vOrdenarSeleccionPorGrafico();
+    std::string pendiente;
+    const bool analogica = bLeerFilas(mode, pendiente);
+    vDibujarFilas(pnlFasores, radius, 0);
+    uiSetWaitCursor(false);
+    if (!pendiente.empty()) uiMessage("", pendiente);
+    // A remembered row the selection no longer has gives way to the first.
+    uiListSetCurrentIndex(pnlFasores, lista, valor < static_cast<int>(mFasores.filas.size()) ? valor : 0);
+    if (!analogica) return;
+    vSetFasorReferencia(pnlFasores, lista);
+    uiDisplayPanel(pnlFasores);
+}
+
+int pnlFasores_ctrlList(int panel, int control, int event, void*, int, int) {
+    if (event == UI_EVENT_VALUE_CHANGED || event == UI_EVENT_GOT_FOCUS) vSetFasorReferencia(panel, control);
+    return 0;
+}
+
+int pnlFasores_pnlFasores(int panel, int, int event, void*, int, int) {
+    if (event != UI_EVENT_CLOSE) return 0;
+    mFasores = EstadoFasores{};
+    uiDiscardPanel(panel);
+    pnlFasores = 0;
+    return 0;
+}
+
+void vAvisoFasores(TipoAviso tipo, const Aviso&) {
+    if (tipo == kAvisoCursoresColocados || tipo == kAvisoColorCanal) vShowFasoresSeleccionPanel(0);
+}
