@@ -38,9 +38,16 @@ struct FilaVentana {
     double t1 = 0.0;
 };
 
+// Texts of the analysis list, looked up when the window is loaded (the
+// language changes only at the next start).
+struct TextosFasores {
+    std::string secuencias, positiva, negativa, cero, armonicos;
+};
+
 struct EstadoFasores {
     std::vector<FilaVentana> filas;
     std::map<std::string, Cabecera> cabeceras;
+    TextosFasores textos;
 };
 EstadoFasores mFasores;
 
@@ -165,21 +172,22 @@ void vAnadirAnalisis(int panel, const std::string& texto) {
 // Positive, negative and zero sequence of every three-phase set, at both cursors.
 void vListarSecuencias(int panel, const std::vector<FilaFasor>& filas, int referencia) {
     for (const TrioFases& t : vTriosFases(filas)) {
-        vAnadirAnalisis(panel, sTexto(kLangUi, "FASOR_SECUENCIAS") + ": " + filas[t.a].etiqueta + " / " +
-                                   filas[t.b].etiqueta + " / " + filas[t.c].etiqueta);
+        const TextosFasores& textos = mFasores.textos;
+        vAnadirAnalisis(panel, textos.secuencias + ": " + filas[t.a].etiqueta + " / " + filas[t.b].etiqueta +
+                                   " / " + filas[t.c].etiqueta);
         Secuencias s1, s2;
         vComponentesSecuencia(filas[t.a].fasor1, filas[t.b].fasor1, filas[t.c].fasor1, s1);
         vComponentesSecuencia(filas[t.a].fasor2, filas[t.b].fasor2, filas[t.c].fasor2, s2);
         const struct {
-            const char* clave;
+            const std::string& texto;
             const Fasor& f1;
             const Fasor& f2;
-        } lineas[] = {{"FASOR_SEC_POSITIVA", s1.positiva, s2.positiva},
-                      {"FASOR_SEC_NEGATIVA", s1.negativa, s2.negativa},
-                      {"FASOR_SEC_CERO", s1.cero, s2.cero}};
+        } lineas[] = {{textos.positiva, s1.positiva, s2.positiva},
+                      {textos.negativa, s1.negativa, s2.negativa},
+                      {textos.cero, s1.cero, s2.cero}};
         for (const auto& l : lineas) {
             char nombre[48];
-            std::snprintf(nombre, sizeof nombre, "    %-12s", sTexto(kLangUi, l.clave).c_str());
+            std::snprintf(nombre, sizeof nombre, "    %-12s", l.texto.c_str());
             vAnadirAnalisis(panel, nombre + sMagnitudAngulo(l.f1, referencia) + "      " +
                                        sMagnitudAngulo(l.f2, referencia));
         }
@@ -193,7 +201,7 @@ void vListarArmonicos(int panel, int row) {
     if (!v.fila.analogica || !v.x || !v.y || !v.cabecera) return;
     Armonicos a;
     vArmonicosCursor(*v.x, *v.y, v.cabecera->head, v.t1, a);
-    std::string texto = sTexto(kLangUi, "FASOR_ARMONICOS") + ": " + v.fila.etiqueta;
+    std::string texto = mFasores.textos.armonicos + ": " + v.fila.etiqueta;
     if (!a.computed) {
         vAnadirAnalisis(panel, texto + "   \u2014");
         return;
@@ -244,15 +252,19 @@ int dLoadPanelFasores(int& radius, int& centre) {
             return -1;
         }
         vSetPanelLabels(pnlFasores, configAct.dIdioma);
+        mFasores.textos = {sTexto(kLangUi, "FASOR_SECUENCIAS"), sTexto(kLangUi, "FASOR_SEC_POSITIVA"),
+                           sTexto(kLangUi, "FASOR_SEC_NEGATIVA"), sTexto(kLangUi, "FASOR_SEC_CERO"),
+                           sTexto(kLangUi, "FASOR_ARMONICOS")};
     }
     vInicializarFasores(pnlFasores, radius, centre);
     return pnlFasores;
 }
 
-void vSetFasorReferencia(int panel, int listControl) {
+namespace {
+
+// Row k of list `listControl` as the reference: everything drawn again.
+void vAplicarReferencia(int panel, int listControl, int k) {
     uiSetCtrlInt(panel, kFasReferencia, listControl);
-    const int actual = uiListCurrentIndex(panel, listControl);
-    const int k = actual >= 0 ? uiListValue(panel, listControl, actual) : 0;
     int radius = 0, centre = 0;
     vInicializarFasores(panel, radius, centre);
     const std::vector<FilaFasor> filas = vFilas();
@@ -262,6 +274,13 @@ void vSetFasorReferencia(int panel, int listControl) {
     vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
     const int i = uiListIndexOfValue(panel, listControl, k);
     uiListSetCurrentIndex(panel, listControl, i >= 0 ? i : 0);
+}
+
+} // namespace
+
+void vSetFasorReferencia(int panel, int listControl) {
+    const int actual = uiListCurrentIndex(panel, listControl);
+    vAplicarReferencia(panel, listControl, actual >= 0 ? uiListValue(panel, listControl, actual) : 0);
 }
 
 void vShowFasoresSeleccionPanel(int mode) {
@@ -285,13 +304,17 @@ void vShowFasoresSeleccionPanel(int mode) {
     vOrdenarSeleccionPorGrafico();
     std::string pendiente;
     const bool analogica = bLeerFilas(mode, pendiente);
-    vDibujarFilas(pnlFasores, radius, 0);
+    // With an analogue row the reference below draws every row again.
+    if (!analogica) vDibujarFilas(pnlFasores, radius, 0);
     uiSetWaitCursor(false);
     if (!pendiente.empty()) uiMessage("", pendiente);
     // A remembered row the selection no longer has gives way to the first.
-    uiListSetCurrentIndex(pnlFasores, lista, valor < static_cast<int>(mFasores.filas.size()) ? valor : 0);
-    if (!analogica) return;
-    vSetFasorReferencia(pnlFasores, lista);
+    const int k = valor < static_cast<int>(mFasores.filas.size()) ? valor : 0;
+    if (!analogica) {
+        uiListSetCurrentIndex(pnlFasores, lista, k);
+        return;
+    }
+    vAplicarReferencia(pnlFasores, lista, k);
     uiDisplayPanel(pnlFasores);
 }
 

@@ -9,12 +9,12 @@
 
 // Controls of the phasor window.
 enum : int {
-    kFasDiagrama2 = 2,   // canvas: diagram at the second cursor
-    kFasDiagrama1 = 3,   // canvas: diagram at the first cursor
-    kFasLista2 = 5,      // list: phasors at the second cursor
-    kFasLista1 = 6,      // list: phasors at the first cursor
-    kFasReferencia = 7,  // int: the list (6 or 5) the reference is chosen in
-    kFasAnalisis = 8,    // list: sequence components and harmonics
+    kFasDiagrama2 = 2,  // canvas: diagram at the second cursor
+    kFasDiagrama1 = 3,  // canvas: diagram at the first cursor
+    kFasLista2 = 5,     // list: phasors at the second cursor
+    kFasLista1 = 6,     // list: phasors at the first cursor
+    kFasReferencia = 7, // int: the list (6 or 5) the reference is chosen in
+    kFasAnalisis = 8,   // list: sequence components and harmonics
 };
 
 // The window's panel, 0 while there is none.

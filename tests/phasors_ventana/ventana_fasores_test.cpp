@@ -1,7 +1,7 @@
 // The phasor window on small records: the lists, the diagrams, the
 // reference, the order by graph, digital rows, the messages and the refresh.
-#include "graph/entorno_grafico.h"
 #include "config/language.h"
+#include "graph/entorno_grafico.h"
 #include "phasors/ventana_fasores.h"
 #include "workspace/avisos.h"
 
@@ -429,8 +429,8 @@ TEST_F(VentanaFasores, TheReferenceRowsHarmonicsAreListed) {
     RegistroPrueba r;
     std::vector<int> v(200);
     for (int k = 0; k < 200; ++k)
-        v[k] = static_cast<int>(std::lround(kAmplitud * (std::cos(2 * kPiPrueba * k / 20.0) +
-                                                         0.2 * std::cos(3 * 2 * kPiPrueba * k / 20.0))));
+        v[k] = static_cast<int>(std::lround(
+            kAmplitud * (std::cos(2 * kPiPrueba * k / 20.0) + 0.2 * std::cos(3 * 2 * kPiPrueba * k / 20.0))));
     r.analogicos = {{"I1", "A", v}};
     const std::string path = sRegistro("armonicos", r);
     const int w = dAbrir(path, 1, 0, 100000, 150000);
