@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,10 +24,16 @@ namespace {
 
 constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
 
-// A record header read once per refresh: every row of the record shares it.
+// A record's header, shared by every row of the record, with the phase
+// fields of its channels as they are asked for. Checked once per refresh,
+// and read again only when the record's file is no longer as it was.
 struct Cabecera {
     bool leida = false;
+    bool comprobada = false; // in this refresh
     GeneralHead head;
+    std::filesystem::file_time_type fecha{};
+    std::uintmax_t tamano = 0;
+    std::map<int, std::string> fases;
 };
 
 // One row of the window: what it shows, and the trace it comes from for the
@@ -62,19 +69,40 @@ std::string sMayusculas(std::string s) {
     return s;
 }
 
-// The header of the record `path`, read on its first row of this refresh.
-const Cabecera& tCabecera(const std::string& path) {
-    auto [it, nueva] = mFasores.cabeceras.try_emplace(path);
-    if (nueva) it->second.leida = dSetFiles(path) == 0 && dReadHead(it->second.head) == 0;
-    return it->second;
+// Size and time of a file; false when it cannot be seen.
+bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {
+    std::error_code ec;
+    fecha = std::filesystem::last_write_time(path, ec);
+    if (ec) return false;
+    tamano = std::filesystem::file_size(path, ec);
+    return !ec;
+}
+
+// The header of the record `path`, checked on its first row of this refresh.
+Cabecera& tCabecera(const std::string& path) {
+    Cabecera& c = mFasores.cabeceras[path];
+    if (c.comprobada) return c;
+    c.comprobada = true;
+    std::filesystem::file_time_type fecha;
+    std::uintmax_t tamano = 0;
+    const bool visible = bSello(path, fecha, tamano);
+    if (c.leida && visible && fecha == c.fecha && tamano == c.tamano) return c;
+    c.fecha = fecha;
+    c.tamano = tamano;
+    c.fases.clear();
+    c.leida = visible && dSetFiles(path) == 0 && dReadHead(c.head) == 0;
+    return c;
 }
 
 // The phase field of an analogue channel of a record whose header was read.
-std::string sFase(const std::string& path, const Cabecera& cabecera, int numero) {
+std::string sFase(const std::string& path, Cabecera& cabecera, int numero) {
     if (!cabecera.leida) return "";
-    if (sMayusculas(path) != msFileCfg && dSetFiles(path) != 0) return "";
+    const auto it = cabecera.fases.find(numero);
+    if (it != cabecera.fases.end()) return it->second;
     AnalogicHead canal;
-    return dReadAnalogicHead(numero, cabecera.head, canal) == 0 ? std::string(canal.phase) : "";
+    const bool leida = (sMayusculas(path) == msFileCfg || dSetFiles(path) == 0) &&
+                       dReadAnalogicHead(numero, cabecera.head, canal) == 0;
+    return cabecera.fases[numero] = leida ? std::string(canal.phase) : "";
 }
 
 // Reads one selection row's trace and computes its phasors. False when the
@@ -91,7 +119,7 @@ bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
     f.clase = uiGetCtrlInt(s.grafico, kGrfClase);
     v.t1 = uiGetCtrlDouble(s.grafico, kGrfPosCursor1);
     const double t2 = uiGetCtrlDouble(s.grafico, kGrfPosCursor2);
-    const Cabecera& cabecera = tCabecera(s.path);
+    Cabecera& cabecera = tCabecera(s.path);
     v.cabecera = &cabecera;
     f.fase = sFase(s.path, cabecera, s.numero);
     if (uiGetPlotData(s.grafico, kGrfGraph, s.plot, v.x, v.y) == 0 && v.x && v.y)
@@ -103,7 +131,7 @@ bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
 // analogue row was found, and the message to show at the end.
 bool bLeerFilas(int mode, std::string& pendiente) {
     mFasores.filas.assign(dFilasSeleccion(), FilaVentana{});
-    mFasores.cabeceras.clear();
+    for (auto& [path, cabecera] : mFasores.cabeceras) cabecera.comprobada = false;
     bool analogica = false, error = false;
     for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i) {
         const FilaSeleccion s = tFilaSeleccion(i + 1);
