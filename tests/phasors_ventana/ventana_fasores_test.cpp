@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "graph/entorno_grafico.h"
 #include "phasors/ventana_fasores.h"
+#include "tree/seleccion.h"
 #include "workspace/avisos.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +444,31 @@ TEST_F(VentanaFasores, TheReferenceRowsHarmonicsAreListed) {
     EXPECT_NE(todo.find("THD 20.00 %"), std::string::npos) << todo;
     EXPECT_NE(todo.find("3: 20.00 %"), std::string::npos) << todo;
     EXPECT_NE(todo.find("5: 0.00 %"), std::string::npos) << todo;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VentanaFasores, ToolsPhasorsIsOfferedForAnAnalogueSelectionAndOpensTheWindow) {
+    RegistroPrueba r;
+    r.analogicos = {{"V1", "kV", vCoseno(200, kAmplitud, 0)}};
+    r.digitales = {{"TRIP", std::vector<int>(200, 1)}};
+    const std::string path = sRegistro("menu", r);
+    const int w = dAbrir(path, 1, 1, 100000, 150000);
+    const int barra = uiPanelMenuBar(pnlM_Menus);
+    vSeleccionar(w, path, 1, 1, 0x0000FF);
+    vSetMenuSeleccion();
+    EXPECT_TRUE(uiIsMenuDimmed(barra, kItemPhasors));
+    vSeleccionar(w, path, 0, 1, 0xFF0000);
+    vSetMenuSeleccion();
+    ASSERT_FALSE(uiIsMenuDimmed(barra, kItemPhasors));
+
+    ASSERT_EQ(uiSimulateMenuItem(barra, kItemPhasors), 0);
+
+    ASSERT_GT(pnlFasores, 0);
+    EXPECT_TRUE(uiIsPanelVisible(pnlFasores));
+    EXPECT_EQ(uiListCount(pnlFasores, kFasLista1), 2);
 }
 
 } // namespace
