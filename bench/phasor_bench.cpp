@@ -117,10 +117,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double con = fMover(g, movimientos, x0, x1);
+    // The window's own share: a refresh and its repaint, the cursors still.
+    std::vector<double> solo;
+    for (int i = 0; i < movimientos / 4; ++i) {
+        const double t = fAhoraMs();
+        vShowFasoresSeleccionPanel(0);
+        uiProcessEvents();
+        solo.push_back(fAhoraMs() - t);
+    }
 
     std::printf("ROW phasor_channels %d x %d samples in %zu graphs\n", kCanales, muestras, graficos.size());
     std::printf("ROW phasor_refresh %.3f ms\n", con);
     std::printf("ROW phasor_cursor_move_without_window %.3f ms\n", sin);
+    std::printf("ROW phasor_window_refresh_only %.3f ms\n", fMediana(solo));
     std::printf("KEY phasor_refresh_ms=%.3f\n", con);
     return 0;
 }
