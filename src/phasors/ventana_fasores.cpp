@@ -11,6 +11,7 @@
 #include "workspace/paneles.h"
 #include "workspace/registros.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -300,15 +301,19 @@ void vAplicarReferencia(int panel, int listControl, int k) {
     vDibujarFilas(panel, radius, referencia);
     vListarSecuencias(panel, filas, referencia);
     vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
-    const int i = uiListIndexOfValue(panel, listControl, k);
-    uiListSetCurrentIndex(panel, listControl, i >= 0 ? i : 0);
+    // Item i holds row i: the item of value k, or the first.
+    if (uiSetCtrlInt(panel, listControl, k) != 0) uiListSetCurrentIndex(panel, listControl, 0);
+}
+
+// The value of a list is its selected item's: a row index.
+int dFilaElegida(int panel, int listControl) {
+    return uiListCount(panel, listControl) > 0 ? std::max(0, uiGetCtrlInt(panel, listControl)) : 0;
 }
 
 } // namespace
 
 void vSetFasorReferencia(int panel, int listControl) {
-    const int actual = uiListCurrentIndex(panel, listControl);
-    vAplicarReferencia(panel, listControl, actual >= 0 ? uiListValue(panel, listControl, actual) : 0);
+    vAplicarReferencia(panel, listControl, dFilaElegida(panel, listControl));
 }
 
 void vShowFasoresSeleccionPanel(int mode) {
@@ -316,8 +321,7 @@ void vShowFasoresSeleccionPanel(int mode) {
     if (mode == 0) {
         if (pnlFasores <= 0 || !uiIsPanelVisible(pnlFasores)) return;
         lista = dListaReferencia(pnlFasores);
-        const int actual = uiListCurrentIndex(pnlFasores, lista);
-        valor = actual >= 0 ? uiListValue(pnlFasores, lista, actual) : 0;
+        valor = dFilaElegida(pnlFasores, lista);
     }
     if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
     vActivarZoom(0);
