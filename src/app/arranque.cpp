@@ -4,6 +4,7 @@
 #include "graph/cursores.h"
 #include "graph/iconos.h"
 #include "graph/zoom.h"
+#include "phasors/ventana_fasores.h"
 #include "tree/datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
@@ -47,6 +48,9 @@ const struct {
     {"pnlIconos_icoCoordX", pnlIconos_icoCoordX},
     {"pnlM_Menus_icoUnits", pnlM_Menus_icoUnits},
     {"pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary},
+    // Phasor window.
+    {"pnlFasores_ctrlList", pnlFasores_ctrlList},
+    {"pnlFasores_pnlFasores", pnlFasores_pnlFasores},
 };
 
 // Menu callbacks of the main menu bar.
@@ -56,7 +60,7 @@ const struct {
 } kMenuCallbacks[] = {
     {"pnlM_Menus_File", pnlM_Menus_File},     {"pnlM_Menus_View", pnlM_Menus_View},
     {"pnlM_Menus_Window", pnlM_Menus_Window}, {"pnlM_Menus_Help", pnlM_Menus_Help},
-    {"pnlM_Menus_Zoom", pnlM_Menus_Zoom},
+    {"pnlM_Menus_Zoom", pnlM_Menus_Zoom},     {"pnlM_Menus_Tools", pnlM_Menus_Tools},
 };
 
 // Who follows which notice, in the order they are told.
@@ -80,6 +84,8 @@ const struct {
     {kAvisoCanalBorrado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoSeleccion},
     {kAvisoCursorMovido, vAvisoTreeDatos},
+    {kAvisoCursoresColocados, vAvisoFasores},
+    {kAvisoColorCanal, vAvisoFasores},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
 };

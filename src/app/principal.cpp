@@ -10,6 +10,7 @@
 #include "config/language.h"
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
+#include "phasors/ventana_fasores.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -205,8 +206,10 @@ void vPrepararMenuPrincipal() {
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
     for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste,
-                     kItemSelectAll, kItemPhasors, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
+                     kItemSelectAll, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
+    // Phasors need an analogue channel in the selection, which starts empty.
+    uiSetMenuDimmed(bar, kItemPhasors, true);
 }
 
 int dGuardarInstantanea(const std::string& path) {
@@ -327,6 +330,10 @@ void pnlM_Menus_Window(int menuBar, int item, void*, int) {
         vShowOscilosCascade();
     else
         vShowOscilo(uiGetMenuName(menuBar, item));
+}
+
+void pnlM_Menus_Tools(int, int item, void*, int) {
+    if (item == kItemPhasors) vShowFasoresSeleccionPanel(1);
 }
 
 void pnlM_Menus_Help(int, int item, void*, int) {

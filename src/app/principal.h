@@ -40,4 +40,5 @@ int pnlAbout_ctrl(int panel, int control, int event, void* data, int data1, int 
 void pnlM_Menus_File(int menuBar, int item, void* data, int panel);
 void pnlM_Menus_View(int menuBar, int item, void* data, int panel);
 void pnlM_Menus_Window(int menuBar, int item, void* data, int panel);
+void pnlM_Menus_Tools(int menuBar, int item, void* data, int panel);
 void pnlM_Menus_Help(int menuBar, int item, void* data, int panel);

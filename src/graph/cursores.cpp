@@ -383,6 +383,7 @@ void vMostrarCursores() {
     vSetGrafico(g);
     vShowValues(kCursor1);
     vShowValues(kCursor2);
+    vAvisar(kAvisoCursoresColocados, {.grafico = g});
 }
 
 void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
@@ -407,6 +408,7 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
     }
     vSetGrafico(g);
     vShowValues(cursor);
+    vAvisar(kAvisoCursoresColocados, {.grafico = g, .cursor = cursor});
     uiSetWaitCursor(false);
 }
 
@@ -484,6 +486,7 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
             const int armado = dCursorArmado(panel);
             if (armado != 0) uiSetCursorMovable(panel, kGrfGraph, armado, false);
             vShowValues(-1);
+            if (armado != 0) vAvisar(kAvisoCursoresColocados, {.grafico = panel, .cursor = armado});
         }
         vZoomCancelar();
         uiSetWaitCursor(false);

@@ -19,6 +19,8 @@ enum TipoAviso : int {
     kAvisoCanalCambiado,       // ventana, grafico, plot (the new one), plotAnterior, minimo, maximo
     kAvisoCanalBorrado,        // ventana, grafico, plot
     kAvisoCursorMovido,        // ventana, grafico, plot, nombre (label), cursor, x, y, rms
+    kAvisoCursoresColocados,   // grafico, cursor: a cursor move has ended (placed, released)
+    kAvisoColorCanal,          // ventana, grafico, plot: a trace has a new colour
     kAvisoZoomCambiado,        // grafico
     kAvisoDisposicionCambiada, // the oscillogram area changed size
     kAvisoPanelDescartado,     // ventana: the panel about to be discarded

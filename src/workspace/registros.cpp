@@ -262,8 +262,47 @@ int dFilasSeleccion() {
 }
 
 FilaSeleccion tFilaSeleccion(int row) {
-    return {dSeleccion(kSelTipo, row), dSeleccion(kSelOscilo, row), dSeleccion(kSelGrafico, row),
-            dSeleccion(kSelPlot, row)};
+    FilaSeleccion f{dSeleccion(kSelTipo, row), dSeleccion(kSelOscilo, row), dSeleccion(kSelGrafico, row),
+                    dSeleccion(kSelPlot, row)};
+    f.path = uiTableGetText(pnlM_Oscilos, kOscilosSeleccion, kSelPath, row);
+    f.numero = dSeleccion(kSelNumero, row);
+    f.color = dSeleccion(kSelColor, row);
+    f.estilo = dSeleccion(kSelEstilo, row);
+    f.factor = uiTableGetDouble(pnlM_Oscilos, kOscilosSeleccion, kSelFactor, row);
+    return f;
+}
+
+namespace {
+
+void vEscribirFilaSeleccion(int row, const FilaSeleccion& f) {
+    const int T = kOscilosSeleccion;
+    uiTableSetText(pnlM_Oscilos, T, kSelPath, row, f.path);
+    uiTableSetInt(pnlM_Oscilos, T, kSelNumero, row, f.numero);
+    uiTableSetInt(pnlM_Oscilos, T, kSelTipo, row, f.tipo);
+    uiTableSetInt(pnlM_Oscilos, T, kSelOscilo, row, f.oscilo);
+    uiTableSetInt(pnlM_Oscilos, T, kSelGrafico, row, f.grafico);
+    uiTableSetInt(pnlM_Oscilos, T, kSelPlot, row, f.plot);
+    uiTableSetInt(pnlM_Oscilos, T, kSelColor, row, f.color);
+    uiTableSetInt(pnlM_Oscilos, T, kSelEstilo, row, f.estilo);
+    uiTableSetDouble(pnlM_Oscilos, T, kSelFactor, row, f.factor);
+}
+
+} // namespace
+
+void vAnadirFilaSeleccion(const FilaSeleccion& fila) {
+    if (!bArea()) return;
+    const int row = dFilasSeleccion() + 1;
+    uiTableInsertRows(pnlM_Oscilos, kOscilosSeleccion, row);
+    vEscribirFilaSeleccion(row, fila);
+}
+
+void vOrdenarSeleccionPorGrafico() {
+    std::vector<FilaSeleccion> filas;
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) filas.push_back(tFilaSeleccion(r));
+    auto porGrafico = [](const FilaSeleccion& a, const FilaSeleccion& b) { return a.grafico < b.grafico; };
+    if (std::is_sorted(filas.begin(), filas.end(), porGrafico)) return;
+    std::stable_sort(filas.begin(), filas.end(), porGrafico);
+    for (int r = 1; r <= static_cast<int>(filas.size()); ++r) vEscribirFilaSeleccion(r, filas[r - 1]);
 }
 
 void vBorrarFilaSeleccion(int row) {

@@ -104,6 +104,11 @@ struct FilaSeleccion {
     int oscilo = -1;
     int grafico = -1;
     int plot = -1;
+    std::string path;
+    int numero = 0;
+    int color = 0;
+    int estilo = 0;
+    double factor = 1.0;
 };
 
 // ---- Oscillogram registry ----------------------------------------------------
@@ -173,6 +178,10 @@ void vMarcarFilaZoom(int graph, int row, int flag);
 // ---- Selection and clipboard ------------------------------------------------------------
 int dFilasSeleccion();
 FilaSeleccion tFilaSeleccion(int row);
+void vAnadirFilaSeleccion(const FilaSeleccion& fila);
 void vBorrarFilaSeleccion(int row);
+// Sorts the rows by graph panel, ascending, moving whole rows; the rows of
+// one graph keep their order.
+void vOrdenarSeleccionPorGrafico();
 void vVaciarSeleccion();
 int dFilasClipboard();

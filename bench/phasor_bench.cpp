@@ -1,0 +1,135 @@
+// Cost of one cursor move with the phasor window open on twelve analogue
+// channels of a large record in seven graphs of a synchronised window: the
+// readouts, the phasors of every channel at both cursors, the lists and the
+// diagrams, and the repaint that follows.
+//
+//   bench_phasors RECORD.cfg [MOVES]
+//
+// RECORD must hold at least twelve analogue channels (bench/gen_records: the
+// first seven each in a graph of their own, the other five superposed on
+// graphs of their unit class). The baseline is the same move with the
+// window closed.
+//
+// Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include "app/inicio.h"
+#include "config/config.h"
+#include "graph/cursores.h"
+#include "graph/grafico.h"
+#include "phasors/ventana_fasores.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/registros.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCanales = 12;
+constexpr int kPropios = 7; // channels with a graph of their own
+
+double fAhoraMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double fMediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Median time of `veces` moves of the first cursor, each with its repaint.
+double fMover(int g, int veces, double x0, double x1) {
+    std::vector<double> tiempos;
+    for (int i = 0; i < veces; ++i) {
+        const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
+        const double t = fAhoraMs();
+        vSetGrafico(g);
+        vMostrarCursor(kCursor1, 0, x, 0);
+        uiProcessEvents();
+        tiempos.push_back(fAhoraMs() - t);
+    }
+    return fMediana(tiempos);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_phasors RECORD.cfg [MOVES]\n");
+        return 2;
+    }
+    const std::string record = argv[1];
+    const int movimientos = argc > 2 ? std::max(10, std::atoi(argv[2])) : 400;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (dPrepararAplicacion(1, argv) != 0) {
+        std::fprintf(stderr, "bench_phasors: the panels cannot be loaded\n");
+        return 1;
+    }
+    GeneralHead head;
+    if (dSetFiles(record) != 0 || dReadHead(head) != 0 || head.analogCount < kCanales) {
+        std::fprintf(stderr, "bench_phasors: %s is not a record of %d analogue channels\n", record.c_str(),
+                     kCanales);
+        return 1;
+    }
+    int muestras = 0;
+    vGetNumSamples(head, muestras);
+
+    const int w = dAddPnlOscilos(0, "");
+    configAct.dMaxAnalogicos = 2;
+    for (int c = 1; c <= kCanales; ++c) {
+        if (c == kPropios + 1) uiSetCtrlInt(w, kOsciloSuperpuesto, 1);
+        if (dAddCanal(record, c, 0, -1, -1, 1.0, c == kCanales ? 1 : 0) < 0) {
+            std::fprintf(stderr, "bench_phasors: channel %d cannot be added\n", c);
+            return 1;
+        }
+    }
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    const std::vector<int> graficos = vGraficosVentana(w);
+    for (int g : graficos)
+        for (const FilaCanal& c : vCanalesGrafico(g)) {
+            FilaSeleccion s;
+            s.oscilo = w;
+            s.grafico = g;
+            s.plot = c.plot;
+            s.path = c.path;
+            s.numero = c.numero;
+            s.color = c.color;
+            vAnadirFilaSeleccion(s);
+        }
+    const int g = graficos.front();
+    vSetGrafico(g);
+    vMostrarCursores();
+    double x0 = 0, x1 = 0;
+    uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
+
+    const double sin = fMover(g, movimientos / 4, x0, x1);
+    vShowFasoresSeleccionPanel(1);
+    uiProcessEvents();
+    if (pnlFasores <= 0 || uiListCount(pnlFasores, kFasLista1) != kCanales) {
+        std::fprintf(stderr, "bench_phasors: the phasor window does not list %d channels\n", kCanales);
+        return 1;
+    }
+    const double con = fMover(g, movimientos, x0, x1);
+    // The window's own share: a refresh and its repaint, the cursors still.
+    std::vector<double> solo;
+    for (int i = 0; i < movimientos / 4; ++i) {
+        const double t = fAhoraMs();
+        vShowFasoresSeleccionPanel(0);
+        uiProcessEvents();
+        solo.push_back(fAhoraMs() - t);
+    }
+
+    std::printf("ROW phasor_channels %d x %d samples in %zu graphs\n", kCanales, muestras, graficos.size());
+    std::printf("ROW phasor_refresh %.3f ms\n", con);
+    std::printf("ROW phasor_cursor_move_without_window %.3f ms\n", sin);
+    std::printf("ROW phasor_window_refresh_only %.3f ms\n", fMediana(solo));
+    std::printf("KEY phasor_refresh_ms=%.3f\n", con);
+    return 0;
+}

@@ -1,0 +1,368 @@
+#include "phasors/ventana_fasores.h"
+
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/iconos.h"
+#include "graph/zoom.h"
+#include "phasors/diagrama.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+int pnlFasores = 0;
+
+namespace {
+
+constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
+
+// A record's header, shared by every row of the record, with the phase
+// fields of its channels as they are asked for. Checked once per refresh,
+// and read again only when the record's file is no longer as it was.
+struct Cabecera {
+    bool leida = false;
+    bool comprobada = false; // in this refresh
+    GeneralHead head;
+    std::filesystem::file_time_type fecha{};
+    std::uintmax_t tamano = 0;
+    std::map<int, std::string> fases;
+};
+
+// One row of the window: what it shows, and the trace it comes from for the
+// harmonics of the reference.
+struct FilaVentana {
+    FilaFasor fila;
+    UiArray x, y;
+    const Cabecera* cabecera = nullptr;
+    double t1 = 0.0;
+};
+
+// Texts of the analysis list, looked up when the window is loaded (the
+// language changes only at the next start).
+struct TextosFasores {
+    std::string secuencias, positiva, negativa, cero, armonicos;
+};
+
+struct EstadoFasores {
+    std::vector<FilaVentana> filas;
+    std::map<std::string, Cabecera> cabeceras;
+    TextosFasores textos;
+};
+EstadoFasores mFasores;
+
+std::string sTexto(const char* file, const char* key) {
+    std::string texto;
+    vGetLanguageString(file, key, configAct.dIdioma, texto);
+    return texto;
+}
+
+std::string sMayusculas(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Size and time of a file; false when it cannot be seen.
+bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {
+    std::error_code ec;
+    fecha = std::filesystem::last_write_time(path, ec);
+    if (ec) return false;
+    tamano = std::filesystem::file_size(path, ec);
+    return !ec;
+}
+
+// The header of the record `path`, checked on its first row of this refresh.
+Cabecera& tCabecera(const std::string& path) {
+    Cabecera& c = mFasores.cabeceras[path];
+    if (c.comprobada) return c;
+    c.comprobada = true;
+    std::filesystem::file_time_type fecha;
+    std::uintmax_t tamano = 0;
+    const bool visible = bSello(path, fecha, tamano);
+    if (c.leida && visible && fecha == c.fecha && tamano == c.tamano) return c;
+    c.fecha = fecha;
+    c.tamano = tamano;
+    c.fases.clear();
+    c.leida = visible && dSetFiles(path) == 0 && dReadHead(c.head) == 0;
+    return c;
+}
+
+// The phase field of an analogue channel of a record whose header was read.
+std::string sFase(const std::string& path, Cabecera& cabecera, int numero) {
+    if (!cabecera.leida) return "";
+    const auto it = cabecera.fases.find(numero);
+    if (it != cabecera.fases.end()) return it->second;
+    AnalogicHead canal;
+    const bool leida = (sMayusculas(path) == msFileCfg || dSetFiles(path) == 0) &&
+                       dReadAnalogicHead(numero, cabecera.head, canal) == 0;
+    return cabecera.fases[numero] = leida ? std::string(canal.phase) : "";
+}
+
+// Reads one selection row's trace and computes its phasors. False when the
+// row's record header does not read.
+bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
+    FilaFasor& f = v.fila;
+    f.color = s.color;
+    f.analogica = s.tipo == 0;
+    f.grafico = s.grafico;
+    f.registro = s.path;
+    const int fila = dFilaCanal(s.grafico, s.plot);
+    if (fila > 0) f.etiqueta = tFilaCanal(s.grafico, fila).etiqueta;
+    if (!f.analogica) return true;
+    f.clase = uiGetCtrlInt(s.grafico, kGrfClase);
+    v.t1 = uiGetCtrlDouble(s.grafico, kGrfPosCursor1);
+    const double t2 = uiGetCtrlDouble(s.grafico, kGrfPosCursor2);
+    Cabecera& cabecera = tCabecera(s.path);
+    v.cabecera = &cabecera;
+    f.fase = sFase(s.path, cabecera, s.numero);
+    if (uiGetPlotData(s.grafico, kGrfGraph, s.plot, v.x, v.y) == 0 && v.x && v.y)
+        vCalcularFasoresCanal(*v.x, *v.y, cabecera.head, v.t1, f.fasor1, t2, f.fasor2);
+    return cabecera.leida;
+}
+
+// Reads every selection row, in the selection's order. Gives whether an
+// analogue row was found, and the message to show at the end.
+bool bLeerFilas(int mode, std::string& pendiente) {
+    mFasores.filas.assign(dFilasSeleccion(), FilaVentana{});
+    for (auto& [path, cabecera] : mFasores.cabeceras) cabecera.comprobada = false;
+    bool analogica = false, error = false;
+    for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i) {
+        const FilaSeleccion s = tFilaSeleccion(i + 1);
+        analogica = analogica || s.tipo == 0;
+        if (!bLeerFila(s, mFasores.filas[i]) && !error) {
+            // Once per refresh, however many rows the record has.
+            error = true;
+            uiMessage("Error", sTexto(kLangMensajes, "ERROR_READING_FILE"));
+        }
+        if (s.tipo != 0 && mode == 1) pendiente = sTexto(kLangMensajes, "FASOR_SELEC_DIGITAL");
+    }
+    return analogica;
+}
+
+std::vector<FilaFasor> vFilas() {
+    std::vector<FilaFasor> filas;
+    filas.reserve(mFasores.filas.size());
+    for (const FilaVentana& v : mFasores.filas) filas.push_back(v.fila);
+    return filas;
+}
+
+// One phasor of a row: its list item, and its line with an arrow head.
+void vDibujarCursor(int panel, int lista, int canvas, int r, int row, const Fasor& fasor, double maximo,
+                    int referencia) {
+    const FilaFasor& f = mFasores.filas[row].fila;
+    const bool conValor = !f.analogica || fasor.computed;
+    uiListInsert(panel, lista, -1,
+                 uiColorLabel(f.color, sTextoFasor(fasor, conValor, maximo, referencia, f.etiqueta)), row);
+    int x = r, y = r;
+    vPuntaFasor(fasor, maximo, referencia, r, x, y);
+    uiCanvasSetPen(panel, canvas, f.color, 2, UI_LINE_SOLID);
+    uiCanvasLine(panel, canvas, r, r, x, y);
+    int puntas[4];
+    if (!bFlechaFasor(r, r, x, y, kLargoFlecha, puntas)) return;
+    uiCanvasLine(panel, canvas, x, y, puntas[0], puntas[1]);
+    uiCanvasLine(panel, canvas, x, y, puntas[2], puntas[3]);
+}
+
+// One row in both lists and both diagrams.
+void vDibujarFasor(int panel, int radius, int row, int referencia, double maximo1, double maximo2) {
+    const FilaFasor& f = mFasores.filas[row].fila;
+    vDibujarCursor(panel, kFasLista1, kFasDiagrama1, radius, row, f.fasor1, maximo1, referencia);
+    vDibujarCursor(panel, kFasLista2, kFasDiagrama2, radius, row, f.fasor2, maximo2, referencia);
+}
+
+void vDibujarFilas(int panel, int radius, int referencia) {
+    double maximo1 = 1.0, maximo2 = 1.0;
+    vMaximosFasores(vFilas(), maximo1, maximo2);
+    for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i)
+        vDibujarFasor(panel, radius, i, referencia, maximo1, maximo2);
+}
+
+// "magnitude angle" relative to the reference, or dashes without a value.
+std::string sMagnitudAngulo(const Fasor& fasor, int referencia) {
+    if (!fasor.computed) return "         \u2014       \u2014";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.4f   %*d", 10, fasor.magnitude, 5,
+                  dAnguloRelativo(fasor.angle, referencia));
+    return buf;
+}
+
+void vAnadirAnalisis(int panel, const std::string& texto) {
+    uiListInsert(panel, kFasAnalisis, -1, texto);
+}
+
+// Positive, negative and zero sequence of every three-phase set, at both cursors.
+void vListarSecuencias(int panel, const std::vector<FilaFasor>& filas, int referencia) {
+    for (const TrioFases& t : vTriosFases(filas)) {
+        const TextosFasores& textos = mFasores.textos;
+        vAnadirAnalisis(panel, textos.secuencias + ": " + filas[t.a].etiqueta + " / " + filas[t.b].etiqueta +
+                                   " / " + filas[t.c].etiqueta);
+        Secuencias s1, s2;
+        vComponentesSecuencia(filas[t.a].fasor1, filas[t.b].fasor1, filas[t.c].fasor1, s1);
+        vComponentesSecuencia(filas[t.a].fasor2, filas[t.b].fasor2, filas[t.c].fasor2, s2);
+        const struct {
+            const std::string& texto;
+            const Fasor& f1;
+            const Fasor& f2;
+        } lineas[] = {{textos.positiva, s1.positiva, s2.positiva},
+                      {textos.negativa, s1.negativa, s2.negativa},
+                      {textos.cero, s1.cero, s2.cero}};
+        for (const auto& l : lineas) {
+            char nombre[48];
+            std::snprintf(nombre, sizeof nombre, "    %-12s", l.texto.c_str());
+            vAnadirAnalisis(panel, nombre + sMagnitudAngulo(l.f1, referencia) + "      " +
+                                       sMagnitudAngulo(l.f2, referencia));
+        }
+    }
+}
+
+// Harmonics 2 .. 15 of the reference row at the first cursor, and the distortion.
+void vListarArmonicos(int panel, int row) {
+    if (row < 0 || row >= static_cast<int>(mFasores.filas.size())) return;
+    const FilaVentana& v = mFasores.filas[row];
+    if (!v.fila.analogica || !v.x || !v.y || !v.cabecera) return;
+    Armonicos a;
+    vArmonicosCursor(*v.x, *v.y, v.cabecera->head, v.t1, a);
+    std::string texto = mFasores.textos.armonicos + ": " + v.fila.etiqueta;
+    if (!a.computed) {
+        vAnadirAnalisis(panel, texto + "   \u2014");
+        return;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "   THD %.2f %%", a.thd);
+    vAnadirAnalisis(panel, texto + buf);
+    texto = "   ";
+    for (int h = 2; h <= kArmonicoMax; ++h) {
+        if (a.valido[h])
+            std::snprintf(buf, sizeof buf, "  %d: %.2f %%", h, a.porcentaje[h]);
+        else
+            std::snprintf(buf, sizeof buf, "  %d: \u2014", h);
+        texto += buf;
+        if (h == 8) {
+            vAnadirAnalisis(panel, texto);
+            texto = "   ";
+        }
+    }
+    vAnadirAnalisis(panel, texto);
+}
+
+int dListaReferencia(int panel) {
+    return uiGetCtrlInt(panel, kFasReferencia) == kFasLista2 ? kFasLista2 : kFasLista1;
+}
+
+} // namespace
+
+void vInicializarFasores(int panel, int& radius, int& centre) {
+    for (int lista : {kFasLista1, kFasLista2, kFasAnalisis}) uiListDelete(panel, lista, 0, -1);
+    const int r = uiGetCtrlRect(panel, kFasDiagrama1).height / 2;
+    radius = centre = r;
+    for (int canvas : {kFasDiagrama1, kFasDiagrama2}) {
+        uiCanvasClear(panel, canvas);
+        uiCanvasSetPen(panel, canvas, 0x000000, 1, UI_LINE_SOLID);
+        uiCanvasOval(panel, canvas, UiRect{0, 0, 2 * r, 2 * r}, 0x00FFFF);
+        uiCanvasSetPen(panel, canvas, 0x000000, 1, UI_LINE_DOT);
+        uiCanvasLine(panel, canvas, 0, r, 2 * r, r);
+        uiCanvasLine(panel, canvas, r, 0, r, 2 * r);
+    }
+}
+
+int dLoadPanelFasores(int& radius, int& centre) {
+    if (pnlFasores <= 0 || !uiPanelExists(pnlFasores)) {
+        pnlFasores = uiLoadPanelByName(0, kFilePaneles, "pnlFasores");
+        if (pnlFasores < 0) {
+            pnlFasores = 0;
+            return -1;
+        }
+        vSetPanelLabels(pnlFasores, configAct.dIdioma);
+        mFasores.textos = {sTexto(kLangUi, "FASOR_SECUENCIAS"), sTexto(kLangUi, "FASOR_SEC_POSITIVA"),
+                           sTexto(kLangUi, "FASOR_SEC_NEGATIVA"), sTexto(kLangUi, "FASOR_SEC_CERO"),
+                           sTexto(kLangUi, "FASOR_ARMONICOS")};
+    }
+    vInicializarFasores(pnlFasores, radius, centre);
+    return pnlFasores;
+}
+
+namespace {
+
+// Row k of list `listControl` as the reference: everything drawn again.
+void vAplicarReferencia(int panel, int listControl, int k) {
+    uiSetCtrlInt(panel, kFasReferencia, listControl);
+    int radius = 0, centre = 0;
+    vInicializarFasores(panel, radius, centre);
+    const std::vector<FilaFasor> filas = vFilas();
+    const int referencia = dAnguloReferencia(filas, listControl == kFasLista1, k);
+    vDibujarFilas(panel, radius, referencia);
+    vListarSecuencias(panel, filas, referencia);
+    vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
+    // Item i holds row i: the item of value k, or the first.
+    if (uiSetCtrlInt(panel, listControl, k) != 0) uiListSetCurrentIndex(panel, listControl, 0);
+}
+
+// The value of a list is its selected item's: a row index.
+int dFilaElegida(int panel, int listControl) {
+    return uiListCount(panel, listControl) > 0 ? std::max(0, uiGetCtrlInt(panel, listControl)) : 0;
+}
+
+} // namespace
+
+void vSetFasorReferencia(int panel, int listControl) {
+    vAplicarReferencia(panel, listControl, dFilaElegida(panel, listControl));
+}
+
+void vShowFasoresSeleccionPanel(int mode) {
+    int lista = kFasLista1, valor = 0;
+    if (mode == 0) {
+        if (pnlFasores <= 0 || !uiIsPanelVisible(pnlFasores)) return;
+        lista = dListaReferencia(pnlFasores);
+        valor = dFilaElegida(pnlFasores, lista);
+    }
+    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
+    vActivarZoom(0);
+    if (dFilasSeleccion() == 0) return;
+    uiSetWaitCursor(true);
+    int radius = 0, centre = 0;
+    if (dLoadPanelFasores(radius, centre) < 0) {
+        uiSetWaitCursor(false);
+        return;
+    }
+    // The channels of one graph listed together.
+    vOrdenarSeleccionPorGrafico();
+    std::string pendiente;
+    const bool analogica = bLeerFilas(mode, pendiente);
+    // With an analogue row the reference below draws every row again.
+    if (!analogica) vDibujarFilas(pnlFasores, radius, 0);
+    uiSetWaitCursor(false);
+    if (!pendiente.empty()) uiMessage("", pendiente);
+    // A remembered row the selection no longer has gives way to the first.
+    const int k = valor < static_cast<int>(mFasores.filas.size()) ? valor : 0;
+    if (!analogica) {
+        uiListSetCurrentIndex(pnlFasores, lista, k);
+        return;
+    }
+    vAplicarReferencia(pnlFasores, lista, k);
+    uiDisplayPanel(pnlFasores);
+}
+
+int pnlFasores_ctrlList(int panel, int control, int event, void*, int, int) {
+    if (event == UI_EVENT_VALUE_CHANGED || event == UI_EVENT_GOT_FOCUS) vSetFasorReferencia(panel, control);
+    return 0;
+}
+
+int pnlFasores_pnlFasores(int panel, int, int event, void*, int, int) {
+    if (event != UI_EVENT_CLOSE) return 0;
+    mFasores = EstadoFasores{};
+    uiDiscardPanel(panel);
+    pnlFasores = 0;
+    return 0;
+}
+
+void vAvisoFasores(TipoAviso tipo, const Aviso&) {
+    if (tipo == kAvisoCursoresColocados || tipo == kAvisoColorCanal) vShowFasoresSeleccionPanel(0);
+}
