@@ -10,6 +10,7 @@
 #include "workspace/avisos.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
 namespace {
@@ -47,6 +48,10 @@ const struct {
     {"pnlIconos_icoCoordX", pnlIconos_icoCoordX},
     {"pnlM_Menus_icoUnits", pnlM_Menus_icoUnits},
     {"pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary},
+    // Save dialog.
+    {"pnlSave_tipo", pnlSave_tipo},
+    {"pnlSave_version", pnlSave_version},
+    {"pnlSave_button", pnlSave_button},
 };
 
 // Menu callbacks of the main menu bar.
@@ -65,6 +70,8 @@ const struct {
     Suscriptor suscriptor;
 } kSuscripciones[] = {
     {kAvisoOsciloCreado, vAvisoTreeDatos},
+    {kAvisoOsciloCreado, vAvisoMenuGrabar},
+    {kAvisoOsciloCerrado, vAvisoMenuGrabar},
     {kAvisoOsciloRenombrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoSeleccion},
@@ -72,6 +79,7 @@ const struct {
     {kAvisoGraficoRenombrado, vAvisoTreeDatos},
     {kAvisoGraficoBorrado, vAvisoTreeDatos},
     {kAvisoGraficoBorrado, vAvisoSeleccion},
+    {kAvisoGraficoBorrado, vAvisoSalvar},
     {kAvisoGraficoMovido, vAvisoTreeDatos},
     {kAvisoCanalAnadido, vAvisoTreeDatos},
     // The selection goes before the channel's nodes change their keys.
@@ -79,6 +87,7 @@ const struct {
     {kAvisoCanalCambiado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoSeleccion},
+    {kAvisoCanalBorrado, vAvisoSalvar},
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},

@@ -14,6 +14,7 @@
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
@@ -126,6 +127,13 @@ void vAvisoPrincipal(TipoAviso, const Aviso&) {
     vRedimensionarPaneles();
 }
 
+void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso) {
+    // A window being closed is still registered while it is announced.
+    const int otras =
+        dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
+    uiSetMenuDimmed(dMenuPrincipal(), kItemSave, tipo != kAvisoOsciloCreado && otras < 1);
+}
+
 void vSalirAplicacion() {
     bool unsaved = false;
     for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
@@ -204,8 +212,9 @@ void vPrepararMenuPrincipal() {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste,
-                     kItemSelectAll, kItemPhasors, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
+    uiSetMenuDimmed(bar, kItemSave, dGetNumOscilos() == 0);
+    for (int item : {kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste, kItemSelectAll,
+                     kItemPhasors, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
 }
 
@@ -295,6 +304,7 @@ void pnlM_Menus_File(int, int item, void*, int) {
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();
         break;
+    case kItemSave: vShowPanelSave(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;
