@@ -5,6 +5,7 @@
 #include "config/language.h"
 #include "records/qor_fixture.h"
 #include "records/record.h"
+#include "ui/ui_testing.h"
 #include "workspace/avisos.h"
 #include "workspace/registros.h"
 #include "workspace/salvar.h"
