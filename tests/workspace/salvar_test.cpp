@@ -243,6 +243,29 @@ TEST_F(SalvarOscilo, ModalDialogCancelFileQuestionAndSave) {
     EXPECT_EQ(uiScriptPending(), 0);
 }
 
+TEST_F(SalvarOscilo, StatusLineSaysWhenTextsLostCommasOrLineEnds) {
+    const int w = dVentanaRegistro(sRegistro("A", "01/01/2000,10:00:00.100000"));
+    for (const char* estacion : {"NORTE", "NORTE, BARRA 2"}) {
+        SCOPED_TRACE(estacion);
+        const int d = dCrearPanelSave();
+        ASSERT_GT(d, 0);
+        uiSetCtrlText(d, kSaveEstacion, estacion);
+        vGuardar(d, dir_.path("texto.cfg"));
+        if (std::string(estacion).find(',') == std::string::npos) {
+            EXPECT_EQ(dPanelSaveAbierto(), -1);
+            continue;
+        }
+        // Saved; the dialog stays to say what was written otherwise.
+        EXPECT_EQ(dPanelSaveAbierto(), d);
+        EXPECT_EQ(uiGetCtrlText(d, kSaveEstado), sMensaje("ERROR_SAVE_TEXTS_CHANGED"));
+        EXPECT_TRUE(uiIsCtrlDimmed(d, kSaveGuardar));
+        EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 1);
+        EXPECT_EQ(sLeerFichero(dir_.path("texto.cfg")).rfind("NORTE  BARRA 2,", 0), 0u);
+        uiSimulateEvent(d, kSaveCancelar, UI_EVENT_COMMIT);
+        EXPECT_EQ(dPanelSaveAbierto(), -1);
+    }
+}
+
 TEST_F(SalvarOscilo, SavedRecordHoldsTheValuesTheWindowShowed) {
     const std::string a = sRegistro("A", "01/01/2000,10:00:00.100000");
     const std::string b = sRegistro("B", "01/01/2000,10:00:00.100000", "B");
