@@ -11,6 +11,7 @@
 #include "workspace/avisos.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
+#include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
 namespace {
@@ -51,6 +52,10 @@ const struct {
     // Phasor window.
     {"pnlFasores_ctrlList", pnlFasores_ctrlList},
     {"pnlFasores_pnlFasores", pnlFasores_pnlFasores},
+    // Save dialog.
+    {"pnlSave_tipo", pnlSave_tipo},
+    {"pnlSave_version", pnlSave_version},
+    {"pnlSave_button", pnlSave_button},
 };
 
 // Menu callbacks of the main menu bar.
@@ -69,6 +74,8 @@ const struct {
     Suscriptor suscriptor;
 } kSuscripciones[] = {
     {kAvisoOsciloCreado, vAvisoTreeDatos},
+    {kAvisoOsciloCreado, vAvisoMenuGrabar},
+    {kAvisoOsciloCerrado, vAvisoMenuGrabar},
     {kAvisoOsciloRenombrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoSeleccion},
@@ -76,6 +83,7 @@ const struct {
     {kAvisoGraficoRenombrado, vAvisoTreeDatos},
     {kAvisoGraficoBorrado, vAvisoTreeDatos},
     {kAvisoGraficoBorrado, vAvisoSeleccion},
+    {kAvisoGraficoBorrado, vAvisoSalvar},
     {kAvisoGraficoMovido, vAvisoTreeDatos},
     {kAvisoCanalAnadido, vAvisoTreeDatos},
     // The selection goes before the channel's nodes change their keys.
@@ -83,6 +91,7 @@ const struct {
     {kAvisoCanalCambiado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoSeleccion},
+    {kAvisoCanalBorrado, vAvisoSalvar},
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoCursoresColocados, vAvisoFasores},
     {kAvisoColorCanal, vAvisoFasores},

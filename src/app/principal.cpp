@@ -15,6 +15,7 @@
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
+#include "workspace/registros.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
@@ -127,6 +128,13 @@ void vAvisoPrincipal(TipoAviso, const Aviso&) {
     vRedimensionarPaneles();
 }
 
+void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso) {
+    // A window being closed is still registered while it is announced.
+    const int otras =
+        dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
+    uiSetMenuDimmed(dMenuPrincipal(), kItemSave, tipo != kAvisoOsciloCreado && otras < 1);
+}
+
 void vSalirAplicacion() {
     bool unsaved = false;
     for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
@@ -205,8 +213,9 @@ void vPrepararMenuPrincipal() {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste,
-                     kItemSelectAll, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
+    uiSetMenuDimmed(bar, kItemSave, dGetNumOscilos() == 0);
+    for (int item : {kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste, kItemSelectAll,
+                     kItemConfigColors, kItemConfigDirs, kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
     // Phasors need an analogue channel in the selection, which starts empty.
     uiSetMenuDimmed(bar, kItemPhasors, true);
@@ -298,6 +307,7 @@ void pnlM_Menus_File(int, int item, void*, int) {
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();
         break;
+    case kItemSave: vShowPanelSave(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;

@@ -10,6 +10,8 @@
 void vRedimensionarPaneles();
 // The same, as the subscriber of kAvisoDisposicionCambiada.
 void vAvisoPrincipal(TipoAviso tipo, const Aviso& aviso);
+// File > Save is offered while a window exists.
+void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso);
 
 // Shows the tool and time panels as the View menu's check marks say, gives
 // the menu panel the height they need, and lays the main window out.

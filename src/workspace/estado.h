@@ -5,6 +5,10 @@
 // panels keep their names (pnlMain, pnlIconos, ...) as aliases of its fields.
 #pragma once
 
+#include <vector>
+
+#include "records/record.h"
+
 // Handles of the long-lived panels that start-up loads (negative until
 // loaded).
 struct PanelesPrograma {
@@ -41,6 +45,13 @@ struct EstadoTemporizador {
     bool inicioHecho = false; // the start-up timer has fired
 };
 
+// The save dialog's source records and rate groups, from its opening to the
+// save.
+struct EstadoGrabado {
+    std::vector<GeneralHead> listaConfigGrabar;
+    std::vector<GrupoFrecuencia> listaFrecGrabar;
+};
+
 struct EstadoWorkspace {
     PanelesPrograma paneles;
     int pnlOscilos = -1;     // the current oscillogram window
@@ -53,6 +64,7 @@ struct EstadoWorkspace {
     int contadorOscilos = 0; // default window names given so far; never lowered in a run
     ArrastreZoom zoom;
     EstadoTemporizador temporizador;
+    EstadoGrabado grabado;
 };
 
 extern EstadoWorkspace estadoWorkspace;

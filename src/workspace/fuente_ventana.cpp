@@ -1,0 +1,66 @@
+#include "workspace/fuente_ventana.h"
+
+#include "graph/grafico.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/registros.h"
+#include "workspace/ventana.h"
+
+std::vector<std::string> vRutasVentana(int window) {
+    std::vector<std::string> paths;
+    for (int g : vGraficosVentana(window))
+        for (const FilaCanal& canal : vCanalesGrafico(g)) paths.push_back(canal.path);
+    return paths;
+}
+
+int FuenteVentana::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) {
+    channels.clear();
+    if (window_ < 1 || !uiPanelExists(window_)) {
+        error = {"NO_OSCILO", ""};
+        return -1;
+    }
+    for (int g : vGraficosVentana(window_)) {
+        const int kind = uiGetCtrlInt(g, kGrfTipo);
+        for (const FilaCanal& fila : vCanalesGrafico(g)) {
+            CanalGrabar c;
+            c.path = fila.path;
+            c.kind = kind;
+            c.number = fila.numero;
+            c.label = fila.etiqueta;
+            c.digitalOffset = fila.offset;
+            c.factor = fila.factor;
+            c.graph = g;
+            c.plot = fila.plot;
+            channels.push_back(std::move(c));
+        }
+    }
+    return 0;
+}
+
+int FuenteVentana::dSeleccionPrimario() const {
+    return uiGetCtrlInt(window_, kOsciloPrimSec) == 2 ? 2 : 1;
+}
+
+int FuenteVentana::dValoresCanal(const CanalGrabar& channel,
+                                 std::shared_ptr<const std::vector<double>>& values) {
+    UiArray x, y;
+    if (uiGetPlotData(channel.graph, kGrfGraph, channel.plot, x, y) != 0 || !y) return -1;
+    if (channel.kind != 1 || channel.digitalOffset == 0) {
+        values = y;
+        return 0;
+    }
+    // A digital trace is drawn on its own level: the record holds 0 and 1.
+    auto bits = std::make_shared<std::vector<double>>(*y);
+    for (double& v : *bits) v -= channel.digitalOffset;
+    values = std::move(bits);
+    return 0;
+}
+
+std::vector<std::string> FuenteVentana::vRutasAbiertas() const {
+    std::vector<std::string> paths;
+    for (int w : vOscilosRegistrados()) {
+        const std::vector<std::string> own = vRutasVentana(w);
+        paths.insert(paths.end(), own.begin(), own.end());
+    }
+    return paths;
+}

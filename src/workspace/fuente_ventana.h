@@ -1,0 +1,27 @@
+// An oscillogram window as the source of a save: its channels in the order
+// of its graphs and their rows, and each channel's values read back from its
+// trace, so that what is written is what the window shows (scale factors,
+// primary or secondary values, channels added from other records).
+#pragma once
+
+#include "records/save_types.h"
+
+#include <string>
+#include <vector>
+
+class FuenteVentana : public FuenteGrabado {
+public:
+    explicit FuenteVentana(int window) : window_(window) {}
+    int dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) override;
+    int dSeleccionPrimario() const override;
+    int dValoresCanal(const CanalGrabar& channel,
+                      std::shared_ptr<const std::vector<double>>& values) override;
+    std::vector<std::string> vRutasAbiertas() const override;
+
+private:
+    int window_;
+};
+
+// Record paths of the window's channels, graph by graph, row by row (with
+// repetitions).
+std::vector<std::string> vRutasVentana(int window);
