@@ -4,6 +4,7 @@
 #include "graph/cursores.h"
 #include "graph/iconos.h"
 #include "graph/zoom.h"
+#include "print/impresion.h"
 #include "tree/datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
@@ -47,6 +48,8 @@ const struct {
     {"pnlIconos_icoCoordX", pnlIconos_icoCoordX},
     {"pnlM_Menus_icoUnits", pnlM_Menus_icoUnits},
     {"pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary},
+    // Page settings of the report (Impresion.uir).
+    {"pnlConfigPrint_button", pnlConfigPrint_button},
 };
 
 // Menu callbacks of the main menu bar.
@@ -82,6 +85,8 @@ const struct {
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
+    {kAvisoOsciloCreado, vAvisoMenuImpresion},
+    {kAvisoOsciloCerrado, vAvisoMenuImpresion},
 };
 
 } // namespace

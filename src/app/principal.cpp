@@ -10,6 +10,7 @@
 #include "config/language.h"
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
+#include "print/impresion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -204,9 +205,17 @@ void vPrepararMenuPrincipal() {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemSave, kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste,
-                     kItemSelectAll, kItemPhasors, kItemConfigColors, kItemConfigDirs, kItemConfigLang})
+    for (int item : {kItemSave, kItemCopy, kItemCut, kItemPaste, kItemSelectAll, kItemPhasors,
+                     kItemConfigColors, kItemConfigDirs, kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
+    vAvisoMenuImpresion(kAvisoDisposicionCambiada, {});
+}
+
+void vAvisoMenuImpresion(TipoAviso tipo, const Aviso&) {
+    // A closing window is still registered while its notice goes out.
+    const int ventanas = dGetNumOscilos() - (tipo == kAvisoOsciloCerrado ? 1 : 0);
+    for (int item : {kItemPrint, kItemPrintTo, kItemExport})
+        uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
 int dGuardarInstantanea(const std::string& path) {
@@ -295,6 +304,10 @@ void pnlM_Menus_File(int, int item, void*, int) {
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();
         break;
+    case kItemPage: vShowConfigPag(); break;
+    case kItemPrint: vImprimirOsciloActivo(1); break;
+    case kItemPrintTo: vImprimirOsciloActivo(0); break;
+    case kItemExport: vExportarOsciloActivo(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;

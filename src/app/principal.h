@@ -15,6 +15,10 @@ void vAvisoPrincipal(TipoAviso tipo, const Aviso& aviso);
 // the menu panel the height they need, and lays the main window out.
 void vAjustarPanelMenus();
 
+// Print and export are offered while a window exists: subscriber of the
+// window notices.
+void vAvisoMenuImpresion(TipoAviso tipo, const Aviso& aviso);
+
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();
 
