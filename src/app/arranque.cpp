@@ -5,6 +5,7 @@
 #include "graph/iconos.h"
 #include "graph/zoom.h"
 #include "phasors/ventana_fasores.h"
+#include "print/impresion.h"
 #include "tree/datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
@@ -56,6 +57,8 @@ const struct {
     {"pnlSave_tipo", pnlSave_tipo},
     {"pnlSave_version", pnlSave_version},
     {"pnlSave_button", pnlSave_button},
+    // Page settings of the report (Impresion.uir).
+    {"pnlConfigPrint_button", pnlConfigPrint_button},
 };
 
 // Menu callbacks of the main menu bar.
@@ -97,6 +100,8 @@ const struct {
     {kAvisoColorCanal, vAvisoFasores},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
+    {kAvisoOsciloCreado, vAvisoMenuArchivo},
+    {kAvisoOsciloCerrado, vAvisoMenuArchivo},
 };
 
 } // namespace

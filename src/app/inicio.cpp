@@ -1,6 +1,7 @@
 #include "app/inicio.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/argumentos.h"
@@ -10,6 +11,7 @@
 #include "config/language.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
+#include "print/impresion.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
@@ -80,6 +82,15 @@ int dInformarMensajes() {
     return shown ? -1 : 0;
 }
 
+// The report of the first record's window, with the configured page
+// settings; the path on standard output when written. 0 / -1.
+int dImprimirPdf(const std::string& path) {
+    const int window = dGetNumOscilos() > 0 ? dGetPnlOscilosFila(1) : -1;
+    if (window <= 0 || dExportarInforme(window, path) != 0) return -1;
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
+
 } // namespace
 
 const char* sVersionPrograma() {
@@ -106,6 +117,13 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv) {
                 op.snapshot = argv[++i];
         } else if (a.rfind("--snapshot=", 0) == 0)
             op.snapshot = a.substr(11);
+        else if (a == "--print-pdf") {
+            if (i + 1 >= argc)
+                op.error = "--print-pdf needs the path of the PDF file to write";
+            else
+                op.printPdf = argv[++i];
+        } else if (a.rfind("--print-pdf=", 0) == 0)
+            op.printPdf = a.substr(12);
         else if (op.error.empty())
             op.error = "unknown option " + a + " (--help lists the options)";
     }
@@ -240,14 +258,22 @@ int dPrepararAplicacion(int argc, char** argv) {
 }
 
 int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones) {
+    const bool informe = !opciones.printPdf.empty();
+    // A report is made without a display.
+    if (informe) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (dPrepararAplicacion(argc, argv) != 0) return -1;
     if (opciones.args.empty())
         dAddPnlOscilos(dSuperposeToggle(), "");
     else
         vTratarArgumentos(opciones.args);
-    int result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
-    if (!opciones.snapshot.empty() && dInformarMensajes() != 0) result = -1;
-    // A snapshot is no session of the user's: it leaves the settings alone.
-    vFinalizarPaneles(opciones.snapshot.empty());
+    const bool sinUsuario = informe || !opciones.snapshot.empty();
+    int result = 0;
+    if (informe)
+        result = dImprimirPdf(opciones.printPdf);
+    else
+        result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
+    if (sinUsuario && dInformarMensajes() != 0) result = -1;
+    // A snapshot or a report is no session of the user's: it leaves the settings alone.
+    vFinalizarPaneles(!sinUsuario);
     return result < 0 ? result : 0;
 }

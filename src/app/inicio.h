@@ -11,6 +11,7 @@ extern std::vector<GeneralHead> listaConfigGrabar;
 // Options taken out of the command line before the record names are split.
 struct OpcionesInicio {
     std::string snapshot;          // --snapshot FILE.png: render the main window and exit
+    std::string printPdf;          // --print-pdf FILE.pdf: write the first window's report and exit
     bool help = false;             // --help
     bool version = false;          // --version
     std::string error;             // an option that could not be understood

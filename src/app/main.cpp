@@ -10,19 +10,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opciones.help) {
-        std::printf("Usage: oscview [--snapshot FILE.png] [--] [RECORD[|RECORD...] ...]\n"
-                    "\n"
-                    "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
-                    "window of its own. Several records may be given as one argument\n"
-                    "separated by '|'; a name with blanks may also be given unquoted.\n"
-                    "\n"
-                    "  --snapshot FILE.png  open the records, write an image of the main\n"
-                    "                       window to FILE.png and exit\n"
-                    "  --help               show this text\n"
-                    "  --version            show the version\n"
-                    "  --                   take every later argument as a record name\n"
-                    "\n"
-                    "Settings: $XDG_CONFIG_HOME/oscview/Config.ini (~/.config/oscview/).\n");
+        std::printf(
+            "Usage: oscview [--snapshot FILE.png | --print-pdf FILE.pdf] [--] [RECORD[|RECORD...] ...]\n"
+            "\n"
+            "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
+            "window of its own. Several records may be given as one argument\n"
+            "separated by '|'; a name with blanks may also be given unquoted.\n"
+            "\n"
+            "  --snapshot FILE.png  open the records, write an image of the main\n"
+            "                       window to FILE.png and exit\n"
+            "  --print-pdf FILE.pdf open the records, write the printed report of\n"
+            "                       the first one to FILE.pdf and exit (no display\n"
+            "                       needed; the page settings are the configured ones)\n"
+            "  --help               show this text\n"
+            "  --version            show the version\n"
+            "  --                   take every later argument as a record name\n"
+            "\n"
+            "Settings: $XDG_CONFIG_HOME/oscview/Config.ini (~/.config/oscview/).\n");
         return 0;
     }
     if (opciones.version) {

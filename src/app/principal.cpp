@@ -11,6 +11,7 @@
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "phasors/ventana_fasores.h"
+#include "print/impresion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -213,12 +214,19 @@ void vPrepararMenuPrincipal() {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    uiSetMenuDimmed(bar, kItemSave, dGetNumOscilos() == 0);
-    for (int item : {kItemPage, kItemPrint, kItemPrintTo, kItemCopy, kItemCut, kItemPaste, kItemSelectAll,
-                     kItemConfigColors, kItemConfigDirs, kItemConfigLang})
+    for (int item : {kItemCopy, kItemCut, kItemPaste, kItemSelectAll, kItemConfigColors, kItemConfigDirs,
+                     kItemConfigLang})
         uiSetMenuDimmed(bar, item, true);
     // Phasors need an analogue channel in the selection, which starts empty.
     uiSetMenuDimmed(bar, kItemPhasors, true);
+    vAvisoMenuArchivo(kAvisoDisposicionCambiada, {});
+}
+
+void vAvisoMenuArchivo(TipoAviso tipo, const Aviso&) {
+    // A closing window is still registered while its notice goes out.
+    const int ventanas = dGetNumOscilos() - (tipo == kAvisoOsciloCerrado ? 1 : 0);
+    for (int item : {kItemSave, kItemPrint, kItemPrintTo, kItemExport})
+        uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
 int dGuardarInstantanea(const std::string& path) {
@@ -308,6 +316,10 @@ void pnlM_Menus_File(int, int item, void*, int) {
         vActualizarHoraCursores();
         break;
     case kItemSave: vShowPanelSave(); break;
+    case kItemPage: vShowConfigPag(); break;
+    case kItemPrint: vImprimirOsciloActivo(1); break;
+    case kItemPrintTo: vImprimirOsciloActivo(0); break;
+    case kItemExport: vExportarOsciloActivo(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;

@@ -17,6 +17,10 @@ void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso);
 // the menu panel the height they need, and lays the main window out.
 void vAjustarPanelMenus();
 
+// Save, print and export are offered while a window exists: subscriber of the
+// window notices.
+void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso);
+
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();
 

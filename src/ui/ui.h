@@ -10,5 +10,6 @@
 #include "ui_menus.h"
 #include "ui_panels.h"
 #include "ui_popups.h"
+#include "ui_report.h"
 #include "ui_tables.h"
 #include "ui_tree.h"

@@ -60,4 +60,5 @@ enum {
     kMenuHelp = 39,
     kItemAbout = 40,
     kItemHelp = 41,
+    kItemExport = 42,
 };

@@ -24,6 +24,7 @@ const std::vector<std::string> kMensajesKeys = {
     "CLOSE_OSCILO",
     "ERROR_CONFIG_SAVE",
     "ERROR_DATE_FORMAT",
+    "ERROR_EXPORT",
     "ERROR_FDATA_COMTRADE",
     "ERROR_FOPEN",
     "ERROR_NAME_OSCILO_BLANK",
@@ -46,6 +47,7 @@ const std::vector<std::string> kMensajesKeys = {
 };
 const std::vector<std::string> kUiKeys = {
     "DISCO",
+    "DLG_EXPORT",
     "DISCO_CD",
     "DISCO_LOCAL",
     "DISCO_RAM",
