@@ -366,11 +366,14 @@ TEST_F(ConfigFile, UnreadableFileIsNotReplaced) {
     for (const fs::path& file : {UserFile(), File()}) {
         SCOPED_TRACE(file);
         fs::remove_all(userDir);
+        fs::remove(File());
+        vLeerConfig();
+        const int sinFichero = configAct.dIdioma; // the locale's language
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << "[LANGUAGE]\nCurrent = 2\n";
         fs::resize_file(file, 64u * 1024u * 1024u); // sparse, cheap
         vLeerConfig();
-        EXPECT_EQ(configAct.dIdioma, 0); // nothing was read
+        EXPECT_EQ(configAct.dIdioma, sinFichero); // nothing was read
         configAct.dIdiomaSiguiente = 1;
         vGuardarConfig();
         EXPECT_EQ(fs::file_size(file), 64u * 1024u * 1024u);

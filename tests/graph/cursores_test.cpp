@@ -323,6 +323,7 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
         double x;
         bool enOtro;
     } casos[] = {{3000.0, true}, {8000.0, false}, {4000.0, true}};
+    double valorOtro = 0.0; // a hidden cursor leaves the readout as it was
     for (const auto& c : casos) {
         SCOPED_TRACE(c.x);
         uiSetCursorColor(g[0], kGrfGraph, kCursor1, kColorCursor1);
@@ -335,7 +336,8 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
         if (c.enOtro) EXPECT_DOUBLE_EQ(fX(g[1], kCursor1), c.x);
         // Each graph reads its own first channel.
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), c.x / 1000.0);
-        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), c.x / 100.0);
+        if (c.enOtro) valorOtro = c.x / 100.0;
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), valorOtro);
     }
     // Not synchronised: the other graph is left alone.
     uiSetCtrlInt(w, kOsciloSincronizado, 0);

@@ -106,7 +106,7 @@ TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
     EXPECT_DOUBLE_EQ(lo, -4.0); // a negative factor turns the extremes over
     EXPECT_DOUBLE_EQ(hi, 2.0);
     EXPECT_EQ(uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(w, g, plot) + "MAXMIN"),
-              "MAX: 2.00, min: -4.00");
+              "MAX: 2.000, min: -4.000");
 }
 
 TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {

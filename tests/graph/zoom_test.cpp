@@ -274,10 +274,10 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     // timer has given the pointer its zoom shape back.
     uiSetCtrlInt(pnlIconos, kIconosZoom, 1);
     uiSetPointer(UI_POINTER_DEFAULT);
-    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
-    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 30000.0);
-    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
-    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 32000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 32000.0);
+    vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 38000.0);
+    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 38000.0);
     uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
     EXPECT_EQ(dFilas(g), 5);
 }

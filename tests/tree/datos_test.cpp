@@ -62,7 +62,7 @@ TEST_F(Datos, WindowsGraphsAndChannelsBuildTheirNodes) {
     EXPECT_EQ(uiTreeColor(P(), C(), ka), uiGetPlotColor(g[0], kGrfGraph, pa));
     EXPECT_EQ(vHijos(ka), (std::vector<std::string>{ka + "Y1", ka + "Y2", ka + "MAXMIN"}));
     EXPECT_EQ(sTexto(ka + "Y1"), "Y1:");
-    EXPECT_EQ(sTexto(ka + "MAXMIN"), "MAX: 5.00, min: -3.00");
+    EXPECT_EQ(sTexto(ka + "MAXMIN"), "MAX: 5.000, min: -3.000");
     EXPECT_EQ(uiTreeColor(P(), C(), ka + "Y1"), kColorCursor1);
     EXPECT_EQ(uiTreeColor(P(), C(), ka + "Y2"), kColorCursor2);
 
@@ -181,7 +181,7 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     EXPECT_FALSE(bExiste(sKeyCanal(w, g, plot)));
     EXPECT_EQ(sTexto(k), "IA -> (A)");
     EXPECT_TRUE(bExiste(k + "Y1"));
-    EXPECT_EQ(sTexto(k + "MAXMIN"), "MAX: 8.00, min: -2.00");
+    EXPECT_EQ(sTexto(k + "MAXMIN"), "MAX: 8.000, min: -2.000");
     EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 0);
 
     vTreeDatosMultiplyCanal(g, nuevo, 3.0, 1);
@@ -224,7 +224,7 @@ TEST_F(DatosMover, GraphMovesAfterTheTargetWithItsNodes) {
               (std::vector<std::string>{sKeyGrafico(w, g[1]), sKeyGrafico(w, g[2]), ka}));
     EXPECT_EQ(vHijos(ka), std::vector<std::string>{canal});
     EXPECT_EQ(vHijos(canal), (std::vector<std::string>{canal + "Y1", canal + "Y2", canal + "MAXMIN"}));
-    EXPECT_EQ(sTexto(canal + "MAXMIN"), "MAX: 2.00, min: 1.00");
+    EXPECT_EQ(sTexto(canal + "MAXMIN"), "MAX: 2.000, min: 1.000");
     EXPECT_TRUE(uiTreeIsExpanded(P(), C(), canal));
     EXPECT_EQ(uiTreeColor(P(), C(), canal), uiGetPlotColor(g[0], kGrfGraph, dCelda(g[0], kCanPlot, 1)));
     // Laid out in the new order, the moved graph the only active one.

@@ -159,7 +159,7 @@ const CasoAviso kCasos[] = {
          vSetGrafico(g);
      },
      [](T&) { vMostrarCursor(kCursor1, 0, 1000.0, 0); },
-     {kAvisoCursorMovido, kAvisoCursorMovido}},
+     {kAvisoCursorMovido, kAvisoCursorMovido, kAvisoCursoresColocados}},
     {"DataTreeHiddenAndShownLaysTheAreaOut",
      [](T& t) {
          t.vVentanaVacia();

@@ -54,11 +54,11 @@ TEST_F(Ventana, GraphsAreNamedByTheirPositionAtCreation) {
 TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
     struct Caso {
         int superpuesto, graficos, alto, top2;
-        int spacer; // -1: not moved (seven graphs or fewer)
+        int spacer; // below the last graph, so the window scrolls to it and no further
     };
     const std::vector<Caso> casos = {
-        {0, 1, 320, -1, -1},
-        {0, 3, 320, 105, -1},
+        {0, 1, 320, -1, 305},
+        {0, 3, 320, 105, 305},
         {0, 10, 320, 60, 555},
         {1, 10, 320, 125, 1205},
     };
@@ -82,7 +82,7 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         if (c.graficos > 1) {
             EXPECT_EQ(tRect(g[1]).top, c.top2);
         }
-        EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.spacer < 0 ? 0 : c.spacer);
+        EXPECT_EQ(uiGetCtrlRect(w, kOsciloSpacer).top, c.spacer);
         // The graph active before the layout stays active.
         EXPECT_EQ(dGetGraficoActivo(), g.back());
     }
