@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -84,10 +85,19 @@ void vAcercaDe() {
     if (uiPanelExists(about)) uiDiscardPanel(about);
 }
 
-void vAyuda() {
+std::string sGuiaIdioma(int idioma) {
     char name[64];
-    std::snprintf(name, sizeof name, "Help/%dRORAD02J.html", configAct.dIdioma);
-    uiShowHelpFile(sRutaPrograma(name), sTexto(kLangUi, "MENU_HELP_CONTENTS"));
+    std::snprintf(name, sizeof name, "Help/%dRORAD02J.html", idioma);
+    return sRutaPrograma(name);
+}
+
+void vAyuda() {
+    // A language added to Config.ini without a guide of its own gets the
+    // English one rather than a page that says the file is missing.
+    constexpr int kGuiaIngles = 1;
+    std::string guia = sGuiaIdioma(configAct.dIdioma);
+    if (!std::filesystem::is_regular_file(guia)) guia = sGuiaIdioma(kGuiaIngles);
+    uiShowHelpFile(guia, sTexto(kLangUi, "MENU_HELP_CONTENTS"));
 }
 
 } // namespace

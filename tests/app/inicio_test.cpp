@@ -2,8 +2,11 @@
 // driven through the program's own operations on the real resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -280,9 +283,51 @@ TEST(Salir, QuestionOnlyWhenAWindowHoldsUnsavedChanges) {
     for (const UiPopupRecord& popup : uiPopupLog()) EXPECT_NE(popup.kind, "choice");
 }
 
-TEST(Ayuda, HelpItemOpensThePageOfTheLanguage) {
-    configAct.dIdioma = 2;
+namespace {
+
+std::string sLeerFichero(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> vGrupos(const std::string& text, const std::regex& re) {
+    std::vector<std::string> found;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator(); ++m)
+        found.push_back((*m)[1]);
+    return found;
+}
+
+} // namespace
+
+// Each language's guide is what the Help item opens; the four carry the same
+// sections, so that a link into one section reads alike in every language.
+TEST(Ayuda, HelpItemOpensTheGuideOfEachLanguage) {
+    const std::string help = sGetProgramDir() + "/Help/";
+    const std::regex anchor(R"re(\bid="([^"]+)")re"), link(R"re(href="#([^"]+)")re"),
+        image(R"re(<img\s[^>]*src="([^"]+)")re");
+    std::vector<std::string> english;
+    for (int idioma : {1, 0, 2, 3}) {
+        configAct.dIdioma = idioma;
+        uiSimulateMenuItem(uiPanelMenuBar(pnlM_Menus), kItemHelp);
+        const std::string shown = uiHelpFileShown();
+        EXPECT_EQ(shown, help + std::to_string(idioma) + "RORAD02J.html");
+        const std::string page = sLeerFichero(shown);
+        ASSERT_FALSE(page.empty()) << shown;
+        const std::vector<std::string> anchors = vGrupos(page, anchor);
+        if (idioma == 1)
+            english = anchors;
+        else
+            EXPECT_EQ(anchors, english) << shown;
+        for (const std::string& target : vGrupos(page, link))
+            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target), anchors.end())
+                << shown << ": #" << target;
+        for (const std::string& file : vGrupos(page, image))
+            EXPECT_TRUE(std::filesystem::is_regular_file(help + file)) << shown << ": " << file;
+    }
+    EXPECT_GE(english.size(), 12U);
+    // A language listed in Config.ini without a guide of its own.
+    configAct.dIdioma = 4;
     uiSimulateMenuItem(uiPanelMenuBar(pnlM_Menus), kItemHelp);
-    EXPECT_EQ(uiHelpFileShown(), sGetProgramDir() + "/Help/2RORAD02J.html");
+    EXPECT_EQ(uiHelpFileShown(), help + "1RORAD02J.html");
     configAct.dIdioma = 0;
 }
