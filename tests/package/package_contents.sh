@@ -14,7 +14,10 @@ for entry in \
     ./usr/share/oscview/Paneles.uir ./usr/share/oscview/Marbel.uir \
     ./usr/share/oscview/Config/Config.ini ./usr/share/oscview/Config/LangUi.ini \
     ./usr/share/oscview/Config/LangMensajes.ini ./usr/share/oscview/Config/LangTooltip.ini \
-    ./usr/share/oscview/Iconos/LogoQor.bmp ./usr/share/oscview/Help/1RORAD02J.html \
+    ./usr/share/oscview/Iconos/LogoQor.bmp \
+    ./usr/share/oscview/Help/0RORAD02J.html ./usr/share/oscview/Help/1RORAD02J.html \
+    ./usr/share/oscview/Help/2RORAD02J.html ./usr/share/oscview/Help/3RORAD02J.html \
+    ./usr/share/oscview/Help/1_ventana.png \
     ./usr/share/applications/oscview.desktop \
     ./usr/share/mime/packages/oscview.xml \
     ./usr/share/icons/hicolor/scalable/apps/oscview.svg \
