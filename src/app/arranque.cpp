@@ -6,7 +6,9 @@
 #include "graph/zoom.h"
 #include "phasors/ventana_fasores.h"
 #include "print/impresion.h"
+#include "tree/canal_dialogos.h"
 #include "tree/datos.h"
+#include "tree/menu_datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"
@@ -59,6 +61,11 @@ const struct {
     {"pnlSave_button", pnlSave_button},
     // Page settings of the report (Impresion.uir).
     {"pnlConfigPrint_button", pnlConfigPrint_button},
+    // Channel property dialogs of the data tree.
+    {"pnlInfo_button", pnlInfo_button},
+    {"pnlChColor_button", pnlChColor_button},
+    {"pnlEscala_button", pnlEscala_button},
+    {"pnlChName_button", pnlChName_button},
 };
 
 // Menu callbacks of the main menu bar.
@@ -66,9 +73,15 @@ const struct {
     const char* nombre;
     UiMenuCallback funcion;
 } kMenuCallbacks[] = {
-    {"pnlM_Menus_File", pnlM_Menus_File},     {"pnlM_Menus_View", pnlM_Menus_View},
-    {"pnlM_Menus_Window", pnlM_Menus_Window}, {"pnlM_Menus_Help", pnlM_Menus_Help},
-    {"pnlM_Menus_Zoom", pnlM_Menus_Zoom},     {"pnlM_Menus_Tools", pnlM_Menus_Tools},
+    {"pnlM_Menus_File", pnlM_Menus_File},
+    {"pnlM_Menus_View", pnlM_Menus_View},
+    {"pnlM_Menus_Window", pnlM_Menus_Window},
+    {"pnlM_Menus_Help", pnlM_Menus_Help},
+    {"pnlM_Menus_Zoom", pnlM_Menus_Zoom},
+    {"pnlM_Menus_Tools", pnlM_Menus_Tools},
+    // Selection and clipboard, and the data tree's right-click menu.
+    {"pnlM_Menus_Edit", pnlM_Menus_Edit},
+    {"pnlRMenu_menu", pnlRMenu_menu},
 };
 
 // Who follows which notice, in the order they are told.

@@ -13,6 +13,7 @@
 #include "graph/tiempo.h"
 #include "phasors/ventana_fasores.h"
 #include "print/impresion.h"
+#include "tree/seleccion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -224,11 +225,9 @@ void vPrepararMenuPrincipal() {
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
     // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemCopy, kItemCut, kItemPaste, kItemSelectAll, kItemConfigColors, kItemConfigDirs,
-                     kItemConfigLang})
-        uiSetMenuDimmed(bar, item, true);
-    // Phasors need an analogue channel in the selection, which starts empty.
-    uiSetMenuDimmed(bar, kItemPhasors, true);
+    for (int item : {kItemConfigColors, kItemConfigDirs, kItemConfigLang}) uiSetMenuDimmed(bar, item, true);
+    // Copy, cut, paste and phasors follow the selection and the clipboard.
+    vSetMenuSeleccion();
     vAvisoMenuArchivo(kAvisoDisposicionCambiada, {});
 }
 

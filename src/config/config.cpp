@@ -254,3 +254,9 @@ void vGuardarConfig() {
     if (path.empty() || !bCrearCarpeta(sCarpetaConfigUsuario()) || dIniWriteFile(ini, path) != 0)
         vAvisarConfigNoGuardada(path.empty() ? std::string("~/.config/oscview/") + kConfigUsuario : path);
 }
+
+std::string sTextoIdiomaActual(const char* file, const std::string& key) {
+    std::string text;
+    vGetLanguageString(file, key, configAct.dIdioma, text);
+    return text;
+}

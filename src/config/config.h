@@ -79,3 +79,7 @@ std::string sRutaPrograma(const std::string& relative);
 // name its item in [IDIOMAS] ("0a" Spanish, "09" English, "16" Portuguese,
 // "0c" French, ...). Empty when the locale names no known language.
 std::string sIdiomaSistema();
+
+// The text of `key` from a language file (kLangUi, kLangMensajes, ...) in the
+// configured language.
+std::string sTextoIdiomaActual(const char* file, const std::string& key);

@@ -471,6 +471,32 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
     return plot;
 }
 
+namespace {
+
+// The record still opens and describes the channel.
+bool bCanalLegible(const std::string& path, int channel, int kind) {
+    GeneralHead head;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return false;
+    if (kind == 0) {
+        AnalogicHead canal;
+        return dReadAnalogicHead(channel, head, canal) == 0;
+    }
+    DigitalHead canal;
+    return dReadDigitalHead(channel, head, canal) == 0;
+}
+
+} // namespace
+
+int dAddCanalFichero(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
+                     int last) {
+    if (bCanalLegible(path, channel, kind))
+        return dAddCanal(path, channel, kind, colour, lineStyle, factor, last);
+    vMostrarError("ERROR_READING_FILE");
+    const int activo = dGetGraficoActivo();
+    if (last == 1 && activo > 0) vCerrarSerie(uiPanelParent(activo), activo);
+    return -1;
+}
+
 int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
     if (graph < 1 || !uiPanelExists(graph)) return -1;
     UiArray x, y;

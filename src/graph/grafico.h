@@ -68,6 +68,13 @@ int dCreateGrafico(int window);
 // trace's plot handle, -1 on failure.
 int dAddCanal(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
               int last);
+// dAddCanal for a channel named by a reference kept since its record was
+// opened (a paste, a drop from the file explorer): a record file that has
+// gone or no longer holds that channel gives one "ERROR_READING_FILE" message
+// and adds nothing; on the last channel of a series the window is still laid
+// out. Result as dAddCanal.
+int dAddCanalFichero(const std::string& path, int channel, int kind, int colour, int lineStyle, double factor,
+                     int last);
 // Multiplies the trace `plot` of `graph` by `factor` (every value becomes
 // factor x value + 0.0): a new plot in the row's colour replaces it, and
 // keepFactor != 0 also multiplies the factor kept in the channel table, so

@@ -3,6 +3,7 @@
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
+#include "tree/menu_datos.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
@@ -76,18 +77,21 @@ void vSetColorTreeItem(const std::string& key, int colour) {
     for (const std::string& k : vNodos(key)) uiTreeSetColor(mdPanelTree, kControlTree, k, dSwapRB(colour));
 }
 
+NodoDatos tNodoActual() {
+    NodoDatos n;
+    vGetTipoString(bArbol() ? uiTreeSelected(mdPanelTree, kControlTree) : "", &n.osc, &n.graph, &n.plot,
+                   &n.tipo);
+    return n;
+}
+
 // ---- Life cycle -----------------------------------------------------------
 
-int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int /*d1*/, int /*d2*/) {
+int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int button, int modifiers) {
+    const std::string key = uiTreeEventKey(mdPanelTree, kControlTree);
     if (event == UI_EVENT_EXPAND || event == UI_EVENT_COLLAPSE)
-        vTreeDatosExpandir(uiTreeEventKey(mdPanelTree, kControlTree), event == UI_EVENT_EXPAND);
-    // A click on a graph's node brings the graph into view, also in a window
-    // whose graphs do not all fit.
-    if (event == UI_EVENT_LEFT_CLICK) {
-        int graph = -1, tipo = 0;
-        vGetTipoTreeItem(uiTreeEventKey(mdPanelTree, kControlTree), nullptr, &graph, nullptr, &tipo);
-        if (tipo == kTipoGrafico) vMostrarGrafico(graph);
-    }
+        vTreeDatosExpandir(key, event == UI_EVENT_EXPAND);
+    else if (event == UI_EVENT_LEFT_CLICK || event == UI_EVENT_RIGHT_CLICK)
+        vTreeDatosNodeClick(key, button, modifiers);
     return 0;
 }
 

@@ -42,6 +42,11 @@ std::string sKeyCanal(int osc, int graph, int plot);
 void vGetTipoString(const std::string& key, int* osc, int* graph, int* plot, int* type);
 // Classifies a node of the tree; nodes are named by their keys.
 void vGetTipoTreeItem(const std::string& nodeKey, int* osc, int* graph, int* plot, int* type);
+// The tree's current node, classified (tipo kTipoValor when there is none).
+struct NodoDatos {
+    int osc = -1, graph = -1, plot = -1, tipo = kTipoValor;
+};
+NodoDatos tNodoActual();
 // 0xRRGGBB <-> 0xBBGGRR.
 int dSwapRB(int colour);
 
@@ -63,7 +68,7 @@ void vSetColorTreeItem(const std::string& key, int colour);
 // ---- Life cycle -----------------------------------------------------------
 void vInitiateTreeDatos();
 void vFinalizeTreeDatos();
-// Callback of the tree control: expanding and collapsing nodes.
+// Callback of the tree control: nodes expanded, collapsed and clicked.
 int TreeDatosCB(int panel, int control, int event, void* data, int data1, int data2);
 // Follows the workspace's notices: windows, graphs and channels created,
 // renamed, moved, changed or removed, and cursor readouts.

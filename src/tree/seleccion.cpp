@@ -1,24 +1,105 @@
 #include "tree/seleccion.h"
 
+#include "config/config.h"
+#include "config/language.h"
 #include "graph/grafico.h"
+#include "graph/iconos.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
+#include "workspace/oscilos.h"
 #include "workspace/paneles.h"
 #include "workspace/registros.h"
+#include "workspace/ventana.h"
+
+#include <string>
+#include <vector>
 
 namespace {
+
+bool bPanel(int panel) {
+    return panel > 0 && uiPanelExists(panel);
+}
 
 // Deletes, from the last row up so that consecutive matches are all seen,
 // every selection row for which `coincide(row)` holds.
 template <typename F>
 void vBorrarFilas(F coincide) {
-    if (pnlM_Oscilos < 1 || !uiPanelExists(pnlM_Oscilos)) return;
+    if (!bPanel(pnlM_Oscilos)) return;
     for (int r = dFilasSeleccion(); r >= 1; --r)
         if (coincide(tFilaSeleccion(r))) vBorrarFilaSeleccion(r);
     vSetMenuSeleccion();
 }
 
+// Row of the selection that holds the same channel (file, number, kind); 0 none.
+int dFilaMismoCanal(const FilaSeleccion& canal) {
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) {
+        const FilaSeleccion f = tFilaSeleccion(r);
+        if (f.path == canal.path && f.numero == canal.numero && f.tipo == canal.tipo) return r;
+    }
+    return 0;
+}
+
+void vResaltar(int osc, int graph, int plot, bool selected) {
+    uiSetPlotThickness(graph, kGrfGraph, plot, selected ? 2 : 1);
+    vSelectCanalDatos(osc, graph, plot, selected ? 1 : 0);
+}
+
+// The traces of a graph in the order of its channel table.
+std::vector<int> vPlotsGrafico(int graph) {
+    std::vector<int> plots;
+    for (const FilaCanal& c : vCanalesGrafico(graph)) plots.push_back(c.plot);
+    return plots;
+}
+
 } // namespace
+
+// ---- Building the selection ----------------------------------------------
+
+void vAddCanalSeleccion(int graph, int plot, int toggle) {
+    if (!bPanel(graph) || !bPanel(pnlM_Oscilos)) return;
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return;
+    const FilaCanal canal = tFilaCanal(graph, fila);
+    const int osc = uiPanelParent(graph);
+    const FilaSeleccion nueva{uiGetCtrlInt(graph, kGrfTipo),
+                              osc,
+                              graph,
+                              plot,
+                              canal.path,
+                              canal.numero,
+                              canal.color,
+                              canal.estilo,
+                              canal.factor};
+    const int existente = dFilaMismoCanal(nueva);
+    if (existente > 0) {
+        if (toggle == 0) return;
+        vBorrarFilaSeleccion(existente);
+        vResaltar(osc, graph, plot, false);
+    } else {
+        vAnadirFilaSeleccion(nueva);
+        vResaltar(osc, graph, plot, true);
+    }
+    vSetMenuSeleccion();
+}
+
+void vAddGraficoSeleccion(int graph) {
+    for (int plot : vPlotsGrafico(graph)) vAddCanalSeleccion(graph, plot, 0);
+}
+
+void vAddOsciloSeleccion(int osc) {
+    for (int graph : vGraficosVentana(osc)) vAddGraficoSeleccion(graph);
+}
+
+void vEditSelectAll() {
+    const int osc = dGetPnlOscilosActivo();
+    if (osc < 1) {
+        uiMessage("", sTextoIdiomaActual(kLangMensajes, "NO_OSCILO"));
+        return;
+    }
+    vAddOsciloSeleccion(osc);
+}
+
+// ---- Removing rows ---------------------------------------------------------
 
 void vEraseOsciloSeleccion(int osc) {
     vBorrarFilas([osc](const FilaSeleccion& f) { return f.oscilo == osc; });
@@ -36,15 +117,75 @@ void vEraseCanalSeleccion(int osc, int graph, int plot) {
 void vClearSeleccion() {
     for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) {
         const FilaSeleccion f = tFilaSeleccion(r);
-        if (f.grafico > 0 && uiPanelExists(f.grafico)) uiSetPlotThickness(f.grafico, kGrfGraph, f.plot, 1);
+        if (bPanel(f.grafico)) uiSetPlotThickness(f.grafico, kGrfGraph, f.plot, 1);
     }
     vVaciarSeleccion();
     vSelectAllCanalDatos(0);
     vSetMenuSeleccion();
 }
 
+// ---- Removing a trace --------------------------------------------------------
+
+void vEraseCanal(int osc, int graph, int plot) {
+    if (!bPanel(osc) || !bPanel(graph)) return;
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0) return;
+    const int filas = dNumCanalesGrafico(graph);
+    uiDeletePlot(graph, kGrfGraph, plot);
+    vBorrarFilaCanal(graph, fila);
+    // The selection, the tree and the saved state (changed) follow the notice.
+    vAvisar(kAvisoCanalBorrado, {.ventana = osc, .grafico = graph, .plot = plot});
+    if (filas >= 2) return;
+    vSetPnlOscilos(osc);
+    // Removing a window's last graph would close the window: an empty graph
+    // takes its place, ready for a paste.
+    if (vGraficosVentana(osc).size() == 1) dAddGrafico(uiGetCtrlInt(osc, kOsciloSuperpuesto));
+    vSetPnlOscilos(osc);
+    vEraseGrafico(graph);
+}
+
+// ---- Clipboard ----------------------------------------------------------------
+
+void vCopySeleccion() {
+    vVaciarClipboard();
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) vAnadirFilaClipboard(tFilaSeleccion(r));
+    vClearSeleccion();
+}
+
+void vCutSeleccion() {
+    vCopySeleccion();
+    for (int r = 1, n = dFilasClipboard(); r <= n; ++r) {
+        const FilaSeleccion f = tFilaClipboard(r);
+        vEraseCanal(f.oscilo, f.grafico, f.plot);
+    }
+}
+
+void vPasteSeleccion() {
+    const int osc = dGetPnlOscilosActivo();
+    const int n = dFilasClipboard();
+    if (osc < 1 || n < 1) return;
+    vSetPnlOscilos(osc);
+    vSetGrafico(dGraficoActivoVentana(osc));
+    vVisualizarOscilo(osc, 0);
+    const std::string texto = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
+    const int progreso = uiProgressOpen(texto, texto, false);
+    bool pegado = false;
+    for (int i = 0; i < n; ++i) {
+        const FilaSeleccion f = tFilaClipboard(i + 1);
+        // A channel whose file has gone or changed is told and skipped.
+        pegado |= dAddCanalFichero(f.path, f.numero, f.tipo, f.color, f.estilo, f.factor, i == n - 1) > 0;
+        uiProgressUpdate(progreso, static_cast<int>(100.0 * i / n), true);
+    }
+    uiProgressClose(progreso);
+    if (pegado && bPanel(osc)) uiSetCtrlInt(osc, kOsciloSalvado, 0);
+    vSetMenuSeleccion();
+    vVisualizarOscilo(osc, 1);
+}
+
+// ---- Menus ----------------------------------------------------------------------
+
 void vSetMenuSeleccion() {
-    if (pnlM_Oscilos < 1 || !uiPanelExists(pnlM_Oscilos) || pnlM_Menus < 1) return;
+    if (!bPanel(pnlM_Oscilos) || pnlM_Menus < 1) return;
     const int barra = uiPanelMenuBar(pnlM_Menus);
     if (barra < 1) return;
     const int filas = dFilasSeleccion();
@@ -54,6 +195,49 @@ void vSetMenuSeleccion() {
     uiSetMenuDimmed(barra, kItemCopy, filas == 0);
     uiSetMenuDimmed(barra, kItemCut, filas == 0);
     uiSetMenuDimmed(barra, kItemPaste, dFilasClipboard() == 0);
+}
+
+void pnlM_Menus_Edit(int, int item, void*, int) {
+    uiSetWaitCursor(true);
+    switch (item) {
+    case kItemCopy: vCopySeleccion(); break;
+    case kItemCut: vCutSeleccion(); break;
+    case kItemPaste: vPasteSeleccion(); break;
+    case kItemSelectAll: vEditSelectAll(); break;
+    default: break;
+    }
+    uiSetWaitCursor(false);
+}
+
+// ---- The data tree's context menu ----------------------------------------------
+
+void vTreeDatosSeleccion() {
+    const NodoDatos n = tNodoActual();
+    switch (n.tipo) {
+    case kTipoOscilo:
+        vClearSeleccion();
+        vAddOsciloSeleccion(n.osc);
+        break;
+    case kTipoGrafico:
+        vClearSeleccion();
+        vAddGraficoSeleccion(n.graph);
+        break;
+    case kTipoCanal:
+        vClearSeleccion();
+        vAddCanalSeleccion(n.graph, n.plot, 1);
+        break;
+    default: break;
+    }
+}
+
+void vTreeDatosDelete() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo == kTipoGrafico && bPanel(n.osc)) {
+        vSetPnlOscilos(n.osc);
+        vEraseGrafico(n.graph);
+    } else if (n.tipo == kTipoCanal) {
+        vEraseCanal(n.osc, n.graph, n.plot);
+    }
 }
 
 void vAvisoSeleccion(TipoAviso tipo, const Aviso& a) {

@@ -295,6 +295,14 @@ int uiTreeImage(int panel, int control, const std::string& key) {
     return item ? item->data(0, kImageRole).toInt() : -1;
 }
 
+int uiTreeSetImage(int panel, int control, const std::string& key, int image) {
+    TreeWidget* t = treeOf(panel, control);
+    QTreeWidgetItem* item = t ? t->node(key) : nullptr;
+    if (!item) return -1;
+    t->setImage(item, image);
+    return 0;
+}
+
 int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded) {
     TreeWidget* t = treeOf(panel, control);
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;

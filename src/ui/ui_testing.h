@@ -103,12 +103,10 @@ bool uiIsAxisAuto(int panel, int control, UiAxis axis);
 int uiGetActiveCursor(int panel, int control);
 
 // Trees: node count, parent key ("" for a root node or an unknown key), next
-// sibling key ("" none), current node key ("" none), all selected keys in
-// display order.
+// sibling key ("" none), all selected keys in display order.
 int uiTreeCount(int panel, int control);
 std::string uiTreeParent(int panel, int control, const std::string& key);
 std::string uiTreeNextSibling(int panel, int control, const std::string& key);
-std::string uiTreeSelected(int panel, int control);
 std::vector<std::string> uiTreeSelectedKeys(int panel, int control);
 
 // Menus: whether a menu or item is dimmed.

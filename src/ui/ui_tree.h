@@ -32,6 +32,8 @@ int uiTreeSetKey(int panel, int control, const std::string& key, const std::stri
 // Text in column `column` (from 1; column 0 is the node text) when the tree has columns.
 int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text);
 int uiTreeImage(int panel, int control, const std::string& key);
+// Shows image `image` of the control's image list beside the node (-1: none).
+int uiTreeSetImage(int panel, int control, const std::string& key, int image);
 int uiTreeSetExpanded(int panel, int control, const std::string& key, bool expanded);
 bool uiTreeIsExpanded(int panel, int control, const std::string& key);
 int uiTreeSetColor(int panel, int control, const std::string& key, int rgb);
@@ -42,6 +44,8 @@ bool uiTreeIsBold(int panel, int control, const std::string& key);
 int uiTreeSortChildren(int panel, int control, const std::string& key);
 // Makes a node the current (selected) one; "" clears the selection.
 int uiTreeSelect(int panel, int control, const std::string& key);
+// Key of the current node ("" none).
+std::string uiTreeSelected(int panel, int control);
 // All selected keys in display order (several with multi-selection).
 int uiTreeSetMultiSelect(int panel, int control, bool on);
 // Expands the ancestors and scrolls the node into view.

@@ -5,6 +5,7 @@
 // panels keep their names (pnlMain, pnlIconos, ...) as aliases of its fields.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "records/record.h"
@@ -52,6 +53,12 @@ struct EstadoGrabado {
     std::vector<GrupoFrecuencia> listaFrecGrabar;
 };
 
+// Click state of the data tree: the graph node picked by a Shift-click, to be
+// moved by the next one ("" when none).
+struct EstadoArbolDatos {
+    std::string graficoElegido;
+};
+
 struct EstadoWorkspace {
     PanelesPrograma paneles;
     int pnlOscilos = -1;     // the current oscillogram window
@@ -65,6 +72,7 @@ struct EstadoWorkspace {
     ArrastreZoom zoom;
     EstadoTemporizador temporizador;
     EstadoGrabado grabado;
+    EstadoArbolDatos arbol;
 };
 
 extern EstadoWorkspace estadoWorkspace;

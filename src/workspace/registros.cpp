@@ -36,10 +36,6 @@ int dFilaGrafico(int window, int graph) {
     return 0;
 }
 
-int dSeleccion(int column, int row) {
-    return uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, column, row);
-}
-
 } // namespace
 
 // ---- Oscillogram registry ----------------------------------------------------
@@ -209,6 +205,10 @@ void vEscribirFilaCanal(int graph, int row, const FilaCanal& f) {
     uiTableSetInt(graph, T, kCanExpandido, row, f.expandido);
 }
 
+void vBorrarFilaCanal(int graph, int row) {
+    if (row >= 1 && row <= dNumCanalesGrafico(graph)) uiTableDeleteRows(graph, kGrfTablaCanales, row, 1);
+}
+
 // ---- Zoom table of a graph ----------------------------------------------------------
 
 int dFilasZoom(int graph) {
@@ -257,43 +257,55 @@ void vMarcarFilaZoom(int graph, int row, int flag) {
 
 // ---- Selection and clipboard ------------------------------------------------------------
 
+namespace {
+
+// The selection and the clipboard share their columns.
+FilaSeleccion tFilaReferencia(int table, int row) {
+    auto entero = [table, row](int column) { return uiTableGetInt(pnlM_Oscilos, table, column, row); };
+    FilaSeleccion f{entero(kSelTipo), entero(kSelOscilo), entero(kSelGrafico), entero(kSelPlot)};
+    f.path = uiTableGetText(pnlM_Oscilos, table, kSelPath, row);
+    f.numero = entero(kSelNumero);
+    f.color = entero(kSelColor);
+    f.estilo = entero(kSelEstilo);
+    f.factor = uiTableGetDouble(pnlM_Oscilos, table, kSelFactor, row);
+    return f;
+}
+
+void vEscribirFilaReferencia(int table, int row, const FilaSeleccion& f) {
+    uiTableSetText(pnlM_Oscilos, table, kSelPath, row, f.path);
+    uiTableSetInt(pnlM_Oscilos, table, kSelNumero, row, f.numero);
+    uiTableSetInt(pnlM_Oscilos, table, kSelTipo, row, f.tipo);
+    uiTableSetInt(pnlM_Oscilos, table, kSelOscilo, row, f.oscilo);
+    uiTableSetInt(pnlM_Oscilos, table, kSelGrafico, row, f.grafico);
+    uiTableSetInt(pnlM_Oscilos, table, kSelPlot, row, f.plot);
+    uiTableSetInt(pnlM_Oscilos, table, kSelColor, row, f.color);
+    uiTableSetInt(pnlM_Oscilos, table, kSelEstilo, row, f.estilo);
+    uiTableSetDouble(pnlM_Oscilos, table, kSelFactor, row, f.factor);
+}
+
+void vAnadirFilaReferencia(int table, const FilaSeleccion& fila) {
+    if (!bArea()) return;
+    const int row = dFilas(pnlM_Oscilos, table) + 1;
+    uiTableInsertRows(pnlM_Oscilos, table, row);
+    vEscribirFilaReferencia(table, row, fila);
+}
+
+} // namespace
+
 int dFilasSeleccion() {
     return bArea() ? dFilas(pnlM_Oscilos, kOscilosSeleccion) : 0;
 }
 
 FilaSeleccion tFilaSeleccion(int row) {
-    FilaSeleccion f{dSeleccion(kSelTipo, row), dSeleccion(kSelOscilo, row), dSeleccion(kSelGrafico, row),
-                    dSeleccion(kSelPlot, row)};
-    f.path = uiTableGetText(pnlM_Oscilos, kOscilosSeleccion, kSelPath, row);
-    f.numero = dSeleccion(kSelNumero, row);
-    f.color = dSeleccion(kSelColor, row);
-    f.estilo = dSeleccion(kSelEstilo, row);
-    f.factor = uiTableGetDouble(pnlM_Oscilos, kOscilosSeleccion, kSelFactor, row);
-    return f;
+    return tFilaReferencia(kOscilosSeleccion, row);
 }
-
-namespace {
-
-void vEscribirFilaSeleccion(int row, const FilaSeleccion& f) {
-    const int T = kOscilosSeleccion;
-    uiTableSetText(pnlM_Oscilos, T, kSelPath, row, f.path);
-    uiTableSetInt(pnlM_Oscilos, T, kSelNumero, row, f.numero);
-    uiTableSetInt(pnlM_Oscilos, T, kSelTipo, row, f.tipo);
-    uiTableSetInt(pnlM_Oscilos, T, kSelOscilo, row, f.oscilo);
-    uiTableSetInt(pnlM_Oscilos, T, kSelGrafico, row, f.grafico);
-    uiTableSetInt(pnlM_Oscilos, T, kSelPlot, row, f.plot);
-    uiTableSetInt(pnlM_Oscilos, T, kSelColor, row, f.color);
-    uiTableSetInt(pnlM_Oscilos, T, kSelEstilo, row, f.estilo);
-    uiTableSetDouble(pnlM_Oscilos, T, kSelFactor, row, f.factor);
-}
-
-} // namespace
 
 void vAnadirFilaSeleccion(const FilaSeleccion& fila) {
-    if (!bArea()) return;
-    const int row = dFilasSeleccion() + 1;
-    uiTableInsertRows(pnlM_Oscilos, kOscilosSeleccion, row);
-    vEscribirFilaSeleccion(row, fila);
+    vAnadirFilaReferencia(kOscilosSeleccion, fila);
+}
+
+void vEscribirFilaSeleccion(int row, const FilaSeleccion& fila) {
+    if (row >= 1 && row <= dFilasSeleccion()) vEscribirFilaReferencia(kOscilosSeleccion, row, fila);
 }
 
 void vOrdenarSeleccionPorGrafico() {
@@ -302,7 +314,8 @@ void vOrdenarSeleccionPorGrafico() {
     auto porGrafico = [](const FilaSeleccion& a, const FilaSeleccion& b) { return a.grafico < b.grafico; };
     if (std::is_sorted(filas.begin(), filas.end(), porGrafico)) return;
     std::stable_sort(filas.begin(), filas.end(), porGrafico);
-    for (int r = 1; r <= static_cast<int>(filas.size()); ++r) vEscribirFilaSeleccion(r, filas[r - 1]);
+    for (int r = 1; r <= static_cast<int>(filas.size()); ++r)
+        vEscribirFilaReferencia(kOscilosSeleccion, r, filas[r - 1]);
 }
 
 void vBorrarFilaSeleccion(int row) {
@@ -315,4 +328,16 @@ void vVaciarSeleccion() {
 
 int dFilasClipboard() {
     return bArea() ? dFilas(pnlM_Oscilos, kOscilosClipboard) : 0;
+}
+
+FilaSeleccion tFilaClipboard(int row) {
+    return tFilaReferencia(kOscilosClipboard, row);
+}
+
+void vAnadirFilaClipboard(const FilaSeleccion& fila) {
+    vAnadirFilaReferencia(kOscilosClipboard, fila);
+}
+
+void vVaciarClipboard() {
+    if (bArea()) uiTableDeleteRows(pnlM_Oscilos, kOscilosClipboard, 1, -1);
 }

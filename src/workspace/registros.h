@@ -161,6 +161,7 @@ FilaCanal tFilaCanal(int graph, int row);
 std::vector<FilaCanal> vCanalesGrafico(int graph);
 void vAnadirFilaCanal(int graph, const FilaCanal& fila);
 void vEscribirFilaCanal(int graph, int row, const FilaCanal& fila);
+void vBorrarFilaCanal(int graph, int row);
 
 // ---- Zoom table of a graph ----------------------------------------------------------
 int dFilasZoom(int graph);
@@ -179,9 +180,13 @@ void vMarcarFilaZoom(int graph, int row, int flag);
 int dFilasSeleccion();
 FilaSeleccion tFilaSeleccion(int row);
 void vAnadirFilaSeleccion(const FilaSeleccion& fila);
+void vEscribirFilaSeleccion(int row, const FilaSeleccion& fila);
 void vBorrarFilaSeleccion(int row);
 // Sorts the rows by graph panel, ascending, moving whole rows; the rows of
 // one graph keep their order.
 void vOrdenarSeleccionPorGrafico();
 void vVaciarSeleccion();
 int dFilasClipboard();
+FilaSeleccion tFilaClipboard(int row);
+void vAnadirFilaClipboard(const FilaSeleccion& fila);
+void vVaciarClipboard();

@@ -1,0 +1,374 @@
+#include "tree/canal_dialogos.h"
+
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "graph/tiempo.h"
+#include "records/codepage.h"
+#include "records/record.h"
+#include "tree/datos.h"
+#include "ui/ui.h"
+#include "workspace/avisos.h"
+#include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/registros.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hidden controls naming what a dialog acts on.
+constexpr int kColorGrafico = 7, kColorPlot = 6;
+constexpr int kEscalaGrafico = 6, kEscalaPlot = 5;
+constexpr int kNombreOscilo = 6;
+
+// Controls of the information tabs.
+enum : int {
+    kRegFichero = 6,
+    kRegEstacion = 5,
+    kRegEquipo = 4,
+    kRegRevision = 7,
+    kRegInicio = 3,
+    kRegDisparo = 2,
+};
+enum : int {
+    kAnaFichero = 6,
+    kAnaNumero = 8,
+    kAnaNombre = 7,
+    kAnaFase = 3,
+    kAnaCircuito = 5,
+    kAnaUnidades = 4,
+    kAnaA = 15,
+    kAnaB = 9,
+    kAnaMin = 13,
+    kAnaMax = 12,
+    kAnaSkew = 14,
+    kAnaPrimario = 11,
+    kAnaSecundario = 10,
+    kAnaBase = 2,
+};
+enum : int {
+    kDigFichero = 6,
+    kDigNumero = 5,
+    kDigNombre = 4,
+    kDigFase = 2,
+    kDigCircuito = 3,
+    kDigNormal = 7,
+};
+
+// Colours offered besides the configured ones.
+constexpr int kPaleta[] = {0x000000, 0x808080, 0xFF0000, 0x800000, 0xFFFF00, 0x808000, 0x00FF00, 0x008000,
+                           0x00FFFF, 0x008080, 0x0000FF, 0x000080, 0xFF00FF, 0x800080, 0xFF8000, 0x804000};
+
+bool bPanel(int panel) {
+    return panel > 0 && uiPanelExists(panel);
+}
+
+void vError(const char* key) {
+    uiMessage("Error", sTextoIdiomaActual(kLangMensajes, key));
+}
+
+// Loads a dialog of Paneles.uir and labels it in the running language.
+int dCargarDialogo(const char* name) {
+    const int panel = uiLoadPanelByName(0, kFilePaneles, name);
+    if (panel > 0) vSetPanelLabels(panel, configAct.dIdioma);
+    return panel;
+}
+
+// Shows a dialog modally and discards it when its buttons have not.
+void vMostrarDialogo(int panel) {
+    if (panel < 1) return;
+    uiPopupPanel(panel);
+    if (uiPanelExists(panel)) uiDiscardPanel(panel);
+}
+
+// The channel row of a trace; false when the trace is not in its graph.
+bool bFilaCanal(int graph, int plot, FilaCanal& canal) {
+    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    if (fila == 0) return false;
+    canal = tFilaCanal(graph, fila);
+    return true;
+}
+
+std::string sTextoRegistro(const char* text, const GeneralHead& head) {
+    return sTextoUtf8(text, head.textEncoding);
+}
+
+// Reads the record's header into the record tab; the header stays in `head`
+// for the channel tab. False (and the message told) when it cannot be read.
+bool bLlenarRegistro(int tab, const std::string& path, GeneralHead& head) {
+    uiSetCtrlText(tab, kRegFichero, path);
+    if (path.find('.') == std::string::npos) return false;
+    if (dSetFiles(path) != 0 || dReadHead(head) != 0) {
+        vError("ERROR_READING_FILE");
+        return false;
+    }
+    GeneralHead fechas = head;
+    vAplicarFormatoFecha(fechas);
+    uiSetCtrlText(tab, kRegEstacion, sTextoRegistro(head.stationName, head));
+    uiSetCtrlText(tab, kRegEquipo, sTextoRegistro(head.deviceId, head));
+    uiSetCtrlInt(tab, kRegRevision, head.revisionYear);
+    uiSetCtrlText(tab, kRegInicio, fechas.startDate);
+    uiSetCtrlText(tab, kRegDisparo, fechas.triggerDate);
+    return true;
+}
+
+void vLlenarAnalogico(int tab, const std::string& path, int number, const GeneralHead& head) {
+    uiSetCtrlText(tab, kAnaFichero, path);
+    uiSetCtrlInt(tab, kAnaNumero, number);
+    AnalogicHead c;
+    if (dReadAnalogicHead(number, head, c) != 0) {
+        vError("ERROR_READING_FILE");
+        return;
+    }
+    uiSetCtrlText(tab, kAnaNombre, sTextoRegistro(c.name, head));
+    uiSetCtrlText(tab, kAnaFase, sTextoRegistro(c.phase, head));
+    uiSetCtrlText(tab, kAnaCircuito, sTextoRegistro(c.circuit, head));
+    uiSetCtrlText(tab, kAnaUnidades, sTextoRegistro(c.units, head));
+    uiSetCtrlDouble(tab, kAnaA, c.a);
+    uiSetCtrlDouble(tab, kAnaB, c.b);
+    uiSetCtrlInt(tab, kAnaMin, c.min);
+    uiSetCtrlInt(tab, kAnaMax, c.max);
+    uiSetCtrlDouble(tab, kAnaSkew, c.skew);
+    uiSetCtrlDouble(tab, kAnaPrimario, c.primary);
+    uiSetCtrlDouble(tab, kAnaSecundario, c.secondary);
+    uiSetCtrlText(tab, kAnaBase, c.scaleBase ? std::string(1, c.scaleBase) : std::string());
+}
+
+void vLlenarDigital(int tab, const std::string& path, int number, const GeneralHead& head) {
+    uiSetCtrlText(tab, kDigFichero, path);
+    uiSetCtrlInt(tab, kDigNumero, number);
+    DigitalHead c;
+    if (dReadDigitalHead(number, head, c) != 0) {
+        vError("ERROR_READING_FILE");
+        return;
+    }
+    uiSetCtrlText(tab, kDigNombre, sTextoRegistro(c.name, head));
+    uiSetCtrlText(tab, kDigFase, sTextoRegistro(c.phase, head));
+    uiSetCtrlText(tab, kDigCircuito, sTextoRegistro(c.circuit, head));
+    uiSetCtrlInt(tab, kDigNormal, c.normalState);
+}
+
+// Loads an information container and labels its tabs; -1 on failure.
+int dCargarInfo(const char* name) {
+    const int panel = dCargarDialogo(name);
+    if (panel < 1) return -1;
+    for (int i = 0, tab; (tab = uiTabPagePanel(panel, kInfoTabs, i)) > 0; ++i)
+        vSetPanelLabels(tab, configAct.dIdioma);
+    return panel;
+}
+
+std::string sEtiquetaColor(int colour) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "#%06X", colour & 0xFFFFFF);
+    return uiColorLabel(colour, "\u25A0\u25A0\u25A0 " + std::string(hex));
+}
+
+} // namespace
+
+// ---- Information -------------------------------------------------------------
+
+int dCrearInfoCanalPanel(const std::string& path, int number, int type) {
+    uiSetWaitCursor(true);
+    const int panel = dCargarInfo(type == 0 ? "pnlInfoCanalAnalogico" : "pnlInfoCanalDigital");
+    if (panel > 0) {
+        const int registro = uiTabPagePanel(panel, kInfoTabs, 0);
+        const int canal = uiTabPagePanel(panel, kInfoTabs, 1);
+        GeneralHead head;
+        // The record tab reports a header that cannot be read; the channel
+        // tab then shows what it can (its file and number).
+        const bool leido = bLlenarRegistro(registro, path, head);
+        if (leido && type == 0)
+            vLlenarAnalogico(canal, path, number, head);
+        else if (leido)
+            vLlenarDigital(canal, path, number, head);
+        else
+            uiSetCtrlText(canal, type == 0 ? kAnaFichero : kDigFichero, path);
+    }
+    uiSetWaitCursor(false);
+    return panel;
+}
+
+int dCrearInfoRegistroPanel(const std::string& path) {
+    uiSetWaitCursor(true);
+    const int panel = dCargarInfo("pnlInfoFichero");
+    GeneralHead head;
+    if (panel > 0) bLlenarRegistro(uiTabPagePanel(panel, kInfoTabs, 0), path, head);
+    uiSetWaitCursor(false);
+    return panel;
+}
+
+void vShowInfoCanalPanel(const std::string& path, int number, int type) {
+    vMostrarDialogo(dCrearInfoCanalPanel(path, number, type));
+}
+
+void vShowInfoRegistroPanel(const std::string& path) {
+    vMostrarDialogo(dCrearInfoRegistroPanel(path));
+}
+
+void vShowInfoCanalSelec(int /*osc*/, int graph, int plot) {
+    FilaCanal canal;
+    if (bFilaCanal(graph, plot, canal)) vShowInfoCanalPanel(canal.path, canal.numero, uiGetCtrlInt(graph, kGrfTipo));
+}
+
+void vTreeDatosInformacion() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo == kTipoCanal) vShowInfoCanalSelec(n.osc, n.graph, n.plot);
+}
+
+int pnlInfo_button(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
+    return 0;
+}
+
+// ---- Trace colour ------------------------------------------------------------------
+
+int dCrearColorPanel(int graph, int plot) {
+    FilaCanal canal;
+    if (!bFilaCanal(graph, plot, canal)) return -1;
+    const int panel = dCargarDialogo("pnlChColor");
+    if (panel < 1) return -1;
+    uiSetCtrlInt(panel, kColorGrafico, graph);
+    uiSetCtrlInt(panel, kColorPlot, plot);
+    // The trace's colour first, then the configured ones and the palette, each once.
+    std::vector<int> colores{canal.color};
+    std::vector<int> candidatos = configAct.listaColores;
+    candidatos.insert(candidatos.end(), std::begin(kPaleta), std::end(kPaleta));
+    for (int c : candidatos)
+        if (std::find(colores.begin(), colores.end(), c) == colores.end()) colores.push_back(c);
+    for (int c : colores) uiListInsert(panel, kColorValor, -1, sEtiquetaColor(c), c);
+    uiSetCtrlInt(panel, kColorValor, canal.color);
+    return panel;
+}
+
+void vTreeDatosShowChgColorPanel() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo == kTipoCanal) vMostrarDialogo(dCrearColorPanel(n.graph, n.plot));
+}
+
+void vCambiarColorCanal(int graph, int plot, int colour) {
+    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    if (fila == 0) return;
+    const int osc = uiPanelParent(graph);
+    uiSetPlotColor(graph, kGrfGraph, plot, colour);
+    FilaCanal canal = tFilaCanal(graph, fila);
+    canal.color = colour;
+    vEscribirFilaCanal(graph, fila, canal);
+    vSetColorTreeItem(sKeyCanal(osc, graph, plot), dSwapRB(colour));
+    for (int r = 1, filas = dFilasSeleccion(); r <= filas; ++r) {
+        FilaSeleccion f = tFilaSeleccion(r);
+        if (f.oscilo != osc || f.grafico != graph || f.plot != plot) continue;
+        f.color = colour;
+        vEscribirFilaSeleccion(r, f);
+    }
+    vAvisar(kAvisoColorCanal, {.ventana = osc, .grafico = graph, .plot = plot});
+}
+
+int pnlChColor_button(int panel, int control, int event, void*, int, int) {
+    if (event != UI_EVENT_COMMIT) return 0;
+    if (control == kColorAceptar || control == kColorAplicar)
+        vCambiarColorCanal(uiGetCtrlInt(panel, kColorGrafico), uiGetCtrlInt(panel, kColorPlot),
+                           uiGetCtrlInt(panel, kColorValor));
+    if (control == kColorAceptar || control == kColorCancelar) uiDiscardPanel(panel);
+    return 0;
+}
+
+// ---- Scale factor --------------------------------------------------------------------
+
+int dCrearEscalaPanel(int graph, int plot) {
+    FilaCanal canal;
+    if (!bFilaCanal(graph, plot, canal) || uiGetCtrlInt(graph, kGrfTipo) != 0) return -1;
+    const int panel = dCargarDialogo("pnlEscala");
+    if (panel < 1) return -1;
+    uiSetCtrlInt(panel, kEscalaGrafico, graph);
+    uiSetCtrlInt(panel, kEscalaPlot, plot);
+    return panel;
+}
+
+void vTreeDatosShowMultiplyPanel() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo == kTipoCanal) vMostrarDialogo(dCrearEscalaPanel(n.graph, n.plot));
+}
+
+int pnlEscala_button(int panel, int control, int event, void*, int, int) {
+    if (event != UI_EVENT_COMMIT) return 0;
+    if (control == kEscalaAceptar) {
+        const double factor = uiGetCtrlDouble(panel, kEscalaFactor);
+        // A factor of 0 would lose the values for good (a reset divides by it).
+        if (factor == 0.0 || !std::isfinite(factor)) {
+            vError("ERROR_FACTOR");
+            return 0;
+        }
+        vTreeDatosMultiplyCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor, 1);
+    }
+    if (control == kEscalaAceptar || control == kEscalaCancelar) uiDiscardPanel(panel);
+    return 0;
+}
+
+void vTreeDatosResetEscalaCanal() {
+    const NodoDatos n = tNodoActual();
+    FilaCanal canal;
+    if (n.tipo != kTipoCanal || !bFilaCanal(n.graph, n.plot, canal)) return;
+    if (canal.factor != 0.0 && std::isfinite(canal.factor))
+        vTreeDatosMultiplyCanal(n.graph, n.plot, 1.0 / canal.factor, 1);
+}
+
+// ---- Showing and hiding --------------------------------------------------------------
+
+void vTreeDatosReverseCanal() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo != kTipoCanal || !bPanel(n.graph) || dFilaCanal(n.graph, n.plot) == 0) return;
+    const bool visible = !uiIsPlotVisible(n.graph, kGrfGraph, n.plot);
+    uiSetPlotVisible(n.graph, kGrfGraph, n.plot, visible);
+    const bool digital = uiGetCtrlInt(n.graph, kGrfTipo) != 0;
+    const int imagen = digital ? (visible ? kImgDigital : kImgDigitalOculto)
+                               : (visible ? kImgAnalogico : kImgAnalogicoOculto);
+    uiTreeSetImage(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(n.osc, n.graph, n.plot), imagen);
+}
+
+// ---- Name of a window ---------------------------------------------------------------
+
+int dCrearNombrePanel(int osc) {
+    if (!bPanel(osc) || dFilaOscilo(osc) == 0) return -1;
+    const int panel = dCargarDialogo("pnlChName");
+    if (panel < 1) return -1;
+    uiSetCtrlInt(panel, kNombreOscilo, osc);
+    uiSetCtrlText(panel, kNombreActual, uiGetPanelTitle(osc));
+    return panel;
+}
+
+void vTreeDatosShowChgNamePanel() {
+    const NodoDatos n = tNodoActual();
+    if (n.tipo == kTipoOscilo) vMostrarDialogo(dCrearNombrePanel(n.osc));
+}
+
+int pnlChName_button(int panel, int control, int event, void*, int, int) {
+    if (event != UI_EVENT_COMMIT) return 0;
+    if (control == kNombreCancelar) {
+        uiDiscardPanel(panel);
+        return 0;
+    }
+    if (control != kNombreAceptar) return 0;
+    const std::string nuevo = uiGetCtrlText(panel, kNombreNuevo);
+    if (nuevo.empty()) {
+        vError("ERROR_NAME_OSCILO_BLANK");
+        return 0;
+    }
+    // Its own name counts too: renaming a window to what it is called is refused.
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
+        if (tFilaOscilo(r).nombre == nuevo) {
+            vError("ERROR_NAME_OSCILO_DUPLICATED");
+            return 0;
+        }
+    const int osc = uiGetCtrlInt(panel, kNombreOscilo);
+    if (bPanel(osc)) {
+        vSetPnlOscilos(osc);
+        vChangeNamePnlOscilo(uiGetCtrlText(panel, kNombreActual), nuevo);
+    }
+    uiDiscardPanel(panel);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Channel property dialogs of the data tree's context menu: information of a
+// channel (and of a record), trace colour, scale factor and its reset,
+// showing or hiding a trace, and the name of an oscillogram window. Each
+// command acts on the tree's current node and does nothing on a node of
+// another kind.
+#pragma once
+
+#include <string>
+
+// ---- Information -------------------------------------------------------------
+void vTreeDatosInformacion();
+void vShowInfoCanalSelec(int osc, int graph, int plot);
+// Channel `number` of kind `type` (0 analogue, 1 digital) of the record at
+// `path`: the record tab and the channel tab.
+void vShowInfoCanalPanel(const std::string& path, int number, int type);
+// The record tab alone.
+void vShowInfoRegistroPanel(const std::string& path);
+// The same dialogs filled and left hidden (the caller shows or discards
+// them); -1 when the panel cannot be loaded.
+int dCrearInfoCanalPanel(const std::string& path, int number, int type);
+int dCrearInfoRegistroPanel(const std::string& path);
+
+// ---- Trace colour ------------------------------------------------------------------
+void vTreeDatosShowChgColorPanel();
+// The colour dialog of a trace, hidden; -1 when the trace is not in its graph.
+int dCrearColorPanel(int graph, int plot);
+// Colours the trace, its channel row, its tree node and its selection row,
+// and tells the phasor window.
+void vCambiarColorCanal(int graph, int plot, int colour);
+
+// ---- Scale factor --------------------------------------------------------------------
+void vTreeDatosShowMultiplyPanel();
+int dCrearEscalaPanel(int graph, int plot);
+// Back to the record's values: multiplies by 1 / the trace's factor.
+void vTreeDatosResetEscalaCanal();
+
+// ---- Showing and hiding --------------------------------------------------------------
+void vTreeDatosReverseCanal();
+
+// ---- Name of a window ---------------------------------------------------------------
+void vTreeDatosShowChgNamePanel();
+int dCrearNombrePanel(int osc);
+
+// Controls of the dialogs.
+enum : int {
+    kColorCancelar = 2,
+    kColorAceptar = 3,
+    kColorAplicar = 4,
+    kColorValor = 5,
+    kEscalaCancelar = 2,
+    kEscalaAceptar = 3,
+    kEscalaFactor = 4,
+    kNombreActual = 2,
+    kNombreNuevo = 3,
+    kNombreAceptar = 4,
+    kNombreCancelar = 5,
+    kInfoTabs = 3,
+    kInfoCerrar = 2,
+};
+
+// Callbacks.
+int pnlInfo_button(int panel, int control, int event, void* data, int data1, int data2);
+int pnlChColor_button(int panel, int control, int event, void* data, int data1, int data2);
+int pnlEscala_button(int panel, int control, int event, void* data, int data1, int data2);
+int pnlChName_button(int panel, int control, int event, void* data, int data1, int data2);
