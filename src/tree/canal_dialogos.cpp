@@ -187,7 +187,7 @@ int dCrearInfoCanalPanel(const std::string& path, int number, int type) {
         else if (leido)
             vLlenarDigital(canal, path, number, head);
         else
-            uiSetCtrlText(canal, type == 0 ? kAnaFichero : kDigFichero, path);
+            uiSetCtrlText(canal, type == 0 ? int{kAnaFichero} : int{kDigFichero}, path);
     }
     uiSetWaitCursor(false);
     return panel;
@@ -212,7 +212,8 @@ void vShowInfoRegistroPanel(const std::string& path) {
 
 void vShowInfoCanalSelec(int /*osc*/, int graph, int plot) {
     FilaCanal canal;
-    if (bFilaCanal(graph, plot, canal)) vShowInfoCanalPanel(canal.path, canal.numero, uiGetCtrlInt(graph, kGrfTipo));
+    if (bFilaCanal(graph, plot, canal))
+        vShowInfoCanalPanel(canal.path, canal.numero, uiGetCtrlInt(graph, kGrfTipo));
 }
 
 void vTreeDatosInformacion() {
@@ -303,7 +304,8 @@ int pnlEscala_button(int panel, int control, int event, void*, int, int) {
             vError("ERROR_FACTOR");
             return 0;
         }
-        vTreeDatosMultiplyCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor, 1);
+        vTreeDatosMultiplyCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor,
+                                1);
     }
     if (control == kEscalaAceptar || control == kEscalaCancelar) uiDiscardPanel(panel);
     return 0;

@@ -88,7 +88,8 @@ void vShowRightMenu(int kind, int graph, int plot) {
     uiSetMenuDimmed(barra, kNodoBorrar, kind == kTipoOscilo);
     for (int item : {kNodoInfo, kNodoVer, kNodoColor}) uiSetMenuDimmed(barra, item, !canal);
     const bool analogico = canal && grafico && uiGetCtrlInt(graph, kGrfTipo) == 0;
-    for (int item : {kNodoEscala, kNodoEscalaReset, kNodoEscalaFactor}) uiSetMenuDimmed(barra, item, !analogico);
+    for (int item : {kNodoEscala, kNodoEscalaReset, kNodoEscalaFactor})
+        uiSetMenuDimmed(barra, item, !analogico);
     uiSetMenuDimmed(barra, kNodoCopiar, dFilasSeleccion() == 0);
     uiSetMenuDimmed(barra, kNodoCortar, dFilasSeleccion() == 0);
     uiSetMenuDimmed(barra, kNodoPegar, dFilasClipboard() == 0);

@@ -25,14 +25,14 @@ TEST_F(MenuDatos, RightClickMenuTextsAndItemsByNodeKind) {
         const char *select, *info, *name, *del, *view; // view: "" when not a channel
         bool nameOn, deleteOn, channelOn, scaleOn;
     } casos[] = {
-        {sKeyOscilo(w), "RMENU_SELECT_OSCILO", "RMENU_INFO_OSCILO", "RMENU_NAME_OSCILO", "RMENU_DELETE", "", true,
-         false, false, false},
+        {sKeyOscilo(w), "RMENU_SELECT_OSCILO", "RMENU_INFO_OSCILO", "RMENU_NAME_OSCILO", "RMENU_DELETE", "",
+         true, false, false, false},
         {sKeyGrafico(w, ga), "RMENU_SELECT_GRAFICO", "RMENU_INFO_GRAFICO", "RMENU_NAME_GRAFICO",
          "RMENU_DELETE_GRAFICO", "", false, true, false, false},
-        {sClave(w, t[0]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false, true,
-         true, true},
-        {sClave(w, t[2]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false, true,
-         true, false},
+        {sClave(w, t[0]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false,
+         true, true, true},
+        {sClave(w, t[2]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false,
+         true, true, false},
     };
     for (const auto& c : casos) {
         uiClearPopupLog();
@@ -48,7 +48,8 @@ TEST_F(MenuDatos, RightClickMenuTextsAndItemsByNodeKind) {
         }
         EXPECT_EQ(bDim(kNodoNombre), !c.nameOn) << c.key;
         EXPECT_EQ(bDim(kNodoBorrar), !c.deleteOn) << c.key;
-        for (int item : {kNodoInfo, kNodoVer, kNodoColor}) EXPECT_EQ(bDim(item), !c.channelOn) << c.key << item;
+        for (int item : {kNodoInfo, kNodoVer, kNodoColor})
+            EXPECT_EQ(bDim(item), !c.channelOn) << c.key << item;
         EXPECT_EQ(bDim(kNodoEscala), !c.scaleOn) << c.key;
         // Nothing selected, nothing copied.
         for (int item : {kNodoCopiar, kNodoCortar, kNodoPegar}) EXPECT_TRUE(bDim(item)) << c.key << item;
@@ -149,6 +150,24 @@ TEST_F(MenuDatos, ChannelClicksBuildTheSelection) {
     EXPECT_TRUE(uiIsMenuDimmed(dBarra(), kItemPhasors));
 }
 
+TEST_F(MenuDatos, ExpandedChannelsFollowTheCursors) {
+    const int w = dAbrir(sRegistroA(), 1, 0);
+    const Traza t = vTrazas(w)[0];
+    const std::string k = sClave(w, t);
+    EXPECT_EQ(uiTreeText(P(), C(), k + "MAXMIN"), "MAX: 3.000, min: -2.000");
+    uiSimulateTreeEvent(P(), C(), UI_EVENT_EXPAND, k);
+    vSetGrafico(t.graph);
+    vMostrarCursor(kCursor1, 0, 2000.0, 0); // the second sample: -2
+    EXPECT_EQ(uiTreeText(P(), C(), k + "Y1").rfind("-2.000", 0), 0u) << uiTreeText(P(), C(), k + "Y1");
+    vMostrarCursor(kCursor2, 0, 3000.0, 0);
+    EXPECT_EQ(uiTreeText(P(), C(), k + "Y2").rfind("3.000", 0), 0u) << uiTreeText(P(), C(), k + "Y2");
+    // Collapsed, the node keeps what it showed.
+    uiSimulateTreeEvent(P(), C(), UI_EVENT_COLLAPSE, k);
+    const std::string antes = uiTreeText(P(), C(), k + "Y1");
+    vMostrarCursor(kCursor1, 0, 3000.0, 0);
+    EXPECT_EQ(uiTreeText(P(), C(), k + "Y1"), antes);
+}
+
 class MoverGrafico : public EntornoArbol {
 protected:
     void SetUp() override {
@@ -187,7 +206,8 @@ TEST_F(MoverGrafico, ClicksThatDropThePick) {
         std::vector<std::pair<std::string, int>> clics;
     } casos[] = {
         {"same graph twice", {{K(0), UI_MOD_SHIFT}, {K(0), UI_MOD_SHIFT}, {K(2), UI_MOD_SHIFT}}},
-        {"graph of another window", {{K(0), UI_MOD_SHIFT}, {otroGrafico, UI_MOD_SHIFT}, {K(2), UI_MOD_SHIFT}}},
+        {"graph of another window",
+         {{K(0), UI_MOD_SHIFT}, {otroGrafico, UI_MOD_SHIFT}, {K(2), UI_MOD_SHIFT}}},
         {"plain click between", {{K(0), UI_MOD_SHIFT}, {K(1), 0}, {K(2), UI_MOD_SHIFT}}},
     };
     for (const auto& c : casos) {
