@@ -13,6 +13,7 @@
 #include "ui/ui.h"
 #include "workspace/avisos.h"
 #include "workspace/barras.h"
+#include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"

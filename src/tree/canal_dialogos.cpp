@@ -3,12 +3,10 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "graph/grafico.h"
-#include "graph/tiempo.h"
-#include "records/codepage.h"
-#include "records/record.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"
+#include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
 #include "workspace/paneles.h"
 #include "workspace/registros.h"
@@ -26,40 +24,6 @@ constexpr int kColorGrafico = 7, kColorPlot = 6;
 constexpr int kEscalaGrafico = 6, kEscalaPlot = 5;
 constexpr int kNombreOscilo = 6;
 
-// Controls of the information tabs.
-enum : int {
-    kRegFichero = 6,
-    kRegEstacion = 5,
-    kRegEquipo = 4,
-    kRegRevision = 7,
-    kRegInicio = 3,
-    kRegDisparo = 2,
-};
-enum : int {
-    kAnaFichero = 6,
-    kAnaNumero = 8,
-    kAnaNombre = 7,
-    kAnaFase = 3,
-    kAnaCircuito = 5,
-    kAnaUnidades = 4,
-    kAnaA = 15,
-    kAnaB = 9,
-    kAnaMin = 13,
-    kAnaMax = 12,
-    kAnaSkew = 14,
-    kAnaPrimario = 11,
-    kAnaSecundario = 10,
-    kAnaBase = 2,
-};
-enum : int {
-    kDigFichero = 6,
-    kDigNumero = 5,
-    kDigNombre = 4,
-    kDigFase = 2,
-    kDigCircuito = 3,
-    kDigNormal = 7,
-};
-
 // Colours offered besides the configured ones.
 constexpr int kPaleta[] = {0x000000, 0x808080, 0xFF0000, 0x800000, 0xFFFF00, 0x808000, 0x00FF00, 0x008000,
                            0x00FFFF, 0x008080, 0x0000FF, 0x000080, 0xFF00FF, 0x800080, 0xFF8000, 0x804000};
@@ -68,98 +32,12 @@ bool bPanel(int panel) {
     return panel > 0 && uiPanelExists(panel);
 }
 
-void vError(const char* key) {
-    uiMessage("Error", sTextoIdiomaActual(kLangMensajes, key));
-}
-
-// Loads a dialog of Paneles.uir and labels it in the running language.
-int dCargarDialogo(const char* name) {
-    const int panel = uiLoadPanelByName(0, kFilePaneles, name);
-    if (panel > 0) vSetPanelLabels(panel, configAct.dIdioma);
-    return panel;
-}
-
-// Shows a dialog modally and discards it when its buttons have not.
-void vMostrarDialogo(int panel) {
-    if (panel < 1) return;
-    uiPopupPanel(panel);
-    if (uiPanelExists(panel)) uiDiscardPanel(panel);
-}
-
 // The channel row of a trace; false when the trace is not in its graph.
 bool bFilaCanal(int graph, int plot, FilaCanal& canal) {
     const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
     if (fila == 0) return false;
     canal = tFilaCanal(graph, fila);
     return true;
-}
-
-std::string sTextoRegistro(const char* text, const GeneralHead& head) {
-    return sTextoUtf8(text, head.textEncoding);
-}
-
-// Reads the record's header into the record tab; the header stays in `head`
-// for the channel tab. False (and the message told) when it cannot be read.
-bool bLlenarRegistro(int tab, const std::string& path, GeneralHead& head) {
-    uiSetCtrlText(tab, kRegFichero, path);
-    if (path.find('.') == std::string::npos) return false;
-    if (dSetFiles(path) != 0 || dReadHead(head) != 0) {
-        vError("ERROR_READING_FILE");
-        return false;
-    }
-    GeneralHead fechas = head;
-    vAplicarFormatoFecha(fechas);
-    uiSetCtrlText(tab, kRegEstacion, sTextoRegistro(head.stationName, head));
-    uiSetCtrlText(tab, kRegEquipo, sTextoRegistro(head.deviceId, head));
-    uiSetCtrlInt(tab, kRegRevision, head.revisionYear);
-    uiSetCtrlText(tab, kRegInicio, fechas.startDate);
-    uiSetCtrlText(tab, kRegDisparo, fechas.triggerDate);
-    return true;
-}
-
-void vLlenarAnalogico(int tab, const std::string& path, int number, const GeneralHead& head) {
-    uiSetCtrlText(tab, kAnaFichero, path);
-    uiSetCtrlInt(tab, kAnaNumero, number);
-    AnalogicHead c;
-    if (dReadAnalogicHead(number, head, c) != 0) {
-        vError("ERROR_READING_FILE");
-        return;
-    }
-    uiSetCtrlText(tab, kAnaNombre, sTextoRegistro(c.name, head));
-    uiSetCtrlText(tab, kAnaFase, sTextoRegistro(c.phase, head));
-    uiSetCtrlText(tab, kAnaCircuito, sTextoRegistro(c.circuit, head));
-    uiSetCtrlText(tab, kAnaUnidades, sTextoRegistro(c.units, head));
-    uiSetCtrlDouble(tab, kAnaA, c.a);
-    uiSetCtrlDouble(tab, kAnaB, c.b);
-    uiSetCtrlInt(tab, kAnaMin, c.min);
-    uiSetCtrlInt(tab, kAnaMax, c.max);
-    uiSetCtrlDouble(tab, kAnaSkew, c.skew);
-    uiSetCtrlDouble(tab, kAnaPrimario, c.primary);
-    uiSetCtrlDouble(tab, kAnaSecundario, c.secondary);
-    uiSetCtrlText(tab, kAnaBase, c.scaleBase ? std::string(1, c.scaleBase) : std::string());
-}
-
-void vLlenarDigital(int tab, const std::string& path, int number, const GeneralHead& head) {
-    uiSetCtrlText(tab, kDigFichero, path);
-    uiSetCtrlInt(tab, kDigNumero, number);
-    DigitalHead c;
-    if (dReadDigitalHead(number, head, c) != 0) {
-        vError("ERROR_READING_FILE");
-        return;
-    }
-    uiSetCtrlText(tab, kDigNombre, sTextoRegistro(c.name, head));
-    uiSetCtrlText(tab, kDigFase, sTextoRegistro(c.phase, head));
-    uiSetCtrlText(tab, kDigCircuito, sTextoRegistro(c.circuit, head));
-    uiSetCtrlInt(tab, kDigNormal, c.normalState);
-}
-
-// Loads an information container and labels its tabs; -1 on failure.
-int dCargarInfo(const char* name) {
-    const int panel = dCargarDialogo(name);
-    if (panel < 1) return -1;
-    for (int i = 0, tab; (tab = uiTabPagePanel(panel, kInfoTabs, i)) > 0; ++i)
-        vSetPanelLabels(tab, configAct.dIdioma);
-    return panel;
 }
 
 std::string sEtiquetaColor(int colour) {
@@ -172,44 +50,6 @@ std::string sEtiquetaColor(int colour) {
 
 // ---- Information -------------------------------------------------------------
 
-int dCrearInfoCanalPanel(const std::string& path, int number, int type) {
-    uiSetWaitCursor(true);
-    const int panel = dCargarInfo(type == 0 ? "pnlInfoCanalAnalogico" : "pnlInfoCanalDigital");
-    if (panel > 0) {
-        const int registro = uiTabPagePanel(panel, kInfoTabs, 0);
-        const int canal = uiTabPagePanel(panel, kInfoTabs, 1);
-        GeneralHead head;
-        // The record tab reports a header that cannot be read; the channel
-        // tab then shows what it can (its file and number).
-        const bool leido = bLlenarRegistro(registro, path, head);
-        if (leido && type == 0)
-            vLlenarAnalogico(canal, path, number, head);
-        else if (leido)
-            vLlenarDigital(canal, path, number, head);
-        else
-            uiSetCtrlText(canal, type == 0 ? int{kAnaFichero} : int{kDigFichero}, path);
-    }
-    uiSetWaitCursor(false);
-    return panel;
-}
-
-int dCrearInfoRegistroPanel(const std::string& path) {
-    uiSetWaitCursor(true);
-    const int panel = dCargarInfo("pnlInfoFichero");
-    GeneralHead head;
-    if (panel > 0) bLlenarRegistro(uiTabPagePanel(panel, kInfoTabs, 0), path, head);
-    uiSetWaitCursor(false);
-    return panel;
-}
-
-void vShowInfoCanalPanel(const std::string& path, int number, int type) {
-    vMostrarDialogo(dCrearInfoCanalPanel(path, number, type));
-}
-
-void vShowInfoRegistroPanel(const std::string& path) {
-    vMostrarDialogo(dCrearInfoRegistroPanel(path));
-}
-
 void vShowInfoCanalSelec(int /*osc*/, int graph, int plot) {
     FilaCanal canal;
     if (bFilaCanal(graph, plot, canal))
@@ -221,17 +61,12 @@ void vTreeDatosInformacion() {
     if (n.tipo == kTipoCanal) vShowInfoCanalSelec(n.osc, n.graph, n.plot);
 }
 
-int pnlInfo_button(int panel, int, int event, void*, int, int) {
-    if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
-    return 0;
-}
-
 // ---- Trace colour ------------------------------------------------------------------
 
 int dCrearColorPanel(int graph, int plot) {
     FilaCanal canal;
     if (!bFilaCanal(graph, plot, canal)) return -1;
-    const int panel = dCargarDialogo("pnlChColor");
+    const int panel = dCargarDialogoPaneles("pnlChColor");
     if (panel < 1) return -1;
     uiSetCtrlInt(panel, kColorGrafico, graph);
     uiSetCtrlInt(panel, kColorPlot, plot);
@@ -248,7 +83,7 @@ int dCrearColorPanel(int graph, int plot) {
 
 void vTreeDatosShowChgColorPanel() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoCanal) vMostrarDialogo(dCrearColorPanel(n.graph, n.plot));
+    if (n.tipo == kTipoCanal) vMostrarDialogoModal(dCrearColorPanel(n.graph, n.plot));
 }
 
 void vCambiarColorCanal(int graph, int plot, int colour) {
@@ -283,7 +118,7 @@ int pnlChColor_button(int panel, int control, int event, void*, int, int) {
 int dCrearEscalaPanel(int graph, int plot) {
     FilaCanal canal;
     if (!bFilaCanal(graph, plot, canal) || uiGetCtrlInt(graph, kGrfTipo) != 0) return -1;
-    const int panel = dCargarDialogo("pnlEscala");
+    const int panel = dCargarDialogoPaneles("pnlEscala");
     if (panel < 1) return -1;
     uiSetCtrlInt(panel, kEscalaGrafico, graph);
     uiSetCtrlInt(panel, kEscalaPlot, plot);
@@ -292,7 +127,7 @@ int dCrearEscalaPanel(int graph, int plot) {
 
 void vTreeDatosShowMultiplyPanel() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoCanal) vMostrarDialogo(dCrearEscalaPanel(n.graph, n.plot));
+    if (n.tipo == kTipoCanal) vMostrarDialogoModal(dCrearEscalaPanel(n.graph, n.plot));
 }
 
 int pnlEscala_button(int panel, int control, int event, void*, int, int) {
@@ -301,7 +136,7 @@ int pnlEscala_button(int panel, int control, int event, void*, int, int) {
         const double factor = uiGetCtrlDouble(panel, kEscalaFactor);
         // A factor of 0 would lose the values for good (a reset divides by it).
         if (factor == 0.0 || !std::isfinite(factor)) {
-            vError("ERROR_FACTOR");
+            vMostrarError("ERROR_FACTOR");
             return 0;
         }
         vTreeDatosMultiplyCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor,
@@ -336,7 +171,7 @@ void vTreeDatosReverseCanal() {
 
 int dCrearNombrePanel(int osc) {
     if (!bPanel(osc) || dFilaOscilo(osc) == 0) return -1;
-    const int panel = dCargarDialogo("pnlChName");
+    const int panel = dCargarDialogoPaneles("pnlChName");
     if (panel < 1) return -1;
     uiSetCtrlInt(panel, kNombreOscilo, osc);
     uiSetCtrlText(panel, kNombreActual, uiGetPanelTitle(osc));
@@ -345,7 +180,7 @@ int dCrearNombrePanel(int osc) {
 
 void vTreeDatosShowChgNamePanel() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoOscilo) vMostrarDialogo(dCrearNombrePanel(n.osc));
+    if (n.tipo == kTipoOscilo) vMostrarDialogoModal(dCrearNombrePanel(n.osc));
 }
 
 int pnlChName_button(int panel, int control, int event, void*, int, int) {
@@ -357,13 +192,13 @@ int pnlChName_button(int panel, int control, int event, void*, int, int) {
     if (control != kNombreAceptar) return 0;
     const std::string nuevo = uiGetCtrlText(panel, kNombreNuevo);
     if (nuevo.empty()) {
-        vError("ERROR_NAME_OSCILO_BLANK");
+        vMostrarError("ERROR_NAME_OSCILO_BLANK");
         return 0;
     }
     // Its own name counts too: renaming a window to what it is called is refused.
     for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
         if (tFilaOscilo(r).nombre == nuevo) {
-            vError("ERROR_NAME_OSCILO_DUPLICATED");
+            vMostrarError("ERROR_NAME_OSCILO_DUPLICATED");
             return 0;
         }
     const int osc = uiGetCtrlInt(panel, kNombreOscilo);

@@ -1,5 +1,5 @@
 // Channel property dialogs of the data tree's context menu: information of a
-// channel (and of a record), trace colour, scale factor and its reset,
+// channel, trace colour, scale factor and its reset,
 // showing or hiding a trace, and the name of an oscillogram window. Each
 // command acts on the tree's current node and does nothing on a node of
 // another kind.
@@ -7,18 +7,9 @@
 
 #include <string>
 
-// ---- Information -------------------------------------------------------------
+// ---- Information (the dialog: workspace/info_canal.h) -----------------------------
 void vTreeDatosInformacion();
 void vShowInfoCanalSelec(int osc, int graph, int plot);
-// Channel `number` of kind `type` (0 analogue, 1 digital) of the record at
-// `path`: the record tab and the channel tab.
-void vShowInfoCanalPanel(const std::string& path, int number, int type);
-// The record tab alone.
-void vShowInfoRegistroPanel(const std::string& path);
-// The same dialogs filled and left hidden (the caller shows or discards
-// them); -1 when the panel cannot be loaded.
-int dCrearInfoCanalPanel(const std::string& path, int number, int type);
-int dCrearInfoRegistroPanel(const std::string& path);
 
 // ---- Trace colour ------------------------------------------------------------------
 void vTreeDatosShowChgColorPanel();
@@ -54,12 +45,9 @@ enum : int {
     kNombreNuevo = 3,
     kNombreAceptar = 4,
     kNombreCancelar = 5,
-    kInfoTabs = 3,
-    kInfoCerrar = 2,
 };
 
 // Callbacks.
-int pnlInfo_button(int panel, int control, int event, void* data, int data1, int data2);
 int pnlChColor_button(int panel, int control, int event, void* data, int data1, int data2);
 int pnlEscala_button(int panel, int control, int event, void* data, int data1, int data2);
 int pnlChName_button(int panel, int control, int event, void* data, int data1, int data2);

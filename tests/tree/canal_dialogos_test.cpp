@@ -4,6 +4,7 @@
 
 #include "config/language.h"
 #include "tree/canal_dialogos.h"
+#include "workspace/info_canal.h"
 
 #include <filesystem>
 
