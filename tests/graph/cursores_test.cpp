@@ -333,10 +333,12 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
         EXPECT_EQ(dGetGraficoActivo(), g[0]);
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), c.x); // stored everywhere
         EXPECT_EQ(bVisible(g[1], kCursor1), c.enOtro);
-        if (c.enOtro) EXPECT_DOUBLE_EQ(fX(g[1], kCursor1), c.x);
+        if (c.enOtro) {
+            EXPECT_DOUBLE_EQ(fX(g[1], kCursor1), c.x);
+            valorOtro = c.x / 100.0;
+        }
         // Each graph reads its own first channel.
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), c.x / 1000.0);
-        if (c.enOtro) valorOtro = c.x / 100.0;
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), valorOtro);
     }
     // Not synchronised: the other graph is left alone.
