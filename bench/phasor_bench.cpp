@@ -18,6 +18,7 @@
 #include "phasors/ventana_fasores.h"
 #include "records/record.h"
 #include "ui/ui.h"
+#include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
 #include "workspace/registros.h"
 #include "workspace/ventana.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,16 +46,33 @@ double fMediana(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Times each of `pintados` (panel, control) has been painted.
+std::vector<int> vPintados(const std::vector<std::pair<int, int>>& pintados) {
+    std::vector<int> veces;
+    for (const auto& [panel, control] : pintados) veces.push_back(uiGetPaintCount(panel, control));
+    return veces;
+}
+
 // Median time of `veces` moves of the first cursor, each with its repaint.
-double fMover(int g, int veces, double x0, double x1) {
+// Every control of `pintados` must have been painted again within each
+// move's time; a move that leaves one unpainted is counted in `sinPintar`.
+double fMover(int g, int veces, double x0, double x1, const std::vector<std::pair<int, int>>& pintados,
+              int& sinPintar) {
     std::vector<double> tiempos;
     for (int i = 0; i < veces; ++i) {
         const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
+        const std::vector<int> antes = vPintados(pintados);
         const double t = fAhoraMs();
         vSetGrafico(g);
         vMostrarCursor(kCursor1, 0, x, 0);
         uiProcessEvents();
         tiempos.push_back(fAhoraMs() - t);
+        const std::vector<int> despues = vPintados(pintados);
+        for (std::size_t k = 0; k < antes.size(); ++k)
+            if (despues[k] <= antes[k]) {
+                ++sinPintar;
+                break;
+            }
     }
     return fMediana(tiempos);
 }
@@ -109,14 +128,27 @@ int main(int argc, char** argv) {
     double x0 = 0, x1 = 0;
     uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
 
-    const double sin = fMover(g, movimientos / 4, x0, x1);
+    // The graphs on screen (a window too short for all of them scrolls).
+    uiProcessEvents();
+    std::vector<std::pair<int, int>> pintados;
+    for (int grafico : graficos)
+        if (uiGetPaintCount(grafico, kGrfGraph) > 0) pintados.emplace_back(grafico, kGrfGraph);
+    std::fprintf(stderr, "(%zu of %zu graphs on screen)\n", pintados.size(), graficos.size());
+    int sinPintar = 0;
+    const double sin = fMover(g, movimientos / 4, x0, x1, pintados, sinPintar);
     vShowFasoresSeleccionPanel(1);
     uiProcessEvents();
     if (pnlFasores <= 0 || uiListCount(pnlFasores, kFasLista1) != kCanales) {
         std::fprintf(stderr, "bench_phasors: the phasor window does not list %d channels\n", kCanales);
         return 1;
     }
-    const double con = fMover(g, movimientos, x0, x1);
+    // The diagram at the cursor that moves.
+    pintados.emplace_back(pnlFasores, kFasDiagrama1);
+    const double con = fMover(g, movimientos, x0, x1, pintados, sinPintar);
+    if (sinPintar > 0) {
+        std::fprintf(stderr, "bench_phasors: %d cursor moves were not repainted\n", sinPintar);
+        return 1;
+    }
     // The window's own share: a refresh and its repaint, the cursors still.
     std::vector<double> solo;
     for (int i = 0; i < movimientos / 4; ++i) {

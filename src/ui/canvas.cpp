@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/impl/engine.h"
+#include "ui/impl/graph_widget.h"
 
 namespace uiimpl {
 
@@ -32,9 +33,12 @@ public:
         image_.fill(background());
         update();
     }
+    // Times painted, for the benchmarks.
+    int paints() const { return paints_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        ++paints_;
         QPainter p(this);
         p.fillRect(rect(), background());
         p.drawImage(0, 0, image_);
@@ -44,6 +48,7 @@ private:
     QColor background() const { return palette().color(QPalette::Window); }
     QImage image_;
     std::unique_ptr<QPainter> painter_;
+    int paints_ = 0;
 };
 
 CanvasWidget* Control::canvas() const {
@@ -99,4 +104,11 @@ int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb) {
     p->drawEllipse(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
     c->end();
     return 0;
+}
+
+int uiGetPaintCount(int panel, int control) {
+    Control* c = ctrlOf(panel, control);
+    if (c && c->graph()) return c->graph()->paints();
+    if (c && c->canvas()) return c->canvas()->paints();
+    return -1;
 }

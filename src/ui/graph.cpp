@@ -102,7 +102,7 @@ int uiSetPlotColor(int panel, int control, int plot, int rgb) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p) return -1;
     p->color = rgb;
-    graphOf(panel, control)->update();
+    graphOf(panel, control)->plotChanged(plot);
     return 0;
 }
 
@@ -115,7 +115,7 @@ int uiSetPlotStyle(int panel, int control, int plot, UiLineStyle style) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p) return -1;
     p->style = style;
-    graphOf(panel, control)->update();
+    graphOf(panel, control)->plotChanged(plot);
     return 0;
 }
 
@@ -128,7 +128,7 @@ int uiSetPlotThickness(int panel, int control, int plot, int thickness) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p || thickness < 1) return -1;
     p->thickness = thickness;
-    graphOf(panel, control)->update();
+    graphOf(panel, control)->plotChanged(plot);
     return 0;
 }
 
@@ -141,7 +141,7 @@ int uiSetPlotVisible(int panel, int control, int plot, bool visible) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p) return -1;
     p->visible = visible;
-    graphOf(panel, control)->update();
+    graphOf(panel, control)->plotChanged(plot);
     return 0;
 }
 
@@ -189,7 +189,7 @@ int uiSetPlotLogic(int panel, int control, int plot, double level, const std::st
     p->steps = true;
     p->level = level;
     p->levelName = name;
-    graphOf(panel, control)->update();
+    graphOf(panel, control)->plotChanged(plot);
     return 0;
 }
 
@@ -215,9 +215,7 @@ UiRect uiGetPlotArea(int panel, int control) {
 int uiSetCursorPos(int panel, int control, int cursor, double x, double y) {
     GraphWidget* g = graphOf(panel, control);
     if (!g || !validCursor(cursor)) return -1;
-    g->cursor(cursor).x = x;
-    g->cursor(cursor).y = y;
-    g->update();
+    g->setCursor(cursor, x, y);
     return 0;
 }
 
@@ -232,8 +230,7 @@ int uiGetCursorPos(int panel, int control, int cursor, double& x, double& y) {
 int uiSetCursorColor(int panel, int control, int cursor, int rgb) {
     GraphWidget* g = graphOf(panel, control);
     if (!g || !validCursor(cursor)) return -1;
-    g->cursor(cursor).color = rgb;
-    g->update();
+    g->setCursorColor(cursor, rgb);
     return 0;
 }
 
@@ -245,7 +242,7 @@ int uiGetCursorColor(int panel, int control, int cursor) {
 int uiSetCursorMovable(int panel, int control, int cursor, bool movable) {
     GraphWidget* g = graphOf(panel, control);
     if (!g || !validCursor(cursor)) return -1;
-    g->cursor(cursor).movable = movable;
+    g->setCursorMovable(cursor, movable);
     return 0;
 }
 

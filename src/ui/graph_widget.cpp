@@ -1,6 +1,7 @@
 #include "ui/impl/graph_widget.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -78,7 +79,7 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
         p->yMin = *yl;
         p->yMax = *yh;
     }
-    update();
+    plotChanged(handle);
     return true;
 }
 
@@ -87,17 +88,26 @@ GraphWidget::Plot* GraphWidget::plot(int handle) {
     return it == plots_.end() ? nullptr : &it->second;
 }
 
+void GraphWidget::plotChanged(int handle) {
+    const Plot* p = plot(handle);
+    // Rectangles are drawn over the layers, not in them.
+    if (p && p->kind == Kind::Rect)
+        update();
+    else
+        layersChanged();
+}
+
 bool GraphWidget::deletePlot(int handle) {
+    plotChanged(handle);
     if (!plots_.erase(handle)) return false;
     std::erase(order_, handle);
-    update();
     return true;
 }
 
 void GraphWidget::deleteAllPlots() {
     plots_.clear();
     order_.clear();
-    update();
+    layersChanged();
 }
 
 void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi) {
@@ -107,7 +117,7 @@ void GraphWidget::setAxis(UiAxis axis, bool autoscale, double lo, double hi) {
         a.lo = std::min(lo, hi);
         a.hi = std::max(lo, hi);
     }
-    update();
+    layersChanged();
 }
 
 std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const {
@@ -126,23 +136,25 @@ std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const {
 
 void GraphWidget::setAxisLabels(UiAxis axis, bool shown) {
     axes_[axis].labels = shown;
-    update();
+    layersChanged();
 }
 
 void GraphWidget::setAxisUnit(UiAxis axis, double unit, const std::string& name) {
     axes_[axis].unit = unit > 0.0 ? unit : 1.0;
     axes_[axis].unitName = name;
-    update();
+    layersChanged();
 }
 
 void GraphWidget::setPlotAreaColor(int rgb) {
+    // Compared when painting: a graph made active and inactive again in
+    // one pass draws nothing anew.
     areaColor_ = rgb;
     update();
 }
 
 void GraphWidget::setTitle(const QString& title) {
     title_ = title;
-    update();
+    layersChanged();
 }
 
 QRect GraphWidget::plotArea() const {
@@ -175,7 +187,7 @@ void GraphWidget::copySettingsFrom(const GraphWidget& other) {
     activeCursor = other.activeCursor;
     areaColor_ = other.areaColor_;
     title_ = other.title_;
-    update();
+    layersChanged();
 }
 
 void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::AxisMap& xm,
@@ -324,28 +336,24 @@ void GraphWidget::drawShape(QPainter& painter, const Plot& p, const uigeom::Axis
     painter.setBrush(Qt::NoBrush);
 }
 
-void GraphWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void GraphWidget::paintLayers(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect area = plotArea();
     painter.fillRect(area, toQColor(areaColor_));
     painter.setPen(QColor(90, 90, 90));
     painter.drawRect(area.adjusted(-1, -1, 0, 0));
-    const uigeom::AxisMap xm = xMap();
-    const uigeom::AxisMap ym = yMap();
     painter.setFont(tickFont(font()));
     drawLabels(painter, xm, ym, area);
     if (!title_.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(area.left(), 0, area.width(), kTitleHeight), Qt::AlignCenter, title_);
     }
-
-    // Grid and reference lines first, then the traces, then what marks
-    // them: the rubber band and the cursors. Nothing else covers a trace.
+    // Grid and reference lines first, then the traces. Nothing but the
+    // marks covers a trace.
     painter.save();
     painter.setClipRect(area);
     drawGrid(painter, xm, ym, area);
-    for (Kind kind : {Kind::Line, Kind::Trace, Kind::Rect}) {
+    for (Kind kind : {Kind::Line, Kind::Trace}) {
         for (int h : order_) {
             const Plot& p = plots_.at(h);
             if (p.kind != kind || !p.visible || !p.hasExtent) continue;
@@ -355,13 +363,95 @@ void GraphWidget::paintEvent(QPaintEvent*) {
                 drawShape(painter, p, xm, ym);
         }
     }
+    painter.restore();
+}
+
+void GraphWidget::paintMarks(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const {
+    const QRect area = plotArea();
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (p.kind == Kind::Rect && p.visible && p.hasExtent) drawShape(painter, p, xm, ym);
+    }
     for (const Cursor& c : cursors_) {
         if (c.color == UI_TRANSPARENT) continue;
         painter.setPen(QPen(toQColor(c.color), 1));
-        const double px = std::round(xm.toPixel(c.x));
+        const double px = std::round(clampPixel(xm.toPixel(c.x)));
         painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
     }
     painter.restore();
+}
+
+const QPixmap& GraphWidget::cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    Layers& l = layers_;
+    // Automatic ranges follow the plots, so the ranges are checked as well.
+    if (l.valid && l.image.size() == pixels && l.areaColor == areaColor_ && l.x0 == xm.d0 && l.x1 == xm.d1 &&
+        l.y0 == ym.d0 && l.y1 == ym.d1)
+        return l.image;
+    l.image = QPixmap(pixels);
+    l.image.setDevicePixelRatio(ratio);
+    QPainter painter(&l.image);
+    paintLayers(painter, xm, ym);
+    l.valid = true;
+    l.areaColor = areaColor_;
+    l.x0 = xm.d0;
+    l.x1 = xm.d1;
+    l.y0 = ym.d0;
+    l.y1 = ym.d1;
+    return l.image;
+}
+
+void GraphWidget::layersChanged() {
+    layers_.valid = false;
+    update();
+}
+
+void GraphWidget::changeEvent(QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::FontChange || t == QEvent::PaletteChange || t == QEvent::StyleChange) layersChanged();
+    QWidget::changeEvent(e);
+}
+
+void GraphWidget::updateCursorColumn(const Cursor& c) {
+    const QRect area = plotArea();
+    const long px = std::lround(clampPixel(xMap().toPixel(c.x)));
+    if (px < area.left() - 1 || px > area.right() + 1) return;
+    update(QRect(static_cast<int>(px) - 1, area.top(), 3, area.height()));
+}
+
+void GraphWidget::setCursor(int number, double x, double y) {
+    Cursor& c = cursors_[number - 1];
+    updateCursorColumn(c);
+    c.x = x;
+    c.y = y;
+    updateCursorColumn(c);
+}
+
+void GraphWidget::setCursorColor(int number, int rgb) {
+    Cursor& c = cursors_[number - 1];
+    c.color = rgb;
+    updateCursorColumn(c);
+}
+
+void GraphWidget::paintEvent(QPaintEvent* e) {
+    ++paints_;
+    QPainter painter(this);
+    const uigeom::AxisMap xm = xMap();
+    const uigeom::AxisMap ym = yMap();
+    // The layers are kept at screen pixels; a scaled copy (a printed page)
+    // is drawn in full at its own resolution.
+    const QTransform t = painter.deviceTransform();
+    const qreal ratio = devicePixelRatioF();
+    if (t.type() <= QTransform::TxScale && t.m11() == ratio && t.m22() == ratio) {
+        const QRect dirty = e->rect();
+        painter.drawPixmap(dirty, cachedLayers(xm, ym), QRect(dirty.topLeft() * ratio, dirty.size() * ratio));
+    } else {
+        paintLayers(painter, xm, ym);
+    }
+    paintMarks(painter, xm, ym);
 }
 
 void GraphWidget::press(Qt::MouseButton button, const QPoint& at) {
@@ -380,17 +470,13 @@ void GraphWidget::move(const QPoint& at, bool leftHeld, bool throttled) {
         const double x = xMap().toData(at.x());
         const double y = yMap().toData(at.y());
         bool moved = false;
-        for (Cursor& c : cursors_) {
-            if (c.movable) {
-                c.x = x;
-                c.y = y;
+        for (int n = 1; n <= UI_CURSORS; ++n) {
+            if (cursors_[n - 1].movable) {
+                setCursor(n, x, y);
                 moved = true;
             }
         }
-        if (moved) {
-            update();
-            dispatch(panel, control, UI_EVENT_VALUE_CHANGED);
-        }
+        if (moved) dispatch(panel, control, UI_EVENT_VALUE_CHANGED);
     }
     Control* c = ctrlOf(panel, control);
     if (!c || c->mouseMs < 0) return;

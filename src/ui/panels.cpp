@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "ui/impl/engine.h"
@@ -463,4 +464,17 @@ int uiSavePanelImage(int panel, const std::string& path) {
     p->frame->ensurePolished();
     const QPixmap image = p->frame->grab();
     return image.save(file, format) ? 0 : -1;
+}
+
+int uiSaveShownPanelImage(int panel, const std::string& path) {
+    Panel* p = panelOf(panel);
+    if (!p) return -1;
+    uiProcessEvents();
+    QWidget* window = p->frame->window();
+    QScreen* screen = window->screen();
+    if (!screen || !window->isVisible()) return -1;
+    const QPoint at = p->frame->mapTo(window, QPoint(0, 0));
+    const QPixmap shown =
+        screen->grabWindow(window->winId(), at.x(), at.y(), p->frame->width(), p->frame->height());
+    return !shown.isNull() && shown.save(QString::fromStdString(path), "PNG") ? 0 : -1;
 }

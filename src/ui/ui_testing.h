@@ -63,6 +63,13 @@ std::string uiLastMessage();
 // Read-backs
 // ---------------------------------------------------------------------------
 
+// What the screen shows of a panel once pending repaints are done: the
+// pixels as last painted, where uiSavePanelImage paints the panel afresh.
+// PNG file. 0 / -1.
+int uiSaveShownPanelImage(int panel, const std::string& path);
+// Times a graph or canvas control has been painted (-1 for other controls).
+int uiGetPaintCount(int panel, int control);
+
 // Panels: child panels in creation order (0: the top-level panels), resource
 // constant name ("" for copies and new panels), title bar shown.
 std::vector<int> uiChildPanels(int panel);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "ui_fixture.h"
 
@@ -322,4 +324,93 @@ TEST_F(Graph, LogicTraceStepsWithAVerticalEdgeAtTheTransition) {
     // Between the samples at 500 and 600 the trace stays low: one row only.
     const int between = d.left + static_cast<int>(std::lround(0.55 * area.width));
     EXPECT_EQ(rowsWithColour(d.image, between, green, d.top, d.bottom).size(), 1u);
+}
+
+namespace {
+
+// What the screen shows of a panel now: repaints limited to what changed
+// leave everything else as it was painted before.
+Drawn shownPanel(int panel, int control) {
+    Drawn d = drawPanel(panel, control);
+    const std::string path = (std::filesystem::temp_directory_path() / "ui_graph_shown.png").string();
+    d.image = uiSaveShownPanelImage(panel, path) == 0 ? QImage(QString::fromStdString(path)) : QImage();
+    std::filesystem::remove(path);
+    return d;
+}
+
+int columnOf(const Drawn& d, double x, double x0, double x1) {
+    return d.left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * (d.right - d.left)));
+}
+
+} // namespace
+
+TEST_F(Graph, CursorMovesRepaintTheirColumnsOverTheKeptTraces) {
+    // A flat red trace in the middle and the blue first cursor, painted
+    // once; then the cursor moves without anything else changing.
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -1, 1);
+    uiPlotXY(p, g, std::vector<double>{0, 1000}, std::vector<double>{0, 0}, 0xFF0000);
+    uiSetCursorPos(p, g, 1, 200, 0);
+    uiSetCursorColor(p, g, 1, 0x0000FF);
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    ASSERT_FALSE(shownPanel(p, g).image.isNull());
+    const int before = uiGetPaintCount(p, g);
+    uiSetCursorPos(p, g, 1, 700, 0);
+    for (const Drawn& d : {shownPanel(p, g), drawPanel(p, g)}) {
+        ASSERT_FALSE(d.image.isNull());
+        const int at200 = columnOf(d, 200, 0, 1000), at700 = columnOf(d, 700, 0, 1000);
+        EXPECT_GE(rowsWithColour(d.image, at700, blue, d.top, d.bottom).size(),
+                  std::size_t(d.bottom - d.top));
+        for (int c = at200 - 2; c <= at200 + 2; ++c) {
+            EXPECT_TRUE(rowsWithColour(d.image, c, blue, d.top, d.bottom).empty()) << "old cursor at " << c;
+            EXPECT_EQ(rowsWithColour(d.image, c, red, d.top, d.bottom).size(), 1u) << "trace at " << c;
+        }
+        EXPECT_EQ(rowsWithColour(d.image, at700 + 3, red, d.top, d.bottom).size(), 1u);
+    }
+    EXPECT_GT(uiGetPaintCount(p, g), before);
+}
+
+TEST_F(Graph, TraceChangesAreDrawnAfterAKeptPaint) {
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -1, 1);
+    const int plot = uiPlotXY(p, g, std::vector<double>{0, 1000}, std::vector<double>{0.5, 0.5}, 0xFF0000);
+    ASSERT_GT(plot, 0);
+    const QColor red(255, 0, 0), green(0, 0xA0, 0);
+    const Drawn first = shownPanel(p, g);
+    ASSERT_FALSE(first.image.isNull());
+    const int column = (first.left + first.right) / 2;
+    const std::vector<int> high = rowsWithColour(first.image, column, red, first.top, first.bottom);
+    ASSERT_EQ(high.size(), 1u);
+    auto pair = [](double a, double b) {
+        return std::make_shared<const std::vector<double>>(std::vector<double>{a, b});
+    };
+    // Each change in turn, seen both on screen and in a fresh paint: the
+    // trace's colour after it (none: hidden), and whether its row moved.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QColor colour;
+        bool moves;
+    } changes[] = {
+        {"new data", [&] { uiSetPlotData(p, g, plot, pair(0, 1000), pair(-0.5, -0.5)); }, red, true},
+        {"colour", [&] { uiSetPlotColor(p, g, plot, 0x00A000); }, green, false},
+        {"range", [&] { uiSetAxisRange(p, g, UI_AXIS_Y, false, -0.6, 1); }, green, true},
+        {"hidden", [&] { uiSetPlotVisible(p, g, plot, false); }, QColor(), false},
+    };
+    int previous = high.front();
+    for (const auto& c : changes) {
+        c.change();
+        int row = previous;
+        for (const Drawn& d : {shownPanel(p, g), drawPanel(p, g)}) {
+            ASSERT_FALSE(d.image.isNull()) << c.what;
+            const std::vector<int> reds = rowsWithColour(d.image, column, red, d.top, d.bottom);
+            const std::vector<int> greens = rowsWithColour(d.image, column, green, d.top, d.bottom);
+            EXPECT_EQ(reds.size(), c.colour == red ? 1u : 0u) << c.what;
+            EXPECT_EQ(greens.size(), c.colour == green ? 1u : 0u) << c.what;
+            if (!c.colour.isValid() || reds.size() + greens.size() != 1) continue;
+            row = reds.empty() ? greens.front() : reds.front();
+            EXPECT_EQ(row != previous, c.moves) << c.what;
+        }
+        previous = row;
+    }
 }

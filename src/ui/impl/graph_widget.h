@@ -2,6 +2,7 @@
 // numeric ticks, five cursors and the mouse handling that moves them.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QFontMetrics;
@@ -49,6 +50,8 @@ public:
     // Replaces a trace's arrays (new envelope and extent).
     bool setPlotData(int handle, UiArray x, UiArray y);
     Plot* plot(int handle);
+    // A plot's attributes were changed through plot(): repaints what shows it.
+    void plotChanged(int handle);
     bool deletePlot(int handle);
     void deleteAllPlots();
     std::vector<int> plotHandles() const { return order_; }
@@ -67,8 +70,14 @@ public:
     // Plotting area in widget pixels.
     QRect plotArea() const;
 
-    Cursor& cursor(int number) { return cursors_[number - 1]; }
+    const Cursor& cursor(int number) const { return cursors_[number - 1]; }
+    // Moving or recolouring a cursor repaints only the columns it leaves and enters.
+    void setCursor(int number, double x, double y);
+    void setCursorColor(int number, int rgb);
+    void setCursorMovable(int number, bool movable) { cursors_[number - 1].movable = movable; }
     int activeCursor = 1;
+    // Times the widget has been painted, for the benchmarks.
+    int paints() const { return paints_; }
 
     // Runs a mouse event at widget pixel (x, y) as a real one would, bypassing the rate limit.
     void simulateMouse(int event, int x, int y);
@@ -77,6 +86,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -105,6 +115,15 @@ private:
     void drawShape(QPainter& painter, const Plot& p, const uigeom::AxisMap& xm,
                    const uigeom::AxisMap& ym) const;
     void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
+    // What lies under the marks: frame, labels, title, grid, lines and traces.
+    void paintLayers(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
+    // What marks the traces: rectangles (the zoom band) and cursors.
+    void paintMarks(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
+    // The layers drawn for the present size and ranges, drawn again only when stale.
+    const QPixmap& cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
+    // The layers no longer show what they should: drawn again at the next paint.
+    void layersChanged();
+    void updateCursorColumn(const Cursor& c);
 
     int panel_, control_;
     std::map<int, Plot> plots_;
@@ -115,6 +134,15 @@ private:
     int areaColor_ = 0xFFFFFF;
     QString title_;
     bool leftDown_ = false;
+    // The layers as last drawn, and the background and ranges they were drawn for.
+    struct Layers {
+        QPixmap image;
+        bool valid = false;
+        int areaColor = 0;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    Layers layers_;
+    int paints_ = 0;
 };
 
 } // namespace uiimpl
