@@ -1,5 +1,7 @@
 #include "app/arranque.h"
 
+#include "app/abrir.h"
+
 #include "app/principal.h"
 #include "graph/cursores.h"
 #include "graph/iconos.h"
@@ -83,6 +85,8 @@ const struct {
     // Selection and clipboard, and the data tree's right-click menu.
     {"pnlM_Menus_Edit", pnlM_Menus_Edit},
     {"pnlRMenu_menu", pnlRMenu_menu},
+    // Records opened lately (File menu).
+    {"pnlM_Menus_Recientes", pnlM_Menus_Recientes},
 };
 
 // Who follows which notice, in the order they are told.
@@ -91,8 +95,6 @@ const struct {
     Suscriptor suscriptor;
 } kSuscripciones[] = {
     {kAvisoOsciloCreado, vAvisoTreeDatos},
-    {kAvisoOsciloCreado, vAvisoMenuGrabar},
-    {kAvisoOsciloCerrado, vAvisoMenuGrabar},
     {kAvisoOsciloRenombrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoSeleccion},

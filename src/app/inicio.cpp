@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/abrir.h"
 #include "app/argumentos.h"
 #include "app/arranque.h"
 #include "app/principal.h"
@@ -48,10 +49,6 @@ std::string sMensaje(const char* key) {
     std::string text;
     vGetLanguageString(kLangMensajes, key, configAct.dIdioma, text);
     return text;
-}
-
-int dSuperposeToggle() {
-    return pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0;
 }
 
 // Places the main window on the screen and gives the oscillogram area three
@@ -177,6 +174,8 @@ int dInitiatePanels() {
     vInitiateTreeDatos();
 
     vColocarVentanaPrincipal();
+    // Record files dropped from a file manager open as named on the command line.
+    uiAcceptFileDrops(pnlMain);
     uiSetActivePanel(pnlM_TreeView);
     vMostrarLogo();
     return 0;
@@ -203,11 +202,7 @@ void vFinalizarPaneles(bool guardarConfig) {
 }
 
 void vTratarArgumentos(const std::vector<std::string>& args) {
-    const int superposed = dSuperposeToggle();
-    for (const std::string& piece : vSplitArgumentos(args)) {
-        dAddPnlOscilos(superposed, "");
-        vInitiateAppFile(piece);
-    }
+    for (const std::string& piece : vSplitArgumentos(args)) vAbrirRegistro(piece);
 }
 
 void vInitiateAppFile(const std::string& name) {
@@ -227,6 +222,7 @@ void vInitiateAppFile(const std::string& name) {
         return;
     }
     if (const std::string aviso = sShortDataWarning(head); !aviso.empty()) uiMessage("Error: " + name, aviso);
+    vAnotarReciente(path);
     const std::string title = sMensaje("GENERATING_GRAPHS");
     const int progress = uiProgressOpen(title, title, false);
     const int a = head.analogCount;
@@ -263,7 +259,7 @@ int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones) {
     if (informe) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (dPrepararAplicacion(argc, argv) != 0) return -1;
     if (opciones.args.empty())
-        dAddPnlOscilos(dSuperposeToggle(), "");
+        dAddOsciloVacio();
     else
         vTratarArgumentos(opciones.args);
     const bool sinUsuario = informe || !opciones.snapshot.empty();

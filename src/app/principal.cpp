@@ -1,5 +1,7 @@
 #include "app/principal.h"
 
+#include "app/abrir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,14 @@ std::string sTexto(const char* file, const char* key) {
     std::string text;
     vGetLanguageString(file, key, configAct.dIdioma, text);
     return text;
+}
+
+// The main window is the active window while the panel the user last
+// clicked (or the program activated) lies inside it, whichever it is.
+bool bVentanaPrincipalActiva() {
+    int panel = uiGetActivePanel();
+    while (panel > 0 && panel != pnlMain) panel = uiPanelParent(panel);
+    return panel > 0;
 }
 
 bool bDataTreeVisible() {
@@ -134,17 +144,11 @@ void vRedimensionarPaneles() {
     uiDisplayPanel(pnlM_Explorer);
     uiDisplayPanel(pnlM_Menus);
     if (treeVisible) uiDisplayPanel(pnlM_TreeView);
+    vSeguirPantallaCompleta();
 }
 
 void vAvisoPrincipal(TipoAviso, const Aviso&) {
     vRedimensionarPaneles();
-}
-
-void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso) {
-    // A window being closed is still registered while it is announced.
-    const int otras =
-        dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
-    uiSetMenuDimmed(dMenuPrincipal(), kItemSave, tipo != kAvisoOsciloCreado && otras < 1);
 }
 
 void vSalirAplicacion() {
@@ -162,7 +166,7 @@ void vSalirAplicacion() {
 }
 
 void vActivarAutoHideTrees() {
-    if (uiGetActivePanel() != pnlMain) return;
+    if (!bVentanaPrincipalActiva()) return;
     const int bar = dMenuPrincipal();
     const bool explorer = uiIsMenuChecked(bar, kItemViewExplorer);
     const bool datos = uiIsMenuChecked(bar, kItemViewData);
@@ -198,7 +202,7 @@ void vActivarFormaCursor() {
 }
 
 void vActivarTooltip(int y, int x) {
-    if (uiGetActivePanel() != pnlMain) return;
+    if (!bVentanaPrincipalActiva()) return;
     const char* key = nullptr;
     for (int i = 0; i < kNumTooltipsIconos && key == nullptr; ++i) {
         if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos)) break;
@@ -215,8 +219,9 @@ void vActivarTooltip(int y, int x) {
     const UiRect main = uiGetPanelRect(pnlMain);
     uiSetPanelPos(pnlTooltip, y + main.top + 2, x + main.left + 2);
     uiSetCtrlText(pnlTooltip, kTooltipTexto, sTexto(kLangTooltip, key));
+    // The tooltip floats above the main window without taking the focus, so
+    // the focus stays where the user left it.
     uiDisplayPanel(pnlTooltip);
-    uiSetActivePanel(pnlMain);
 }
 
 void vPrepararMenuPrincipal() {
@@ -229,12 +234,15 @@ void vPrepararMenuPrincipal() {
     // Copy, cut, paste and phasors follow the selection and the clipboard.
     vSetMenuSeleccion();
     vAvisoMenuArchivo(kAvisoDisposicionCambiada, {});
+    vMenuRecientes();
 }
 
-void vAvisoMenuArchivo(TipoAviso tipo, const Aviso&) {
+void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
     // A closing window is still registered while its notice goes out.
-    const int ventanas = dGetNumOscilos() - (tipo == kAvisoOsciloCerrado ? 1 : 0);
-    for (int item : {kItemSave, kItemPrint, kItemPrintTo, kItemExport})
+    const int ventanas =
+        dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
+    for (int item : {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo, kItemViewFull,
+                     kItemTile, kItemCascade})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
@@ -257,6 +265,8 @@ int dGuardarInstantanea(const std::string& path) {
 int pnlMain_pnlMain(int panel, int control, int event, void*, int, int) {
     if (event == UI_EVENT_CLOSE) {
         vSalirAplicacion();
+    } else if (event == UI_EVENT_FILES_DROPPED) {
+        vAbrirSoltados();
     } else if (event == UI_EVENT_PANEL_SIZE) {
         const int a = uiGetPanelRect(pnlM_Oscilos).width;
         const int d = uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
@@ -318,8 +328,9 @@ int pnlAbout_ctrl(int panel, int, int event, void*, int, int) {
 
 void pnlM_Menus_File(int, int item, void*, int) {
     switch (item) {
-    case kItemNew: dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0, ""); break;
+    case kItemNew: dAddOsciloVacio(); break;
     case kItemOpen: vViewExplorer(1); break;
+    case kItemOpenFile: vAbrirConDialogo(); break;
     case kItemClose:
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();

@@ -10,15 +10,14 @@
 void vRedimensionarPaneles();
 // The same, as the subscriber of kAvisoDisposicionCambiada.
 void vAvisoPrincipal(TipoAviso tipo, const Aviso& aviso);
-// File > Save is offered while a window exists.
-void vAvisoMenuGrabar(TipoAviso tipo, const Aviso& aviso);
 
 // Shows the tool and time panels as the View menu's check marks say, gives
 // the menu panel the height they need, and lays the main window out.
 void vAjustarPanelMenus();
 
-// Save, print and export are offered while a window exists: subscriber of the
-// window notices.
+// What acts on a window (close, save, print, export, information, the
+// arrangements) is offered while a window exists: subscriber of the window
+// notices.
 void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso);
 
 // Asks about unsaved windows, then ends the event loop.

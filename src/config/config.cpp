@@ -4,6 +4,7 @@
 #include "config/language.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -225,6 +226,14 @@ void vLeerConfig() {
         dIniGetInt(ini, "COLOR", std::to_string(i), &color); // missing: repeat
         configAct.listaColores.push_back(color);
     }
+
+    const int recientes = std::min(dLeerNumero(ini, "RECIENTES"), kConfigMaxRecientes);
+    for (int i = 1; i <= recientes; ++i) {
+        std::string path;
+        if (dIniGetString(ini, "RECIENTES", std::to_string(i), path) == 0 && !path.empty())
+            configAct.listaRecientes.push_back(std::move(path));
+    }
+    dIniGetString(ini, "RECIENTES", "Carpeta", configAct.sDirAbrir);
 }
 
 void vGuardarConfig() {
@@ -250,6 +259,10 @@ void vGuardarConfig() {
     vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
     for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
         vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);
+    vIniPutInt(ini, "RECIENTES", "Numero", int(configAct.listaRecientes.size()));
+    for (std::size_t i = 0; i < configAct.listaRecientes.size(); ++i)
+        vIniPutString(ini, "RECIENTES", std::to_string(i + 1), configAct.listaRecientes[i]);
+    vIniPutString(ini, "RECIENTES", "Carpeta", configAct.sDirAbrir);
     const std::string path = sRutaConfigUsuario();
     if (path.empty() || !bCrearCarpeta(sCarpetaConfigUsuario()) || dIniWriteFile(ini, path) != 0)
         vAvisarConfigNoGuardada(path.empty() ? std::string("~/.config/oscview/") + kConfigUsuario : path);

@@ -19,6 +19,8 @@ inline constexpr std::size_t kConfigDirLen = 1000;   // directories
 // Largest language or colour list built from the file; a larger "Numero" is
 // taken as this many entries.
 inline constexpr int kConfigMaxEntradas = 1024;
+// Records the File menu lists as opened lately.
+inline constexpr int kConfigMaxRecientes = 6;
 
 // One entry of the language list.
 struct IdiomaConfig {
@@ -42,6 +44,11 @@ struct ConfigType {
     int dImprimirColor = 0;        // 0 black traces on white, 1 in colour
     std::string sTituloInforme;    // report title in the running language
     int dLandscape = 0;            // 0 portrait, 1 landscape
+    // [RECIENTES], a section older versions skip: the records opened lately,
+    // newest first (at most kConfigMaxRecientes), and the folder the file
+    // dialog opened its last record from.
+    std::vector<std::string> listaRecientes;
+    std::string sDirAbrir;
 };
 
 extern ConfigType configAct;

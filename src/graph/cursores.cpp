@@ -260,6 +260,7 @@ void vCursorChanged(int propagate) {
     const double u = fUnidad();
     double x = 0.0, y = 0.0;
     uiGetCursorPos(g, kGrfGraph, m, x, y);
+    if (m != kCursorTrigger) estadoWorkspace.ultimoCursor = m;
     double d = 0.0;
     if (m == kCursor1) {
         uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
@@ -412,6 +413,26 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
     uiSetWaitCursor(false);
 }
 
+// ---- Keyboard ------------------------------------------------------------------
+
+void vMoverCursorMuestras(int pasos) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || dNumCanalesGrafico(g) < 1 || pasos == 0) return;
+    const int cursor = estadoWorkspace.ultimoCursor;
+    if (bOculto(g, cursor)) return;
+    UiArray ax, ay;
+    if (uiGetPlotData(g, kGrfGraph, tFilaCanal(g, 1).plot, ax, ay) != 0 || !ax || ax->empty()) return;
+    const std::vector<double>& X = *ax;
+    double x = 0.0, y = 0.0;
+    uiGetCursorPos(g, kGrfGraph, cursor, x, y);
+    // The first step reaches the next sample on that side, however near.
+    const long siguiente = std::upper_bound(X.begin(), X.end(), x) - X.begin();
+    const long anterior = (std::lower_bound(X.begin(), X.end(), x) - X.begin()) - 1;
+    const long destino = std::clamp(pasos > 0 ? siguiente + pasos - 1 : anterior + pasos + 1, 0L,
+                                    static_cast<long>(X.size()) - 1);
+    if (X[destino] != x && bEnRangoX(g, X[destino])) vMostrarCursor(cursor, 0, X[destino], 0);
+}
+
 // ---- Cursor menu -----------------------------------------------------------------
 
 void vShowMenuCursor() {
@@ -444,6 +465,12 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
         event == UI_EVENT_RIGHT_CLICK) {
         vSetGrafico(panel);
         vDisplayPnlGrafico();
+    }
+    if (event == UI_EVENT_KEYPRESS && (v == UI_KEY_LEFT || v == UI_KEY_RIGHT)) {
+        vSetGrafico(panel);
+        const int pasos = (h & UI_MOD_SHIFT) != 0 ? 10 : 1;
+        vMoverCursorMuestras(v == UI_KEY_RIGHT ? pasos : -pasos);
+        return 0;
     }
     // The pointer tells the tool. The main window's timer gives the zoom
     // shape back only once the mouse has rested inside the oscillogram area,

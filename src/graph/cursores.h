@@ -71,6 +71,11 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h);
 // `graph` alone.
 std::vector<int> vGraficosAfectados(int graph);
 
+// Moves the cursor the user moved last (first or second) in the active graph
+// by `pasos` samples of its first channel (negative: back), within the
+// shown time range; the arrow keys, Shift ten at a time.
+void vMoverCursorMuestras(int pasos);
+
 // Pops up the graph's cursor menu (menu bar 1 of Marbel.uir) over the active
 // graph and runs the chosen item.
 void vShowMenuCursor();

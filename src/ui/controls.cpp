@@ -34,6 +34,10 @@ void applyGeometry(Panel& p, Control& c) {
         c.widget->setGeometry(c.left, c.top, std::max(0, c.width), std::max(0, c.height));
         c.widget->setVisible(c.visible);
     }
+    // A text message with room for two lines wraps at words rather than
+    // cutting its text at the right edge.
+    if (auto* label = qobject_cast<QLabel*>(c.widget.data()); label && c.kind == UI_CTRL_TEXTMSG)
+        label->setWordWrap(c.height >= 2 * label->fontMetrics().lineSpacing());
     const bool caption = controlKind(c.kind).captionAbove && !c.label.empty() && c.widget;
     if (caption && !c.labelWidget) {
         c.labelWidget = new QLabel(p.content());
@@ -454,6 +458,16 @@ int uiSetCtrlBackColor(int panel, int control, int rgb) {
     c->backColor = rgb;
     applyLook(*c);
     return 0;
+}
+
+bool uiIsCtrlTextCut(int panel, int control) {
+    Control* c = ctrlOf(panel, control, UI_CTRL_TEXTMSG);
+    auto* label = c ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
+    if (!label) return false;
+    const QFontMetrics fm(label->font());
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+    const QRect need = fm.boundingRect(QRect(0, 0, c->width, 100000), flags, label->text());
+    return need.width() > c->width || need.height() > c->height;
 }
 
 int uiGetCtrlBackColor(int panel, int control) {

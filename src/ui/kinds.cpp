@@ -92,6 +92,8 @@ protected:
             case Qt::Key_Delete: key = UI_KEY_DELETE; break;
             case Qt::Key_Up: key = UI_KEY_UP; break;
             case Qt::Key_Down: key = UI_KEY_DOWN; break;
+            case Qt::Key_Left: key = UI_KEY_LEFT; break;
+            case Qt::Key_Right: key = UI_KEY_RIGHT; break;
             default: key = ke->text().isEmpty() ? 0 : static_cast<int>(ke->text().at(0).unicode());
             }
             if (key) dispatch(panel_, control_, UI_EVENT_KEYPRESS, key, toUiModifiers(ke->modifiers()));

@@ -1,6 +1,7 @@
 // Menu bars: menus, items, separators and submenus with ids unique within
 // their bar; shown on a panel or popped up at the mouse.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -35,11 +36,16 @@ MenuNode* nodeOf(int bar, int id) {
 
 QAction* newItemAction(MenuBar& b, MenuNode& node, QMenu* menu, QAction* before) {
     auto* action = new QAction(QString::fromStdString(node.name), menu);
-    action->setCheckable(true);
+    action->setCheckable(node.checkable);
     action->setChecked(node.checked);
     action->setEnabled(!node.dimmed);
     const int bar = b.handle, id = node.id;
-    QObject::connect(action, &QAction::triggered, action, [bar, id] { dispatchMenu(bar, id); });
+    QObject::connect(action, &QAction::triggered, action, [bar, id] {
+        dispatchMenu(bar, id);
+        // Qt toggles the box on a click; the mark is what the callback left.
+        if (MenuNode* still = nodeOf(bar, id); still && still->action)
+            still->action->setChecked(still->checked);
+    });
     menu->insertAction(before, action);
     return action;
 }
@@ -54,6 +60,7 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
         node.name = s.label;
         node.callback = s.callback;
         node.checked = s.checked;
+        node.checkable = s.checkable;
         node.dimmed = s.dimmed;
         b.nodes[parentId].children.push_back(s.id);
         switch (s.kind) {
@@ -64,7 +71,11 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
             node.action->setEnabled(!s.dimmed);
             if (!addNodes(b, s.id, node.menu, s.children)) return false;
             break;
-        default: node.action = newItemAction(b, node, menu, nullptr); break;
+        default:
+            node.action = newItemAction(b, node, menu, nullptr);
+            node.action->setShortcut(
+                QKeySequence(QString::fromStdString(s.shortcut), QKeySequence::PortableText));
+            break;
         }
     }
     return true;
@@ -263,6 +274,17 @@ int uiSetMenuDimmed(int menuBar, int id, bool dimmed) {
 bool uiIsMenuDimmed(int menuBar, int id) {
     MenuNode* node = nodeOf(menuBar, id);
     return node && node->dimmed;
+}
+
+bool uiIsMenuCheckable(int menuBar, int item) {
+    MenuNode* node = nodeOf(menuBar, item);
+    return node && node->action && node->action->isCheckable();
+}
+
+std::string uiGetMenuShortcut(int menuBar, int item) {
+    MenuNode* node = nodeOf(menuBar, item);
+    return node && node->action ? node->action->shortcut().toString(QKeySequence::PortableText).toStdString()
+                                : std::string();
 }
 
 int uiNewMenuItem(int menuBar, int menu, const std::string& name, int beforeItem,

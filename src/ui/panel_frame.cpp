@@ -1,11 +1,16 @@
 #include "ui/impl/panel_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 
 #include "ui/impl/engine.h"
 
@@ -158,6 +163,42 @@ void PanelFrame::setTitleColor(const QColor& c) {
 void PanelFrame::setResizable(bool on) {
     resizable_ = on;
     if (grip_) grip_->setVisible(on);
+}
+
+void PanelFrame::setFloating(bool on) {
+    if (!isTopLevelPanel()) return;
+    setWindowFlag(Qt::ToolTip, on);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+    setAttribute(Qt::WA_ShowWithoutActivating, on);
+}
+
+void PanelFrame::setAcceptsFiles(bool on) {
+    setAcceptDrops(on);
+}
+
+namespace {
+
+std::vector<std::string> localFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+} // namespace
+
+void PanelFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (!localFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void PanelFrame::dropEvent(QDropEvent* e) {
+    const std::vector<std::string> paths = localFiles(e->mimeData());
+    if (paths.empty()) return;
+    e->acceptProposedAction();
+    // Told once the drop is over, so that the program that dragged the files
+    // is not kept waiting while they open.
+    QTimer::singleShot(0, this, [h = handle_, paths] { tellDroppedFiles(h, paths); });
 }
 
 void PanelFrame::setMenuBar(QMenuBar* bar) {

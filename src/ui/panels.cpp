@@ -137,6 +137,7 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
     p->frame->setTitleBarShown(def.titleBar);
     p->frame->setResizable(def.resizable);
     p->frame->setScrollable(def.scrollable);
+    p->frame->setFloating(def.floating);
     p->frame->setClientGeometry(def.top, def.left, def.height, def.width);
     applyPanelLook(*p);
     for (const uires::Control& c : def.controls) {
@@ -158,6 +159,12 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
 
 void updateContentSize(Panel& p) {
     if (p.frame) p.frame->fitContent();
+}
+
+void tellDroppedFiles(int panel, const std::vector<std::string>& paths) {
+    st().droppedFiles = paths;
+    dispatch(panel, 0, UI_EVENT_FILES_DROPPED);
+    st().droppedFiles.clear();
 }
 
 } // namespace uiimpl
@@ -408,6 +415,24 @@ int uiSetActivePanel(int panel) {
         p->frame->window()->activateWindow();
         p->content()->setFocus();
     }
+    return 0;
+}
+
+int uiAcceptFileDrops(int panel) {
+    Panel* p = panelOf(panel);
+    if (!p || !p->frame->isTopLevelPanel()) return -1;
+    p->frame->setAcceptsFiles(true);
+    return 0;
+}
+
+std::vector<std::string> uiDroppedFiles() {
+    return st().droppedFiles;
+}
+
+int uiSimulateFileDrop(int panel, const std::vector<std::string>& paths) {
+    Panel* p = panelOf(panel);
+    if (!p || !p->frame->acceptDrops()) return -1;
+    tellDroppedFiles(panel, paths);
     return 0;
 }
 

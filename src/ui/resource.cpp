@@ -19,6 +19,9 @@
 //     resizable on|off         the user may resize it (default on)
 //     scroll on|off            scroll bars when children reach past the
 //                              client area (default off: they are clipped)
+//     floating on|off          a top-level panel that stays above the
+//                              program's windows and never takes the focus
+//                              (a tooltip; default off)
 //     callback NAME            panel callback (bound by name at start-up)
 //     menubar NUMBER           menu bar NUMBER of this file shown on the panel
 //     control ... end          its controls, in panel order
@@ -64,7 +67,11 @@
 // Menu bars
 //   menubar NAME NUMBER
 //     menu NAME ID "KEY" [callback NAME]     a menu; its items follow
-//       item NAME ID "KEY" [callback NAME] [checked] [dimmed]
+//       item NAME ID "KEY" [callback NAME] [checked] [checkable]
+//            [shortcut "KEYS"] [dimmed]
+//                                            only checkable items (and
+//                                            checked ones) show a check box;
+//                                            KEYS as "Ctrl+O", "Del", "F11"
 //       separator ID
 //       submenu NAME ID "KEY" [callback NAME]  an item opening a submenu
 //         item ...                            its items
@@ -323,6 +330,9 @@ void panelLine(Panel& p, const std::vector<std::string>& t) {
     } else if (k == "scroll") {
         need(t, 2);
         p.scrollable = toFlag(t[1]);
+    } else if (k == "floating") {
+        need(t, 2);
+        p.floating = toFlag(t[1]);
     } else if (k == "callback") {
         need(t, 2);
         p.callback = t[1];
@@ -333,7 +343,7 @@ void panelLine(Panel& p, const std::vector<std::string>& t) {
         throw ParseError{"unknown panel line: " + k};
 }
 
-// "menu|item|submenu NAME ID "KEY" [callback NAME] [checked] [dimmed]"
+// "menu|item|submenu NAME ID "KEY" [callback NAME] [checked] [checkable] [shortcut "KEYS"] [dimmed]"
 MenuNode menuNode(const std::vector<std::string>& t, MenuNode::Kind kind) {
     if (t.size() < 4) throw ParseError{t[0] + " NAME ID \"KEY\" expected"};
     MenuNode n;
@@ -345,7 +355,11 @@ MenuNode menuNode(const std::vector<std::string>& t, MenuNode::Kind kind) {
         if (t[i] == "callback" && i + 1 < t.size())
             n.callback = t[++i];
         else if (t[i] == "checked" && kind == MenuNode::Item)
-            n.checked = true;
+            n.checked = n.checkable = true;
+        else if (t[i] == "checkable" && kind == MenuNode::Item)
+            n.checkable = true;
+        else if (t[i] == "shortcut" && i + 1 < t.size() && kind == MenuNode::Item)
+            n.shortcut = t[++i];
         else if (t[i] == "dimmed")
             n.dimmed = true;
         else

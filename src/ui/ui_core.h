@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Colours are 0xRRGGBB; this value means "no colour".
 inline constexpr int UI_TRANSPARENT = 0x1000000;
@@ -53,6 +54,7 @@ enum UiEvent {
     UI_EVENT_EXPAND,         // tree: a node was expanded (key: uiTreeEventKey)
     UI_EVENT_COLLAPSE,       // tree: a node was collapsed
     UI_EVENT_DRAG_BEGIN,     // tree: the user started dragging the selected nodes
+    UI_EVENT_FILES_DROPPED,  // panel: files were dropped on it (uiDroppedFiles)
 };
 // Tree node events (LEFT_CLICK, LEFT_DOUBLE_CLICK, RIGHT_CLICK, EXPAND,
 // COLLAPSE, DRAG_BEGIN) carry data1 = mouse button (1 left, 2 right, 0 none)
@@ -60,7 +62,15 @@ enum UiEvent {
 
 // Keyboard modifiers (bit mask), as events report them.
 enum UiModifier { UI_MOD_SHIFT = 1, UI_MOD_CTRL = 2, UI_MOD_ALT = 4 };
-enum UiKey { UI_KEY_ENTER = 0x1000, UI_KEY_ESCAPE, UI_KEY_DELETE, UI_KEY_UP, UI_KEY_DOWN };
+enum UiKey {
+    UI_KEY_ENTER = 0x1000,
+    UI_KEY_ESCAPE,
+    UI_KEY_DELETE,
+    UI_KEY_UP,
+    UI_KEY_DOWN,
+    UI_KEY_LEFT,
+    UI_KEY_RIGHT
+};
 
 // Control and panel callback; panel callbacks get control = 0. The result is
 // ignored by the engine (return 0).
@@ -115,6 +125,12 @@ UiPointer uiGetPointer();
 int uiSetCtrlPointer(int panel, int control, UiPointer shape);
 // Shows the wait cursor while on > 0 calls outnumber off calls (nests).
 void uiSetWaitCursor(bool on);
+// Lets the user drop files from other programs onto a top-level panel: each
+// drop sends UI_EVENT_FILES_DROPPED to the panel callback. 0 / -1.
+int uiAcceptFileDrops(int panel);
+// Local paths of the files of the drop being told, in the order given.
+std::vector<std::string> uiDroppedFiles();
+
 // Mouse position relative to a panel's client area (control 0) or to a control. 0 / -1.
 int uiGetMousePos(int panel, int control, int& x, int& y);
 // Deepest visible panel under the mouse, or 0.

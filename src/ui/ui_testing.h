@@ -24,6 +24,8 @@ int uiSimulateGraphMouse(int panel, int control, int event, int x, int y);
 // Fires a tree event for node `key` as a user action would (selection follows clicks). 0 / -1.
 int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button = 1,
                         int modifiers = 0);
+// Drops files on a panel as a file manager would. 0 / -1 (not a panel that takes drops).
+int uiSimulateFileDrop(int panel, const std::vector<std::string>& paths);
 // Pretends the mouse is at (x, y) relative to a panel or control, with
 // `buttons` and `modifiers` held; until uiScriptMouseOff. 0 / -1.
 int uiScriptMouse(int panel, int control, int x, int y, int buttons = 0, int modifiers = 0);
@@ -84,6 +86,9 @@ double uiScrollThumbShare(int panel, int control);
 // dimmed, background colour, numeric precision and step, timer, tab pages.
 int uiControlId(int panel, const std::string& name);
 UiPointer uiGetCtrlPointer(int panel, int control);
+// True when a text message's text does not fit its control (wrapped at words
+// where the control has room for two lines).
+bool uiIsCtrlTextCut(int panel, int control);
 bool uiIsCtrlDimmed(int panel, int control);
 int uiGetCtrlBackColor(int panel, int control);
 int uiGetCtrlPrecision(int panel, int control);
@@ -116,5 +121,8 @@ std::string uiTreeParent(int panel, int control, const std::string& key);
 std::string uiTreeNextSibling(int panel, int control, const std::string& key);
 std::vector<std::string> uiTreeSelectedKeys(int panel, int control);
 
-// Menus: whether a menu or item is dimmed.
+// Menus: whether a menu or item is dimmed, whether an item shows a check
+// box, and its keyboard shortcut ("Ctrl+O", "Del", "F11"; "" none).
 bool uiIsMenuDimmed(int menuBar, int id);
+bool uiIsMenuCheckable(int menuBar, int item);
+std::string uiGetMenuShortcut(int menuBar, int item);

@@ -37,6 +37,7 @@ void vOlvidarPanel(int panel) {
     // The graph a scroll panel pans goes with the scroll panel.
     if (bNombra(e.pnlScroll, panel, kScrollOscilo)) e.pnlScroll = e.graficoScroll = -1;
     vOlvidar(e.graficoScroll, panel);
+    vOlvidar(e.pantallaCompleta.ventana, panel);
     if (bNombra(e.zoom.rectGrafico, panel)) {
         e.zoom.rectGrafico = -1;
         e.zoom.rectPlot = 0;

@@ -59,6 +59,14 @@ struct EstadoArbolDatos {
     std::string graficoElegido;
 };
 
+// The window arranged full screen, and the place it was given: it follows
+// the oscillogram area while it keeps that place (until the user moves,
+// resizes, minimises or maximises it).
+struct PantallaCompleta {
+    int ventana = -1;
+    int top = 0, left = 0, height = 0, width = 0;
+};
+
 struct EstadoWorkspace {
     PanelesPrograma paneles;
     int pnlOscilos = -1;     // the current oscillogram window
@@ -70,6 +78,8 @@ struct EstadoWorkspace {
     int turnoEstilo = 0;     // print line style of the next channel (0..4)
     int contadorOscilos = 0; // default window names given so far; never lowered in a run
     ArrastreZoom zoom;
+    PantallaCompleta pantallaCompleta;
+    int ultimoCursor = 2; // cursor the user moved last (2 first, 3 second): the arrow keys move it
     EstadoTemporizador temporizador;
     EstadoGrabado grabado;
     EstadoArbolDatos arbol;

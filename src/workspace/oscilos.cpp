@@ -43,6 +43,14 @@ int dItemVentana(int menuBar, int menu, const std::string& name) {
     return 0;
 }
 
+// Smallest side of a cascaded window.
+constexpr int kCascadaMinimo = 120;
+
+void vRecordarPantallaCompleta(int window) {
+    const UiRect r = uiGetPanelRect(window);
+    estadoWorkspace.pantallaCompleta = {window, r.top, r.left, r.height, r.width};
+}
+
 // Places a window of an arrangement: current, sized, moved and shown. Its
 // graphs are laid out for the new size, as when the user resizes it.
 void vColocarOscilo(int window, int top, int left, int height, int width) {
@@ -183,6 +191,25 @@ void vShowOsciloFullScreen() {
     if (window < 1 || dFilasOscilos() == 0) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     vColocarOscilo(window, 20, 2, area.height - 40, area.width - 20);
+    vRecordarPantallaCompleta(window);
+}
+
+void vSeguirPantallaCompleta() {
+    PantallaCompleta& p = estadoWorkspace.pantallaCompleta;
+    if (p.ventana < 1 || !uiPanelExists(p.ventana)) return;
+    const UiRect r = uiGetPanelRect(p.ventana);
+    if (r.top != p.top || r.left != p.left || r.height != p.height || r.width != p.width) {
+        p.ventana = -1; // the user has placed it since
+        return;
+    }
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    const int actual = dGetPnlOscilos();
+    uiSetPanelSize(p.ventana, area.height - 40, area.width - 20);
+    uiSetPanelPos(p.ventana, 20, 2);
+    vSetPnlOscilos(p.ventana);
+    vRepositionAllGraficos();
+    if (actual > 0) vSetPnlOscilos(actual);
+    vRecordarPantallaCompleta(p.ventana);
 }
 
 void vShowOscilosVertical() {
@@ -206,13 +233,18 @@ void vShowOscilosCascade() {
     const std::vector<int> ventanas = vOscilosRegistrados();
     if (ventanas.empty()) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    // Every window gets the size that keeps the last one's title-bar buttons
+    // inside the area, as far as a usable size allows.
+    const int pasos = static_cast<int>(ventanas.size()) - 1;
+    const int height = std::max(kCascadaMinimo, area.height - 40 - 20 * pasos);
+    const int width = std::max(kCascadaMinimo, area.width - 20 - 40 * pasos);
     int top = 20, left = 7;
     for (int w : ventanas) {
-        vColocarOscilo(w, top, left, area.height - 40, area.width - 20);
+        vColocarOscilo(w, top, left, height, width);
         top += 20;
         left += 40;
-        if (top >= area.height) top = 20;
-        if (left >= area.width) left = 7;
+        if (top + height > area.height - 20) top = 20;
+        if (left + width > area.width - 13) left = 7;
     }
 }
 

@@ -45,6 +45,9 @@ void vShowOscilo(const std::string& name);
 
 // Arrangements of the windows inside the oscillogram area.
 void vShowOsciloFullScreen();
+// Fits the window arranged full screen to the oscillogram area again, unless
+// the user has moved or sized it since.
+void vSeguirPantallaCompleta();
 void vShowOscilosVertical();
 void vShowOscilosCascade();
 

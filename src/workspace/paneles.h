@@ -61,4 +61,8 @@ enum {
     kItemAbout = 40,
     kItemHelp = 41,
     kItemExport = 42,
+    kItemOpenFile = 43, // File: the record chosen in the file dialog
+    kItemDelete = 44,   // Edit: deletes the selected channel
+    kSepRecientes = 45, // File: the records opened lately follow it
+    kSepSalir = 46,     // File: ... and come before it
 };

@@ -229,6 +229,8 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     configAct.dLandscape = 1;
     configAct.listaColores.push_back(0xC00000);
     configAct.dNumColores = 3;
+    configAct.listaRecientes = {"/r/falla a.cfg", "/r/x.osc"};
+    configAct.sDirAbrir = "/r";
     vGuardarConfig();
     EXPECT_EQ(Read(), "[LANGUAGE]\n"
                       "Current = 1\n"
@@ -265,7 +267,13 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
                       "Numero = 3\n"
                       "0 = 255\n"
                       "1 = 65280\n"
-                      "2 = 12582912\n");
+                      "2 = 12582912\n"
+                      "\n"
+                      "[RECIENTES]\n"
+                      "Numero = 2\n"
+                      "1 = \"/r/falla a.cfg\"\n"
+                      "2 = \"/r/x.osc\"\n"
+                      "Carpeta = \"/r\"\n");
     // The running program keeps its language; the next start takes the new one.
     EXPECT_EQ(configAct.dIdioma, 0);
     vLeerConfig();
@@ -273,6 +281,23 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     EXPECT_EQ(configAct.sTituloInforme, "Oscillographic Report - QOR");
     EXPECT_EQ(configAct.sDirInicio, "/home/u/\"x\"");
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
+    EXPECT_EQ(configAct.listaRecientes, (std::vector<std::string>{"/r/falla a.cfg", "/r/x.osc"}));
+    EXPECT_EQ(configAct.sDirAbrir, "/r");
+}
+
+TEST_F(ConfigFile, RecentRecordsAreKeptUpToSixAndOlderFilesHaveNone) {
+    Write(kIdiomas);
+    vLeerConfig();
+    EXPECT_TRUE(configAct.listaRecientes.empty());
+    EXPECT_EQ(configAct.sDirAbrir, "");
+    std::string text = std::string(kIdiomas) + "[RECIENTES]\nNumero = 8\n2 = \n";
+    for (int i = 1; i <= 8; ++i)
+        if (i != 2) text += std::to_string(i) + " = /r/" + std::to_string(i) + ".cfg\n";
+    Write(text);
+    vLeerConfig();
+    // An empty entry is skipped; the seventh and later are not read.
+    EXPECT_EQ(configAct.listaRecientes,
+              (std::vector<std::string>{"/r/1.cfg", "/r/3.cfg", "/r/4.cfg", "/r/5.cfg", "/r/6.cfg"}));
 }
 
 TEST_F(ConfigFile, ALanguageFollowingTheSystemStaysSoUntilOneIsChosen) {

@@ -424,6 +424,47 @@ TEST_F(Cursores, ClickOnTheValueReadoutNamesTheGraphUntilItLosesTheFocus) {
     EXPECT_EQ(uiGetCtrlText(g, kGrfNombre), " ");
 }
 
+TEST_F(Cursores, ArrowKeysMoveTheLastMovedCursorBySamples) {
+    // Samples every 1000 us (0..40000); the cursors start off the sample grid.
+    const int g = dGrafico(std::vector<int>(41, 1), "flechas");
+    vRangoX(g, 0.0, 30000.0);
+    vSetGrafico(g);
+    vMostrarCursor(kCursor2, 0, 20400.0, 0);
+    vMostrarCursor(kCursor1, 0, 5600.0, 0);
+    auto tecla = [g](int key, int modifiers = 0) {
+        uiSimulateEvent(g, kGrfGraph, UI_EVENT_KEYPRESS, key, modifiers);
+    };
+    const struct {
+        int key, modifiers;
+        double first; // where the first cursor is afterwards
+    } pasos[] = {
+        {UI_KEY_RIGHT, 0, 6000.0},             // to the next sample, however near
+        {UI_KEY_RIGHT, 0, 7000.0},             // one sample
+        {UI_KEY_RIGHT, UI_MOD_SHIFT, 17000.0}, // Shift: ten
+        {UI_KEY_LEFT, 0, 16000.0},             //
+        {UI_KEY_LEFT, UI_MOD_SHIFT, 6000.0},   //
+        {UI_KEY_LEFT, UI_MOD_SHIFT, 0.0},      // stops at the first sample
+        {UI_KEY_LEFT, 0, 0.0},                 //
+        {'a', 0, 0.0},                         // other keys move nothing
+    };
+    for (const auto& p : pasos) {
+        tecla(p.key, p.modifiers);
+        EXPECT_DOUBLE_EQ(fX(g, kCursor1), p.first) << p.key << " " << p.modifiers;
+    }
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 0.0);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 20400.0);
+
+    // Once the second cursor has been moved, the keys move it; never past
+    // the shown range.
+    vMostrarCursor(kCursor2, 0, 28500.0, 0);
+    tecla(UI_KEY_RIGHT, UI_MOD_SHIFT);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 28500.0);
+    tecla(UI_KEY_RIGHT);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor2), 29000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g, kGrfPosCursor2), 29000.0);
+    EXPECT_DOUBLE_EQ(fX(g, kCursor1), 0.0);
+}
+
 TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
     const int w = dVentana();
     const int g = vGraficos(w).front();

@@ -1,11 +1,15 @@
 // What the user does to the widgets reaches the callbacks as engine events.
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -189,4 +193,70 @@ TEST_F(WidgetEvents, AScrollBarsThumbShowsItsPageShareOfTheRange) {
     uiSetCtrlInt(p, bar, 10000);
     EXPECT_EQ(uiGetCtrlInt(p, bar), 10000);
     EXPECT_EQ(static_cast<QScrollBar*>(widgetOf(p, bar))->value(), 10000);
+}
+
+namespace {
+
+std::vector<std::vector<std::string>>& drops() {
+    static std::vector<std::vector<std::string>> seen;
+    return seen;
+}
+
+int recordDrop(int, int, int event, void*, int, int) {
+    if (event == UI_EVENT_FILES_DROPPED) drops().push_back(uiDroppedFiles());
+    return 0;
+}
+
+void noMenu(int, int, void*, int) {}
+
+} // namespace
+
+TEST_F(WidgetEvents, FilesDroppedFromOtherProgramsReachThePanelCallback) {
+    drops().clear();
+    uiRegisterCallback("cbPanel", recordDrop);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/data/a b.cfg"), QUrl("https://example.org/x.cfg"),
+                  QUrl::fromLocalFile("/data/c.osc")});
+    QWidget* frame = uiimpl::panelOf(p)->frame;
+    EXPECT_FALSE(frame->acceptDrops()); // none until the program asks for them
+    EXPECT_EQ(uiSimulateFileDrop(p, {"/x.cfg"}), -1);
+    ASSERT_EQ(uiAcceptFileDrops(p), 0);
+    EXPECT_TRUE(frame->acceptDrops());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    EXPECT_TRUE(drops().empty()); // told once the drop is over
+    uiProcessEvents();
+    ASSERT_EQ(drops().size(), 1u);
+    EXPECT_EQ(drops()[0], (std::vector<std::string>{"/data/a b.cfg", "/data/c.osc"}));
+    EXPECT_TRUE(uiDroppedFiles().empty());        // only while the drop is told
+    EXPECT_EQ(uiAcceptFileDrops(load(2, p)), -1); // child panels take none
+}
+
+TEST_F(WidgetEvents, OnlyCheckableItemsShowABoxAndAClickLeavesTheMarkTheCallbackSet) {
+    uiRegisterMenuCallback("cbFile", noMenu);
+    const int bar = uiPanelMenuBar(p);
+    QAction* nuevo = uiimpl::st().menuBars.at(bar)->nodes.at(3).action;
+    QAction* abrir = uiimpl::st().menuBars.at(bar)->nodes.at(4).action;
+    EXPECT_FALSE(uiIsMenuCheckable(bar, 3));
+    EXPECT_TRUE(uiIsMenuCheckable(bar, 4));
+    EXPECT_EQ(uiGetMenuShortcut(bar, 3), "Ctrl+N");
+    EXPECT_EQ(nuevo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    nuevo->trigger();
+    EXPECT_FALSE(nuevo->isChecked());
+    // A click on a marked item whose callback keeps the mark keeps the box ticked.
+    abrir->trigger();
+    EXPECT_TRUE(abrir->isChecked());
+    EXPECT_TRUE(uiIsMenuChecked(bar, 4));
+}
+
+TEST_F(WidgetEvents, ATextMessageWithRoomForTwoLinesWrapsInsteadOfCutting) {
+    const std::string texto = "one two three four five six seven eight";
+    uiSetCtrlText(p, 5, texto);
+    uiSetCtrlSize(p, 5, 16, 100);
+    EXPECT_TRUE(uiIsCtrlTextCut(p, 5));
+    uiSetCtrlSize(p, 5, 90, 100);
+    EXPECT_FALSE(uiIsCtrlTextCut(p, 5));
+    uiSetCtrlText(p, 5, "ok");
+    uiSetCtrlSize(p, 5, 16, 100);
+    EXPECT_FALSE(uiIsCtrlTextCut(p, 5));
 }

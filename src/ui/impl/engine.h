@@ -146,6 +146,7 @@ struct MenuNode {
     std::string callback;
     void* callbackData = nullptr;
     bool checked = false;
+    bool checkable = false;
     bool dimmed = false;
     std::vector<int> children;
     QAction* action = nullptr; // items, and the entries of menus/submenus
@@ -189,6 +190,8 @@ struct State {
     std::map<int, std::unique_ptr<QWidget>> progress; // null widget without a display
     std::map<int, bool> progressCancellable;
     int nextProgress = 1;
+    // The drop being told to a panel callback.
+    std::vector<std::string> droppedFiles;
 };
 
 State& st();
@@ -200,6 +203,8 @@ Control* ctrlOf(int panel, int control, UiCtrlKind kind);
 
 // Calls a control's (control 0: the panel's) callback by its bound name.
 int dispatch(int panel, int control, int event, int data1 = 0, int data2 = 0);
+// Tells a panel callback of files dropped on it (UI_EVENT_FILES_DROPPED).
+void tellDroppedFiles(int panel, const std::vector<std::string>& paths);
 // Calls a menu item's callback (its own, else its menu's).
 void dispatchMenu(int menuBar, int item);
 

@@ -29,6 +29,11 @@ public:
     bool titleBarShown() const { return titleShown_; }
     void setTitleColor(const QColor& c);
     void setResizable(bool on);
+    // A top-level panel that floats above the program's windows without
+    // ever taking the focus (tooltips).
+    void setFloating(bool on);
+    // Takes files dropped from other programs and tells the panel callback.
+    void setAcceptsFiles(bool on);
     void setMenuBar(QMenuBar* bar);
     int menuBarHeight() const;
     // A scrollable panel shows a vertical scroll bar when its children reach
@@ -55,6 +60,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void layoutParts();

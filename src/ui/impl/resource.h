@@ -67,6 +67,7 @@ struct Panel {
     int color = -1;
     bool resizable = true;
     bool scrollable = false;
+    bool floating = false;
     std::string callback;
     int menuBar = 0;
     std::vector<Control> controls;
@@ -79,7 +80,9 @@ struct MenuNode {
     std::string label;
     std::string callback;
     bool checked = false;
+    bool checkable = false; // shows a check box (implied by checked)
     bool dimmed = false;
+    std::string shortcut;           // key sequence in portable text ("Ctrl+O", "Del", "F11")
     std::vector<MenuNode> children; // items of a menu or submenu
 };
 

@@ -1,0 +1,88 @@
+#include "app/abrir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/inicio.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/iconos.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/paneles.h"
+#include "workspace/ruta_registro.h"
+
+namespace {
+
+std::string sTexto(const char* key) {
+    std::string text;
+    vGetLanguageString(kLangUi, key, configAct.dIdioma, text);
+    return text;
+}
+
+// A name that is a record file itself: it ends in its record extension
+// (a .dat beside its .cfg, or "x.cfg.bak", is not).
+bool bEsRegistro(const std::string& path) {
+    std::string record;
+    return bRecordPathFromName(path, record) && record.size() == path.size();
+}
+
+// The items between the two separators of the File menu.
+std::vector<int> vItemsRecientes(int bar) {
+    std::vector<int> items;
+    int item = uiFirstMenuItem(bar, kMenuFile);
+    while (item != 0 && item != kSepRecientes) item = uiNextMenuItem(bar, item);
+    for (item = item ? uiNextMenuItem(bar, item) : 0; item != 0 && item != kSepSalir;
+         item = uiNextMenuItem(bar, item))
+        items.push_back(item);
+    return items;
+}
+
+} // namespace
+
+int dAddOsciloVacio() {
+    return dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0, "");
+}
+
+void vAbrirRegistro(const std::string& path) {
+    dAddOsciloVacio();
+    vInitiateAppFile(path);
+}
+
+void vAbrirConDialogo() {
+    // Linux names see letter case: both cases of each extension are offered.
+    const std::string filtro = sTexto("FILTRO_REGISTROS") + " (*.cfg *.cff *.osc *.CFG *.CFF *.OSC);;" +
+                               sTexto("FILTRO_TODOS") + " (*)";
+    std::string path;
+    if (uiFileSelect(sTexto("MENU_FILE_OPEN_FILE"), configAct.sDirAbrir, filtro, false, path) != 1) return;
+    configAct.sDirAbrir = std::filesystem::path(path).parent_path().string();
+    vAbrirRegistro(path);
+}
+
+void vAnotarReciente(const std::string& path) {
+    std::error_code ec;
+    const std::string absoluta = std::filesystem::absolute(path, ec).lexically_normal().string();
+    std::vector<std::string>& lista = configAct.listaRecientes;
+    std::erase(lista, absoluta);
+    lista.insert(lista.begin(), absoluta);
+    if (lista.size() > static_cast<std::size_t>(kConfigMaxRecientes)) lista.resize(kConfigMaxRecientes);
+    vMenuRecientes();
+}
+
+void vMenuRecientes() {
+    const int bar = uiPanelMenuBar(pnlM_Menus);
+    if (bar <= 0) return;
+    for (int item : vItemsRecientes(bar)) uiDiscardMenuItem(bar, item);
+    for (const std::string& path : configAct.listaRecientes)
+        uiNewMenuItem(bar, kMenuFile, path, kSepSalir, "pnlM_Menus_Recientes");
+}
+
+void vAbrirSoltados() {
+    for (const std::string& path : uiDroppedFiles())
+        if (bEsRegistro(path)) vAbrirRegistro(path);
+}
+
+void pnlM_Menus_Recientes(int menuBar, int item, void*, int) {
+    vAbrirRegistro(uiGetMenuName(menuBar, item));
+}
