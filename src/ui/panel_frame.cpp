@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QUrl>
 
 #include "ui/impl/engine.h"
@@ -198,7 +197,8 @@ void PanelFrame::dropEvent(QDropEvent* e) {
     e->acceptProposedAction();
     // Told once the drop is over, so that the program that dragged the files
     // is not kept waiting while they open.
-    QTimer::singleShot(0, this, [h = handle_, paths] { tellDroppedFiles(h, paths); });
+    QMetaObject::invokeMethod(
+        this, [h = handle_, paths] { tellDroppedFiles(h, paths); }, Qt::QueuedConnection);
 }
 
 void PanelFrame::setMenuBar(QMenuBar* bar) {

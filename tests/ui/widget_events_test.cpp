@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -222,6 +223,10 @@ TEST_F(WidgetEvents, FilesDroppedFromOtherProgramsReachThePanelCallback) {
     EXPECT_EQ(uiSimulateFileDrop(p, {"/x.cfg"}), -1);
     ASSERT_EQ(uiAcceptFileDrops(p), 0);
     EXPECT_TRUE(frame->acceptDrops());
+    // As a file manager drags them: the files enter, then drop.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &drop);
     EXPECT_TRUE(drops().empty()); // told once the drop is over
