@@ -234,10 +234,12 @@ void vShowOscilosCascade() {
     if (ventanas.empty()) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     // Every window gets the size that keeps the last one's title-bar buttons
-    // inside the area, as far as a usable size allows.
+    // inside the area, as far as a usable size allows (never more than the
+    // full-screen size).
     const int pasos = static_cast<int>(ventanas.size()) - 1;
-    const int height = std::max(kCascadaMinimo, area.height - 40 - 20 * pasos);
-    const int width = std::max(kCascadaMinimo, area.width - 20 - 40 * pasos);
+    const int altoLleno = area.height - 40, anchoLleno = area.width - 20;
+    const int height = std::max(std::min(kCascadaMinimo, altoLleno), altoLleno - 20 * pasos);
+    const int width = std::max(std::min(kCascadaMinimo, anchoLleno), anchoLleno - 40 * pasos);
     int top = 20, left = 7;
     for (int w : ventanas) {
         vColocarOscilo(w, top, left, height, width);

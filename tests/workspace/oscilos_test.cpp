@@ -134,21 +134,31 @@ TEST_F(Oscilos, ArrangementsPlaceEveryWindowByTheAreaSize) {
          30,
          {{20, 7, 20, 780}, {60, 7, 20, 780}, {380, 7, 20, 780}, {20, 47, 20, 780}},
          {380, 87, 20, 780}},
+        // Every cascaded window ends inside the area: narrower by the steps
+        // of the others; the top returns to 20 where a step would reach past
+        // the bottom.
         {"cascade in 100",
          vShowOscilosCascade,
          100,
          800,
          5,
-         {{20, 7, 60, 780}, {40, 47, 60, 780}, {60, 87, 60, 780}, {80, 127, 60, 780}},
-         {20, 167, 60, 780}},
-        // The left returns to 7 once it reaches the width.
+         {{20, 7, 60, 620}, {20, 47, 60, 620}, {20, 87, 60, 620}, {20, 127, 60, 620}},
+         {20, 167, 60, 620}},
+        {"cascade in 400",
+         vShowOscilosCascade,
+         400,
+         800,
+         3,
+         {{20, 7, 320, 700}, {40, 47, 320, 700}},
+         {60, 87, 320, 700}},
+        // The left returns to 7 where a step would reach past the width.
         {"cascade in a narrow area",
          vShowOscilosCascade,
          400,
          100,
          4,
-         {{20, 7, 360, 80}, {40, 47, 360, 80}, {60, 87, 360, 80}},
-         {80, 7, 360, 80}},
+         {{20, 7, 300, 80}, {40, 7, 300, 80}, {60, 7, 300, 80}},
+         {80, 7, 300, 80}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
