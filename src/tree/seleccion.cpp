@@ -160,6 +160,12 @@ void vCutSeleccion() {
     }
 }
 
+void vDeleteSeleccion() {
+    std::vector<FilaSeleccion> filas;
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) filas.push_back(tFilaSeleccion(r));
+    for (const FilaSeleccion& f : filas) vEraseCanal(f.oscilo, f.grafico, f.plot);
+}
+
 void vPasteSeleccion() {
     const int osc = dGetPnlOscilosActivo();
     const int n = dFilasClipboard();
@@ -194,6 +200,7 @@ void vSetMenuSeleccion() {
     uiSetMenuDimmed(barra, kItemPhasors, !analogico);
     uiSetMenuDimmed(barra, kItemCopy, filas == 0);
     uiSetMenuDimmed(barra, kItemCut, filas == 0);
+    uiSetMenuDimmed(barra, kItemDelete, filas == 0);
     uiSetMenuDimmed(barra, kItemPaste, dFilasClipboard() == 0);
 }
 
@@ -204,6 +211,7 @@ void pnlM_Menus_Edit(int, int item, void*, int) {
     case kItemCut: vCutSeleccion(); break;
     case kItemPaste: vPasteSeleccion(); break;
     case kItemSelectAll: vEditSelectAll(); break;
+    case kItemDelete: vDeleteSeleccion(); break;
     default: break;
     }
     uiSetWaitCursor(false);

@@ -33,12 +33,14 @@ void vEraseCanal(int osc, int graph, int plot);
 void vCopySeleccion();
 // Copy, then remove every copied trace.
 void vCutSeleccion();
+// Removes every selected trace, leaving the clipboard as it is (Delete).
+void vDeleteSeleccion();
 // Adds every clipboard channel to the active window, read again from its
 // record file; one that can no longer be read is told and skipped. The
 // clipboard stays for another paste.
 void vPasteSeleccion();
 
-// Dims Copy/Cut (empty selection), Paste (empty clipboard) and the phasors of
+// Dims Copy/Cut/Delete (empty selection), Paste (empty clipboard) and the phasors of
 // the selection (no analogue channel selected) in the main menu bar.
 void vSetMenuSeleccion();
 
@@ -52,5 +54,5 @@ void vTreeDatosDelete();
 // selection.
 void vAvisoSeleccion(TipoAviso tipo, const Aviso& aviso);
 
-// Edit menu of the main menu bar: copy, cut, paste, select all.
+// Edit menu of the main menu bar: copy, cut, paste, select all, delete.
 void pnlM_Menus_Edit(int menuBar, int item, void* data, int panel);

@@ -104,6 +104,24 @@ TEST_F(Seleccion, CutRemovesTheTracesAndAnEmptiedGraph) {
     EXPECT_EQ(vEtiquetas(wa_), (std::vector<std::string>{"IB -> (A)", "TRIP"}));
 }
 
+TEST_F(Seleccion, DeleteRemovesTheSelectedTracesAndKeepsTheClipboard) {
+    const std::vector<Traza> a = vTrazas(wa_);
+    vClic(sClave(wa_, a[2]));
+    vMenu(kItemCopy);
+    ASSERT_TRUE(uiIsMenuDimmed(dBarra(), kItemDelete));
+    vClic(sClave(wa_, a[0]));
+    vClic(sClave(wa_, a[1]), UI_MOD_CTRL);
+    ASSERT_FALSE(uiIsMenuDimmed(dBarra(), kItemDelete));
+    vMenu(kItemDelete);
+    EXPECT_EQ(vEtiquetas(wa_), (std::vector<std::string>{"TRIP"}));
+    EXPECT_FALSE(bNodo(sClave(wa_, a[0])));
+    EXPECT_EQ(dFilasSeleccion(), 0);
+    EXPECT_EQ(dFilasClipboard(), 1); // what was copied before stays
+    EXPECT_TRUE(uiIsMenuDimmed(dBarra(), kItemDelete));
+    EXPECT_EQ(uiGetCtrlInt(wa_, kOsciloSalvado), 0);
+    EXPECT_EQ(vEtiquetas(wb_).size(), 2u);
+}
+
 TEST_F(Seleccion, EditMenuFollowsTheSelectionAndTheClipboard) {
     const int barra = dBarra();
     vSetMenuSeleccion();
