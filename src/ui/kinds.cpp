@@ -320,7 +320,9 @@ void showButton(Control& c) {
     QIcon icon(QString::fromStdString(programPath(b.image)));
     w->setIcon(icon);
     w->setText(icon.isNull() ? QString::fromStdString(c.label) : QString());
-    w->setToolTip(QString::fromStdString(c.label));
+    // A button that shows its label needs no tooltip repeating it (the
+    // program shows tooltips of its own over the tool panel).
+    w->setToolTip(icon.isNull() ? QString() : QString::fromStdString(c.label));
     w->setChecked(b.on);
 }
 

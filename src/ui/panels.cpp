@@ -1,6 +1,7 @@
 // Panels: loading from resources, copying, showing, nesting, discarding,
 // and the activation of a panel when the user clicks into it.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -494,7 +495,13 @@ int uiSavePanelImage(int panel, const std::string& path) {
 int uiSaveShownPanelImage(int panel, const std::string& path) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
-    uiProcessEvents();
+    // A repaint may wait for the window's next frame, a short timer that a
+    // busy machine fires late: give pending repaints time to happen.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (waited.elapsed() < 60);
     QWidget* window = p->frame->window();
     QScreen* screen = window->screen();
     if (!screen || !window->isVisible()) return -1;
