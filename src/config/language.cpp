@@ -6,19 +6,41 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
+
+// A language file as last parsed, and the text it was parsed from.
+struct Idioma {
+    bool leido = false;
+    std::string texto;
+    IniFile ini;
+};
+
+// The language file `path`, or null when it cannot be read. The file is read
+// whole on every lookup, so an edited file shows at the next text asked for;
+// only a text that has not changed is not parsed again (a cursor move asks
+// for the same texts many times).
+const IniFile* pIdioma(const std::string& path) {
+    static std::map<std::string, Idioma> idiomas;
+    std::string texto;
+    if (dIniReadText(texto, path) != 0) return nullptr;
+    Idioma& i = idiomas[path];
+    if (!i.leido || texto != i.texto) {
+        i.ini = IniFile{};
+        vIniParse(i.ini, texto);
+        i.texto = std::move(texto);
+        i.leido = true;
+    }
+    return &i.ini;
+}
 
 // The text of `key` in `language`, or the key itself when the file, the
 // section or the item is missing. Cut to the buffer size of a text.
 std::string sBuscarTexto(const char* file, const std::string& key, int language) {
     std::string text;
-    IniFile ini;
-    // No cache: the file is read whole on every lookup, so an edited language
-    // file shows at the next text asked for.
-    if (!file || dIniReadFile(ini, sRutaPrograma(file)) != 0 ||
-        dIniGetString(ini, key, std::to_string(language), text) != 0)
-        text = key;
+    const IniFile* ini = file ? pIdioma(sRutaPrograma(file)) : nullptr;
+    if (!ini || dIniGetString(*ini, key, std::to_string(language), text) != 0) text = key;
     // An escaped NUL ends the text, as it would in any C string.
     std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);

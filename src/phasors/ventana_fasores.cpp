@@ -291,11 +291,10 @@ int dLoadPanelFasores(int& radius, int& centre) {
 
 namespace {
 
-// Row k of list `listControl` as the reference: everything drawn again.
-void vAplicarReferencia(int panel, int listControl, int k) {
+// Every row drawn on a window just initialised, with row k of list
+// `listControl` as the reference.
+void vDibujarReferencia(int panel, int radius, int listControl, int k) {
     uiSetCtrlInt(panel, kFasReferencia, listControl);
-    int radius = 0, centre = 0;
-    vInicializarFasores(panel, radius, centre);
     const std::vector<FilaFasor> filas = vFilas();
     const int referencia = dAnguloReferencia(filas, listControl == kFasLista1, k);
     vDibujarFilas(panel, radius, referencia);
@@ -303,6 +302,13 @@ void vAplicarReferencia(int panel, int listControl, int k) {
     vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
     // Item i holds row i: the item of value k, or the first.
     if (uiSetCtrlInt(panel, listControl, k) != 0) uiListSetCurrentIndex(panel, listControl, 0);
+}
+
+// Row k of list `listControl` as the reference: everything drawn again.
+void vAplicarReferencia(int panel, int listControl, int k) {
+    int radius = 0, centre = 0;
+    vInicializarFasores(panel, radius, centre);
+    vDibujarReferencia(panel, radius, listControl, k);
 }
 
 // The value of a list is its selected item's: a row index.
@@ -346,7 +352,8 @@ void vShowFasoresSeleccionPanel(int mode) {
         uiListSetCurrentIndex(pnlFasores, lista, k);
         return;
     }
-    vAplicarReferencia(pnlFasores, lista, k);
+    // Loading the panel initialised it: drawn once per refresh.
+    vDibujarReferencia(pnlFasores, radius, lista, k);
     uiDisplayPanel(pnlFasores);
 }
 

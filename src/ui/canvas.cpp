@@ -12,23 +12,24 @@ public:
     explicit CanvasWidget(QWidget* parent) : QWidget(parent) {}
     QPen pen{Qt::black};
 
+    // The painter stays open until the canvas is shown, so that the many
+    // strokes of one drawing share it.
     QPainter* begin() {
         if (image_.size() != size()) {
+            painter_.reset();
             QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
             grown.fill(background());
             QPainter p(&grown);
             p.drawImage(0, 0, image_);
             image_ = grown;
         }
-        painter_ = std::make_unique<QPainter>(&image_);
+        if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
         painter_->setPen(pen);
         return painter_.get();
     }
-    void end() {
-        painter_.reset();
-        update();
-    }
+    void end() { update(); }
     void clear() {
+        painter_.reset();
         image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         image_.fill(background());
         update();
@@ -39,6 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         ++paints_;
+        painter_.reset();
         QPainter p(this);
         p.fillRect(rect(), background());
         p.drawImage(0, 0, image_);

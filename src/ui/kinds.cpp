@@ -397,6 +397,7 @@ bool buildCombo(Panel& p, Control& c, const uires::Control& def, const uires::Fi
 bool buildListBox(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     c.value = listFrom(def);
     auto* w = new QListWidget(p.content());
+    w->setUniformItemSizes(true); // rows of one line of text
     adopt(p, c, w);
     const int panel = p.handle, id = c.id;
     QObject::connect(w, &QListWidget::currentRowChanged, w, [panel, id](int row) {

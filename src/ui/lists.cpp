@@ -29,11 +29,17 @@ void applyListItems(Control& c) {
         }
     } else if (auto* list = qobject_cast<QListWidget*>(c.widget.data())) {
         const QSignalBlocker block(list);
-        list->clear();
-        for (const ListItem& item : l.items) {
+        // Rows are changed in place: a list filled row by row is not built
+        // anew at every row.
+        const int count = static_cast<int>(l.items.size());
+        while (list->count() > count) delete list->takeItem(list->count() - 1);
+        for (int i = 0; i < count; ++i) {
             int rgb;
-            auto* row = new QListWidgetItem(QString::fromStdString(stripColor(item.label, rgb)), list);
-            if (rgb >= 0) row->setForeground(toQColor(rgb));
+            const QString text = QString::fromStdString(stripColor(l.items[i].label, rgb));
+            QListWidgetItem* row = i < list->count() ? list->item(i) : new QListWidgetItem(list);
+            if (row->text() != text) row->setText(text);
+            const QVariant colour = rgb >= 0 ? QVariant(QBrush(toQColor(rgb))) : QVariant();
+            if (row->data(Qt::ForegroundRole) != colour) row->setData(Qt::ForegroundRole, colour);
         }
         list->setCurrentRow(l.current);
     }

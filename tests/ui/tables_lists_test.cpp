@@ -1,4 +1,10 @@
 // Tables as registries and the items of rings and lists.
+#include <QListWidget>
+
+#include <functional>
+#include <iterator>
+
+#include "ui/impl/engine.h"
 #include "ui_fixture.h"
 
 class Tables : public UiTest {};
@@ -104,6 +110,43 @@ TEST_F(Lists, ColourEscapeIsKeptInTheLabelAndNotShown) {
     uiListSetCurrentIndex(p, 6, 1);
     ASSERT_EQ(uiSetCtrlText(p, 6, "Ia -> (A)"), 0);
     EXPECT_EQ(uiGetCtrlInt(p, 6), 7);
+}
+
+TEST_F(Lists, ShownRowsFollowTheItemsWithTheirColours) {
+    const int p = load(2);
+    const int list = uiNewCtrl(p, UI_CTRL_LISTBOX, "", 0, 0, 100, 120);
+    ASSERT_GT(list, 0);
+    auto* shown = qobject_cast<QListWidget*>(uiimpl::ctrlOf(p, list)->widget.data());
+    ASSERT_NE(shown, nullptr);
+    // After each step the widget shows exactly the kept items: their texts,
+    // and a colour only where the label asks for one.
+    const std::function<void()> steps[] = {
+        [&] { uiListInsert(p, list, -1, uiColorLabel(0xFF0000, "red")); },
+        [&] { uiListInsert(p, list, -1, "plain"); },
+        [&] { uiListInsert(p, list, 0, uiColorLabel(0x0000FF, "blue")); },
+        [&] { uiListReplace(p, list, 1, "was red", 0); },
+        [&] { uiListReplace(p, list, 2, uiColorLabel(0x00A000, "was plain"), 0); },
+        [&] { uiListDelete(p, list, 0, 1); },
+        [&] {
+            uiListDelete(p, list, 0, -1);
+            uiListInsert(p, list, -1, "again");
+        },
+    };
+    for (std::size_t s = 0; s < std::size(steps); ++s) {
+        steps[s]();
+        ASSERT_EQ(shown->count(), uiListCount(p, list)) << "step " << s;
+        for (int i = 0; i < shown->count(); ++i) {
+            const std::string label = uiListLabel(p, list, i);
+            const bool coloured = label.rfind("\033fg", 0) == 0;
+            const QListWidgetItem* row = shown->item(i);
+            EXPECT_EQ(row->text().toStdString(), coloured ? label.substr(9) : label) << "step " << s;
+            if (coloured)
+                EXPECT_EQ(row->foreground().color(), QColor(("#" + label.substr(3, 6)).c_str()))
+                    << "step " << s;
+            else
+                EXPECT_FALSE(row->data(Qt::ForegroundRole).isValid()) << "step " << s << " row " << i;
+        }
+    }
 }
 
 TEST_F(Lists, ComboBoxIsATextWithADropList) {

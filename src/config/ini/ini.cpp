@@ -193,7 +193,7 @@ void vIniParse(IniFile& ini, std::string_view text) {
     }
 }
 
-int dIniReadFile(IniFile& ini, const std::string& path) {
+int dIniReadText(std::string& text, const std::string& path) {
     // Non-blocking open so that a FIFO cannot hang us; only regular files are
     // read, and only up to a size that a settings file can plausibly have.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -203,7 +203,7 @@ int dIniReadFile(IniFile& ini, const std::string& path) {
         ::close(fd);
         return -1;
     }
-    std::string text;
+    text.clear();
     text.reserve(std::size_t(st.st_size));
     char buf[65536];
     for (;;) {
@@ -221,6 +221,12 @@ int dIniReadFile(IniFile& ini, const std::string& path) {
         text.append(buf, std::size_t(n));
     }
     ::close(fd);
+    return 0;
+}
+
+int dIniReadFile(IniFile& ini, const std::string& path) {
+    std::string text;
+    if (dIniReadText(text, path) != 0) return -1;
     vIniParse(ini, text);
     return 0;
 }

@@ -55,6 +55,8 @@ inline constexpr std::size_t kIniMaxFileSize = 32u * 1024u * 1024u;
 // Reads `path` into `ini`, adding to what it holds. 0, or -1 when the file
 // cannot be opened or read (the object is then left as it was).
 int dIniReadFile(IniFile& ini, const std::string& path);
+// Reads the whole text of `path`, with the same limits, without parsing it. 0 / -1.
+int dIniReadText(std::string& text, const std::string& path);
 
 // Parses text as if read from a file. Never fails.
 void vIniParse(IniFile& ini, std::string_view text);
