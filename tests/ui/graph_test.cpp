@@ -1,6 +1,7 @@
 // The graph control: plots read back exactly, shared arrays, attributes,
 // axis ranges, cursors, the plotting area and the mouse.
 #include <QImage>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -235,7 +236,9 @@ TEST_F(Graph, DenseTraceIsDrawnAsColumnEnvelopesWithoutGaps) {
     uiSetAxisRange(p, g, UI_AXIS_Y, false, -2, 2);
     uiPlotXY(p, g, std::move(x), std::move(y), 0xFF0000);
     uiDisplayPanel(p);
-    const std::string path = (std::filesystem::temp_directory_path() / "ui_graph.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ui_graph_" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_EQ(uiSavePanelImage(p, path), 0);
     QImage image(QString::fromStdString(path));
     std::filesystem::remove(path);
@@ -265,7 +268,9 @@ struct Drawn {
 
 Drawn drawPanel(int panel, int control) {
     uiDisplayPanel(panel);
-    const std::string path = (std::filesystem::temp_directory_path() / "ui_graph_drawn.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ui_graph_drawn_" + std::to_string(::getpid()) + ".png"))
+            .string();
     Drawn d;
     if (uiSavePanelImage(panel, path) != 0) return d;
     d.image = QImage(QString::fromStdString(path));
@@ -332,7 +337,9 @@ namespace {
 // leave everything else as it was painted before.
 Drawn shownPanel(int panel, int control) {
     Drawn d = drawPanel(panel, control);
-    const std::string path = (std::filesystem::temp_directory_path() / "ui_graph_shown.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ui_graph_shown_" + std::to_string(::getpid()) + ".png"))
+            .string();
     d.image = uiSaveShownPanelImage(panel, path) == 0 ? QImage(QString::fromStdString(path)) : QImage();
     std::filesystem::remove(path);
     return d;

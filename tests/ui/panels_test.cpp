@@ -1,6 +1,7 @@
 // Panels and controls loaded from a resource: walking, values, attributes,
 // nesting, copying and discarding.
 #include <QImage>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -340,7 +341,9 @@ TEST_F(Panels, CanvasKeepsWhatWasDrawn) {
     ASSERT_EQ(uiCanvasLine(p, canvas, 0, 10, 99, 10), 0);
     ASSERT_EQ(uiCanvasOval(p, canvas, UiRect{20, 40, 30, 30}, 0xFF0000), 0);
     uiDisplayPanel(p);
-    const std::string path = (std::filesystem::temp_directory_path() / "ui_canvas.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ui_canvas_" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_EQ(uiSavePanelImage(p, path), 0);
     QImage image(QString::fromStdString(path));
     std::filesystem::remove(path);
