@@ -14,6 +14,10 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds since t0.
 double msDesde(Clock::time_point t0);
 
+// CPU time of the process (user + system, all threads), milliseconds: what
+// the other work on a shared machine does not stretch.
+double fCpuMs();
+
 // The whole file, or nothing when it cannot be read.
 std::vector<char> vLeerEntero(const std::string& path);
 

@@ -16,7 +16,8 @@
 // same with the zero-copy dShareChannel. Before each facade run the
 // record is touched, so the store decodes it again. Both sides read files
 // that are in the page cache and write into memory freshly allocated on each
-// run; the best of REPEATS runs of each is kept.
+// run; the best of REPEATS runs of each is kept. Times are the process's
+// CPU time, which the other work on a shared machine does not stretch.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include "baseline.h"
@@ -46,7 +47,7 @@ struct Facade {
 // share: the zero-copy delivery (dShareChannel) in place of the copies.
 Facade fFacade(const Registro& r, bool share) {
     Facade f;
-    const auto t0 = Clock::now();
+    const double t0 = fCpuMs();
     GeneralHead head;
     if (dSetFiles(r.record) != 0 || dReadHead(head) != 0) {
         f.ok = false;
@@ -70,14 +71,14 @@ Facade fFacade(const Registro& r, bool share) {
         AnalogicHead a;
         if (dReadAnalogicHead(c, head, a) != 0) f.ok = false;
         leer(0, c);
-        if (c == 1) f.first = msDesde(t0);
+        if (c == 1) f.first = fCpuMs() - t0;
     }
     for (int d = 1; d <= head.digitalCount; ++d) {
         DigitalHead h;
         if (dReadDigitalHead(d, head, h) != 0) f.ok = false;
         leer(1, d);
     }
-    f.total = msDesde(t0);
+    f.total = fCpuMs() - t0;
     return f;
 }
 
@@ -127,9 +128,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repeats; ++i) {
         double base = 0, facade = 0, first = 0, share = 0;
         for (const Registro& r : registros) {
-            auto t0 = Clock::now();
+            const double t0 = fCpuMs();
             check += fBaseline(r);
-            base += msDesde(t0);
+            base += fCpuMs() - t0;
             vTocar(r.data, 1600000000L + i);
             const Facade f = fFacade(r, false);
             vTocar(r.data, 1700000000L + i);

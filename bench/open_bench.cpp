@@ -1,22 +1,36 @@
 // Opening a record in the viewer, and redrawing a window.
 //
-//   bench_open RECORD.cfg REDRAW_RECORD.cfg
+//   bench_open RECORD.cfg REDRAW_RECORD.cfg [ROUNDS]
 //
 // RECORD (a BINARY COMTRADE record) is opened as from the command line, from
-// the record's name to every channel plotted, in a fresh process whose
-// record store is empty; the time is compared with the plain decode of the
-// same record (baseline.h) measured in the same run. The peak resident memory
-// while it is open is compared with (A + D + 1) x n x 8 bytes: every channel
+// the record's name to every channel plotted, and compared with the plain
+// decode of the same record (baseline.h). Both sides are timed alike, in two
+// ways:
+//   fresh  each side in a fresh process of its own (this program run again
+//          with --open or --baseline), ROUNDS times, in turn; the viewer's
+//          panels are loaded before its clock starts. Every page either side
+//          writes is new to it, as on a first open.
+//   warm   both sides in one process after the same warm-up (one open and one
+//          decode), with freed memory kept by the allocator, ROUNDS times: no
+//          side pays for the kernel clearing pages, which is what a machine
+//          that clears pages fast shows.
+// Times are the processes' CPU time (user + system), which the other work on
+// a shared machine does not stretch; the wall times are printed beside them.
+// The data file is in the page cache for both sides. The peak resident memory
+// of a fresh open is compared with (A + D + 1) x n x 8 bytes: every channel
 // and one time array as doubles. REDRAW_RECORD (seven analogue channels) is
-// opened in a second window, which is painted off screen at full view and at
-// a zoom of one hundredth of the record.
+// then opened here, and its window painted off screen at full view and at a
+// zoom of one hundredth of the record.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
+#include <vector>
 
 #include "app/inicio.h"
 #include "baseline.h"
@@ -43,6 +57,39 @@ double fPicoResidente() {
     return 0;
 }
 
+// One timed run: CPU and wall milliseconds.
+struct Tiempo {
+    double cpu = 0, wall = 0;
+};
+
+template <class F>
+Tiempo tMedir(F&& f) {
+    const double c0 = fCpuMs();
+    const auto t0 = Clock::now();
+    f();
+    return Tiempo{fCpuMs() - c0, msDesde(t0)};
+}
+
+// The best and the worst of several runs.
+struct Serie {
+    std::vector<Tiempo> runs;
+    double best() const {
+        double b = 1e300;
+        for (const Tiempo& t : runs) b = std::min(b, t.cpu);
+        return b;
+    }
+    double worst() const {
+        double w = 0;
+        for (const Tiempo& t : runs) w = std::max(w, t.cpu);
+        return w;
+    }
+    double bestWall() const {
+        double b = 1e300;
+        for (const Tiempo& t : runs) b = std::min(b, t.wall);
+        return b;
+    }
+};
+
 double fMejorPintado(int panel, int repeats) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
@@ -59,41 +106,131 @@ void vZoomVentana(int window, double x0, double x1) {
         if (dIsPanelGrafico(graph, nullptr)) uiSetAxisRange(graph, kGrfGraph, UI_AXIS_X, false, x0, x1);
 }
 
+bool bPreparar(const char* program) {
+    char* args[] = {const_cast<char*>(program), nullptr};
+    if (dPrepararAplicacion(1, args) == 0) return true;
+    std::fprintf(stderr, "bench_open: the program's panels cannot be loaded\n");
+    return false;
+}
+
+// The record's description for the baseline, its data file in the page cache.
+bool bRegistro(const std::string& record, Registro& r) {
+    if (!bLeerRegistro("binary", record, r)) return false;
+    vLeerEntero(r.data);
+    return true;
+}
+
+// Opens the record in a window as from the command line, so that the store
+// decodes it anew, and closes the window again; the time of the open.
+Tiempo tAbrir(const Registro& r, long stamp, double* peak) {
+    vTocar(r.data, stamp);
+    const Tiempo t = tMedir([&] { vTratarArgumentos({r.record}); });
+    if (peak) *peak = fPicoResidente();
+    if (dGetNumOscilos() != 1) {
+        std::fprintf(stderr, "bench_open: the record did not open in one window\n");
+        std::exit(1);
+    }
+    vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
+    return t;
+}
+
+Tiempo tBaseline(const Registro& r, double& check) {
+    return tMedir([&] { check += fBaseline(r); });
+}
+
+void vImprimir(const char* what, const Tiempo& t, double extra = 0) {
+    std::printf("%s %.3f %.3f %.0f\n", what, t.cpu, t.wall, extra);
+}
+
+// Child modes: one fresh open, one fresh baseline, or the warm rounds.
+int dHijo(const std::string& mode, const char* program, const std::string& record, int rounds) {
+    Registro r;
+    double check = 0;
+    if (mode == "--baseline") {
+        if (!bRegistro(record, r)) return 1;
+        vImprimir("baseline", tBaseline(r, check));
+    } else if (mode == "--open") {
+        if (!bPreparar(program) || !bRegistro(record, r)) return 1;
+        double peak = 0;
+        vImprimir("open", tAbrir(r, 1650000000L, &peak), peak);
+    } else {
+        // Freed memory stays with the allocator, so that neither side meets
+        // pages the kernel has to clear.
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+        if (!bPreparar(program) || !bRegistro(record, r)) return 1;
+        tAbrir(r, 1650000000L, nullptr);
+        tBaseline(r, check);
+        for (int i = 0; i < rounds; ++i) {
+            vImprimir("baseline", tBaseline(r, check));
+            vImprimir("open", tAbrir(r, 1650000001L + i, nullptr));
+        }
+    }
+    std::fprintf(stderr, "(checksum %g)\n", check);
+    return 0;
+}
+
+// Runs this program as a child in `mode` and adds the runs it prints.
+bool bEnHijo(const std::string& program, const std::string& mode, const std::string& record, int rounds,
+             Serie& open, Serie& baseline, double* peak) {
+    const std::string cmd = "'" + program + "' " + mode + " '" + record + "' " + std::to_string(rounds);
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return false;
+    char what[32];
+    Tiempo t;
+    double extra = 0;
+    while (std::fscanf(p, "%31s %lf %lf %lf", what, &t.cpu, &t.wall, &extra) == 4) {
+        if (std::string(what) == "open") {
+            open.runs.push_back(t);
+            if (peak) *peak = std::max(*peak, extra);
+        } else {
+            baseline.runs.push_back(t);
+        }
+    }
+    return ::pclose(p) == 0;
+}
+
+void vFilas(const char* name, const Serie& open, const Serie& baseline) {
+    std::printf("ROW open_%s_runs %zu each side\n", name, open.runs.size());
+    std::printf("ROW open_%s_baseline_cpu %.1f ms (worst %.1f)\n", name, baseline.best(), baseline.worst());
+    std::printf("ROW open_%s_viewer_cpu %.1f ms (worst %.1f)\n", name, open.best(), open.worst());
+    std::printf("ROW open_%s_baseline_wall %.1f ms\n", name, baseline.bestWall());
+    std::printf("ROW open_%s_viewer_wall %.1f ms\n", name, open.bestWall());
+    std::printf("ROW open_%s_ratio %.3f x (worst over best %.3f)\n", name, open.best() / baseline.best(),
+                open.worst() / baseline.best());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && argv[1][0] == '-')
+        return dHijo(argv[1], argv[0], argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_open RECORD.cfg REDRAW_RECORD.cfg\n");
+        std::fprintf(stderr, "usage: bench_open RECORD.cfg REDRAW_RECORD.cfg [ROUNDS]\n");
         return 2;
     }
     const std::string record = argv[1];
     const std::string redraw = argv[2];
-    char* args[] = {argv[0], nullptr};
-    if (dPrepararAplicacion(1, args) != 0) {
-        std::fprintf(stderr, "bench_open: the program's panels cannot be loaded\n");
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string self = argv[0];
+
+    Serie fresh, freshBase, warm, warmBase;
+    double peak = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (!bEnHijo(self, "--open", record, 1, fresh, freshBase, &peak) ||
+            !bEnHijo(self, "--baseline", record, 1, fresh, freshBase, nullptr)) {
+            std::fprintf(stderr, "bench_open: a fresh run failed\n");
+            return 1;
+        }
+    }
+    if (!bEnHijo(self, "--warm", record, rounds, warm, warmBase, nullptr)) {
+        std::fprintf(stderr, "bench_open: the warm runs failed\n");
         return 1;
     }
+
+    if (!bPreparar(argv[0])) return 1;
     Registro r;
     if (!bLeerRegistro("binary", record, r)) return 1;
-    vLeerEntero(r.data);         // into the page cache, for both sides alike
-    vTocar(r.data, 1650000000L); // the store decodes it anew when opened
-
-    const auto t0 = Clock::now();
-    vTratarArgumentos({record});
-    const double open = msDesde(t0);
-    const double peak = fPicoResidente();
-    if (dGetNumOscilos() != 1) {
-        std::fprintf(stderr, "bench_open: the record did not open in one window\n");
-        return 1;
-    }
-    vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
-
-    double baseline = 1e300, check = 0;
-    for (int i = 0; i < 2; ++i) {
-        const auto t1 = Clock::now();
-        check += fBaseline(r);
-        baseline = std::min(baseline, msDesde(t1));
-    }
     const double budget = double(r.A + r.D + 1) * double(r.n) * 8.0;
 
     vTratarArgumentos({redraw});
@@ -109,20 +246,24 @@ int main(int argc, char** argv) {
     vZoomVentana(window, middle - span / 2, middle + span / 2);
     const double zoom = fMejorPintado(window, 5);
 
+    const double ratio = fresh.best() / freshBase.best();
+    const double ratioWarm = warm.best() / warmBase.best();
     std::printf("ROW open_record %d A+%d D x %ld samples\n", r.A, r.D, r.n);
-    std::printf("ROW open_baseline_decode %.1f ms\n", baseline);
-    std::printf("ROW open_viewer %.1f ms\n", open);
-    std::printf("ROW open_ratio %.3f x\n", open / baseline);
+    std::printf("ROW open_baseline_decode %.1f ms (fresh process, CPU)\n", freshBase.best());
+    std::printf("ROW open_viewer %.1f ms (fresh process, CPU)\n", fresh.best());
+    std::printf("ROW open_ratio %.3f x (fresh processes, CPU time)\n", ratio);
+    vFilas("fresh", fresh, freshBase);
+    vFilas("warm", warm, warmBase);
     std::printf("ROW open_peak_rss %.1f MB\n", peak / 1048576.0);
     std::printf("ROW open_rss_budget_unit %.1f MB\n", budget / 1048576.0);
     std::printf("ROW open_rss_ratio %.3f x\n", peak / budget);
     std::printf("ROW redraw_graphs %d graphs\n", graphs);
     std::printf("ROW redraw_full %.2f ms\n", full);
     std::printf("ROW redraw_zoom_1_100 %.2f ms\n", zoom);
-    std::printf("KEY open_ratio=%.3f\n", open / baseline);
+    std::printf("KEY open_ratio=%.3f\n", ratio);
+    std::printf("KEY open_ratio_warm=%.3f\n", ratioWarm);
     std::printf("KEY open_rss_ratio=%.3f\n", peak / budget);
     std::printf("KEY redraw_full_ms=%.2f\n", full);
     std::printf("KEY redraw_zoom_ms=%.2f\n", zoom);
-    std::fprintf(stderr, "(checksum %g)\n", check);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -88,7 +89,8 @@ struct CanalLeido {
     int clase = -1;
     std::string etiqueta;
     UiArray tiempos;
-    UiArray valores; // as displayed, before the digital offset
+    UiArray valores;                              // analogue: as displayed
+    std::shared_ptr<const std::vector<uint64_t>> bits; // digital: packed samples
     double minimo = 0.0;
     double maximo = 0.0;
     double tmin = 0.0;
@@ -135,7 +137,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
-        if (dShareChannel(head, 1, channel, valores, leido.tiempos) != 0 || !valores || !leido.tiempos) {
+        if (dShareDigitalBits(head, channel, leido.bits, leido.tiempos) != 0 || !leido.bits || !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
             return -1;
         }
@@ -341,18 +343,15 @@ void vAvanzarTurnos(int colour, int lineStyle) {
 // The plot handle, -1 on failure.
 int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset) {
     if (kind == 0) return uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
-    // The level is part of the plotted values. The reader expands the bits
-    // into a new array on every call, so when nobody else holds it the level
-    // is added in place instead of in a second array.
-    UiArray niveles = std::move(leido.valores);
+    // The level is part of the plotted values: the bits are expanded onto it
+    // in one pass.
     std::shared_ptr<std::vector<double>> desplazados;
-    if (niveles.use_count() == 1)
-        desplazados = std::const_pointer_cast<std::vector<double>>(niveles);
-    else
-        desplazados = std::make_shared<std::vector<double>>(*niveles);
-    niveles.reset();
-    if (offset != 0)
-        for (double& v : *desplazados) v += offset;
+    try {
+        desplazados = std::make_shared<std::vector<double>>(leido.tiempos->size());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    vExpandBits(leido.bits->data(), int64_t(desplazados->size()), offset, desplazados->data());
     uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
     const int plot =
         uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID, 1);

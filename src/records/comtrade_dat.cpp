@@ -36,6 +36,7 @@ struct Decode {
     bool byStamps = false;
     double timeMult = 1.0;
     std::vector<Scale> scales;
+    std::vector<RunningRange> ranges; // of each analogue channel, as written
     std::vector<double*> analog;
     std::vector<uint64_t*> digital;
     double* times = nullptr;
@@ -48,6 +49,10 @@ struct Decode {
             lastPercent = p;
             vProgressUpdate(p);
         }
+    }
+    void analogSample(int c, int64_t k, double v) {
+        analog[size_t(c)][k] = v;
+        ranges[size_t(c)].take(v);
     }
     // A time stamp as a sample time; false when it is no time.
     bool bStampTime(double stamp, int64_t k) {
@@ -125,14 +130,15 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
         fe = f;
         while (fe < lineEnd && *fe != ',') ++fe;
         double v;
-        if (bNumber(f, fe, v)) {
-            if (j < d.A)
-                d.analog[size_t(j)][k] = d.scales[size_t(j)].apply(v);
-            else if (v != 0.0)
-                RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
-        }
+        const bool read = bNumber(f, fe, v);
+        if (j < d.A)
+            d.analogSample(j, k, read ? d.scales[size_t(j)].apply(v) : 0.0);
+        else if (read && v != 0.0)
+            RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
         ++j;
     }
+    // Fields the line lacks stay 0.
+    for (; j < d.A; ++j) d.ranges[size_t(j)].take(0.0);
     return 0;
 }
 
@@ -177,16 +183,16 @@ bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
     if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
     const unsigned char* s = r + 8;
     if (format == kDataBinary) {
-        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(i16(s));
+        for (int c = 0; c < d.A; ++c, s += 2) d.analogSample(c, k, d.scales[size_t(c)].apply(i16(s)));
     } else if (format == kDataBinary32) {
         for (int c = 0; c < d.A; ++c, s += 4)
-            d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(int32_t(u32(s))));
+            d.analogSample(c, k, d.scales[size_t(c)].apply(double(int32_t(u32(s)))));
     } else {
         for (int c = 0; c < d.A; ++c, s += 4) {
             const uint32_t bits = u32(s);
             float f;
             std::memcpy(&f, &bits, sizeof f);
-            d.analog[size_t(c)][k] = d.scales[size_t(c)].apply(double(f));
+            d.analogSample(c, k, d.scales[size_t(c)].apply(double(f)));
         }
     }
     const int words = (d.D + 15) / 16;
@@ -292,6 +298,7 @@ RecordStore* pDecode(const RecordFileKey& key) {
     d.store = &target;
     d.times = target.pTimes();
     for (int c = 0; c < d.A; ++c) d.analog.push_back(target.pAnalog(c));
+    d.ranges.resize(size_t(d.A));
     for (int c = 0; c < d.D; ++c) d.digital.push_back(target.pDigitalBits(c));
     d.byStamps = bTimedByStamps(h.rates);
     d.timeMult = h.timeMult;
@@ -307,6 +314,7 @@ RecordStore* pDecode(const RecordFileKey& key) {
         return pFail(target, dataPath, d.failure);
     }
     if (!d.byStamps) vRateTimes(h.rates, d.times, target.n());
+    for (int c = 0; c < d.A; ++c) target.vSetAnalogRange(c, d.ranges[size_t(c)]);
     target.vFinish(key, dataPath, declared);
     // The caller's header may name the other form if the file changed.
     return &target;

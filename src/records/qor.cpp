@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 std::string msFileDatosQor;
@@ -28,6 +29,50 @@ double f64(const unsigned char* p) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
+}
+
+// The samples of an analogue block as values, read in place, so that a row
+// is built from them without being zeroed first.
+class MuestraQor {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = double;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const double*;
+    using reference = double;
+
+    MuestraQor(const unsigned char* p, double k) : p_(p), k_(k) {}
+    double operator*() const { return double(int16_t(u16(p_))) * k_; }
+    MuestraQor& operator++() {
+        p_ += 2;
+        return *this;
+    }
+    MuestraQor operator++(int) {
+        MuestraQor before = *this;
+        p_ += 2;
+        return before;
+    }
+    bool operator==(const MuestraQor& other) const { return p_ == other.p_; }
+
+private:
+    const unsigned char* p_;
+    double k_;
+};
+
+// Extremes of a block's values. A finite factor other than 0 keeps the
+// samples' order, so the extreme samples give them; otherwise the values do.
+RunningRange rRangoBloque(const unsigned char* s, int64_t n, double k, const std::vector<double>& valores) {
+    if (!std::isfinite(k) || k == 0.0) return rRangeOf(valores.data(), valores.size());
+    int16_t lo = INT16_MAX, hi = INT16_MIN;
+    for (int64_t i = 0; i < n; ++i) {
+        const int16_t v = int16_t(u16(s + 2 * i));
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    RunningRange r;
+    r.take(double(lo) * k);
+    r.take(double(hi) * k);
+    return r;
 }
 
 // A fixed text field: up to its first zero byte.
@@ -327,8 +372,9 @@ int dDecodificar(const RecordFileKey& key) {
         ~Progreso() { vProgressEnd(); }
     } progreso(msFileDatosQor);
     // Each row is made and filled at once, while it is in the cache.
-    std::vector<double> fila(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) fila[size_t(i)] = double((i + 1) * int64_t(x.h.samplePeriod));
+    std::vector<double> fila;
+    fila.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) fila.push_back(double((i + 1) * int64_t(x.h.samplePeriod)));
     mStoreQor.vSetTimes(std::move(fila));
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
     if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
@@ -338,10 +384,9 @@ int dDecodificar(const RecordFileKey& key) {
         if (!mfFileDatosQor.bReadAll(muestras.data(), 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
         const double k = fFactorMuestra(x.bloques[size_t(c)]);
         const unsigned char* s = muestras.data();
-        fila.resize(size_t(n));
-        double* row = fila.data();
-        for (int64_t i = 0; i < n; ++i) row[i] = double(int16_t(u16(s + 2 * i))) * k;
-        mStoreQor.vAddAnalog(std::move(fila));
+        fila.assign(MuestraQor(s, k), MuestraQor(s + 2 * n, k));
+        const RunningRange rango = rRangoBloque(s, n, k, fila);
+        mStoreQor.vAddAnalog(std::move(fila), rango);
     }
     mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);
     return 0;

@@ -154,6 +154,8 @@ int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min
 // double per sample reads.
 int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                       std::shared_ptr<const std::vector<double>>& times);
+// Expands n packed bits to base + 0.0 / base + 1.0, in one pass.
+void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out);
 
 // How many samples per channel the data file holds (`present`) of those the
 // header declares (`declared`). A cut data file gives fewer: the channels

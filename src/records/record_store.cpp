@@ -1,6 +1,9 @@
 #include "records/record_store.h"
 
+#include "records/record.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -43,6 +46,7 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
         analog_.reserve(size_t(analogCount));
         for (int c = 0; c < analogCount; ++c)
             analog_.push_back(std::make_shared<std::vector<double>>(size_t(n), 0.0));
+        analogRanges_.assign(size_t(analogCount), rKnown(RunningRange{}));
         const size_t words = size_t((n + 63) / 64);
         digital_.reserve(size_t(digitalCount));
         for (int c = 0; c < digitalCount; ++c)
@@ -79,23 +83,15 @@ void RecordStore::vShrink(int64_t n) {
 void RecordStore::vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared) {
     declared_ = declared;
     dataFile_ = dataFile;
-    // Ranges are taken on the first request of each channel and kept, so a
-    // decode costs no second pass over the samples.
-    analogRanges_.assign(size_t(analogCount()), Range{});
+    // Digital ranges are taken from the packed words on first request.
     digitalRanges_.assign(size_t(digitalCount()), Range{});
     key_ = key;
     complete_ = true;
 }
 
-RecordStore::Range RecordStore::rAnalogRange(const std::vector<double>& values) {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -lo;
-    for (double v : values) {
-        if (v < lo) lo = v; // NaN compares false both ways and is left out
-        if (v > hi) hi = v;
-    }
-    if (lo > hi) lo = hi = 0.0; // no samples, or all NaN
-    return Range{true, lo, hi};
+RecordStore::Range RecordStore::rKnown(const RunningRange& range) {
+    if (range.lo > range.hi) return Range{true, 0.0, 0.0}; // no samples, or all NaN
+    return Range{true, range.lo, range.hi};
 }
 
 RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n) {
@@ -114,15 +110,34 @@ RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits,
     return Range{true, (any0 || n == 0) ? 0.0 : 1.0, any1 ? 1.0 : 0.0};
 }
 
-void RecordStore::vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out) {
-    // A word at a time: the inner loop has no data-dependent branch.
+RunningRange rRangeOf(const double* values, size_t n) {
+    // Four running ranges side by side, so that no comparison waits for the
+    // one before it.
+    RunningRange r[4];
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int j = 0; j < 4; ++j) r[j].take(values[i + j]);
+    for (; i < n; ++i) r[0].take(values[i]);
+    for (int j = 1; j < 4; ++j) r[0].take(r[j]);
+    return r[0];
+}
+
+void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out) {
+    // Eight samples at a time, from a table of the eight values of every
+    // byte: a copy without a branch or a shift per sample.
+    static const auto bytes = [] {
+        std::array<std::array<double, 8>, 256> t{};
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned j = 0; j < 8; ++j) t[b][j] = double((b >> j) & 1u);
+        return t;
+    }();
+    auto bit = [bits](int64_t k, unsigned count) { return unsigned(bits[k >> 6] >> (k & 63)) & (count - 1); };
     int64_t k = 0;
-    for (size_t w = 0; k < n; ++w) {
-        const uint64_t word = bits[w];
-        const int64_t count = std::min<int64_t>(64, n - k);
-        for (int64_t j = 0; j < count; ++j) out[k + j] = double((word >> j) & 1u);
-        k += count;
+    for (; k + 8 <= n; k += 8) {
+        const std::array<double, 8>& values = bytes[bit(k, 256)];
+        for (int j = 0; j < 8; ++j) out[k + j] = base + values[size_t(j)];
     }
+    for (; k < n; ++k) out[k] = base + double(bit(k, 2));
 }
 
 bool RecordStore::bValid(int kind, int number) const {
@@ -141,7 +156,7 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::v
             values.assign(src.begin(), src.end());
         } else {
             values.resize(size_t(n_));
-            vExpandBits(*digital_[size_t(number - 1)], n_, values.data());
+            vExpandBits(digital_[size_t(number - 1)]->data(), n_, 0.0, values.data());
         }
     } catch (const std::bad_alloc&) {
         values.clear();
@@ -159,7 +174,7 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
     } else {
         try {
             auto expanded = std::make_shared<std::vector<double>>(size_t(n_));
-            vExpandBits(*digital_[size_t(number - 1)], n_, expanded->data());
+            vExpandBits(digital_[size_t(number - 1)]->data(), n_, 0.0, expanded->data());
             values = std::move(expanded);
         } catch (const std::bad_alloc&) {
             return -1;
@@ -172,8 +187,8 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
 int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     if (!bValid(kind, number)) return -1;
     const size_t i = size_t(number - 1);
-    Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
-    if (!r.known) r = kind == 0 ? rAnalogRange(*analog_[i]) : rDigitalRange(*digital_[i], n_);
+    if (kind == 1 && !digitalRanges_[i].known) digitalRanges_[i] = rDigitalRange(*digital_[i], n_);
+    const Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
     if (min) *min = r.lo;
     if (max) *max = r.hi;
     return 0;

@@ -5,8 +5,10 @@
 // Analogue channels, the packed digital channels and the times are held as
 // shared arrays that never change once the store is complete (a new decode
 // builds new arrays), so callers may keep them. Digital channels are packed
-// one bit per sample and expanded to 0.0 / 1.0 on delivery. Per-channel
-// minima and maxima are computed once, on the first request of each channel.
+// one bit per sample and expanded to 0.0 / 1.0 on delivery. The decoder hands
+// over each analogue channel's minimum and maximum, taken while it writes the
+// samples, so no pass over the samples is needed for them; digital extremes
+// come from the packed words on first request.
 //
 // The store holds the samples the data file holds, which may be fewer than
 // the header declares (a cut file); it keeps both counts for the warning.
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,24 @@ struct RecordFileKey {
 
 // Key of a file as it is on disk now; false when it cannot be examined.
 bool bRecordFileKey(const std::string& path, RecordFileKey& key);
+
+// Running minimum and maximum of the samples a decoder writes; NaN is left
+// out (it compares false both ways).
+struct RunningRange {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void take(double v) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    void take(const RunningRange& other) {
+        lo = other.lo < lo ? other.lo : lo;
+        hi = other.hi > hi ? other.hi : hi;
+    }
+};
+
+// The extremes of n values in one pass.
+RunningRange rRangeOf(const double* values, size_t n);
 
 class RecordStore {
 public:
@@ -46,9 +67,12 @@ public:
     // that each sample is written once. Digital channels are zeroed as above.
     int dBeginRows(int64_t n, int digitalCount);
     void vSetTimes(std::vector<double>&& times) { *times_ = std::move(times); }
-    void vAddAnalog(std::vector<double>&& row) {
+    void vAddAnalog(std::vector<double>&& row, const RunningRange& range) {
         analog_.push_back(std::make_shared<std::vector<double>>(std::move(row)));
+        analogRanges_.push_back(rKnown(range));
     }
+    // The extremes of analogue channel c (from 0) as dBegin's decoder wrote it.
+    void vSetAnalogRange(int c, const RunningRange& range) { analogRanges_[size_t(c)] = rKnown(range); }
     // Keeps only the first n samples (a file that held fewer rows than the
     // room made for them).
     void vShrink(int64_t n);
@@ -90,15 +114,16 @@ private:
     std::vector<std::shared_ptr<std::vector<uint64_t>>> digital_;
     int64_t declared_ = 0;
     std::string dataFile_;
-    // Per-channel ranges, taken on first request (dRange is logically const).
+    // Per-channel ranges: analogue ones from the decoder, digital ones taken
+    // on first request (dRange is logically const).
     struct Range {
         bool known = false;
         double lo = 0.0, hi = 0.0;
     };
-    static Range rAnalogRange(const std::vector<double>& values);
+    static Range rKnown(const RunningRange& range);
     static Range rDigitalRange(const std::vector<uint64_t>& bits, int64_t n);
-    static void vExpandBits(const std::vector<uint64_t>& bits, int64_t n, double* out);
-    mutable std::vector<Range> analogRanges_, digitalRanges_;
+    std::vector<Range> analogRanges_;
+    mutable std::vector<Range> digitalRanges_;
 };
 
 // What a record of n samples of A analogue and D digital channels costs in

@@ -63,13 +63,12 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     const std::vector<double>& ys = *p->y;
     p->hasExtent = !xs.empty();
     if (p->kind == Kind::Trace) {
-        p->envelope = std::make_shared<const uigeom::Envelope>(ys);
+        // Most traces of a large record start out of sight: their envelope
+        // waits for the first paint or automatic range that needs it.
+        p->envelope.reset();
         if (p->hasExtent) {
             p->xMin = xs.front();
             p->xMax = xs.back();
-            const auto [lo, hi] = p->envelope->rangeMinMax(ys, 0, ys.size(), p->envelope->levels());
-            p->yMin = lo;
-            p->yMax = hi;
         }
     } else if (p->hasExtent) {
         const auto [xl, xh] = std::minmax_element(xs.begin(), xs.end());
@@ -81,6 +80,17 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     }
     plotChanged(handle);
     return true;
+}
+
+const uigeom::Envelope& GraphWidget::envelopeOf(const Plot& p) {
+    if (!p.envelope) p.envelope = std::make_shared<const uigeom::Envelope>(*p.y);
+    return *p.envelope;
+}
+
+std::pair<double, double> GraphWidget::valueExtent(const Plot& p) {
+    if (p.kind != Kind::Trace) return {p.yMin, p.yMax};
+    const uigeom::Envelope& envelope = envelopeOf(p);
+    return envelope.rangeMinMax(*p.y, 0, p.y->size(), envelope.levels());
 }
 
 GraphWidget::Plot* GraphWidget::plot(int handle) {
@@ -128,8 +138,9 @@ std::pair<double, double> GraphWidget::axisRange(UiAxis axis) const {
     for (int h : order_) {
         const Plot& p = plots_.at(h);
         if (!p.visible || !p.hasExtent) continue;
-        lo = std::min(lo, axis == UI_AXIS_X ? p.xMin : p.yMin);
-        hi = std::max(hi, axis == UI_AXIS_X ? p.xMax : p.yMax);
+        const auto [plo, phi] = axis == UI_AXIS_X ? std::make_pair(p.xMin, p.xMax) : valueExtent(p);
+        lo = std::min(lo, plo);
+        hi = std::max(hi, phi);
     }
     return uigeom::paddedRange(lo, hi);
 }
@@ -226,7 +237,7 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     // previous column so that steep edges stay joined. Strokes are whole
     // pixel rows, so a flat stretch still shows one pixel per column.
     const QColor colour = toQColor(plot.color);
-    const std::vector<uigeom::Column> cols = uigeom::columnMinMax(xs, ys, *plot.envelope, xlo, xhi, columns);
+    const std::vector<uigeom::Column> cols = uigeom::columnMinMax(xs, ys, envelopeOf(plot), xlo, xhi, columns);
     const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
     bool havePrev = false;
     double prevLo = 0.0, prevHi = 0.0;

@@ -30,8 +30,9 @@ public:
         int thickness = 1;
         bool visible = true;
         int fill = UI_TRANSPARENT;
-        std::shared_ptr<const uigeom::Envelope> envelope; // traces only
-        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;    // extent; empty traces have none
+        // Traces only, built when a paint or an automatic range first needs it.
+        mutable std::shared_ptr<const uigeom::Envelope> envelope;
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0; // extent (a trace's Y: from its envelope)
         bool hasExtent = false;
         bool steps = false;    // each value held until the next sample
         double level = 0.0;    // a logic trace's base level ...
@@ -45,9 +46,9 @@ public:
 
     GraphWidget(int panel, int control, QWidget* parent);
 
-    // Builds the envelope and extent of a plot and adds it; its handle.
+    // Takes the extent of a plot and adds it; its handle.
     int addPlot(Plot plot);
-    // Replaces a trace's arrays (new envelope and extent).
+    // Replaces a trace's arrays (new extent; the envelope is made anew on need).
     bool setPlotData(int handle, UiArray x, UiArray y);
     Plot* plot(int handle);
     // A plot's attributes were changed through plot(): repaints what shows it.
@@ -106,6 +107,10 @@ private:
     void doubleClick(const QPoint& at);
     uigeom::AxisMap xMap() const;
     uigeom::AxisMap yMap() const;
+    // A trace's envelope, built on first call.
+    static const uigeom::Envelope& envelopeOf(const Plot& p);
+    // Lowest and highest value of a plot with an extent.
+    static std::pair<double, double> valueExtent(const Plot& p);
     std::vector<uigeom::Level> namedLevels() const;
     std::vector<uigeom::AxisLabel> timeLabels(const uigeom::AxisMap& xm, const QFontMetrics& metrics) const;
     void drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
