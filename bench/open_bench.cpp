@@ -10,10 +10,10 @@
 //          with --open or --baseline), ROUNDS times, in turn; the viewer's
 //          panels are loaded before its clock starts. Every page either side
 //          writes is new to it, as on a first open.
-//   warm   both sides in one process after the same warm-up (one open and one
-//          decode), with freed memory kept by the allocator, ROUNDS times: no
-//          side pays for the kernel clearing pages, which is what a machine
-//          that clears pages fast shows.
+//   warm   both sides in one process, each timed run right after an untimed
+//          run of the same work, with freed memory kept by the allocator,
+//          ROUNDS times: no side pays for pages to be cleared, which is what
+//          a machine that clears pages fast shows.
 // Times are the processes' CPU time (user + system), which the other work on
 // a shared machine does not stretch; the wall times are printed beside them.
 // The data file is in the page cache for both sides. The peak resident memory
@@ -23,6 +23,9 @@
 // zoom of one hundredth of the record.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -131,6 +134,9 @@ Tiempo tAbrir(const Registro& r, long stamp, double* peak) {
         std::exit(1);
     }
     vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
+    // The closed window's widgets, and the arrays they hold, go now, as the
+    // program's event loop would let them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return t;
 }
 
@@ -152,18 +158,20 @@ int dHijo(const std::string& mode, const char* program, const std::string& recor
     } else if (mode == "--open") {
         if (!bPreparar(program) || !bRegistro(record, r)) return 1;
         double peak = 0;
-        vImprimir("open", tAbrir(r, 1650000000L, &peak), peak);
+        const Tiempo t = tAbrir(r, 1650000000L, &peak);
+        vImprimir("open", t, peak);
     } else {
-        // Freed memory stays with the allocator, so that neither side meets
-        // pages the kernel has to clear.
+        // Freed memory stays with the allocator, and each timed run comes
+        // right after an untimed run of the same work: it finds the pages
+        // that run left, so neither side meets pages to be cleared.
         mallopt(M_MMAP_MAX, 0);
         mallopt(M_TRIM_THRESHOLD, INT_MAX);
         if (!bPreparar(program) || !bRegistro(record, r)) return 1;
-        tAbrir(r, 1650000000L, nullptr);
-        tBaseline(r, check);
         for (int i = 0; i < rounds; ++i) {
+            tBaseline(r, check);
             vImprimir("baseline", tBaseline(r, check));
-            vImprimir("open", tAbrir(r, 1650000001L + i, nullptr));
+            tAbrir(r, 1650000000L + 2 * i, nullptr);
+            vImprimir("open", tAbrir(r, 1650000001L + 2 * i, nullptr));
         }
     }
     std::fprintf(stderr, "(checksum %g)\n", check);

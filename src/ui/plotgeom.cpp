@@ -184,23 +184,21 @@ std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, st
     };
     // Climb from single samples to coarser blocks: at each level the ends are
     // eaten until both are aligned to the next level's block size, so only
-    // whole blocks are ever read and at most 2*15 per level.
-    std::size_t a = i0, b = i1, block = 1;
-    for (int level = 0; a < b; ++level) {
-        const std::size_t next = block * kEnvelopeFanout;
+    // whole blocks are ever read and at most 2*15 per level. Blocks are
+    // powers of two long: shifts and masks instead of divisions.
+    std::size_t a = i0, b = i1;
+    for (int level = 0, shift = 0; a < b; ++level, shift += kEnvelopeFanoutBits) {
+        const std::size_t block = std::size_t(1) << shift;
+        const std::size_t nextMask = (block << kEnvelopeFanoutBits) - 1;
         if (level == maxLevel) {
-            for (; a < b; a += block) take(level, a / block);
+            for (; a < b; a += block) take(level, a >> shift);
             break;
         }
-        while (a < b && a % next != 0) {
-            take(level, a / block);
-            a += block;
-        }
-        while (a < b && b % next != 0) {
+        for (; a < b && (a & nextMask) != 0; a += block) take(level, a >> shift);
+        while (a < b && (b & nextMask) != 0) {
             b -= block;
-            take(level, b / block);
+            take(level, b >> shift);
         }
-        block = next;
     }
     return {lo, hi};
 }

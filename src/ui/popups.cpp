@@ -170,8 +170,15 @@ int uiProgressUpdate(int progress, int percent, bool processEvents) {
     auto it = st().progress.find(progress);
     if (it == st().progress.end()) return 0;
     const bool cancellable = st().progressCancellable[progress];
-    if (auto* d = static_cast<QProgressDialog*>(it->second.get())) d->setValue(std::clamp(percent, 0, 100));
-    if (processEvents) uiProcessEvents();
+    // A task reports every step, but the screen follows at most every
+    // kProgressRefresh: the windows it builds are not painted anew at each
+    // step (a modal dialog's new value lets events run as well).
+    const auto now = std::chrono::steady_clock::now();
+    if (now - st().progressShown >= kProgressRefresh || percent >= 100) {
+        st().progressShown = now;
+        if (auto* d = static_cast<QProgressDialog*>(it->second.get())) d->setValue(std::clamp(percent, 0, 100));
+        if (processEvents) uiProcessEvents();
+    }
     // Scripts cancel with a queued "cancel"; other answers wait for their pop-up.
     State& s = st();
     if (cancellable && !s.script.empty() && s.script.front() == "cancel") {

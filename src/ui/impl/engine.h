@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -192,7 +193,11 @@ struct State {
     int nextProgress = 1;
     // The drop being told to a panel callback.
     std::vector<std::string> droppedFiles;
+    std::chrono::steady_clock::time_point progressShown; // last time a progress let the screen follow
 };
+
+// How often at most a progress lets the screen follow.
+inline constexpr std::chrono::milliseconds kProgressRefresh{100};
 
 State& st();
 

@@ -68,6 +68,8 @@ std::pair<double, double> paddedRange(double lo, double hi);
 // 16^k consecutive samples (the last block may be short). Level 0 is the
 // samples themselves and is not stored.
 constexpr std::size_t kEnvelopeFanout = 16;
+constexpr int kEnvelopeFanoutBits = 4; // kEnvelopeFanout == 1 << kEnvelopeFanoutBits
+static_assert(kEnvelopeFanout == std::size_t(1) << kEnvelopeFanoutBits);
 
 class Envelope {
 public:
