@@ -76,6 +76,31 @@ void vRangosClase(const GeneralHead& head, bool secundario, double factor, Rango
     }
 }
 
+// Class ranges as last worked out, for the decode whose times array they
+// came with: every analogue channel of a record asks for them while the
+// record opens, and they change only with a new decode (which makes a new
+// times array), the display side or the factor.
+struct RangosVistos {
+    UiArray tiempos;
+    bool secundario = false;
+    double factor = 1.0;
+    Rango rangos[2];
+};
+RangosVistos g_rangosVistos;
+
+void vRangosClaseDe(const GeneralHead& head, const UiArray& tiempos, bool secundario, double factor,
+                    Rango rangos[2]) {
+    RangosVistos& r = g_rangosVistos;
+    if (r.tiempos != tiempos || r.secundario != secundario || r.factor != factor) {
+        vRangosClase(head, secundario, factor, r.rangos);
+        r.tiempos = tiempos;
+        r.secundario = secundario;
+        r.factor = factor;
+    }
+    rangos[0] = r.rangos[0];
+    rangos[1] = r.rangos[1];
+}
+
 // The part of a path after its last separator.
 std::string sNombreFichero(const std::string& path) {
     const size_t corte = path.find_last_of("/\\");
@@ -128,7 +153,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         }
         leido.minimo = std::min(mn * k, mx * k);
         leido.maximo = std::max(mn * k, mx * k);
-        vRangosClase(head, secundario, factor, leido.rangos);
+        vRangosClaseDe(head, leido.tiempos, secundario, factor, leido.rangos);
     } else {
         DigitalHead canal;
         if (dReadDigitalHead(channel, head, canal) != 0) {

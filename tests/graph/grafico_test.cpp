@@ -85,6 +85,27 @@ TEST_F(Grafico, ClassRangeIncludesZeroForPositiveChannels) {
     EXPECT_DOUBLE_EQ(hi, 0.0);
 }
 
+TEST_F(Grafico, ClassRangeFollowsTheRecordAsItIsOnDiskNow) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {10, 20, 30}}, {"IB", "A", {1, 2, 3}}};
+    const std::string path = sEscribirRegistro(dir_, "cambia", r);
+    dVentana();
+    vAbrir(path, 2, 0);
+    r.analogicos = {{"IA", "A", {-500, 5, 6}}, {"IB", "A", {1, 2, 700}}};
+    sEscribirRegistro(dir_, "cambia", r);
+    dir_.touchLater("cambia.dat");
+    const int w = dVentana();
+    vAbrir(path, 2, 0);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 2u);
+    for (int graph : g) {
+        double lo = 0, hi = 0;
+        vRangoY(graph, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, -500.0);
+        EXPECT_DOUBLE_EQ(hi, 700.0);
+    }
+}
+
 TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
     RegistroPrueba r;
     r.analogicos = {{"IA", "A", {100, -200, 400}, 1000.0, 5.0}};
