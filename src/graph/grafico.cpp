@@ -114,7 +114,7 @@ struct CanalLeido {
     int clase = -1;
     std::string etiqueta;
     UiArray tiempos;
-    UiArray valores;                              // analogue: as displayed
+    UiArray valores;                                   // analogue: as displayed
     std::shared_ptr<const std::vector<uint64_t>> bits; // digital: packed samples
     double minimo = 0.0;
     double maximo = 0.0;
@@ -162,7 +162,8 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
-        if (dShareDigitalBits(head, channel, leido.bits, leido.tiempos) != 0 || !leido.bits || !leido.tiempos) {
+        if (dShareDigitalBits(head, channel, leido.bits, leido.tiempos) != 0 || !leido.bits ||
+            !leido.tiempos) {
             vMostrarError("ERROR_READING_FILE");
             return -1;
         }

@@ -237,7 +237,8 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     // previous column so that steep edges stay joined. Strokes are whole
     // pixel rows, so a flat stretch still shows one pixel per column.
     const QColor colour = toQColor(plot.color);
-    const std::vector<uigeom::Column> cols = uigeom::columnMinMax(xs, ys, envelopeOf(plot), xlo, xhi, columns);
+    const std::vector<uigeom::Column> cols =
+        uigeom::columnMinMax(xs, ys, envelopeOf(plot), xlo, xhi, columns);
     const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
     bool havePrev = false;
     double prevLo = 0.0, prevHi = 0.0;

@@ -176,7 +176,8 @@ int uiProgressUpdate(int progress, int percent, bool processEvents) {
     const auto now = std::chrono::steady_clock::now();
     if (now - st().progressShown >= kProgressRefresh || percent >= 100) {
         st().progressShown = now;
-        if (auto* d = static_cast<QProgressDialog*>(it->second.get())) d->setValue(std::clamp(percent, 0, 100));
+        if (auto* d = static_cast<QProgressDialog*>(it->second.get()))
+            d->setValue(std::clamp(percent, 0, 100));
         if (processEvents) uiProcessEvents();
     }
     // Scripts cancel with a queued "cancel"; other answers wait for their pop-up.

@@ -24,21 +24,22 @@ struct Case {
 
 std::string cfg(const std::string& revision, const std::vector<std::string>& analog, int digital,
                 const std::string& samples, const std::string& type) {
-    std::vector<std::string> l = {"STA,DEV," + revision, std::to_string(analog.size() + size_t(digital)) + "," +
-                                                             std::to_string(analog.size()) + "A," +
+    std::vector<std::string> l = {"STA,DEV," + revision, std::to_string(analog.size() + size_t(digital)) +
+                                                             "," + std::to_string(analog.size()) + "A," +
                                                              std::to_string(digital) + "D"};
     l.insert(l.end(), analog.begin(), analog.end());
     for (int d = 1; d <= digital; ++d) l.push_back(std::to_string(d) + ",D" + std::to_string(d) + ",,,0");
-    for (const std::string& s : {std::string("50"), std::string("1"), "1000," + samples,
-                                 std::string("01/02/2020,00:00:00.000000"), std::string("01/02/2020,00:00:00.000000"),
-                                 type, std::string("1")})
+    for (const std::string& s :
+         {std::string("50"), std::string("1"), "1000," + samples, std::string("01/02/2020,00:00:00.000000"),
+          std::string("01/02/2020,00:00:00.000000"), type, std::string("1")})
         l.push_back(s);
     return joinLines(l);
 }
 
 // Channel n scaled by a and b; "S" channels are converted to primary values.
 std::string analog(int n, const std::string& a, const std::string& b, char base = 'P') {
-    return std::to_string(n) + ",C" + std::to_string(n) + ",,,V," + a + "," + b + ",0,-32768,32767,600,5," + base;
+    return std::to_string(n) + ",C" + std::to_string(n) + ",,,V," + a + "," + b + ",0,-32768,32767,600,5," +
+           base;
 }
 
 // Binary rows of 16-bit samples with one word of digital bits each.
@@ -103,7 +104,8 @@ std::vector<Case> cases() {
         {"binary32", cfg("2013", {analog(1, "0.001", "0"), analog(2, "-3", "2")}, 1, "3", "BINARY32"),
          binary32({{0x80000000u, 5u}, {123456789u, uint32_t(-9)}, {uint32_t(-1), 0u}}), 3},
         // NaN samples are left out; a channel of NaN alone has the range 0..0.
-        {"float32", cfg("2013", {analog(1, "1", "0"), analog(2, "2", "1"), analog(3, "1", "0")}, 1, "3", "FLOAT32"),
+        {"float32",
+         cfg("2013", {analog(1, "1", "0"), analog(2, "2", "1"), analog(3, "1", "0")}, 1, "3", "FLOAT32"),
          binary32({{bitsOf(1.5f), bitsOf(nan), bitsOf(nan)},
                    {bitsOf(-inf), bitsOf(-2.5e6f), bitsOf(nan)},
                    {bitsOf(3e-3f), bitsOf(nan), bitsOf(nan)}}),
@@ -111,8 +113,8 @@ std::vector<Case> cases() {
         // Data files shorter than the header says: only the samples present.
         {"binary_cut", cfg("1999", {analog(1, "1", "0"), analog(2, "1", "0")}, 2, "6", "BINARY"),
          binary16({{-5, 9}, {4000, -2}, {7, 1}, {-9000, 30000}}, {1, 2, 3, 0}).substr(0, 3 * 14 + 9), 3},
-        {"ascii_cut", cfg("1999", {analog(1, "1", "0")}, 1, "6", "ASCII"), "1,0,5,1\r\n2,1000,-6,0\r\n3,2000,2,0\r\n",
-         3},
+        {"ascii_cut", cfg("1999", {analog(1, "1", "0")}, 1, "6", "ASCII"),
+         "1,0,5,1\r\n2,1000,-6,0\r\n3,2000,2,0\r\n", 3},
         // Factors above, below and equal to 0.
         {"qor", "", qor({block(600, 5, 2, mixed), block(1, -1, 1, mixed), block(0, 1, 1, mixed)}, 5), 5},
         {"qor_cut", "", qor({block(600, 5, 2, mixed), block(-3, 1, 2, mixed)}, 5, 3), 3},
@@ -167,7 +169,9 @@ TEST_P(ChannelRange, EqualsTheExtremesOfTheDeliveredSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ChannelRange, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
