@@ -97,8 +97,8 @@ std::vector<Case> cases() {
     const std::vector<int16_t> mixed = {-300, 7, 32767, -32768, 0};
     return {
         // A field that cannot be read and a line that ends early leave 0.
-        {"ascii", cfg("1999", {analog(1, "0.5", "1"), analog(2, "-2", "0")}, 1, "4", "ASCII"),
-         "1,0,10,3,1\r\n2,1000,x,-8,0\r\n\r\n3,2000,-40\r\n4,3000,22,5,1\r\n", 4},
+        {"ascii", cfg("1999", {analog(1, "0.5", "1"), analog(2, "1", "0")}, 1, "4", "ASCII"),
+         "1,0,10,3,1\r\n2,1000,x,8,0\r\n\r\n3,2000,40\r\n4,3000,22,5,1\r\n", 4},
         {"binary", cfg("1999", {analog(1, "0.25", "-3", 'S'), analog(2, "-1", "0")}, 3, "4", "BINARY"),
          binary16({{-32768, 5}, {100, -7}, {32767, 0}, {0, 32767}}, {0x5, 0x0, 0x7, 0x2}), 4},
         {"binary32", cfg("2013", {analog(1, "0.001", "0"), analog(2, "-3", "2")}, 1, "3", "BINARY32"),
