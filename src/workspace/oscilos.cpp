@@ -208,7 +208,11 @@ void vSeguirPantallaCompleta() {
     uiSetPanelPos(p.ventana, 20, 2);
     vSetPnlOscilos(p.ventana);
     vRepositionAllGraficos();
-    if (actual > 0) vSetPnlOscilos(actual);
+    vDisplayPnlOscilos(); // its title and scroll bars follow the new size
+    if (actual > 0 && actual != p.ventana) {
+        vSetPnlOscilos(actual);
+        vDisplayPnlOscilos();
+    }
     vRecordarPantallaCompleta(p.ventana);
 }
 

@@ -497,6 +497,10 @@ TEST_F(Menus, AFullScreenWindowFollowsTheMainWindowUntilTheUserPlacesIt) {
     const UiRect area = tRect(pnlM_Oscilos);
     EXPECT_EQ(tRect(w).width, area.width - 20);
     EXPECT_EQ(tRect(w).height, area.height - 40);
+    // Its scroll bar stays on its bottom edge, within the shrunk area.
+    const UiRect barra = tRect(uiGetCtrlInt(w, kOsciloScroll));
+    EXPECT_EQ(barra.top + barra.height, tRect(w).top + tRect(w).height);
+    EXPECT_EQ(barra.width, tRect(w).width - 20);
 
     uiSetPanelPos(w, 70, 90); // the user moves it
     redimensionar(main.height, main.width);
