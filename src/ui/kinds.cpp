@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -390,6 +391,23 @@ bool buildCombo(Panel& p, Control& c, const uires::Control& def, const uires::Fi
     QComboBox* w = newDropDown(p, c, def, true);
     QObject::connect(w, &QComboBox::editTextChanged, w, [panel = p.handle, id = c.id](const QString& t) {
         if (ListValue* kept = valueOf<ListValue>(panel, id)) kept->text = t.toStdString();
+    });
+    // Enter commits the typed text without adding it to the drop list; the
+    // item it reads as, if any, becomes current, so the box does not report
+    // that item chosen a second time when the text then loses the focus.
+    w->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(w->lineEdit(), &QLineEdit::returnPressed, w, [panel = p.handle, id = c.id, w] {
+        ListValue* kept = valueOf<ListValue>(panel, id);
+        if (!kept) return;
+        const QString text = w->currentText();
+        {
+            const QSignalBlocker block(w);
+            w->setCurrentIndex(w->findText(text, Qt::MatchExactly));
+            w->setEditText(text);
+        }
+        kept->current = w->currentIndex();
+        kept->text = text.toStdString();
+        userChanged(panel, id, true);
     });
     return true;
 }

@@ -22,8 +22,12 @@ void applyListItems(Control& c) {
             if (rgb >= 0) combo->setItemData(combo->count() - 1, toQColor(rgb), Qt::ForegroundRole);
         }
         if (c.kind == UI_CTRL_COMBO) {
-            combo->setCurrentIndex(-1);
-            combo->setEditText(QString::fromStdString(l.text));
+            // The item that reads as the text is the current one: a text
+            // matching no current item counts as typed, and the box then
+            // reports it chosen when it merely loses the focus.
+            const QString text = QString::fromStdString(l.text);
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+            combo->setEditText(text);
         } else {
             combo->setCurrentIndex(l.current);
         }

@@ -1,8 +1,13 @@
 // Tables as registries and the items of rings and lists.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <functional>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/impl/engine.h"
 #include "ui_fixture.h"
@@ -159,4 +164,45 @@ TEST_F(Lists, ComboBoxIsATextWithADropList) {
     ASSERT_EQ(uiSetCtrlText(p, combo, "120"), 0); // any text, not only the items
     EXPECT_EQ(uiGetCtrlText(p, combo), "120");
     EXPECT_EQ(uiListCount(p, combo), 4);
+}
+
+// A combo box whose text reads as one of its items reports a choice only when
+// the user picks one: opening the list takes the focus from its text, and
+// that alone once zoomed the active graph by the factor already shown.
+TEST_F(Lists, ComboBoxCommitsAChosenItemNotTheFocusLeavingItsText) {
+    static std::vector<std::pair<int, std::string>> commits;
+    commits.clear();
+    uiRegisterCallback("cbCombo", [](int panel, int control, int event, void*, int, int) {
+        if (event == UI_EVENT_COMMIT) commits.emplace_back(control, uiGetCtrlText(panel, control));
+        return 0;
+    });
+    const int p = load(2);
+    const int combo = uiNewCtrl(p, UI_CTRL_COMBO, "", 0, 0, 20, 80);
+    for (const char* item : {"25 %", "50 %", "75 %", "200 %"}) uiListInsert(p, combo, -1, item);
+    ASSERT_EQ(uiSetCtrlCallback(p, combo, "cbCombo"), 0);
+    ASSERT_EQ(uiSetCtrlText(p, combo, "50 %"), 0);
+    auto* box = qobject_cast<QComboBox*>(uiimpl::ctrlOf(p, combo)->widget.data());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+
+    emit box->lineEdit()->editingFinished(); // the focus leaves the text
+    EXPECT_TRUE(commits.empty());
+
+    box->setCurrentIndex(3); // the user picks "200 %"
+    emit box->activated(3);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], std::make_pair(combo, std::string("200 %")));
+    EXPECT_EQ(uiGetCtrlText(p, combo), "200 %");
+
+    // Enter commits a typed text once, and the drop list keeps its items.
+    for (const char* typed : {"150", "75 %"}) {
+        commits.clear();
+        box->lineEdit()->setText(typed);
+        emit box->lineEdit()->returnPressed();
+        emit box->lineEdit()->editingFinished();
+        ASSERT_EQ(commits.size(), 1u) << typed;
+        EXPECT_EQ(commits[0].second, typed);
+        EXPECT_EQ(box->count(), 4) << typed;
+        EXPECT_EQ(uiListCount(p, combo), 4) << typed;
+    }
 }
