@@ -34,8 +34,14 @@ MenuNode* nodeOf(int bar, int id) {
     return it == b->nodes.end() ? nullptr : &it->second;
 }
 
+// Menu names are plain text (record paths and window names among them): an
+// ampersand is shown, not taken as the mark of a keyboard accelerator.
+QString menuText(const std::string& name) {
+    return QString::fromStdString(name).replace(u'&', QStringLiteral("&&"));
+}
+
 QAction* newItemAction(MenuBar& b, MenuNode& node, QMenu* menu, QAction* before) {
-    auto* action = new QAction(QString::fromStdString(node.name), menu);
+    auto* action = new QAction(menuText(node.name), menu);
     action->setCheckable(node.checkable);
     action->setChecked(node.checked);
     action->setEnabled(!node.dimmed);
@@ -66,7 +72,7 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
         switch (s.kind) {
         case uires::MenuNode::Separator: node.action = menu->addSeparator(); break;
         case uires::MenuNode::Submenu:
-            node.menu = menu->addMenu(QString::fromStdString(s.label));
+            node.menu = menu->addMenu(menuText(s.label));
             node.action = node.menu->menuAction();
             node.action->setEnabled(!s.dimmed);
             if (!addNodes(b, s.id, node.menu, s.children)) return false;
@@ -93,7 +99,7 @@ int buildMenuBar(const uires::MenuBar& def) {
         node.name = m.label;
         node.callback = m.callback;
         node.dimmed = m.dimmed;
-        b.ownedMenus.emplace_back(new QMenu(QString::fromStdString(m.label)));
+        b.ownedMenus.emplace_back(new QMenu(menuText(m.label)));
         node.menu = b.ownedMenus.back().get();
         node.action = node.menu->menuAction();
         node.action->setEnabled(!m.dimmed);
@@ -239,7 +245,7 @@ int uiSetMenuName(int menuBar, int id, const std::string& name) {
     MenuNode* node = nodeOf(menuBar, id);
     if (!node || node->kind == uires::MenuNode::Separator) return -1;
     node->name = name;
-    const QString text = QString::fromStdString(name);
+    const QString text = menuText(name);
     if (node->menu) node->menu->setTitle(text);
     if (node->action) node->action->setText(text);
     return 0;

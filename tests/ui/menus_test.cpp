@@ -1,5 +1,8 @@
 // Menu bars from the resource: walking, check marks, dimming, renaming,
 // added items with callbacks, and scripted pop-up menus.
+#include <QAction>
+
+#include "ui/impl/engine.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -128,4 +131,18 @@ TEST_F(Menus, DiscardingThePanelDiscardsItsMenuBar) {
     uiDiscardPanel(other);
     EXPECT_EQ(uiGetMenuName(otherBar, 2), "");
     EXPECT_EQ(uiFirstMenu(otherBar), 0);
+}
+
+// Names are plain text: a record path or window name with an ampersand shows
+// it, where Qt would take it for an accelerator and hide it.
+TEST_F(Menus, AnAmpersandInANameIsShownAsItIs) {
+    const int item = uiNewMenuItem(bar, 9, "R&D/fault.cfg", -1, "cbFile");
+    ASSERT_GT(item, 0);
+    const auto action = [&](int id) { return uiimpl::st().menuBars.at(bar)->nodes.at(id).action; };
+    ASSERT_NE(action(item), nullptr);
+    EXPECT_EQ(action(item)->text().toStdString(), "R&&D/fault.cfg");
+    EXPECT_EQ(uiGetMenuName(bar, item), "R&D/fault.cfg");
+    ASSERT_EQ(uiSetMenuName(bar, 2, "Save & print"), 0);
+    EXPECT_EQ(action(2)->text().toStdString(), "Save && print");
+    EXPECT_EQ(uiGetMenuName(bar, 2), "Save & print");
 }
