@@ -588,7 +588,8 @@ void vSetPosSizeGrafico(int index, int count) {
     std::vector<int> minimos(std::max<std::size_t>(count, index), dAlturaMinimaGrafico(g));
     for (std::size_t i = 0; i < graficos.size() && i < minimos.size(); ++i)
         minimos[i] = dAlturaMinimaGrafico(graficos[i]);
-    const std::vector<int> alturas = vAlturasGraficos(r.height - 20, minimos);
+    const int disponible = r.height - 20;
+    const std::vector<int> alturas = vAlturasGraficos(disponible, minimos);
     const int h = alturas[index - 1];
     const int top = std::accumulate(alturas.begin(), alturas.begin() + (index - 1), 5);
     vColocarFilaGrafico(window, index, top, 0);
@@ -600,8 +601,11 @@ void vSetPosSizeGrafico(int index, int count) {
     const int margen = valor.width + 4;
     uiSetCtrlSize(g, kGrfGraph, h - 3, std::max(1, r.width - 20 - margen));
     uiSetCtrlPos(g, kGrfValor, 4, std::max(0, r.width - 20 - valor.width));
-    // The window scrolls down to the last graph, and no further.
-    uiSetCtrlPos(window, kOsciloSpacer, std::accumulate(alturas.begin(), alturas.end(), 5), 0);
+    // The window scrolls down to the last graph, and no further; when it
+    // scrolls, the last graph ends above the scroll bar laid over its edge.
+    const int fondo = std::accumulate(alturas.begin(), alturas.end(), 5);
+    const bool desborda = fondo > 5 + disponible;
+    uiSetCtrlPos(window, kOsciloSpacer, desborda ? fondo + kAltoScroll : fondo, 0);
 }
 
 void vSetNameGrafico(const std::string& name) {

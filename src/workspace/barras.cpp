@@ -142,7 +142,13 @@ void vRestablecerPanel() {
     if (window < 0) return;
     const int barra = mdPnlMaxMin;
     uiSetPanelResizable(window, true);
-    uiSetPanelSize(window, uiGetCtrlInt(barra, kMaxMinAlto), uiGetCtrlInt(barra, kMaxMinAncho));
+    // The normal size may date from a larger main window: the window keeps
+    // to the area, as a full-screen one does, so its title and scroll bars
+    // stay within reach. The stored size stays for a larger area later.
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    const int alto = std::min(uiGetCtrlInt(barra, kMaxMinAlto), std::max(20, area.height - 40));
+    const int ancho = std::min(uiGetCtrlInt(barra, kMaxMinAncho), std::max(40, area.width - 20));
+    uiSetPanelSize(window, alto, ancho);
     uiSetPanelPos(window, 20, 3);
     uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
     uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("MAXIMIZAR.ico"));
@@ -179,16 +185,16 @@ void vMaximizarPanel() {
 int dCreatePnlScroll(int window) {
     const UiRect r = uiGetPanelRect(window);
     const int scroll = uiDuplicatePanel(pnlPlantillaScroll, pnlM_Oscilos, "PANEL SCROLL DE OSCILOS X",
-                                        r.top + r.height - 16, r.left + 2);
+                                        r.top + r.height - kAltoScroll, r.left + 2);
     if (scroll < 0) return -1;
     uiSetPanelTitleBar(scroll, false);
     uiSetCtrlInt(scroll, kScrollOscilo, window);
     const int ancho = std::max(1, r.width - 20);
     uiSetCtrlPos(scroll, kScrollBarra, 0, 0);
-    uiSetCtrlSize(scroll, kScrollBarra, 16, ancho);
+    uiSetCtrlSize(scroll, kScrollBarra, kAltoScroll, ancho);
     uiSetScrollRange(scroll, kScrollBarra, 0, kScrollMax);
     uiSetScrollPageSize(scroll, kScrollBarra, kScrollMax);
-    uiSetPanelSize(scroll, 16, ancho);
+    uiSetPanelSize(scroll, kAltoScroll, ancho);
     vSetPnlScroll(scroll);
     return scroll;
 }
@@ -199,9 +205,9 @@ void vMovePnlScroll() {
     if (!bPanel(window)) return;
     const UiRect r = uiGetPanelRect(window);
     const int ancho = std::max(1, r.width - 20);
-    uiSetPanelPos(mdPnlScroll, r.top + r.height - 16, r.left + 2);
-    uiSetPanelSize(mdPnlScroll, 16, ancho);
-    uiSetCtrlSize(mdPnlScroll, kScrollBarra, 16, ancho);
+    uiSetPanelPos(mdPnlScroll, r.top + r.height - kAltoScroll, r.left + 2);
+    uiSetPanelSize(mdPnlScroll, kAltoScroll, ancho);
+    uiSetCtrlSize(mdPnlScroll, kScrollBarra, kAltoScroll, ancho);
 }
 
 void vSetPnlScroll(int scroll) {

@@ -17,6 +17,7 @@ inline constexpr int kMaxMinAlto = 7;      // the window's normal height
 inline constexpr int kScrollOscilo = 2; // handle of its window
 inline constexpr int kScrollBarra = 3;  // horizontal scroll bar 0..10000
 inline constexpr int kScrollValor = 4;  // the bar's value as last applied (each window keeps its own)
+inline constexpr int kAltoScroll = 16;  // height of the bar, laid over its window's lower edge
 
 // Text controls of the time panel.
 inline constexpr int kTimeCursor2 = 3; // time of day of the second cursor

@@ -443,8 +443,8 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
         int graficos, superpuesto, alto, espaciador;
     } casos[] = {
         {3, 0, 100, 305},
-        {10, 0, 55, 555},
-        {10, 1, 120, 1205},
+        {10, 0, 55, 571},
+        {10, 1, 120, 1221},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.graficos * 10 + c.superpuesto);

@@ -59,8 +59,8 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
     const std::vector<Caso> casos = {
         {0, 1, 320, -1, 305},
         {0, 3, 320, 105, 305},
-        {0, 10, 320, 60, 555},
-        {1, 10, 320, 125, 1205},
+        {0, 10, 320, 60, 571},
+        {1, 10, 320, 125, 1221},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.graficos) + (c.superpuesto ? " superposed" : " plain"));
@@ -498,4 +498,23 @@ TEST_F(Ventana, ShowingAWindowByNameRestoresAndActivatesIt) {
     // An unknown name changes nothing.
     vShowOscilo("TRES");
     EXPECT_EQ(dGetPnlOscilosActivo(), a);
+}
+
+// A window's normal size may date from a larger main window: shown again, it
+// stays inside the area, with its buttons and scroll bar within reach.
+TEST_F(Ventana, AWindowShownAgainFitsTheAreaItIsShownIn) {
+    const int a = dAddPnlOscilos(0, "UNO");
+    const UiRect normal = tRect(a);
+    uiSetPanelSize(pnlM_Oscilos, normal.height - 100, normal.width - 150);
+    vShowOscilo("UNO");
+    const UiRect area = tRect(pnlM_Oscilos), r = tRect(a);
+    EXPECT_LE(r.top + r.height, area.height - 20);
+    EXPECT_LE(r.left + r.width, area.width - 17);
+    const UiRect scroll = tRect(uiGetCtrlInt(a, kOsciloScroll));
+    EXPECT_EQ(scroll.top + scroll.height, r.top + r.height);
+
+    uiSetPanelSize(pnlM_Oscilos, area_.height, area_.width); // room again: the size it had
+    vShowOscilo("UNO");
+    EXPECT_EQ(tRect(a).height, normal.height);
+    EXPECT_EQ(tRect(a).width, normal.width);
 }
