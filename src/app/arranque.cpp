@@ -1,8 +1,10 @@
 #include "app/arranque.h"
 
 #include "app/abrir.h"
-
+#include "app/menu_config.h"
 #include "app/principal.h"
+#include "config/dialogos.h"
+#include "explorer/explorador.h"
 #include "graph/cursores.h"
 #include "graph/iconos.h"
 #include "graph/zoom.h"
@@ -69,6 +71,15 @@ const struct {
     {"pnlChColor_button", pnlChColor_button},
     {"pnlEscala_button", pnlEscala_button},
     {"pnlChName_button", pnlChName_button},
+    // Configuration dialogs and the file explorer.
+    {"pnlConfigColor_button", pnlConfigColor_button},
+    {"pnlConfigColor_list", pnlConfigColor_list},
+    {"pnlConfigFile_button", pnlConfigFile_button},
+    {"pnlConfigLang_button", pnlConfigLang_button},
+    {"pnlTreeView_arbol", pnlTreeView_arbol},
+    {"pnlTreeView_lista", pnlTreeView_lista},
+    {"pnlTreeView_listado", pnlTreeView_listado},
+    {"pnlTreeView_lbRefresh", pnlTreeView_lbRefresh},
 };
 
 // Menu callbacks of the main menu bar.
@@ -87,6 +98,7 @@ const struct {
     {"pnlRMenu_menu", pnlRMenu_menu},
     // Records opened lately (File menu).
     {"pnlM_Menus_Recientes", pnlM_Menus_Recientes},
+    {"pnlM_Menus_Config", pnlM_Menus_Config},
 };
 
 // Who follows which notice, in the order they are told.
@@ -118,6 +130,7 @@ const struct {
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
     {kAvisoOsciloCreado, vAvisoMenuArchivo},
     {kAvisoOsciloCerrado, vAvisoMenuArchivo},
+    {kAvisoSoltarExplorador, vAvisoExplorador},
 };
 
 } // namespace

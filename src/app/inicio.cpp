@@ -10,6 +10,7 @@
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
+#include "explorer/explorador.h"
 #include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "print/impresion.h"
@@ -171,6 +172,7 @@ int dInitiatePanels() {
     pnlIconos = dCreatePanelIconos(pnlM_Menus);
     pnlTime = dCreatePanelTiempos(pnlM_Menus);
 
+    vInitiateTreeExplorer();
     vInitiateTreeDatos();
 
     vColocarVentanaPrincipal();
@@ -193,6 +195,7 @@ void vShowMainPanels() {
 void vFinalizarPaneles(bool guardarConfig) {
     if (pnlMain > 0) uiSetTimerEnabled(pnlMain, kMainTimerCursor, false);
     if (guardarConfig) vGuardarConfig();
+    vFinalizeTreeExplorer();
     vFinalizeTreeDatos();
     for (int* panel :
          {&pnlTooltip, &pnlIconos, &pnlTime, &pnlM_Menus, &pnlM_TreeView, &pnlM_Oscilos, &pnlM_Explorer}) {

@@ -229,8 +229,6 @@ void vPrepararMenuPrincipal() {
     const int mode = std::clamp(configAct.dModoZoom, 1, 4);
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
-    // Commands whose dialogs this build does not offer yet stay greyed.
-    for (int item : {kItemConfigColors, kItemConfigDirs, kItemConfigLang}) uiSetMenuDimmed(bar, item, true);
     // Copy, cut, paste and phasors follow the selection and the clipboard.
     vSetMenuSeleccion();
     vAvisoMenuArchivo(kAvisoDisposicionCambiada, {});

@@ -203,6 +203,9 @@ void vLeerConfig() {
 
     dIniGetString(ini, "TREE", "Directorio", configAct.sDirInicio);
     configAct.sDirInicio = sCut(std::move(configAct.sDirInicio), kConfigDirLen);
+    // The folder the explorer showed last, shown again at the next start.
+    dIniGetString(ini, "TREE", "Actual", configAct.sDirActual);
+    configAct.sDirActual = sCut(std::move(configAct.sDirActual), kConfigDirLen);
 
     // A graph must be able to take at least one channel of each kind.
     dIniGetInt(ini, "CANALES", "Analogico", &configAct.dMaxAnalogicos);
@@ -249,6 +252,7 @@ void vGuardarConfig() {
     for (const IdiomaConfig& e : configAct.listaIdiomas)
         vIniPutString(ini, "LANGUAGE", std::to_string(e.dNumero), e.sNombre);
     vIniPutString(ini, "TREE", "Directorio", configAct.sDirInicio);
+    vIniPutString(ini, "TREE", "Actual", configAct.sDirActual);
     vIniPutInt(ini, "CANALES", "Analogico", configAct.dMaxAnalogicos);
     vIniPutInt(ini, "CANALES", "Digital", configAct.dMaxDigitales);
     vIniPutInt(ini, "PRINT", "Graficos", configAct.dGraficosPagina);

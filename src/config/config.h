@@ -33,7 +33,7 @@ struct ConfigType {
     int dIdiomaSiguiente = 0; // language chosen for the next start
     int dNumIdiomas = 0;      // entries in listaIdiomas
     std::vector<IdiomaConfig> listaIdiomas;
-    std::string sDirActual;        // directory the file explorer shows (not stored)
+    std::string sDirActual;        // directory the file explorer shows, kept for the next start
     std::string sDirInicio;        // directory the file explorer opens at start-up
     int dModoZoom = 0;             // 1 time axis, 2 value axis, 3 both, 4 numeric
     int dMaxAnalogicos = 0;        // analogue channels per graph, at least 1

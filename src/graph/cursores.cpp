@@ -458,6 +458,22 @@ void vShowMenuCursor() {
     }
 }
 
+// ---- Dropping from the file explorer ------------------------------------------------
+
+void vSoltarExplorador(int graph, int h, int v) {
+    if (graph != dGetGraficoActivo()) {
+        if (!dIsPanelGrafico(graph, nullptr)) return;
+        vSetGrafico(graph);
+    }
+    double x = 0.0, y = 0.0;
+    if (dGetCursorXY(graph, h, v, x, y) != 1) return;
+    const int ventana = uiPanelParent(graph);
+    vVisualizarOscilo(ventana, 0);
+    vAvisar(kAvisoSoltarExplorador, {.ventana = ventana, .grafico = graph});
+    uiSetPointer(UI_POINTER_DEFAULT);
+    vVisualizarOscilo(ventana, 1);
+}
+
 // ---- Callbacks ---------------------------------------------------------------------
 
 int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, int v, int h) {
@@ -509,6 +525,8 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
         uiSetWaitCursor(true);
         if (modo == UI_POINTER_ZOOM) {
             vZoomSoltar();
+        } else if (modo == UI_POINTER_DRAG) {
+            vSoltarExplorador(panel, h, v);
         } else if (modo == UI_POINTER_DEFAULT) {
             const int armado = dCursorArmado(panel);
             if (armado != 0) uiSetCursorMovable(panel, kGrfGraph, armado, false);

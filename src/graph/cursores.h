@@ -56,6 +56,11 @@ void vCursorChanged(int propagate);
 // Refreshes the data-tree values at cursor 2 or 3 (-1: the moving cursor).
 void vShowValues(int cursor);
 
+// Items dragged from the file explorer released at control position (h, v)
+// of `graph`: over its plotting area they are added to its window (the
+// explorer follows kAvisoSoltarExplorador); elsewhere nothing happens.
+void vSoltarExplorador(int graph, int h, int v);
+
 // Arms the first or second cursor of `graph` nearest to the clicked time x.
 void vHabilitarCursores(int graph, double x, double y);
 

@@ -249,7 +249,7 @@ std::string sTextForCodePage(const ComtradeHeader& h) {
 
 } // namespace
 
-int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath) {
+int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera) {
     msFileCfgComtrade = cfgPath;
     msFileDataComtrade = dataPath;
     g_sel = Selection{};
@@ -270,6 +270,10 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath) {
         g_sel.cfgBegin =
             int64_t(dByteOrderMark(bom, size_t(std::max<int64_t>(0, g_sel.cfg.dRead(bom, 3, 0)))));
         g_sel.cfgEnd = g_sel.cfg.size();
+        if (soloCabecera) {
+            g_sel.open = true;
+            return 0;
+        }
         const std::string data = sFindCompanion(dataPath);
         RecordFile probe;
         if (!probe.bOpen(data)) {

@@ -41,7 +41,9 @@ struct ComtradeAnalog {
 // DAT section of the same file. The data file is looked up beside the
 // configuration file, first by its own name and then without regard to case.
 // -1 when either file (or the CFF's CFG and DAT sections) cannot be found.
-int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath);
+// `soloCabecera`: the data file of a .CFG is not looked for (its header and
+// channels only are read).
+int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera = false);
 
 int dReadHeadComtrade(GeneralHead& head);
 int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead& channel);

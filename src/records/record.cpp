@@ -181,7 +181,9 @@ std::string sFindCompanion(const std::string& path) {
     return found.empty() ? path : found;
 }
 
-int dSetFiles(const std::string& path) {
+namespace {
+
+int dSeleccionar(const std::string& path, bool soloCabecera) {
     return dRequest([&] {
         g_recordPath = path;
         msFileCfg = sUpper(path);
@@ -198,13 +200,31 @@ int dSetFiles(const std::string& path) {
             vSetReadFailure(path, "has no extension (.cfg, .cff or .osc)");
             return -1;
         }
-        // The data file's expected name has the letter case of the record's
-        // extension (it is found without regard to case).
-        const bool lower = path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
-        std::string data = ext == ".CFF" ? path : path.substr(0, dot) + (lower ? ".dat" : ".DAT");
+        const std::string data = sRutaDatosEsperada(path);
         msFileData = sUpper(data);
-        return dSetFilesComtrade(path, data);
+        return dSetFilesComtrade(path, data, soloCabecera);
     });
+}
+
+} // namespace
+
+std::string sRutaDatosEsperada(const std::string& path) {
+    const size_t dot = dExtensionDot(path);
+    if (dot == std::string::npos) return {};
+    const std::string ext = sUpper(path.substr(dot));
+    if (ext != ".CFG") return ext == ".CFF" || ext == ".OSC" ? path : std::string();
+    // The data file's expected name has the letter case of the record's
+    // extension (it is found without regard to case).
+    const bool lower = path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
+    return path.substr(0, dot) + (lower ? ".dat" : ".DAT");
+}
+
+int dSetFiles(const std::string& path) {
+    return dSeleccionar(path, false);
+}
+
+int dSetFilesCabecera(const std::string& path) {
+    return dSeleccionar(path, true);
 }
 
 int dReadHead(GeneralHead& head) {

@@ -125,6 +125,15 @@ extern std::string msFileData; // its data file path, upper case
 // Selects a record by its .CFG/.CFF (COMTRADE) or .OSC (Qor) path. The
 // extension is taken from the last path component, without regard to case.
 int dSetFiles(const std::string& path);
+// Selects a record for its header and channel descriptions: a COMTRADE data
+// file is neither looked for nor opened now (a missing one does not fail the
+// selection); it is opened only when samples are asked for.
+int dSetFilesCabecera(const std::string& path);
+// The data file a record is read from as named beside it: the .dat (or .DAT,
+// after the letter case of the extension) of a .cfg, the record itself for a
+// .cff or .osc; empty for another extension. sFindCompanion finds it in
+// another letter case.
+std::string sRutaDatosEsperada(const std::string& path);
 int dReadHead(GeneralHead& head);
 void vGetNumSamples(const GeneralHead& head, int& count);
 int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel);

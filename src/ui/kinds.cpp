@@ -613,6 +613,33 @@ bool buildDecoration(Panel& p, Control& c, const uires::Control&, const uires::F
     return true;
 }
 
+// --- Colour pickers -------------------------------------------------------
+
+bool buildColor(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
+    NumberValue n;
+    n.value = def.value;
+    c.value = n;
+    auto* w = new QPushButton(p.content());
+    adopt(p, c, w);
+    QObject::connect(w, &QPushButton::clicked, w, [panel = p.handle, id = c.id] {
+        Control* kept = ctrlOf(panel, id);
+        if (!kept) return;
+        int rgb = static_cast<int>(kept->as<NumberValue>()->value);
+        if (uiColorSelect(kept->label, rgb) != 1 || !(kept = ctrlOf(panel, id))) return;
+        kept->as<NumberValue>()->value = rgb;
+        refreshControlValue(*kept);
+        userChanged(panel, id, true);
+    });
+    return true;
+}
+
+void showColor(Control& c) {
+    const int rgb = static_cast<int>(c.as<NumberValue>()->value) & 0xFFFFFF;
+    static_cast<QPushButton*>(c.widget.data())
+        ->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid #404040; }")
+                            .arg(toQColor(rgb).name()));
+}
+
 void showNothing(Control&) {}
 void describeNothing(const Control&, uires::Control&) {}
 
@@ -642,13 +669,14 @@ const ControlKind kKinds[] = {
     /* SCROLLBAR */ {16, 200, true, buildScrollBar, showScrollBar, describeScrollBar},
     /* TAB */ {150, 200, true, buildTab, showTab, describeTab},
     /* DECORATION */ {50, 100, false, buildDecoration, showNothing, describeNothing},
+    /* COLOR */ {24, 60, true, buildColor, showColor, describeNumeric},
 };
-static_assert(std::size(kKinds) == UI_CTRL_DECORATION + 1, "one entry a control kind");
+static_assert(std::size(kKinds) == UI_CTRL_LAST_KIND + 1, "one entry a control kind");
 
 } // namespace
 
 const ControlKind& controlKind(UiCtrlKind kind) {
-    return kind > UI_CTRL_NONE && kind <= UI_CTRL_DECORATION ? kKinds[kind] : kKinds[UI_CTRL_NONE];
+    return kind > UI_CTRL_NONE && kind <= UI_CTRL_LAST_KIND ? kKinds[kind] : kKinds[UI_CTRL_NONE];
 }
 
 int shownDecimals(const NumberValue& n) {

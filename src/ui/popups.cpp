@@ -3,6 +3,7 @@
 // when there is one and never blocks without a display, so tests and
 // headless runs go straight through; every pop-up is written to a log.
 #include <QApplication>
+#include <QColorDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -114,6 +115,21 @@ int uiDirSelect(const std::string& title, const std::string& directory, std::str
     logPopup("dir", title, directory, chosen);
     if (chosen.empty()) return 0;
     path = chosen;
+    return 1;
+}
+
+int uiColorSelect(const std::string& title, int& rgb) {
+    std::string chosen;
+    if (!scriptTake(chosen) && !uiIsHeadless()) {
+        const QColor c = QColorDialog::getColor(toQColor(rgb & 0xFFFFFF), nullptr, q(title));
+        if (c.isValid()) chosen = c.name().mid(1).toStdString();
+    }
+    char* end = nullptr;
+    const long value = chosen.size() == 6 ? std::strtol(chosen.c_str(), &end, 16) : -1;
+    const bool valid = end && *end == '\0' && value >= 0;
+    logPopup("color", title, "", valid ? chosen : std::string());
+    if (!valid) return 0;
+    rgb = static_cast<int>(value);
     return 1;
 }
 

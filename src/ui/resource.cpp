@@ -32,7 +32,7 @@
 //                              code uses, KIND one of: numeric string textbox
 //                              textmsg command toggle checkbox ring listbox
 //                              combo table graph canvas picture timer tree
-//                              scrollbar tab decoration
+//                              scrollbar tab decoration color
 //     label "KEY"              caption (a language key)
 //     pos TOP LEFT             position in the panel (default 0 0)
 //     size HEIGHT WIDTH        size (default by kind)
@@ -173,7 +173,7 @@ UiCtrlKind toKind(const std::string& s) {
         {"canvas", UI_CTRL_CANVAS},         {"picture", UI_CTRL_PICTURE},
         {"timer", UI_CTRL_TIMER},           {"tree", UI_CTRL_TREE},
         {"scrollbar", UI_CTRL_SCROLLBAR},   {"tab", UI_CTRL_TAB},
-        {"decoration", UI_CTRL_DECORATION},
+        {"decoration", UI_CTRL_DECORATION}, {"color", UI_CTRL_COLOR},
     };
     for (const auto& [name, kind] : kinds)
         if (s == name) return kind;

@@ -2,8 +2,10 @@
 // bold texts and optional columns (the list-view form). The user's clicks,
 // expansions and drags become events whose node is read with uiTreeEventKey.
 #include <QApplication>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -17,6 +19,26 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kSortRole = Qt::UserRole + 2;
+
+// Sorting by a column compares its sort key where one was given (a date as
+// written sorts by its time, not by its text), else its text.
+class Node : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return sortText(column).compare(static_cast<const Node&>(other).sortText(column),
+                                        Qt::CaseInsensitive) < 0;
+    }
+    QString sortText(int column) const {
+        const QVariant key = data(column, kSortRole);
+        return key.isValid() ? key.toString() : text(column);
+    }
+};
+
+// Changes in a folder arrive in bursts (a copy of many files): one event
+// once the folder has been quiet for this long.
+constexpr int kFolderQuietMs = 250;
 
 class TreeWidget : public QTreeWidget {
 public:
@@ -31,6 +53,22 @@ public:
                 [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_EXPAND); });
         connect(this, &QTreeWidget::itemCollapsed, this,
                 [this](QTreeWidgetItem* item) { expansion(item, UI_EVENT_COLLAPSE); });
+        // Pressing a selected node keeps the others selected, so that several
+        // can be dragged out; the drag itself is ours (startDrag below).
+        setDragEnabled(true);
+        header()->setSectionsClickable(true);
+        connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+            if (!sortable) return;
+            const bool again = column == sortColumn() && header()->isSortIndicatorShown();
+            sortBy(column, again && header()->sortIndicatorOrder() == Qt::AscendingOrder
+                               ? Qt::DescendingOrder
+                               : Qt::AscendingOrder);
+        });
+        folderQuiet_.setSingleShot(true);
+        folderQuiet_.setInterval(kFolderQuietMs);
+        connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { folderQuiet_.start(); });
+        connect(&folderQuiet_, &QTimer::timeout, this,
+                [this] { dispatch(panel_, control_, UI_EVENT_FOLDER_CHANGED); });
     }
 
     std::unordered_map<std::string, QTreeWidgetItem*> nodes;
@@ -38,6 +76,26 @@ public:
     int quiet = 0;        // > 0 while the program itself expands or collapses
     std::string eventKey; // the node the last event was about
     bool dragStarted = false;
+    bool sortable = false;
+
+    void sortBy(int column, Qt::SortOrder order) {
+        header()->setSortIndicatorShown(true);
+        sortItems(column, order);
+    }
+    // Keeps the user's order while nodes arrive: sorted once control returns to the loop.
+    void sortLater() {
+        if (!sortable || !header()->isSortIndicatorShown() || sortPending_) return;
+        sortPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            sortPending_ = false;
+            sortItems(sortColumn(), header()->sortIndicatorOrder());
+        });
+    }
+    void watch(const QString& folder) {
+        if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+        folderQuiet_.stop();
+        if (!folder.isEmpty()) watcher_.addPath(folder);
+    }
 
     bool multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
@@ -91,6 +149,8 @@ protected:
             Control* c = ctrlOf(panel, control);
             if (c && c->mouseMs >= 0 && me->button() == Qt::LeftButton)
                 dispatch(panel, control, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
+            if (dragStarted && me->button() == Qt::LeftButton) drop(me->globalPosition().toPoint());
+            dragStarted = false;
             break;
         }
         case QEvent::MouseButtonDblClick: {
@@ -109,6 +169,9 @@ protected:
                 fire(UI_EVENT_DRAG_BEGIN, pressItem_, 1, toUiModifiers(me->modifiers()));
             }
             Control* c = ctrlOf(panel_, control_);
+            // Once the nodes are dragged out, the moves are the drag's, not a
+            // selection of the nodes passed over.
+            const bool dragging = dragStarted && (me->buttons() & Qt::LeftButton);
             if (c && c->mouseMs >= 0) {
                 const long long now = nowMs();
                 if (c->mouseMs == 0 || now - c->lastMoveMs >= c->mouseMs) {
@@ -117,6 +180,7 @@ protected:
                     dispatch(panel_, control_, UI_EVENT_MOUSE_MOVE, at.y(), at.x());
                 }
             }
+            if (dragging) return true;
             break;
         }
         default: break;
@@ -124,7 +188,27 @@ protected:
         return QTreeWidget::eventFilter(watched, e);
     }
 
+    void startDrag(Qt::DropActions) override {}
+
 private:
+    // Nodes dropped elsewhere: the control under the mouse gets the left
+    // release, as if the button had been pressed over it, when it asked for
+    // mouse events.
+    void drop(const QPoint& global) {
+        QWidget* target = QApplication::widgetAt(global);
+        QWidget* w = target;
+        while (w && !w->property("uiControl").isValid()) w = w->parentWidget();
+        if (!w) return;
+        int panel = 0;
+        for (QObject* o = w; o && !panel; o = o->parent())
+            if (o->property("uiPanel").isValid()) panel = o->property("uiPanel").toInt();
+        const int control = w->property("uiControl").toInt();
+        Control* c = ctrlOf(panel, control);
+        if (!c || c->mouseMs < 0 || !c->widget || (panel == panel_ && control == control_)) return;
+        const QPoint at = c->widget->mapFromGlobal(global);
+        dispatch(panel, control, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
+    }
+
     void expansion(QTreeWidgetItem* item, int event) {
         if (quiet == 0) fire(event, item, 0, toUiModifiers(QApplication::keyboardModifiers()));
     }
@@ -132,6 +216,9 @@ private:
     int panel_, control_;
     QTreeWidgetItem* pressItem_ = nullptr;
     QPoint pressPos_;
+    bool sortPending_ = false;
+    QFileSystemWatcher watcher_;
+    QTimer folderQuiet_;
 };
 
 TreeWidget* treeOf(int panel, int control) {
@@ -188,12 +275,13 @@ int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRela
             position = relation == UI_TREE_FIRST_CHILD ? 0 : parent->childCount();
         }
     }
-    auto* item = new QTreeWidgetItem;
+    auto* item = new Node;
     item->setText(0, QString::fromStdString(text));
     item->setData(0, kKeyRole, QString::fromStdString(key));
     parent->insertChild(position, item);
     t->setImage(item, image);
     t->nodes[key] = item;
+    if (parent == t->invisibleRootItem()) t->sortLater();
     return 0;
 }
 
@@ -287,6 +375,41 @@ int uiTreeSetColumnText(int panel, int control, const std::string& key, int colu
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     if (!item || column < 0) return -1;
     item->setText(column, QString::fromStdString(text));
+    treeOf(panel, control)->sortLater();
+    return 0;
+}
+
+std::string uiTreeColumnText(int panel, int control, const std::string& key, int column) {
+    QTreeWidgetItem* item = nodeOf(panel, control, key);
+    return item && column >= 0 ? item->text(column).toStdString() : std::string();
+}
+
+int uiTreeSetSortKey(int panel, int control, const std::string& key, int column, const std::string& sortKey) {
+    QTreeWidgetItem* item = nodeOf(panel, control, key);
+    if (!item || column < 0) return -1;
+    item->setData(column, kSortRole, QString::fromStdString(sortKey));
+    return 0;
+}
+
+int uiTreeSetSortable(int panel, int control, bool on) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t) return -1;
+    t->sortable = on;
+    if (!on) t->header()->setSortIndicatorShown(false);
+    return 0;
+}
+
+int uiTreeSortByColumn(int panel, int control, int column, bool ascending) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t || !t->sortable || column < 0 || column >= t->columnCount()) return -1;
+    t->sortBy(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return 0;
+}
+
+int uiTreeWatchFolder(int panel, int control, const std::string& folder) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t) return -1;
+    t->watch(QString::fromStdString(folder));
     return 0;
 }
 
@@ -319,7 +442,8 @@ bool uiTreeIsExpanded(int panel, int control, const std::string& key) {
 int uiTreeSetColor(int panel, int control, const std::string& key, int rgb) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     if (!item) return -1;
-    item->setForeground(0, toQColor(rgb));
+    for (int column = 0; column < std::max(1, item->columnCount()); ++column)
+        item->setForeground(column, toQColor(rgb));
     return 0;
 }
 

@@ -27,6 +27,8 @@ enum UiCtrlKind {
     UI_CTRL_SCROLLBAR,  // horizontal scroll bar
     UI_CTRL_TAB,        // tabs each holding a child panel
     UI_CTRL_DECORATION, // box or frame without text (also a spacer)
+    UI_CTRL_COLOR,      // colour picker: value 0xRRGGBB; a click asks for a colour (uiColorSelect)
+    UI_CTRL_LAST_KIND = UI_CTRL_COLOR,
 };
 
 // Creates a control at run time; its id is one above the panel's highest. Id or -1.
@@ -119,3 +121,5 @@ std::string uiListLabel(int panel, int control, int index);
 int uiListValue(int panel, int control, int index);
 // Selects an item by index.
 int uiListSetCurrentIndex(int panel, int control, int index);
+// Index of the current item (-1 none).
+int uiListCurrentIndex(int panel, int control);

@@ -55,6 +55,7 @@ enum UiEvent {
     UI_EVENT_COLLAPSE,       // tree: a node was collapsed
     UI_EVENT_DRAG_BEGIN,     // tree: the user started dragging the selected nodes
     UI_EVENT_FILES_DROPPED,  // panel: files were dropped on it (uiDroppedFiles)
+    UI_EVENT_FOLDER_CHANGED, // tree: the folder it watches changed (uiTreeWatchFolder)
 };
 // Tree node events (LEFT_CLICK, LEFT_DOUBLE_CLICK, RIGHT_CLICK, EXPAND,
 // COLLAPSE, DRAG_BEGIN) carry data1 = mouse button (1 left, 2 right, 0 none)

@@ -18,6 +18,8 @@ int uiFileSelect(const std::string& title, const std::string& directory, const s
                  std::string& path);
 // Directory selection. 1 chosen, 0 cancelled.
 int uiDirSelect(const std::string& title, const std::string& directory, std::string& path);
+// Colour selection starting from `rgb` (0xRRGGBB). 1 chosen (rgb written), 0 cancelled.
+int uiColorSelect(const std::string& title, int& rgb);
 // Shows `panel` modally until it is hidden or discarded (by its own callbacks). 0 / -1.
 int uiPopupPanel(int panel);
 // Progress dialog; modal. Handle or -1.
@@ -30,7 +32,7 @@ int uiProgressClose(int progress);
 
 // What each pop-up showed and was answered.
 struct UiPopupRecord {
-    std::string kind; // "message", "choice", "prompt", "file", "dir", "menu", "panel", "progress"
+    std::string kind; // "message", "choice", "prompt", "file", "dir", "color", "menu", "panel", "progress"
     std::string title;
     std::string text;   // message text, question, or progress label
     std::string answer; // what was answered ("" for messages)

@@ -46,6 +46,7 @@ bool uiIsHeadless();
 //   uiChoice: the button number ("1"; out of range means Escape);
 //   uiPrompt: the text ("\x18" cancels);
 //   uiFileSelect / uiDirSelect: the path ("" cancels);
+//   uiColorSelect: the colour as six hexadecimal digits RRGGBB ("" cancels);
 //   uiPopupMenu: the item id ("0" none; dimmed or foreign items count as none);
 //   uiPopupPanel: a control id whose callback gets COMMIT, repeated while the panel stays open.
 // A cancellable progress dialog is cancelled by a "cancel" at the front of the queue.
@@ -97,9 +98,8 @@ int uiGetTimerInterval(int panel, int control);
 bool uiIsTimerEnabled(int panel, int control);
 int uiTabPageCount(int panel, int control);
 std::string uiGetTabPageLabel(int panel, int control, int index);
-// Lists: index of the first item with `value` (-1 none), current item index (-1 none).
+// Lists: index of the first item with `value` (-1 none).
 int uiListIndexOfValue(int panel, int control, int value);
-int uiListCurrentIndex(int panel, int control);
 
 // Tables.
 int uiTableColumns(int panel, int control);
@@ -115,11 +115,12 @@ bool uiIsAxisAuto(int panel, int control, UiAxis axis);
 int uiGetActiveCursor(int panel, int control);
 
 // Trees: node count, parent key ("" for a root node or an unknown key), next
-// sibling key ("" none), all selected keys in display order.
+// sibling key ("" none).
 int uiTreeCount(int panel, int control);
 std::string uiTreeParent(int panel, int control, const std::string& key);
 std::string uiTreeNextSibling(int panel, int control, const std::string& key);
-std::vector<std::string> uiTreeSelectedKeys(int panel, int control);
+// Text in column `column` of a node (0: its own text).
+std::string uiTreeColumnText(int panel, int control, const std::string& key, int column);
 
 // Menus: whether a menu or item is dimmed, whether an item shows a check
 // box, and its keyboard shortcut ("Ctrl+O", "Del", "F11"; "" none).

@@ -47,6 +47,7 @@ int uiTreeSelect(int panel, int control, const std::string& key);
 // Key of the current node ("" none).
 std::string uiTreeSelected(int panel, int control);
 // All selected keys in display order (several with multi-selection).
+std::vector<std::string> uiTreeSelectedKeys(int panel, int control);
 int uiTreeSetMultiSelect(int panel, int control, bool on);
 // Expands the ancestors and scrolls the node into view.
 int uiTreeEnsureVisible(int panel, int control, const std::string& key);
@@ -58,5 +59,15 @@ int uiTreeSetColumnHeader(int panel, int control, int column, const std::string&
 int uiTreeSetColumnWidth(int panel, int control, int column, int width);
 // Shows the header and columns (report view) or only the node texts.
 int uiTreeSetReportView(int panel, int control, bool report);
+// Column headers that sort the root nodes when clicked (again: the other way);
+// nodes added later take their place in that order.
+int uiTreeSetSortable(int panel, int control, bool on);
+// Sorts the root nodes by a column now, as a click on its header would.
+int uiTreeSortByColumn(int panel, int control, int column, bool ascending);
+// What a column of a node sorts by, in place of its text.
+int uiTreeSetSortKey(int panel, int control, const std::string& key, int column, const std::string& sortKey);
+// Watches one folder ("" none): when entries are added to it, removed or
+// renamed, the control gets UI_EVENT_FOLDER_CHANGED once the changes settle.
+int uiTreeWatchFolder(int panel, int control, const std::string& folder);
 // Key of the node the last tree event of this control was about.
 std::string uiTreeEventKey(int panel, int control);

@@ -24,6 +24,8 @@ enum TipoAviso : int {
     kAvisoZoomCambiado,        // grafico
     kAvisoDisposicionCambiada, // the oscillogram area changed size
     kAvisoPanelDescartado,     // ventana: the panel about to be discarded
+    kAvisoSoltarExplorador, // ventana, grafico: items dragged from the file explorer dropped on this active
+                            // graph
     kNumTiposAviso
 };
 

@@ -225,6 +225,7 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     // What the dialogs change during the run.
     configAct.dIdiomaSiguiente = 1;
     configAct.sDirInicio = "/home/u/\"x\"";
+    configAct.sDirActual = "/datos/ultimo";
     configAct.sTituloInforme = "Changed in the print dialog";
     configAct.dLandscape = 1;
     configAct.listaColores.push_back(0xC00000);
@@ -246,6 +247,7 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
                       "\n"
                       "[TREE]\n"
                       "Directorio = \"/home/u/\\\"x\\\"\"\n"
+                      "Actual = \"/datos/ultimo\"\n"
                       "\n"
                       "[CANALES]\n"
                       "Analogico = 3\n"
@@ -280,6 +282,7 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     EXPECT_EQ(configAct.dIdioma, 1);
     EXPECT_EQ(configAct.sTituloInforme, "Oscillographic Report - QOR");
     EXPECT_EQ(configAct.sDirInicio, "/home/u/\"x\"");
+    EXPECT_EQ(configAct.sDirActual, "/datos/ultimo");
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{255, 65280, 0xC00000}));
     EXPECT_EQ(configAct.listaRecientes, (std::vector<std::string>{"/r/falla a.cfg", "/r/x.osc"}));
     EXPECT_EQ(configAct.sDirAbrir, "/r");

@@ -1,0 +1,61 @@
+// The configuration dialogs of the Config menu: the trace colours, the file
+// explorer's two directories, and the language with the channel limits per
+// graph. Each changes configAct only when accepted; Config.ini receives the
+// changes at a normal exit, the language takes effect at the next start.
+#pragma once
+
+#include <string>
+
+// Controls of the colour dialog.
+enum : int {
+    kColorSelector = 2, // colour picker
+    kColorCancelar = 3,
+    kColorBorrar = 4,
+    kColorCambiar = 5,
+    kColorAnadir = 6,
+    kColorAceptar = 7,
+    kColorLista = 9, // one item a colour; its value is the colour
+};
+
+// Controls of the directories dialog.
+enum : int {
+    kDirActual = 2, // the directory the explorer shows
+    kDirInicio = 3, // the directory it opens at start-up
+    kDirAceptar = 4,
+    kDirBuscarActual = 5,
+    kDirCancelar = 6,
+    kDirBuscarInicio = 7,
+};
+
+// Controls of the language dialog.
+enum : int {
+    kIdiomaCancelar = 2,
+    kIdiomaAceptar = 3,
+    kIdiomaLista = 4,     // one item a language; its value is the language number
+    kIdiomaDigitales = 5, // digital channels per graph
+    kIdiomaAnalogicos = 6,
+};
+
+// Open the dialogs modally and discard them when they close.
+void vShowConfigColor();
+void vShowConfigFile();
+void vShowConfigLanguage();
+
+// Load and fill a dialog without showing it: its panel, or -1.
+int dAbrirConfigColor();
+int dAbrirConfigFile();
+int dAbrirConfigLanguage();
+
+// The list item of a colour: a swatch drawn in it, and its value in hexadecimal.
+std::string sEtiquetaColor(int rgb);
+
+// Removes trailing slashes in place; the first character is never removed.
+void vEliminarSlash(std::string& path);
+// A directory as typed, without trailing blanks and slashes.
+std::string sNormalizarDirectorio(std::string path);
+
+// Callbacks.
+int pnlConfigColor_button(int panel, int control, int event, void* data, int data1, int data2);
+int pnlConfigColor_list(int panel, int control, int event, void* data, int data1, int data2);
+int pnlConfigFile_button(int panel, int control, int event, void* data, int data1, int data2);
+int pnlConfigLang_button(int panel, int control, int event, void* data, int data1, int data2);

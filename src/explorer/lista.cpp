@@ -1,0 +1,349 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "config/config.h"
+#include "config/language.h"
+#include "explorer/explorador.h"
+#include "explorer/interno.h"
+#include "graph/grafico.h"
+#include "graph/tiempo.h"
+#include "records/record.h"
+#include "records/timestamps.h"
+#include "ui/ui.h"
+#include "workspace/estado.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Columns of the list. A record shows its station, dates and device; a
+// channel its kind and units.
+enum : int {
+    kColNombre = 0,
+    kColEstacion = 1,
+    kColInicio = 2,
+    kColDisparo = 3,
+    kColEquipo = 4,
+    kColTipo = 1,
+    kColUnidades = 2,
+    kNumColumnas = 5,
+};
+
+// The first headers are read at once, the rest a slice at a time between
+// the user's events; a folder of more records than this shows its progress.
+constexpr int kPrimerTramoMs = 30;
+constexpr int kTramoMs = 40;
+constexpr int kRegistrosConProgreso = 100;
+
+struct Listado {
+    std::string carpeta;                // the folder the list shows
+    std::vector<std::string> registros; // its records, in list order
+    size_t siguiente = 0;               // the next one whose header is read
+};
+
+Listado mListado;
+// Why a list item cannot be used, by its key.
+std::unordered_map<std::string, std::string> mRazones;
+MostrarInfoRegistro mMostrarInfo = nullptr;
+
+int lista() {
+    return kTreeViewLista;
+}
+
+void vSetColumna(const std::string& key, int column, const std::string& text) {
+    uiTreeSetColumnText(pnlM_TreeView, lista(), key, column, text);
+}
+
+void vMarcarIlegible(const std::string& key, const std::string& razon) {
+    mRazones[key] = razon;
+    uiTreeSetColor(pnlM_TreeView, lista(), key, kColorIlegible);
+}
+
+void vCabeceras(const std::vector<const char*>& claves) {
+    for (int c = 0; c < kNumColumnas; ++c)
+        uiTreeSetColumnHeader(pnlM_TreeView, lista(), c,
+                              c < static_cast<int>(claves.size()) ? sTextoUi(claves[c]) : std::string());
+}
+
+// One record's row: its header's station, dates and device. A record whose
+// header cannot be read says so; one whose data file is gone is greyed.
+void vLeerFila(const std::string& path) {
+    GeneralHead head;
+    if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) {
+        vSetColumna(path, kColEstacion, sTextoUi("EXPLORER_UNREADABLE") + ": " + sReadFailure());
+        vMarcarIlegible(path, sReadFailure());
+        return;
+    }
+    vConvertirFechasFormato(&head);
+    GeneralHead shown = head;
+    vAplicarFormatoFecha(shown);
+    vSetColumna(path, kColEstacion, sTextoUtf8(head.stationName));
+    vSetColumna(path, kColInicio, shown.startDate);
+    vSetColumna(path, kColDisparo, shown.triggerDate);
+    vSetColumna(path, kColEquipo, sTextoUtf8(head.deviceId));
+    // Dates sort by their time, whatever order of day and month they show.
+    uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColInicio, head.startStamp);
+    uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColDisparo, head.triggerStamp);
+    const std::string datos = sFindCompanion(sRutaDatosEsperada(path));
+    std::error_code ec;
+    if (!fs::exists(datos, ec)) vMarcarIlegible(path, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
+}
+
+void vMostrarProgreso() {
+    const size_t total = mListado.registros.size();
+    std::string text = mListado.carpeta;
+    if (mListado.siguiente < total && total >= kRegistrosConProgreso)
+        vFormatearTexto(sTextoUi("EXPLORER_LISTING"),
+                        {mListado.carpeta, std::to_string(mListado.siguiente), std::to_string(total)}, text);
+    uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, text);
+}
+
+// An item of the list: the record and, for a channel, its number and kind.
+struct Elemento {
+    std::string path;
+    int numero = 0; // 0: the whole record
+    int tipo = 0;   // 0 analogue, 1 digital
+};
+
+bool bElemento(const std::string& key, Elemento& e) {
+    const int image = uiTreeImage(pnlM_TreeView, lista(), key);
+    if (image == kIconoRegistro) {
+        e = {key, 0, 0};
+        return true;
+    }
+    if (image != kIconoAnalogico && image != kIconoDigital) return false;
+    const size_t barra = key.find_last_of('/');
+    if (barra == std::string::npos || barra + 2 > key.size()) return false;
+    e = {key.substr(0, barra), std::atoi(key.c_str() + barra + 2), image == kIconoDigital ? 1 : 0};
+    return e.numero > 0;
+}
+
+void vErrorLectura() {
+    uiMessage("Error", sTextoMensaje("ERROR_READING_FILE") + "\n" + sReadFailure());
+}
+
+// The record's main fields, where no information dialog is installed.
+void vInfoBasica(const std::string& path, int numero, int tipo) {
+    GeneralHead head;
+    if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) return vErrorLectura();
+    GeneralHead shown = head;
+    vAplicarFormatoFecha(shown);
+    std::string text = path + "\n" + sTextoUtf8(head.stationName) + " / " + sTextoUtf8(head.deviceId) + "\n" +
+                       shown.startDate + "\n" + shown.triggerDate;
+    if (numero > 0 && tipo == 0) {
+        AnalogicHead a;
+        if (dReadAnalogicHead(numero, head, a) != 0) return vErrorLectura();
+        text += "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(a.name) + " (" + sTextoUtf8(a.units) + ")";
+    } else if (numero > 0) {
+        DigitalHead d;
+        if (dReadDigitalHead(numero, head, d) != 0) return vErrorLectura();
+        text += "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(d.name);
+    }
+    uiMessage(fs::path(path).filename().string(), text);
+}
+
+// The progress label of a record: its path, or its start and file name
+// when it is long.
+std::string sEtiquetaProgreso(const std::string& path) {
+    if (path.size() < 41) return path;
+    char label[128];
+    std::snprintf(label, sizeof label, "%25.25s ... /%s", path.c_str(), fs::path(path).filename().c_str());
+    return label;
+}
+
+// Every channel of a record, analogue first. 0 / -1.
+int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
+    const int a = head.analogCount, d = head.digitalCount;
+    const int progress = uiProgressOpen(sTextoMensaje("GENERATING_GRAPHS"), sEtiquetaProgreso(path), false);
+    int rc = 0;
+    for (int k = 1; rc == 0 && k <= a + d; ++k) {
+        const bool analogico = k <= a;
+        const int numero = analogico ? k : k - a;
+        const int last = numero == (analogico ? a : d) ? 1 : 0;
+        if (dAddCanal(path, numero, analogico ? 0 : 1, -1, -1, 1.0, last) < 0) rc = -1;
+        uiProgressUpdate(progress, 100 * k / (a + d), true);
+    }
+    uiProgressClose(progress);
+    return rc;
+}
+
+} // namespace
+
+// ---- Listing -------------------------------------------------------------------
+
+void vCrearColumnasLista() {
+    std::vector<std::string> headers;
+    for (const char* key : {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3", "LISTVIEW_COL4"})
+        headers.push_back(sTextoUi(key));
+    uiTreeSetColumns(pnlM_TreeView, lista(), headers);
+    const int ancho = uiGetCtrlRect(pnlM_TreeView, lista()).width;
+    for (int c = 0; c < kNumColumnas; ++c) uiTreeSetColumnWidth(pnlM_TreeView, lista(), c, ancho / 4);
+}
+
+void vVaciarLista() {
+    uiSetTimerEnabled(pnlM_TreeView, kTreeViewListado, false);
+    uiTreeClear(pnlM_TreeView, lista());
+    mRazones.clear();
+    mListado = Listado{};
+}
+
+void vListarCarpeta(const std::string& dir) {
+    vVaciarLista();
+    vCabeceras({"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3", "LISTVIEW_COL4"});
+    uiTreeSetColumnHeader(pnlM_TreeView, lista(), kColNombre, dir);
+    uiTreeWatchFolder(pnlM_TreeView, lista(), dir);
+    mListado.carpeta = dir;
+    std::vector<std::string> carpetas;
+    std::string razon;
+    if (!bLeerCarpeta(dir, carpetas, mListado.registros, razon)) {
+        uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, dir + ": " + razon);
+        return;
+    }
+    // Every record's row at once; their headers follow.
+    for (const std::string& path : mListado.registros)
+        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, path, fs::path(path).filename().string(),
+                  kIconoRegistro);
+    if (dListarPendientes(kPrimerTramoMs) > 0) uiSetTimerEnabled(pnlM_TreeView, kTreeViewListado, true);
+}
+
+int dListarPendientes(int ms) {
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::vector<std::string>& registros = mListado.registros;
+    while (mListado.siguiente < registros.size() && std::chrono::steady_clock::now() < hasta)
+        vLeerFila(registros[mListado.siguiente++]);
+    const int quedan = static_cast<int>(registros.size() - mListado.siguiente);
+    if (quedan == 0) uiSetTimerEnabled(pnlM_TreeView, kTreeViewListado, false);
+    if (!mListado.carpeta.empty()) vMostrarProgreso();
+    return quedan;
+}
+
+void vListarCanales(const std::string& record) {
+    vVaciarLista();
+    uiTreeWatchFolder(pnlM_TreeView, lista(), "");
+    vCabeceras({"LISTVIEW_COL0", "LISTVIEW_KIND", "LISTVIEW_UNITS"});
+    uiTreeSetColumnHeader(pnlM_TreeView, lista(), kColNombre, record);
+    uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, record);
+    GeneralHead head;
+    if (dSetFilesCabecera(record) != 0 || dReadHead(head) != 0) {
+        uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, sReadFailure());
+        return;
+    }
+    char sufijo[16];
+    for (int i = 1; i <= head.analogCount; ++i) {
+        AnalogicHead a;
+        if (dReadAnalogicHead(i, head, a) != 0) continue;
+        std::snprintf(sufijo, sizeof sufijo, "/A%06d", i);
+        const std::string key = record + sufijo;
+        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, sTextoUtf8(a.name), kIconoAnalogico);
+        vSetColumna(key, kColTipo, sTextoUi("EXPLORER_ANALOG"));
+        vSetColumna(key, kColUnidades, sTextoUtf8(a.units));
+    }
+    for (int i = 1; i <= head.digitalCount; ++i) {
+        DigitalHead d;
+        if (dReadDigitalHead(i, head, d) != 0) continue;
+        std::snprintf(sufijo, sizeof sufijo, "/D%06d", i);
+        const std::string key = record + sufijo;
+        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, sTextoUtf8(d.name), kIconoDigital);
+        vSetColumna(key, kColTipo, sTextoUi("EXPLORER_DIGITAL"));
+    }
+}
+
+// ---- Double click and drop ------------------------------------------------------------
+
+void vSetMostrarInfoExplorador(MostrarInfoRegistro mostrar) {
+    mMostrarInfo = mostrar;
+}
+
+void TreeExplorerDoubleClickCB() {
+    Elemento e;
+    if (!bElemento(uiTreeEventKey(pnlM_TreeView, lista()), e)) return;
+    uiSetWaitCursor(true);
+    GeneralHead head;
+    if (dSetFiles(e.path) != 0 || dReadHead(head) != 0)
+        vErrorLectura();
+    else if (mMostrarInfo)
+        mMostrarInfo(e.path, e.numero, e.tipo);
+    else
+        vInfoBasica(e.path, e.numero, e.tipo);
+    uiSetWaitCursor(false);
+}
+
+void vAddGraficoSeleccionExplorador() {
+    std::vector<Elemento> elementos;
+    for (const std::string& key : uiTreeSelectedKeys(pnlM_TreeView, lista()))
+        if (Elemento e; bElemento(key, e)) elementos.push_back(e);
+    // Every record is read before anything is added: a record that has gone
+    // since it was listed adds nothing.
+    std::map<std::string, GeneralHead> cabeceras;
+    int canales = 0;
+    for (const Elemento& e : elementos) {
+        canales += e.numero > 0 ? 1 : 0;
+        if (cabeceras.count(e.path)) continue;
+        GeneralHead head;
+        if (dSetFiles(e.path) != 0 || dReadHead(head) != 0) return vErrorLectura();
+        cabeceras[e.path] = head;
+    }
+    int progress = -1, hechos = 0;
+    for (size_t i = 0; i < elementos.size(); ++i) {
+        const Elemento& e = elementos[i];
+        int rc = 0;
+        if (e.numero == 0) {
+            rc = dAnadirRegistro(e.path, cabeceras[e.path]);
+        } else {
+            if (progress < 0) {
+                const std::string title = sTextoMensaje("GENERATING_GRAPHS");
+                progress = uiProgressOpen(title, title, false);
+            }
+            uiProgressUpdate(progress, static_cast<int>(100.0 * (i + 1) / elementos.size()), true);
+            ++hechos;
+            rc = dAddCanal(e.path, e.numero, e.tipo, -1, -1, 1.0, hechos == canales ? 1 : 0) < 0 ? -1 : 0;
+        }
+        if (rc != 0) {
+            uiMessage("ERROR", "Error añadiendo canal");
+            break;
+        }
+    }
+    if (progress > 0) uiProgressClose(progress);
+}
+
+void vAvisoExplorador(TipoAviso tipo, const Aviso&) {
+    if (tipo == kAvisoSoltarExplorador) vAddGraficoSeleccionExplorador();
+}
+
+// ---- Callbacks -------------------------------------------------------------------------
+
+int pnlTreeView_lista(int panel, int control, int event, void*, int, int) {
+    switch (event) {
+    case UI_EVENT_LEFT_CLICK: {
+        // An item that cannot be used says why.
+        const std::string key = uiTreeEventKey(panel, control);
+        const auto it = mRazones.find(key);
+        uiSetCtrlText(panel, kTreeViewRuta, it != mRazones.end() ? it->second : key);
+        break;
+    }
+    case UI_EVENT_LEFT_DOUBLE_CLICK: TreeExplorerDoubleClickCB(); break;
+    // The graphs learn of the drag from the pointer; a release ends it,
+    // wherever the items were dropped.
+    case UI_EVENT_DRAG_BEGIN: uiSetPointer(UI_POINTER_DRAG); break;
+    case UI_EVENT_LEFT_BUTTON_UP:
+        if (uiGetPointer() == UI_POINTER_DRAG) uiSetPointer(UI_POINTER_DEFAULT);
+        break;
+    case UI_EVENT_FOLDER_CHANGED:
+        if (!mListado.carpeta.empty()) {
+            const std::string carpeta = mListado.carpeta;
+            vListarCarpeta(carpeta);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+int pnlTreeView_listado(int, int, int event, void*, int, int) {
+    if (event == UI_EVENT_TIMER_TICK) dListarPendientes(kTramoMs);
+    return 0;
+}
