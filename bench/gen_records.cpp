@@ -10,7 +10,9 @@
 //
 //   gen_records comtrade --out BASE [--form ascii|binary|binary32] [--rev 1999|2013]
 //               [--analog A] [--digital D] [--samples N | --min-mb M]
-//               [--rate R] [--freq F]
+//               [--rate R] [--freq F] [--count C]
+//       (with --count, C records BASE_0001, BASE_0002, ... each of a station
+//       and device of its own, as a folder of a recorder's captures)
 //   gen_records qor --out BASE [--analog A] [--digital D] [--samples N]
 //               [--period US] [--freq F] [--min-mb M]
 //       (with --min-mb, as many records BASE_001, BASE_002, ... as make M MB:
@@ -31,7 +33,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct Params {
     std::string mode, out, form = "ascii", station = "SUBESTACION", device = "REGISTRADOR";
     int rev = 1999, analog = 8, digital = 8;
-    long samples = 0;
+    long samples = 0, count = 0;
     double minMb = 0, rate = 2000, freq = 50;
     int period = 1000; // Qor, microseconds
 };
@@ -349,6 +351,8 @@ Params pLeer(int argc, char** argv) {
             p.freq = std::atof(v);
         else if (a == "--period")
             p.period = std::atoi(v);
+        else if (a == "--count")
+            p.count = std::atol(v);
         else
             vFallo("unknown option " + a);
     }
@@ -363,7 +367,16 @@ int main(int argc, char** argv) {
     Params p = pLeer(argc, argv);
     if (p.mode == "comtrade") {
         if (p.samples <= 0 && p.minMb <= 0) p.samples = 1000;
-        vComtrade(p);
+        const std::string base = p.out, station = p.station, device = p.device;
+        for (long i = 1; i <= p.count; ++i) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "_%04ld", i);
+            p.out = base + suffix;
+            p.station = station + " " + std::to_string(1 + i % 37);
+            p.device = device + " " + std::to_string(1 + i % 11);
+            vComtrade(p);
+        }
+        if (p.count <= 0) vComtrade(p);
     } else if (p.mode == "qor") {
         if (p.samples <= 0) p.samples = 65535;
         if (p.minMb <= 0) {

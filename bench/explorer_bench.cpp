@@ -1,0 +1,108 @@
+// Listing a folder of records in the file explorer.
+//
+//   bench_explorer FOLDER
+//
+// FOLDER holds small COMTRADE records (.cfg/.dat pairs). The time from
+// choosing the folder to every row filled (station, dates, device, each
+// record's data file looked for but never opened) is compared with a plain
+// read of the same .cfg files' bytes, measured in the same run with the
+// files in the page cache for both. Best of a few rounds each.
+//
+// Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/inicio.h"
+#include "baseline.h"
+#include "explorer/explorador.h"
+#include "ui/ui.h"
+#include "ui/ui_testing.h"
+#include "workspace/estado.h"
+
+namespace {
+
+constexpr int kRondas = 5;
+
+std::vector<std::string> vConfiguraciones(const std::string& folder) {
+    std::vector<std::string> paths;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cfg") == 0) paths.push_back(folder + "/" + name);
+        }
+        ::closedir(d);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Every .cfg read whole, as the simplest program would; the bytes read.
+long dLeerConfiguraciones(const std::vector<std::string>& paths) {
+    long total = 0;
+    char buf[65536];
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += n;
+        ::close(fd);
+    }
+    return total;
+}
+
+// From choosing the folder to every header read and shown.
+double fListar(const std::string& folder, const std::string& otra) {
+    vSetTreeExplorerDirectorio(otra);
+    const auto t0 = Clock::now();
+    vSetTreeExplorerDirectorio(folder);
+    while (dListarPendientes(0) > 0) uiProcessEvents();
+    return msDesde(t0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_explorer FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    char* args[] = {argv[0], nullptr};
+    if (dPrepararAplicacion(1, args) != 0) {
+        std::fprintf(stderr, "bench_explorer: the program's panels cannot be loaded\n");
+        return 1;
+    }
+    const std::vector<std::string> paths = vConfiguraciones(folder);
+    if (paths.empty()) {
+        std::fprintf(stderr, "bench_explorer: no .cfg in %s\n", folder.c_str());
+        return 1;
+    }
+    // The files in the page cache, for both sides alike.
+    const long bytes = dLeerConfiguraciones(paths);
+    // Another folder to come from: the listing starts anew each round.
+    const std::string otra = folder + "/..";
+    double listar = 1e300, leer = 1e300;
+    for (int i = 0; i < kRondas; ++i) {
+        const auto t0 = Clock::now();
+        if (dLeerConfiguraciones(paths) != bytes) return 1;
+        leer = std::min(leer, msDesde(t0));
+        listar = std::min(listar, fListar(folder, otra));
+    }
+    const int filas = static_cast<int>(uiTreeChildren(pnlM_TreeView, kTreeViewLista, "").size());
+    if (filas != static_cast<int>(paths.size())) {
+        std::fprintf(stderr, "bench_explorer: %d rows for %zu records\n", filas, paths.size());
+        return 1;
+    }
+    vFinalizarPaneles(false);
+    std::printf("ROW explorer_list_ms %.1f ms (%zu records)\n", listar, paths.size());
+    std::printf("ROW explorer_cfg_read_ms %.2f ms (%.1f MB)\n", leer, bytes / 1048576.0);
+    std::printf("ROW explorer_ratio %.2f x plain read\n", listar / leer);
+    std::printf("KEY explorer_list_ms=%.1f\n", listar);
+    std::printf("KEY explorer_ratio=%.2f\n", listar / leer);
+    return 0;
+}
