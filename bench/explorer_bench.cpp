@@ -34,7 +34,8 @@ std::vector<std::string> vConfiguraciones(const std::string& folder) {
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cfg") == 0) paths.push_back(folder + "/" + name);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cfg") == 0)
+                paths.push_back(folder + "/" + name);
         }
         ::closedir(d);
     }

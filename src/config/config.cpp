@@ -239,6 +239,11 @@ void vLeerConfig() {
     dIniGetString(ini, "RECIENTES", "Carpeta", configAct.sDirAbrir);
 }
 
+void vElegirIdioma(int idioma) {
+    configAct.dIdiomaSiguiente = idioma;
+    mbIdiomaDelSistema = false;
+}
+
 void vGuardarConfig() {
     if (mbConfigIlegible) return;
     IniFile ini;

@@ -59,6 +59,11 @@ extern ConfigType configAct;
 // comes from the system locale through [IDIOMAS]. No message is shown.
 void vLeerConfig();
 
+// The language the user chose for the next start: written to "Current" at
+// exit even when it is the one the system's locale gives, so that the choice
+// outlives a change of the locale.
+void vElegirIdioma(int idioma);
+
 // Writes configAct to the user's Config.ini, replacing it whole and creating
 // the user's folder when needed. Nothing is written when the file read at
 // start-up existed but could not be read, so that settings the program never

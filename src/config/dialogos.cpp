@@ -64,7 +64,8 @@ std::string sEtiquetaColor(int rgb) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "   #%06X", rgb & 0xFFFFFF);
     // The engine draws a label's text in its colour: a run of full blocks is the swatch.
-    return uiColorLabel(rgb, "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588" + std::string(hex));
+    return uiColorLabel(rgb,
+                        "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588" + std::string(hex));
 }
 
 int dAbrirConfigColor() {
@@ -194,8 +195,7 @@ void vShowConfigLanguage() {
 int pnlConfigLang_button(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     if (control == kIdiomaAceptar) {
-        if (uiListCurrentIndex(panel, kIdiomaLista) >= 0)
-            configAct.dIdiomaSiguiente = uiGetCtrlInt(panel, kIdiomaLista);
+        if (uiListCurrentIndex(panel, kIdiomaLista) >= 0) vElegirIdioma(uiGetCtrlInt(panel, kIdiomaLista));
         // A graph takes at least one channel of each kind.
         configAct.dMaxAnalogicos = std::max(1, uiGetCtrlInt(panel, kIdiomaAnalogicos));
         configAct.dMaxDigitales = std::max(1, uiGetCtrlInt(panel, kIdiomaDigitales));

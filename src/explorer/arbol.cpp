@@ -140,8 +140,8 @@ std::string sUnirRuta(const std::string& dir, const std::string& name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas, std::vector<std::string>& registros,
-                  std::string& razon) {
+bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas,
+                  std::vector<std::string>& registros, std::string& razon) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) {
@@ -264,7 +264,8 @@ void vInitiateTreeExplorer() {
     vCrearColumnasLista();
     vInitiateTreeExplorerContent();
     // The folder the user saw last, else the one chosen to start with.
-    vSetTreeExplorerDirectorio(bEsCarpeta(configAct.sDirActual) ? configAct.sDirActual : configAct.sDirInicio);
+    vSetTreeExplorerDirectorio(bEsCarpeta(configAct.sDirActual) ? configAct.sDirActual
+                                                                : configAct.sDirInicio);
 }
 
 void vFinalizeTreeExplorer() {

@@ -6,8 +6,8 @@
 
 // The entries of a folder: its folders and its record files, each sorted by
 // name, as full paths. False with the reason when the folder cannot be read.
-bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas, std::vector<std::string>& registros,
-                  std::string& razon);
+bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas,
+                  std::vector<std::string>& registros, std::string& razon);
 
 // A folder and a name in it.
 std::string sUnirRuta(const std::string& dir, const std::string& name);

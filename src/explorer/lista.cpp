@@ -137,7 +137,8 @@ void vInfoBasica(const std::string& path, int numero, int tipo) {
     if (numero > 0 && tipo == 0) {
         AnalogicHead a;
         if (dReadAnalogicHead(numero, head, a) != 0) return vErrorLectura();
-        text += "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(a.name) + " (" + sTextoUtf8(a.units) + ")";
+        text +=
+            "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(a.name) + " (" + sTextoUtf8(a.units) + ")";
     } else if (numero > 0) {
         DigitalHead d;
         if (dReadDigitalHead(numero, head, d) != 0) return vErrorLectura();
@@ -177,7 +178,8 @@ int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
 
 void vCrearColumnasLista() {
     std::vector<std::string> headers;
-    for (const char* key : {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3", "LISTVIEW_COL4"})
+    for (const char* key :
+         {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3", "LISTVIEW_COL4"})
         headers.push_back(sTextoUi(key));
     uiTreeSetColumns(pnlM_TreeView, lista(), headers);
     const int ancho = uiGetCtrlRect(pnlM_TreeView, lista()).width;

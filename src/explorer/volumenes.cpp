@@ -9,11 +9,12 @@
 namespace {
 
 // File systems that hold no files of the user's.
-const std::set<std::string> kPseudo = {
-    "proc",     "sysfs",   "devtmpfs", "devpts",      "cgroup",    "cgroup2",  "securityfs", "pstore",
-    "debugfs",  "tracefs", "mqueue",   "hugetlbfs",   "fusectl",   "configfs", "binfmt_misc", "autofs",
-    "bpf",      "nsfs",    "efivarfs", "rpc_pipefs",  "selinuxfs", "ramfs",    "overlay",    "squashfs",
-    "fuse.gvfsd-fuse", "fuse.portal", "nfsd", "tmpfs"};
+const std::set<std::string> kPseudo = {"proc",        "sysfs",      "devtmpfs", "devpts",   "cgroup",
+                                       "cgroup2",     "securityfs", "pstore",   "debugfs",  "tracefs",
+                                       "mqueue",      "hugetlbfs",  "fusectl",  "configfs", "binfmt_misc",
+                                       "autofs",      "bpf",        "nsfs",     "efivarfs", "rpc_pipefs",
+                                       "selinuxfs",   "ramfs",      "overlay",  "squashfs", "fuse.gvfsd-fuse",
+                                       "fuse.portal", "nfsd",       "tmpfs"};
 
 const std::set<std::string> kRed = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p"};
 
@@ -30,7 +31,8 @@ bool bPuntoDelSistema(const std::string& punto) {
 std::string sDesescapar(const std::string& campo) {
     std::string out;
     for (size_t i = 0; i < campo.size(); ++i) {
-        if (campo[i] == '\\' && i + 3 < campo.size() && std::isdigit(static_cast<unsigned char>(campo[i + 1]))) {
+        if (campo[i] == '\\' && i + 3 < campo.size() &&
+            std::isdigit(static_cast<unsigned char>(campo[i + 1]))) {
             out += static_cast<char>(std::stoi(campo.substr(i + 1, 3), nullptr, 8));
             i += 3;
         } else {

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
+
 #include "ui/impl/engine.h"
 #include "ui/impl/panel_frame.h"
 
@@ -124,12 +127,12 @@ int uiColorSelect(const std::string& title, int& rgb) {
         const QColor c = QColorDialog::getColor(toQColor(rgb & 0xFFFFFF), nullptr, q(title));
         if (c.isValid()) chosen = c.name().mid(1).toStdString();
     }
-    char* end = nullptr;
-    const long value = chosen.size() == 6 ? std::strtol(chosen.c_str(), &end, 16) : -1;
-    const bool valid = end && *end == '\0' && value >= 0;
+    const bool valid = chosen.size() == 6 && std::all_of(chosen.begin(), chosen.end(), [](unsigned char c) {
+                           return std::isxdigit(c) != 0;
+                       });
     logPopup("color", title, "", valid ? chosen : std::string());
     if (!valid) return 0;
-    rgb = static_cast<int>(value);
+    rgb = static_cast<int>(std::strtol(chosen.c_str(), nullptr, 16));
     return 1;
 }
 

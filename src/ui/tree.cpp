@@ -146,11 +146,12 @@ protected:
                     fire(UI_EVENT_RIGHT_CLICK, item, 2, mods);
             }
             pressItem_ = nullptr;
+            // The control the nodes were dropped on hears of it before this one.
+            if (dragStarted && me->button() == Qt::LeftButton) drop(me->globalPosition().toPoint());
+            dragStarted = false;
             Control* c = ctrlOf(panel, control);
             if (c && c->mouseMs >= 0 && me->button() == Qt::LeftButton)
                 dispatch(panel, control, UI_EVENT_LEFT_BUTTON_UP, at.y(), at.x());
-            if (dragStarted && me->button() == Qt::LeftButton) drop(me->globalPosition().toPoint());
-            dragStarted = false;
             break;
         }
         case QEvent::MouseButtonDblClick: {

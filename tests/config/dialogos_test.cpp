@@ -210,7 +210,8 @@ TEST(NormalizarDirectorio, DropsTrailingBlanksAndSlashesButNeverTheFirstCharacte
     } casos[] = {
         {"/datos/", "/datos"}, {"/datos//  ", "/datos"}, {"/", "/"}, {"//", "/"}, {"", ""}, {"a b/ ", "a b"},
     };
-    for (const auto& c : casos) EXPECT_EQ(sNormalizarDirectorio(c.typed), c.stored) << "\"" << c.typed << "\"";
+    for (const auto& c : casos)
+        EXPECT_EQ(sNormalizarDirectorio(c.typed), c.stored) << "\"" << c.typed << "\"";
 }
 
 // ---- Language and channels per graph ---------------------------------------------------------
@@ -258,6 +259,33 @@ TEST_F(Dialogos, CancellingTheLanguageChangesNothing) {
 
 // ---- What reaches Config.ini ------------------------------------------------------------------
 
+std::string sLeer(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Dialogos, AcceptingTheSystemsLanguageStillWritesItAsChosen) {
+    // A first run: no language chosen yet, the locale's is taken.
+    fs::create_directories(dir_ / "xdg" / "oscview");
+    std::ofstream(dir_ / "xdg" / "oscview" / "Config.ini")
+        << "[LANGUAGE]\nCurrent =\nNumero = 2\n0 = \"Español\"\n1 = \"English\"\n[IDIOMAS]\n0a = 0\n09 = 1\n";
+    const char* antes = std::getenv("LC_MESSAGES");
+    const std::string guardado = antes ? antes : "";
+    ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
+    vLeerConfig();
+    antes ? ::setenv("LC_MESSAGES", guardado.c_str(), 1) : ::unsetenv("LC_MESSAGES");
+    ASSERT_EQ(configAct.dIdioma, 0);
+    vGuardarConfig();
+    EXPECT_NE(sLeer(dir_ / "xdg" / "oscview" / "Config.ini").find("Current = \"\""), std::string::npos);
+
+    const int p = dAbrir(dAbrirConfigLanguage);
+    vPulsar(p, kIdiomaAceptar);
+    vGuardarConfig();
+    EXPECT_NE(sLeer(dir_ / "xdg" / "oscview" / "Config.ini").find("Current = 0"), std::string::npos);
+}
+
 TEST_F(Dialogos, TheChosenLanguageAndDirectoriesAreWrittenAtExit) {
     int p = dAbrir(dAbrirConfigLanguage);
     uiSetCtrlInt(p, kIdiomaLista, 3);
@@ -268,12 +296,10 @@ TEST_F(Dialogos, TheChosenLanguageAndDirectoriesAreWrittenAtExit) {
     vPulsar(p, kDirAceptar);
     vGuardarConfig();
 
-    std::ifstream in(dir_ / "xdg" / "oscview" / "Config.ini");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Current = 3"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("Directorio = \"" + (dir_ / "datos").string() + "\""), std::string::npos);
-    EXPECT_NE(text.str().find("Actual = \"" + (dir_ / "datos" / "2004").string() + "\""), std::string::npos);
+    const std::string text = sLeer(dir_ / "xdg" / "oscview" / "Config.ini");
+    EXPECT_NE(text.find("Current = 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Directorio = \"" + (dir_ / "datos").string() + "\""), std::string::npos);
+    EXPECT_NE(text.find("Actual = \"" + (dir_ / "datos" / "2004").string() + "\""), std::string::npos);
 
     vLeerConfig();
     EXPECT_EQ(configAct.dIdioma, 3);

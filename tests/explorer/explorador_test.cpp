@@ -67,8 +67,7 @@ protected:
     // Lists the folder and reads every header.
     void vListar(const std::string& carpeta) {
         vSetTreeExplorerDirectorio(carpeta);
-        while (dListarPendientes(1000) > 0) {
-        }
+        while (dListarPendientes(1000) > 0) {}
     }
     std::string sNodo(const std::string& path) const {
         for (const std::string& key : uiTreeKeys(pnlM_TreeView, kArbol))
@@ -131,9 +130,10 @@ TEST_F(Explorador, AFolderShowsItsFoldersAndRecordsOfEveryFormatAndCase) {
     std::map<std::string, int> hijos;
     for (const std::string& key : uiTreeChildren(pnlM_TreeView, kArbol, nodo))
         hijos[uiTreeText(pnlM_TreeView, kArbol, key)] = uiTreeImage(pnlM_TreeView, kArbol, key);
-    const std::map<std::string, int> esperados = {
-        {"A.OSC", kIconoRegistro}, {"B.cfg", kIconoRegistro}, {"C.CFG", kIconoRegistro}, {"E.cfg", kIconoRegistro},
-        {"F.cfg", kIconoRegistro}, {"sub", kIconoCarpeta}, {"x.cfg", kIconoCarpeta}};
+    const std::map<std::string, int> esperados = {{"A.OSC", kIconoRegistro}, {"B.cfg", kIconoRegistro},
+                                                  {"C.CFG", kIconoRegistro}, {"E.cfg", kIconoRegistro},
+                                                  {"F.cfg", kIconoRegistro}, {"sub", kIconoCarpeta},
+                                                  {"x.cfg", kIconoCarpeta}};
     EXPECT_EQ(hijos, esperados);
     // Records sit in the list, the folder named like a record does not.
     EXPECT_EQ(vFilas(), (std::vector<std::string>{dir_.path("A.OSC"), dir_.path("B.cfg"), dir_.path("C.CFG"),
@@ -363,7 +363,8 @@ TEST(Volumenes, PseudoFileSystemsAndSystemPlacesAreLeftOut) {
                               "broken line\n";
     std::vector<std::string> puntos;
     for (const Volumen& v : vVolumenesMontados(tabla)) puntos.push_back(v.punto);
-    EXPECT_EQ(puntos, (std::vector<std::string>{"/", "/home", "/media/usb key", "/mnt/d", "/mnt/s", "/cdrom"}));
+    EXPECT_EQ(puntos,
+              (std::vector<std::string>{"/", "/home", "/media/usb key", "/mnt/d", "/mnt/s", "/cdrom"}));
 }
 
 TEST_F(Explorador, VolumeLabelsNameTheKindOfDriveOrTheShareAndItsServer) {

@@ -52,6 +52,24 @@ TEST_F(Popups, PromptsAndFileSelection) {
     EXPECT_EQ(uiDirSelect("DIR", "/", path), 0);
 }
 
+TEST_F(Popups, ColourSelectionTakesSixHexDigitsOrKeepsTheColour) {
+    const struct {
+        const char* answer;
+        int result;
+        int rgb;
+    } casos[] = {
+        {"12ab3F", 1, 0x12AB3F}, {"", 0, 0x010203},       {"12345", 0, 0x010203},
+        {"zz0000", 0, 0x010203}, {"-12345", 0, 0x010203}, {" 12345", 0, 0x010203},
+    };
+    for (const auto& c : casos) {
+        int rgb = 0x010203;
+        uiScriptPush(c.answer);
+        EXPECT_EQ(uiColorSelect("COLOR", rgb), c.result) << c.answer;
+        EXPECT_EQ(rgb, c.rgb) << c.answer;
+        EXPECT_EQ(uiPopupLog().back().kind, "color");
+    }
+}
+
 namespace {
 
 int closeOnButton(int panel, int control, int event, void* data, int d1, int d2) {
