@@ -2,8 +2,8 @@
 //
 //   bench_explorer FOLDER
 //
-// FOLDER holds small COMTRADE records (.cfg/.dat pairs). The time from
-// choosing the folder to every row filled (station, dates, device, each
+// FOLDER holds small COMTRADE records (.cfg/.dat pairs). The time from a
+// click on the folder in the tree to every row filled (station, dates, device, each
 // record's data file looked for but never opened) is compared with a plain
 // read of the same .cfg files' bytes, measured in the same run with the
 // files in the page cache for both. Best of a few rounds each.
@@ -56,11 +56,11 @@ long dLeerConfiguraciones(const std::vector<std::string>& paths) {
     return total;
 }
 
-// From choosing the folder to every header read and shown.
+// From a click on the folder's node to every header read and shown.
 double fListar(const std::string& folder, const std::string& otra) {
-    vSetTreeExplorerDirectorio(otra);
+    TreeExplorerNodeClickCB(otra);
     const auto t0 = Clock::now();
-    vSetTreeExplorerDirectorio(folder);
+    TreeExplorerNodeClickCB(folder);
     while (dListarPendientes(0) > 0) uiProcessEvents();
     return msDesde(t0);
 }
@@ -85,14 +85,17 @@ int main(int argc, char** argv) {
     }
     // The files in the page cache, for both sides alike.
     const long bytes = dLeerConfiguraciones(paths);
-    // Another folder to come from: the listing starts anew each round.
-    const std::string otra = folder + "/..";
+    // The folder's node, opened once as the user would reach it, and its
+    // parent's, to come from: each round lists the folder anew.
+    vSetTreeExplorerDirectorio(folder);
+    const std::string nodo = uiTreeSelected(pnlM_TreeView, kTreeViewArbol);
+    const std::string otra = uiTreeParent(pnlM_TreeView, kTreeViewArbol, nodo);
     double listar = 1e300, leer = 1e300;
     for (int i = 0; i < kRondas; ++i) {
         const auto t0 = Clock::now();
         if (dLeerConfiguraciones(paths) != bytes) return 1;
         leer = std::min(leer, msDesde(t0));
-        listar = std::min(listar, fListar(folder, otra));
+        listar = std::min(listar, fListar(nodo, otra));
     }
     const int filas = static_cast<int>(uiTreeChildren(pnlM_TreeView, kTreeViewLista, "").size());
     if (filas != static_cast<int>(paths.size())) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,9 +90,11 @@ void vLeerFila(const std::string& path) {
     // Dates sort by their time, whatever order of day and month they show.
     uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColInicio, head.startStamp);
     uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColDisparo, head.triggerStamp);
-    const std::string datos = sFindCompanion(sRutaDatosEsperada(path));
-    std::error_code ec;
-    if (!fs::exists(datos, ec)) vMarcarIlegible(path, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
+    // Looked for, never opened: one stat when it has the expected name.
+    const std::string datos = sRutaDatosEsperada(path);
+    struct stat st;
+    if (::stat(datos.c_str(), &st) != 0 && sFindCompanion(datos) == datos)
+        vMarcarIlegible(path, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
 }
 
 void vMostrarProgreso() {

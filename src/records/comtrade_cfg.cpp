@@ -249,6 +249,10 @@ std::string sTextForCodePage(const ComtradeHeader& h) {
 
 } // namespace
 
+// A .CFG (or a .CFF, whose data follow its configuration) up to this size
+// is read whole on selection.
+constexpr int64_t kCfgEnMemoria = int64_t(1) << 20;
+
 int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera) {
     msFileCfgComtrade = cfgPath;
     msFileDataComtrade = dataPath;
@@ -259,6 +263,8 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
         vSetReadFailure(cfgPath, g_sel.cfg.reason());
         return -1;
     }
+    // Its lines are read one by one and again: a configuration is read once.
+    g_sel.cfg.vKeepInMemory(kCfgEnMemoria);
     if (cff) {
         msFileDataComtrade = cfgPath;
         if (dOpenCff(cfgPath) != 0) {

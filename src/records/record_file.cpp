@@ -36,6 +36,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         std::swap(fd_, other.fd_);
         std::swap(size_, other.size_);
         std::swap(mtimeNs_, other.mtimeNs_);
+        std::swap(inMemory_, other.inMemory_);
+        memory_.swap(other.memory_);
         reason_.swap(other.reason_);
     }
     return *this;
@@ -44,6 +46,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 void RecordFile::vClose() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    inMemory_ = false;
+    memory_.clear();
     size_ = 0;
     mtimeNs_ = 0;
 }
@@ -73,6 +77,11 @@ bool RecordFile::bOpen(const std::string& path) {
 
 int64_t RecordFile::dRead(void* buf, int64_t n, int64_t pos) const {
     if (fd_ < 0 || n < 0 || pos < 0) return -1;
+    if (inMemory_) {
+        const int64_t count = std::max<int64_t>(0, std::min<int64_t>(n, int64_t(memory_.size()) - pos));
+        if (count > 0) std::memcpy(buf, memory_.data() + pos, size_t(count));
+        return count;
+    }
     int64_t done = 0;
     while (done < n) {
         const ssize_t got = ::pread(fd_, static_cast<char*>(buf) + done, size_t(n - done), off_t(pos + done));
@@ -82,6 +91,16 @@ int64_t RecordFile::dRead(void* buf, int64_t n, int64_t pos) const {
         done += got;
     }
     return done;
+}
+
+void RecordFile::vKeepInMemory(int64_t limit) {
+    if (fd_ < 0 || inMemory_ || size_ > limit) return;
+    std::string text(size_t(size_), '\0');
+    const int64_t got = dRead(text.data(), size_, 0);
+    if (got < 0) return;
+    text.resize(size_t(got));
+    memory_ = std::move(text);
+    inMemory_ = true;
 }
 
 int64_t RecordFile::dSizeNow() const {

@@ -33,9 +33,14 @@ public:
     bool bReadAll(void* buf, int64_t n, int64_t pos) const { return dRead(buf, n, pos) == n; }
     // Size of the file on disk now (-1 when it cannot be told).
     int64_t dSizeNow() const;
+    // Reads a file of at most `limit` bytes whole, once: later reads are
+    // answered from memory (a configuration read line by line costs one read).
+    void vKeepInMemory(int64_t limit);
 
 private:
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string memory_;
     int64_t size_ = 0;
     int64_t mtimeNs_ = 0;
     std::string reason_;
