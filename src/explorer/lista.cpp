@@ -176,6 +176,18 @@ int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
     return rc;
 }
 
+// A channel's item: its key "/A%06d" or "/D%06d" after the record's path.
+void vAnadirCanal(const std::string& record, char tipo, int numero, const std::string& nombre,
+                  const std::string& clase, const std::string& unidades) {
+    char sufijo[16];
+    std::snprintf(sufijo, sizeof sufijo, "/%c%06d", tipo, numero);
+    const std::string key = record + sufijo;
+    uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, nombre,
+              tipo == 'A' ? kIconoAnalogico : kIconoDigital);
+    vSetColumna(key, kColTipo, clase);
+    vSetColumna(key, kColUnidades, unidades);
+}
+
 } // namespace
 
 // ---- Listing -------------------------------------------------------------------
@@ -238,24 +250,13 @@ void vListarCanales(const std::string& record) {
         uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, sReadFailure());
         return;
     }
-    char sufijo[16];
-    for (int i = 1; i <= head.analogCount; ++i) {
-        AnalogicHead a;
-        if (dReadAnalogicHead(i, head, a) != 0) continue;
-        std::snprintf(sufijo, sizeof sufijo, "/A%06d", i);
-        const std::string key = record + sufijo;
-        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, sTextoUtf8(a.name), kIconoAnalogico);
-        vSetColumna(key, kColTipo, sTextoUi("EXPLORER_ANALOG"));
-        vSetColumna(key, kColUnidades, sTextoUtf8(a.units));
-    }
-    for (int i = 1; i <= head.digitalCount; ++i) {
-        DigitalHead d;
-        if (dReadDigitalHead(i, head, d) != 0) continue;
-        std::snprintf(sufijo, sizeof sufijo, "/D%06d", i);
-        const std::string key = record + sufijo;
-        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, sTextoUtf8(d.name), kIconoDigital);
-        vSetColumna(key, kColTipo, sTextoUi("EXPLORER_DIGITAL"));
-    }
+    const std::string analogico = sTextoUi("EXPLORER_ANALOG"), digital = sTextoUi("EXPLORER_DIGITAL");
+    for (int i = 1; i <= head.analogCount; ++i)
+        if (AnalogicHead a; dReadAnalogicHead(i, head, a) == 0)
+            vAnadirCanal(record, 'A', i, sTextoUtf8(a.name), analogico, sTextoUtf8(a.units));
+    for (int i = 1; i <= head.digitalCount; ++i)
+        if (DigitalHead d; dReadDigitalHead(i, head, d) == 0)
+            vAnadirCanal(record, 'D', i, sTextoUtf8(d.name), digital, "");
 }
 
 // ---- Double click and drop ------------------------------------------------------------
