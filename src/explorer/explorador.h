@@ -61,17 +61,11 @@ bool bNombreRegistro(const std::string& name);
 // Reads the headers of the listing for up to `ms` milliseconds; the records
 // still waiting.
 int dListarPendientes(int ms);
-// Double click on the list's current item: the information of the record or channel.
+// Double click on a list item: the information dialog of the record or channel.
 void TreeExplorerDoubleClickCB();
 // Adds the list's selected items to the active graph's window: every channel
 // of a record item, the channel of a channel item.
 void vAddGraficoSeleccionExplorador();
-
-// Who shows the information of a record (number 0) or of channel `number`
-// of `type` (0 analogue, 1 digital) of the record at `path`. Without one,
-// the explorer shows the main fields in a message.
-using MostrarInfoRegistro = void (*)(const std::string& path, int number, int type);
-void vSetMostrarInfoExplorador(MostrarInfoRegistro mostrar);
 
 // ---- Mounted volumes ------------------------------------------------------------------
 struct Volumen {

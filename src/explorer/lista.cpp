@@ -17,6 +17,7 @@
 #include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/estado.h"
+#include "workspace/info_canal.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,6 @@ struct Listado {
 Listado mListado;
 // Why a list item cannot be used, by its key.
 std::unordered_map<std::string, std::string> mRazones;
-MostrarInfoRegistro mMostrarInfo = nullptr;
 
 int lista() {
     return kTreeViewLista;
@@ -128,27 +128,6 @@ bool bElemento(const std::string& key, Elemento& e) {
 
 void vErrorLectura() {
     uiMessage("Error", sTextoMensaje("ERROR_READING_FILE") + "\n" + sReadFailure());
-}
-
-// The record's main fields, where no information dialog is installed.
-void vInfoBasica(const std::string& path, int numero, int tipo) {
-    GeneralHead head;
-    if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) return vErrorLectura();
-    GeneralHead shown = head;
-    vAplicarFormatoFecha(shown);
-    std::string text = path + "\n" + sTextoUtf8(head.stationName) + " / " + sTextoUtf8(head.deviceId) + "\n" +
-                       shown.startDate + "\n" + shown.triggerDate;
-    if (numero > 0 && tipo == 0) {
-        AnalogicHead a;
-        if (dReadAnalogicHead(numero, head, a) != 0) return vErrorLectura();
-        text +=
-            "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(a.name) + " (" + sTextoUtf8(a.units) + ")";
-    } else if (numero > 0) {
-        DigitalHead d;
-        if (dReadDigitalHead(numero, head, d) != 0) return vErrorLectura();
-        text += "\n\n" + std::to_string(numero) + ": " + sTextoUtf8(d.name);
-    }
-    uiMessage(fs::path(path).filename().string(), text);
 }
 
 // The progress label of a record: its path, or its start and file name
@@ -261,10 +240,6 @@ void vListarCanales(const std::string& record) {
 
 // ---- Double click and drop ------------------------------------------------------------
 
-void vSetMostrarInfoExplorador(MostrarInfoRegistro mostrar) {
-    mMostrarInfo = mostrar;
-}
-
 void TreeExplorerDoubleClickCB() {
     Elemento e;
     if (!bElemento(uiTreeEventKey(pnlM_TreeView, lista()), e)) return;
@@ -272,10 +247,10 @@ void TreeExplorerDoubleClickCB() {
     GeneralHead head;
     if (dSetFiles(e.path) != 0 || dReadHead(head) != 0)
         vErrorLectura();
-    else if (mMostrarInfo)
-        mMostrarInfo(e.path, e.numero, e.tipo);
+    else if (e.numero == 0)
+        vShowInfoRegistroPanel(e.path);
     else
-        vInfoBasica(e.path, e.numero, e.tipo);
+        vShowInfoCanalPanel(e.path, e.numero, e.tipo);
     uiSetWaitCursor(false);
 }
 

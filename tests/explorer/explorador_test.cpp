@@ -252,12 +252,15 @@ TEST_F(Explorador, ARecordAddedToTheListedFolderAppears) {
 TEST_F(Explorador, DoubleClickShowsTheInformationOrWhyTheRecordCannotBeRead) {
     vListar(raiz_);
     uiSimulateTreeEvent(pnlM_TreeView, kArbol, UI_EVENT_LEFT_CLICK, sNodo(dir_.path("B.cfg")));
+    uiClearPopupLog();
     uiSimulateTreeEvent(pnlM_TreeView, kLista, UI_EVENT_LEFT_DOUBLE_CLICK, dir_.path("B.cfg") + "/A000002");
-    EXPECT_NE(uiLastMessage().find("2: VA (kV)"), std::string::npos) << uiLastMessage();
-    EXPECT_NE(uiLastMessage().find("RELE B"), std::string::npos);
+    ASSERT_EQ(uiPopupLog().size(), 1u);
+    EXPECT_EQ(uiPopupLog().back().kind, "panel");
 
     fs::remove(dir_.path("B.dat"));
+    uiClearPopupLog();
     uiSimulateTreeEvent(pnlM_TreeView, kLista, UI_EVENT_LEFT_DOUBLE_CLICK, dir_.path("B.cfg") + "/D000001");
+    ASSERT_EQ(uiPopupLog().size(), 1u);
     EXPECT_EQ(uiPopupLog().back().title, "Error");
     EXPECT_EQ(uiLastMessage().rfind(sErrorLectura(), 0), 0u) << uiLastMessage();
     EXPECT_NE(uiLastMessage().find("B.dat"), std::string::npos);
