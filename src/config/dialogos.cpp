@@ -71,10 +71,10 @@ std::string sEtiquetaColor(int rgb) {
 int dAbrirConfigColor() {
     const int panel = dCargarDialogo("pnlConfigColor");
     if (panel <= 0) return -1;
-    for (int rgb : configAct.listaColores) uiListInsert(panel, kColorLista, -1, sEtiquetaColor(rgb), rgb);
+    for (int rgb : configAct.listaColores) uiListInsert(panel, kColoresLista, -1, sEtiquetaColor(rgb), rgb);
     if (!configAct.listaColores.empty()) {
-        uiListSetCurrentIndex(panel, kColorLista, 0);
-        uiSetCtrlInt(panel, kColorSelector, configAct.listaColores.front());
+        uiListSetCurrentIndex(panel, kColoresLista, 0);
+        uiSetCtrlInt(panel, kColoresSelector, configAct.listaColores.front());
     }
     return panel;
 }
@@ -84,40 +84,40 @@ void vShowConfigColor() {
 }
 
 int pnlConfigColor_list(int panel, int /*control*/, int event, void*, int, int) {
-    const int i = uiListCurrentIndex(panel, kColorLista);
+    const int i = uiListCurrentIndex(panel, kColoresLista);
     if (event == UI_EVENT_VALUE_CHANGED && i >= 0)
-        uiSetCtrlInt(panel, kColorSelector, uiListValue(panel, kColorLista, i));
+        uiSetCtrlInt(panel, kColoresSelector, uiListValue(panel, kColoresLista, i));
     return 0;
 }
 
 int pnlConfigColor_button(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
-    const int i = uiListCurrentIndex(panel, kColorLista);
-    const int rgb = uiGetCtrlInt(panel, kColorSelector) & 0xFFFFFF;
+    const int i = uiListCurrentIndex(panel, kColoresLista);
+    const int rgb = uiGetCtrlInt(panel, kColoresSelector) & 0xFFFFFF;
     switch (control) {
-    case kColorBorrar:
-        if (i >= 0) uiListDelete(panel, kColorLista, i);
+    case kColoresBorrar:
+        if (i >= 0) uiListDelete(panel, kColoresLista, i);
         break;
-    case kColorCambiar:
-        if (i >= 0) uiListReplace(panel, kColorLista, i, sEtiquetaColor(rgb), rgb);
+    case kColoresCambiar:
+        if (i >= 0) uiListReplace(panel, kColoresLista, i, sEtiquetaColor(rgb), rgb);
         break;
-    case kColorAnadir:
-        uiListInsert(panel, kColorLista, -1, sEtiquetaColor(rgb), rgb);
-        uiListSetCurrentIndex(panel, kColorLista, uiListCount(panel, kColorLista) - 1);
+    case kColoresAnadir:
+        uiListInsert(panel, kColoresLista, -1, sEtiquetaColor(rgb), rgb);
+        uiListSetCurrentIndex(panel, kColoresLista, uiListCount(panel, kColoresLista) - 1);
         break;
-    case kColorAceptar: {
-        const int n = uiListCount(panel, kColorLista);
+    case kColoresAceptar: {
+        const int n = uiListCount(panel, kColoresLista);
         if (n <= 0) {
             uiMessage("", sTexto(kLangMensajes, "NO_COLORS", configAct.dIdioma));
             break;
         }
         configAct.listaColores.clear();
-        for (int k = 0; k < n; ++k) configAct.listaColores.push_back(uiListValue(panel, kColorLista, k));
+        for (int k = 0; k < n; ++k) configAct.listaColores.push_back(uiListValue(panel, kColoresLista, k));
         configAct.dNumColores = n;
         uiDiscardPanel(panel);
         break;
     }
-    case kColorCancelar: uiDiscardPanel(panel); break;
+    case kColoresCancelar: uiDiscardPanel(panel); break;
     default: break;
     }
     return 0;

@@ -8,13 +8,13 @@
 
 // Controls of the colour dialog.
 enum : int {
-    kColorSelector = 2, // colour picker
-    kColorCancelar = 3,
-    kColorBorrar = 4,
-    kColorCambiar = 5,
-    kColorAnadir = 6,
-    kColorAceptar = 7,
-    kColorLista = 9, // one item a colour; its value is the colour
+    kColoresSelector = 2, // colour picker
+    kColoresCancelar = 3,
+    kColoresBorrar = 4,
+    kColoresCambiar = 5,
+    kColoresAnadir = 6,
+    kColoresAceptar = 7,
+    kColoresLista = 9, // one item a colour; its value is the colour
 };
 
 // Controls of the directories dialog.

@@ -89,25 +89,25 @@ protected:
 
 TEST_F(Dialogos, ColoursAreAddedReplacedRemovedAndKeptInListOrder) {
     const int p = dAbrir(dAbrirConfigColor);
-    EXPECT_EQ(vValores(p, kColorLista), (std::vector<int>{0x0000C0, 0xC00000, 0x008000}));
-    EXPECT_NE(uiListLabel(p, kColorLista, 1).find("#C00000"), std::string::npos);
+    EXPECT_EQ(vValores(p, kColoresLista), (std::vector<int>{0x0000C0, 0xC00000, 0x008000}));
+    EXPECT_NE(uiListLabel(p, kColoresLista, 1).find("#C00000"), std::string::npos);
 
     // Choosing an item gives the picker its colour.
-    uiListSetCurrentIndex(p, kColorLista, 1);
-    uiSimulateEvent(p, kColorLista, UI_EVENT_VALUE_CHANGED);
-    EXPECT_EQ(uiGetCtrlInt(p, kColorSelector), 0xC00000);
+    uiListSetCurrentIndex(p, kColoresLista, 1);
+    uiSimulateEvent(p, kColoresLista, UI_EVENT_VALUE_CHANGED);
+    EXPECT_EQ(uiGetCtrlInt(p, kColoresSelector), 0xC00000);
 
-    uiSetCtrlInt(p, kColorSelector, 0x123456);
-    vPulsar(p, kColorCambiar); // item 1 becomes 0x123456
-    uiListSetCurrentIndex(p, kColorLista, 0);
-    vPulsar(p, kColorBorrar); // 0x0000C0 goes
-    uiSetCtrlInt(p, kColorSelector, 0xABCDEF);
-    vPulsar(p, kColorAnadir);
-    EXPECT_EQ(vValores(p, kColorLista), (std::vector<int>{0x123456, 0x008000, 0xABCDEF}));
+    uiSetCtrlInt(p, kColoresSelector, 0x123456);
+    vPulsar(p, kColoresCambiar); // item 1 becomes 0x123456
+    uiListSetCurrentIndex(p, kColoresLista, 0);
+    vPulsar(p, kColoresBorrar); // 0x0000C0 goes
+    uiSetCtrlInt(p, kColoresSelector, 0xABCDEF);
+    vPulsar(p, kColoresAnadir);
+    EXPECT_EQ(vValores(p, kColoresLista), (std::vector<int>{0x123456, 0x008000, 0xABCDEF}));
     // Nothing changes before the dialog is accepted.
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{0x0000C0, 0xC00000, 0x008000}));
 
-    vPulsar(p, kColorAceptar);
+    vPulsar(p, kColoresAceptar);
     EXPECT_FALSE(uiPanelExists(p));
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{0x123456, 0x008000, 0xABCDEF}));
     EXPECT_EQ(configAct.dNumColores, 3);
@@ -115,9 +115,9 @@ TEST_F(Dialogos, ColoursAreAddedReplacedRemovedAndKeptInListOrder) {
 
 TEST_F(Dialogos, CancellingTheColoursKeepsTheList) {
     const int p = dAbrir(dAbrirConfigColor);
-    uiSetCtrlInt(p, kColorSelector, 0x111111);
-    vPulsar(p, kColorAnadir);
-    vPulsar(p, kColorCancelar);
+    uiSetCtrlInt(p, kColoresSelector, 0x111111);
+    vPulsar(p, kColoresAnadir);
+    vPulsar(p, kColoresCancelar);
     EXPECT_FALSE(uiPanelExists(p));
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{0x0000C0, 0xC00000, 0x008000}));
 }
@@ -125,11 +125,11 @@ TEST_F(Dialogos, CancellingTheColoursKeepsTheList) {
 TEST_F(Dialogos, AnEmptyColourListIsRefusedAndTheDialogStays) {
     const int p = dAbrir(dAbrirConfigColor);
     for (int i = 0; i < 3; ++i) {
-        uiListSetCurrentIndex(p, kColorLista, 0);
-        vPulsar(p, kColorBorrar);
+        uiListSetCurrentIndex(p, kColoresLista, 0);
+        vPulsar(p, kColoresBorrar);
     }
-    ASSERT_EQ(uiListCount(p, kColorLista), 0);
-    vPulsar(p, kColorAceptar);
+    ASSERT_EQ(uiListCount(p, kColoresLista), 0);
+    vPulsar(p, kColoresAceptar);
     ASSERT_TRUE(uiPanelExists(p));
     ASSERT_FALSE(uiPopupLog().empty());
     EXPECT_EQ(uiPopupLog().back().title, "");
@@ -139,7 +139,7 @@ TEST_F(Dialogos, AnEmptyColourListIsRefusedAndTheDialogStays) {
 }
 
 TEST_F(Dialogos, TheConfigMenuDialogOpensModallyAndClosesOnItsButtons) {
-    uiScriptPush(std::to_string(kColorAceptar));
+    uiScriptPush(std::to_string(kColoresAceptar));
     vShowConfigColor();
     ASSERT_FALSE(uiPopupLog().empty());
     EXPECT_EQ(uiPopupLog().back().kind, "panel");
