@@ -3,15 +3,29 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "records/record.h"
 
 namespace {
 
+// Whether the eight bytes at p are all ASCII.
+bool bAscii8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
 bool bValidUtf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        // A configuration is mostly ASCII: eight bytes at a time while it is.
+        if (i + 8 <= s.size() && bAscii8(s.data() + i)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = s[i];
         int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (more < 0 || (more == 1 && c < 0xC2) || (more > 0 && i + more >= s.size())) return false;

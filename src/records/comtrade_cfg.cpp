@@ -18,7 +18,8 @@ namespace {
 
 // The configuration's lines are read from the file when asked for; only the
 // start of every 64th line is kept, so a file of millions of lines costs
-// little memory and a line is found by reading a few lines from a mark.
+// little memory and a line is found by reading a few lines from a mark. A
+// configuration held in memory marks every line: each is found at once.
 constexpr int64_t kMarkEvery = 64;
 
 // The selected record: where its configuration lines and its data lie.
@@ -27,7 +28,8 @@ struct Selection {
     RecordFile cfg;
     std::string cfgPath;
     int64_t cfgBegin = 0, cfgEnd = 0;
-    std::vector<int64_t> marks; // file offset of lines 0, 64, 128, ...
+    int64_t markEvery = kMarkEvery;
+    std::vector<int64_t> marks; // file offset of lines 0, markEvery, 2 markEvery, ...
     int64_t marked = 0;         // lines counted from the start so far
     bool counted = false;       // every line of the section has been counted
     std::string dataPath;
@@ -102,15 +104,16 @@ int dOpenCff(const std::string& path) {
 void vMarkUpTo(int64_t i) {
     if (g_sel.counted || i < g_sel.marked) return;
     const int64_t from = g_sel.marks.empty() ? g_sel.cfgBegin : g_sel.marks.back();
-    int64_t k = g_sel.marks.empty() ? 0 : int64_t(g_sel.marks.size() - 1) * kMarkEvery;
+    const int64_t every = g_sel.markEvery;
+    int64_t k = g_sel.marks.empty() ? 0 : int64_t(g_sel.marks.size() - 1) * every;
     BlockLines lines(g_sel.cfg, from, g_sel.cfgEnd, size_t(256) << 10);
     std::string_view line;
     int64_t at = 0;
-    while (k <= i + kMarkEvery && lines.bNext(line, &at)) {
-        if (k % kMarkEvery == 0 && k / kMarkEvery == int64_t(g_sel.marks.size())) g_sel.marks.push_back(at);
+    while (k <= i + every && lines.bNext(line, &at)) {
+        if (k % every == 0 && k / every == int64_t(g_sel.marks.size())) g_sel.marks.push_back(at);
         ++k;
     }
-    if (k <= i + kMarkEvery) g_sel.counted = true;
+    if (k <= i + every) g_sel.counted = true;
     g_sel.marked = std::max(g_sel.marked, k);
 }
 
@@ -119,9 +122,10 @@ bool bLine(int64_t i, std::string& out) {
     if (i < 0) return false;
     vMarkUpTo(i);
     if (i >= g_sel.marked) return false;
-    BlockLines lines(g_sel.cfg, g_sel.marks[size_t(i / kMarkEvery)], g_sel.cfgEnd, 4096);
+    const int64_t every = g_sel.markEvery;
+    BlockLines lines(g_sel.cfg, g_sel.marks[size_t(i / every)], g_sel.cfgEnd, 4096);
     std::string_view line;
-    for (int64_t k = i - i % kMarkEvery; k <= i; ++k)
+    for (int64_t k = i - i % every; k <= i; ++k)
         if (!lines.bNext(line)) return false;
     out.assign(line);
     return true;
@@ -238,8 +242,8 @@ std::string sTextForCodePage(const ComtradeHeader& h) {
     const int64_t lines = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
     vMarkUpTo(lines);
     int64_t end = g_sel.cfgEnd;
-    if (lines / kMarkEvery + 1 < int64_t(g_sel.marks.size()))
-        end = g_sel.marks[size_t(lines / kMarkEvery + 1)];
+    const int64_t after = lines / g_sel.markEvery + 1;
+    if (after < int64_t(g_sel.marks.size())) end = g_sel.marks[size_t(after)];
     end = std::min(end, g_sel.cfgBegin + (int64_t(4) << 20));
     std::string text(size_t(std::max<int64_t>(0, end - g_sel.cfgBegin)), '\0');
     const int64_t got = g_sel.cfg.dRead(text.data(), int64_t(text.size()), g_sel.cfgBegin);
@@ -265,6 +269,7 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
     }
     // Its lines are read one by one and again: a configuration is read once.
     g_sel.cfg.vKeepInMemory(kCfgEnMemoria);
+    if (g_sel.cfg.pMemory()) g_sel.markEvery = 1;
     if (cff) {
         msFileDataComtrade = cfgPath;
         if (dOpenCff(cfgPath) != 0) {

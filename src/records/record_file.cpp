@@ -130,8 +130,20 @@ bool bReadSmallFile(const std::string& path, std::string& text, std::string& rea
 }
 
 BlockLines::BlockLines(const RecordFile& file, int64_t begin, int64_t end, size_t block)
-    : file_(file), end_(end), buf_(size_t(std::clamp<int64_t>(end - begin + 1, 1, int64_t(block)))),
-      bufPos_(begin), readPos_(begin) {}
+    : file_(file), end_(end), bufPos_(begin), readPos_(begin) {
+    if (const std::string* whole = file.pMemory()) {
+        const int64_t size = int64_t(whole->size());
+        const int64_t from = std::clamp<int64_t>(begin, 0, size), to = std::clamp<int64_t>(end, from, size);
+        memory_ = whole->data() + from;
+        have_ = size_t(to - from);
+        bufPos_ = readPos_ = from;
+        eof_ = true;
+        // A range past the end of what was read: the file shrank.
+        failed_ = to < end;
+        return;
+    }
+    buf_.resize(size_t(std::clamp<int64_t>(end - begin + 1, 1, int64_t(block))));
+}
 
 bool BlockLines::bFill() {
     if (start_ > 0) {
@@ -155,7 +167,7 @@ bool BlockLines::bFill() {
 
 bool BlockLines::bNext(std::string_view& line, int64_t* offset) {
     for (;;) {
-        const char* text = buf_.data();
+        const char* text = memory_ ? memory_ : buf_.data();
         size_t next;
         const size_t len = dLineEnd(text, have_, start_, next);
         // A line end at the end of the block may be the first half of a pair.

@@ -36,6 +36,8 @@ public:
     // Reads a file of at most `limit` bytes whole, once: later reads are
     // answered from memory (a configuration read line by line costs one read).
     void vKeepInMemory(int64_t limit);
+    // The whole file when it is kept in memory, else nullptr.
+    const std::string* pMemory() const { return inMemory_ ? &memory_ : nullptr; }
 
 private:
     int fd_ = -1;
@@ -76,7 +78,7 @@ inline size_t dByteOrderMark(const char* text, size_t n) {
 
 // The lines of bytes [begin, end) of a file, read a block at a time (no
 // larger than the range); a line longer than a block is read whole (the
-// block grows).
+// block grows). A file kept in memory is not copied: its lines point into it.
 class BlockLines {
 public:
     BlockLines(const RecordFile& file, int64_t begin, int64_t end, size_t block = size_t(1) << 20);
@@ -94,6 +96,7 @@ private:
 
     const RecordFile& file_;
     int64_t end_;
+    const char* memory_ = nullptr; // the range's bytes, when the file is in memory
     std::vector<char> buf_;
     size_t start_ = 0, have_ = 0;
     int64_t bufPos_;  // file offset of buf_[0]

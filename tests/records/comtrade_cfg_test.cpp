@@ -101,6 +101,38 @@ TEST_F(ComtradeCfg, LineEndsAreNeverPartOfATextAndALastLineWithoutEndIsRead) {
     }
 }
 
+// A small configuration is read from memory with every line marked, a large
+// one from the file with a mark every few lines: both find each line alike.
+TEST_F(ComtradeCfg, ChannelLinesAreFoundAlikeInSmallAndLargeConfigurations) {
+    for (const size_t relleno : {size_t(0), size_t(9000)}) {
+        CfgParts p;
+        p.tail = {"0.5"};
+        p.analog.clear();
+        for (int k = 1; k <= 150; ++k)
+            p.analog.push_back(std::to_string(k) + ",CH" + std::to_string(k) + ",A," +
+                               std::string(relleno, 'x') + ",A,1,0,0,-32767,32767,1,1,P");
+        for (const std::string eol : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(testing::PrintToString(eol) + " " + std::to_string(relleno));
+            GeneralHead h;
+            std::string bytes = joinLines(p.lines(), eol);
+            bytes.resize(bytes.size() - eol.size()); // last line without its end
+            ASSERT_EQ(relleno > 0, bytes.size() > (size_t(1) << 20));
+            ASSERT_EQ(open(bytes, h), 0);
+            EXPECT_EQ(h.analogCount, 150);
+            EXPECT_STREQ(h.triggerDate, "25/12/2004,13:45:07.223456");
+            EXPECT_DOUBLE_EQ(h.timeMult, 0.5);
+            for (const int k : {150, 1, 64, 65, 129, 2}) {
+                AnalogicHead a;
+                ASSERT_EQ(dReadAnalogicHead(k, h, a), 0) << k;
+                EXPECT_EQ(std::string(a.name), "CH" + std::to_string(k));
+            }
+            DigitalHead d;
+            ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
+            EXPECT_STREQ(d.name, "TRIP");
+        }
+    }
+}
+
 TEST_F(ComtradeCfg, RateTables) {
     struct Case {
         std::vector<std::string> rates;
