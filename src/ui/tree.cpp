@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ui/impl/engine.h"
 
@@ -92,6 +93,7 @@ public:
         });
     }
     void watch(const QString& folder) {
+        if (watcher_.directories() == (folder.isEmpty() ? QStringList() : QStringList{folder})) return;
         if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
         folderQuiet_.stop();
         if (!folder.isEmpty()) watcher_.addPath(folder);
@@ -114,6 +116,20 @@ public:
         item->setData(0, kImageRole, image);
         auto it = images.find(image);
         item->setIcon(0, it == images.end() ? QIcon() : it->second);
+    }
+    static void setColor(QTreeWidgetItem* item, int rgb) {
+        for (int column = 0; column < std::max(1, item->columnCount()); ++column)
+            item->setForeground(column, toQColor(rgb));
+    }
+    // A node of its own, not yet in the view: its texts and images are set
+    // without the view hearing of each.
+    QTreeWidgetItem* newNode(const std::string& key, const std::string& text, int image) {
+        auto* item = new Node;
+        item->setText(0, QString::fromStdString(text));
+        item->setData(0, kKeyRole, QString::fromStdString(key));
+        setImage(item, image);
+        nodes[key] = item;
+        return item;
     }
     // Runs a node event: remembers the node for uiTreeEventKey, then calls back.
     void fire(int event, QTreeWidgetItem* item, int button, int modifiers) {
@@ -276,13 +292,32 @@ int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRela
             position = relation == UI_TREE_FIRST_CHILD ? 0 : parent->childCount();
         }
     }
-    auto* item = new Node;
-    item->setText(0, QString::fromStdString(text));
-    item->setData(0, kKeyRole, QString::fromStdString(key));
-    parent->insertChild(position, item);
-    t->setImage(item, image);
-    t->nodes[key] = item;
+    parent->insertChild(position, t->newNode(key, text, image));
     if (parent == t->invisibleRootItem()) t->sortLater();
+    return 0;
+}
+
+int uiTreeAddRoots(int panel, int control, const std::vector<UiTreeRow>& rows) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t) return -1;
+    std::unordered_set<std::string> keys;
+    for (const UiTreeRow& row : rows)
+        if (row.key.empty() || t->node(row.key) || !keys.insert(row.key).second) return -1;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const UiTreeRow& row : rows) {
+        QTreeWidgetItem* item =
+            t->newNode(row.key, row.texts.empty() ? std::string() : row.texts[0], row.image);
+        for (size_t c = 1; c < row.texts.size(); ++c)
+            item->setText(static_cast<int>(c), QString::fromStdString(row.texts[c]));
+        for (size_t c = 0; c < row.sortKeys.size(); ++c)
+            if (!row.sortKeys[c].empty())
+                item->setData(static_cast<int>(c), kSortRole, QString::fromStdString(row.sortKeys[c]));
+        if (row.color >= 0) TreeWidget::setColor(item, row.color);
+        items.push_back(item);
+    }
+    t->invisibleRootItem()->addChildren(items);
+    t->sortLater();
     return 0;
 }
 
@@ -443,8 +478,7 @@ bool uiTreeIsExpanded(int panel, int control, const std::string& key) {
 int uiTreeSetColor(int panel, int control, const std::string& key, int rgb) {
     QTreeWidgetItem* item = nodeOf(panel, control, key);
     if (!item) return -1;
-    for (int column = 0; column < std::max(1, item->columnCount()); ++column)
-        item->setForeground(column, toQColor(rgb));
+    TreeWidget::setColor(item, rgb);
     return 0;
 }
 
@@ -573,6 +607,8 @@ int uiTreeSetReportView(int panel, int control, bool report) {
     TreeWidget* t = treeOf(panel, control);
     if (!t) return -1;
     t->setHeaderHidden(!report);
+    // A list's rows are one line each: the view measures one, not every row.
+    t->setUniformRowHeights(report);
     for (int column = 1; column < t->columnCount(); ++column) t->setColumnHidden(column, !report);
     return 0;
 }

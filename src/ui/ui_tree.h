@@ -15,6 +15,18 @@ enum UiTreeRelation {
 // missing).
 int uiTreeAdd(int panel, int control, const std::string& relativeKey, UiTreeRelation relation,
               const std::string& key, const std::string& text, int image = -1);
+// A root node with the texts of its columns, for uiTreeAddRoots.
+struct UiTreeRow {
+    std::string key;
+    std::vector<std::string> texts;    // the node text (column 0), then columns 1, 2, ...
+    std::vector<std::string> sortKeys; // what each column sorts by in place of its text ("": its text)
+    int image = -1;
+    int color = -1; // -1: the control's own
+};
+// Adds root nodes after the last one in a single change of the control: it
+// lays out and sorts once for all of them. 0 / -1 (a key empty, taken or
+// repeated: nothing is added).
+int uiTreeAddRoots(int panel, int control, const std::vector<UiTreeRow>& rows);
 // Removes a node and all its descendants.
 int uiTreeRemove(int panel, int control, const std::string& key);
 // Removes every node.
@@ -68,6 +80,7 @@ int uiTreeSortByColumn(int panel, int control, int column, bool ascending);
 int uiTreeSetSortKey(int panel, int control, const std::string& key, int column, const std::string& sortKey);
 // Watches one folder ("" none): when entries are added to it, removed or
 // renamed, the control gets UI_EVENT_FOLDER_CHANGED once the changes settle.
+// Watching the folder already watched changes nothing.
 int uiTreeWatchFolder(int panel, int control, const std::string& folder);
 // Key of the node the last tree event of this control was about.
 std::string uiTreeEventKey(int panel, int control);

@@ -143,3 +143,37 @@ TEST_F(Tree, ColumnsForTheListViewForm) {
     EXPECT_EQ(uiTreeSetReportView(p, t, false), 0);
     EXPECT_EQ(uiTreeSetImageFile(p, t, 2, "no-such-image.png"), -1);
 }
+
+TEST_F(Tree, RowsAddedTogetherKeepTheirColumnsSortKeysAndColoursOrNoneIsAdded) {
+    ASSERT_EQ(uiTreeSetColumns(p, t, {"name", "station", "start"}), 0);
+    ASSERT_EQ(uiTreeSetSortable(p, t, true), 0);
+    ASSERT_EQ(uiTreeSortByColumn(p, t, 2, true), 0);
+    const std::vector<UiTreeRow> rows = {
+        {"/d/b.cfg", {"b.cfg", "NORTE", "02/01/2000"}, {"", "", "2000-01-02"}, 2},
+        {"/d/c.cfg", {"c.cfg", "SUR", "01/02/2000"}, {"", "", "2000-02-01"}, 2, 0x808080},
+        {"/d/a.cfg", {"a.cfg"}, {}, 2},
+    };
+    ASSERT_EQ(uiTreeAddRoots(p, t, rows), 0);
+    EXPECT_EQ(uiTreeColumnText(p, t, "/d/c.cfg", 1), "SUR");
+    EXPECT_EQ(uiTreeImage(p, t, "/d/b.cfg"), 2);
+    EXPECT_EQ(uiTreeColor(p, t, "/d/c.cfg"), 0x808080);
+    EXPECT_EQ(uiTreeColor(p, t, "/d/b.cfg"), 0);
+    // Sorted once control returns to the loop: by the start's sort key, not
+    // its text; rows without a start keep their order, first.
+    uiProcessEvents();
+    EXPECT_EQ(uiTreeChildren(p, t, ""),
+              (std::vector<std::string>{"O000003", "/d/a.cfg", "/d/b.cfg", "/d/c.cfg"}));
+
+    const int count = uiTreeCount(p, t);
+    for (const auto& bad : std::vector<std::vector<UiTreeRow>>{
+             {{"/d/x.cfg", {"x"}}, {"C1", {"taken"}}},
+             {{"/d/y.cfg", {"y"}}, {"/d/y.cfg", {"twice"}}},
+             {{"", {"no key"}}},
+         }) {
+        EXPECT_EQ(uiTreeAddRoots(p, t, bad), -1);
+        EXPECT_EQ(uiTreeCount(p, t), count);
+    }
+    EXPECT_FALSE(uiTreeExists(p, t, "/d/x.cfg"));
+    ASSERT_EQ(uiTreeRemove(p, t, "/d/b.cfg"), 0);
+    EXPECT_EQ(uiTreeCount(p, t), count - 1);
+}
