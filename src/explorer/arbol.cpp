@@ -83,20 +83,20 @@ int dImagenNodo(const std::string& key) {
 
 // Lists a folder's folders and then its records under its node.
 void vExplorarDirectorioNodo(const std::string& key) {
-    std::vector<std::string> carpetas, registros;
+    Carpeta carpeta;
     std::string razon;
-    if (!bLeerCarpeta(sRutaNodo(key), carpetas, registros, razon)) {
+    if (!bLeerCarpeta(sRutaNodo(key), carpeta, razon)) {
         mRazonesArbol[key] = razon;
         uiTreeSetColor(pnlM_TreeView, kTreeViewArbol, key, kColorIlegible);
         return;
     }
     mRazonesArbol.erase(key);
-    for (const std::string& c : carpetas) {
+    for (const std::string& c : carpeta.carpetas) {
         const std::string name = fs::path(c).filename().string();
         uiTreeAdd(pnlM_TreeView, kTreeViewArbol, key, UI_TREE_LAST_CHILD, sClaveHija(key, name), name,
                   kIconoCarpeta);
     }
-    for (const std::string& r : registros) {
+    for (const std::string& r : carpeta.registros) {
         const std::string name = fs::path(r).filename().string();
         uiTreeAdd(pnlM_TreeView, kTreeViewArbol, key, UI_TREE_LAST_CHILD, sClaveHija(key, name), name,
                   kIconoRegistro);
@@ -140,8 +140,15 @@ std::string sUnirRuta(const std::string& dir, const std::string& name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas,
-                  std::vector<std::string>& registros, std::string& razon) {
+std::string sNombreMayusculas(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool bLeerCarpeta(const std::string& dir, Carpeta& carpeta, std::string& razon) {
+    carpeta = Carpeta{};
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) {
@@ -151,15 +158,16 @@ bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas,
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const std::string name = it->path().filename().string();
+        carpeta.nombres.insert(sNombreMayusculas(name));
         std::error_code tipo;
         // Hidden entries count as any other; links count as what they point to.
         if (it->is_directory(tipo))
-            carpetas.push_back(sUnirRuta(dir, name));
+            carpeta.carpetas.push_back(sUnirRuta(dir, name));
         else if (bNombreRegistro(name))
-            registros.push_back(sUnirRuta(dir, name));
+            carpeta.registros.push_back(sUnirRuta(dir, name));
     }
-    std::sort(carpetas.begin(), carpetas.end());
-    std::sort(registros.begin(), registros.end());
+    std::sort(carpeta.carpetas.begin(), carpeta.carpetas.end());
+    std::sort(carpeta.registros.begin(), carpeta.registros.end());
     return true;
 }
 

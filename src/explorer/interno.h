@@ -2,12 +2,21 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The entries of a folder: its folders and its record files, each sorted by
-// name, as full paths. False with the reason when the folder cannot be read.
-bool bLeerCarpeta(const std::string& dir, std::vector<std::string>& carpetas,
-                  std::vector<std::string>& registros, std::string& razon);
+// name, as full paths, and the name of every entry in upper case, so that a
+// record's data file is looked for, without regard to case, in what was read.
+struct Carpeta {
+    std::vector<std::string> carpetas;
+    std::vector<std::string> registros;
+    std::unordered_set<std::string> nombres;
+};
+// False with the reason when the folder cannot be read.
+bool bLeerCarpeta(const std::string& dir, Carpeta& carpeta, std::string& razon);
+// A name as Carpeta::nombres holds it.
+std::string sNombreMayusculas(const std::string& name);
 
 // A folder and a name in it.
 std::string sUnirRuta(const std::string& dir, const std::string& name);

@@ -1,11 +1,10 @@
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "config/config.h"
 #include "config/language.h"
@@ -13,6 +12,7 @@
 #include "explorer/interno.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "records/codepage.h"
 #include "records/record.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
@@ -23,29 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Columns of the list. A record shows its station, dates and device; a
-// channel its kind and units.
+// Columns of the list, after the name (column 0): a record shows its
+// station, start date, trigger date and device; a channel its kind and units.
 enum : int {
     kColNombre = 0,
-    kColEstacion = 1,
-    kColInicio = 2,
-    kColDisparo = 3,
-    kColEquipo = 4,
-    kColTipo = 1,
-    kColUnidades = 2,
     kNumColumnas = 5,
 };
 
-// The first headers are read at once, the rest a slice at a time between
-// the user's events; a folder of more records than this shows its progress.
+// The first rows are read at once, the rest a slice at a time between the
+// user's events; a folder of more records than this shows its progress.
 constexpr int kPrimerTramoMs = 30;
 constexpr int kTramoMs = 40;
 constexpr int kRegistrosConProgreso = 100;
 
 struct Listado {
-    std::string carpeta;                // the folder the list shows
-    std::vector<std::string> registros; // its records, in list order
-    size_t siguiente = 0;               // the next one whose header is read
+    std::string carpeta;                     // the folder the list shows
+    std::vector<std::string> registros;      // its records, in list order
+    std::unordered_set<std::string> nombres; // its entries' names, upper case
+    size_t siguiente = 0;                    // the next one whose header is read
 };
 
 Listado mListado;
@@ -56,13 +51,10 @@ int lista() {
     return kTreeViewLista;
 }
 
-void vSetColumna(const std::string& key, int column, const std::string& text) {
-    uiTreeSetColumnText(pnlM_TreeView, lista(), key, column, text);
-}
-
-void vMarcarIlegible(const std::string& key, const std::string& razon) {
-    mRazones[key] = razon;
-    uiTreeSetColor(pnlM_TreeView, lista(), key, kColorIlegible);
+// A row that cannot be used: greyed, and a click on it says why.
+void vMarcarIlegible(UiTreeRow& fila, const std::string& razon) {
+    mRazones[fila.key] = razon;
+    fila.color = kColorIlegible;
 }
 
 void vCabeceras(const std::vector<const char*>& claves) {
@@ -73,28 +65,25 @@ void vCabeceras(const std::vector<const char*>& claves) {
 
 // One record's row: its header's station, dates and device. A record whose
 // header cannot be read says so; one whose data file is gone is greyed.
-void vLeerFila(const std::string& path) {
+UiTreeRow tLeerFila(const std::string& path) {
+    UiTreeRow fila{path, {path.substr(path.find_last_of('/') + 1)}, {}, kIconoRegistro};
     GeneralHead head;
     if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) {
-        vSetColumna(path, kColEstacion, sTextoUi("EXPLORER_UNREADABLE") + ": " + sReadFailure());
-        vMarcarIlegible(path, sReadFailure());
-        return;
+        fila.texts.push_back(sTextoUi("EXPLORER_UNREADABLE") + ": " + sReadFailure());
+        vMarcarIlegible(fila, sReadFailure());
+        return fila;
     }
     vConvertirFechasFormato(&head);
-    GeneralHead shown = head;
-    vAplicarFormatoFecha(shown);
-    vSetColumna(path, kColEstacion, sTextoUtf8(head.stationName));
-    vSetColumna(path, kColInicio, shown.startDate);
-    vSetColumna(path, kColDisparo, shown.triggerDate);
-    vSetColumna(path, kColEquipo, sTextoUtf8(head.deviceId));
+    vAplicarFormatoFecha(head);
+    fila.texts.insert(fila.texts.end(), {sTextoUtf8(head.stationName, head.textEncoding), head.startDate,
+                                         head.triggerDate, sTextoUtf8(head.deviceId, head.textEncoding)});
     // Dates sort by their time, whatever order of day and month they show.
-    uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColInicio, head.startStamp);
-    uiTreeSetSortKey(pnlM_TreeView, lista(), path, kColDisparo, head.triggerStamp);
-    // Looked for, never opened: one stat when it has the expected name.
+    fila.sortKeys = {"", "", head.startStamp, head.triggerStamp};
+    // Looked for among the folder's entries, never opened.
     const std::string datos = sRutaDatosEsperada(path);
-    struct stat st;
-    if (::stat(datos.c_str(), &st) != 0 && sFindCompanion(datos) == datos)
-        vMarcarIlegible(path, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
+    if (!mListado.nombres.count(sNombreMayusculas(datos.substr(datos.find_last_of('/') + 1))))
+        vMarcarIlegible(fila, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
+    return fila;
 }
 
 void vMostrarProgreso() {
@@ -156,15 +145,11 @@ int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
 }
 
 // A channel's item: its key "/A%06d" or "/D%06d" after the record's path.
-void vAnadirCanal(const std::string& record, char tipo, int numero, const std::string& nombre,
-                  const std::string& clase, const std::string& unidades) {
+UiTreeRow tFilaCanal(const std::string& record, char tipo, int numero, const std::string& nombre,
+                     const std::string& clase, const std::string& unidades) {
     char sufijo[16];
     std::snprintf(sufijo, sizeof sufijo, "/%c%06d", tipo, numero);
-    const std::string key = record + sufijo;
-    uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, key, nombre,
-              tipo == 'A' ? kIconoAnalogico : kIconoDigital);
-    vSetColumna(key, kColTipo, clase);
-    vSetColumna(key, kColUnidades, unidades);
+    return {record + sufijo, {nombre, clase, unidades}, {}, tipo == 'A' ? kIconoAnalogico : kIconoDigital};
 }
 
 } // namespace
@@ -194,24 +179,25 @@ void vListarCarpeta(const std::string& dir) {
     uiTreeSetColumnHeader(pnlM_TreeView, lista(), kColNombre, dir);
     uiTreeWatchFolder(pnlM_TreeView, lista(), dir);
     mListado.carpeta = dir;
-    std::vector<std::string> carpetas;
+    Carpeta carpeta;
     std::string razon;
-    if (!bLeerCarpeta(dir, carpetas, mListado.registros, razon)) {
+    if (!bLeerCarpeta(dir, carpeta, razon)) {
         uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, dir + ": " + razon);
         return;
     }
-    // Every record's row at once; their headers follow.
-    for (const std::string& path : mListado.registros)
-        uiTreeAdd(pnlM_TreeView, lista(), "", UI_TREE_LAST_CHILD, path, fs::path(path).filename().string(),
-                  kIconoRegistro);
+    mListado.registros = std::move(carpeta.registros);
+    mListado.nombres = std::move(carpeta.nombres);
     if (dListarPendientes(kPrimerTramoMs) > 0) uiSetTimerEnabled(pnlM_TreeView, kTreeViewListado, true);
 }
 
 int dListarPendientes(int ms) {
     const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    std::vector<std::string>& registros = mListado.registros;
+    const std::vector<std::string>& registros = mListado.registros;
+    // The rows of a slice go to the list together: it lays out and sorts once.
+    std::vector<UiTreeRow> filas;
     while (mListado.siguiente < registros.size() && std::chrono::steady_clock::now() < hasta)
-        vLeerFila(registros[mListado.siguiente++]);
+        filas.push_back(tLeerFila(registros[mListado.siguiente++]));
+    uiTreeAddRoots(pnlM_TreeView, lista(), filas);
     const int quedan = static_cast<int>(registros.size() - mListado.siguiente);
     if (quedan == 0) uiSetTimerEnabled(pnlM_TreeView, kTreeViewListado, false);
     if (!mListado.carpeta.empty()) vMostrarProgreso();
@@ -230,12 +216,15 @@ void vListarCanales(const std::string& record) {
         return;
     }
     const std::string analogico = sTextoUi("EXPLORER_ANALOG"), digital = sTextoUi("EXPLORER_DIGITAL");
+    std::vector<UiTreeRow> filas;
     for (int i = 1; i <= head.analogCount; ++i)
         if (AnalogicHead a; dReadAnalogicHead(i, head, a) == 0)
-            vAnadirCanal(record, 'A', i, sTextoUtf8(a.name), analogico, sTextoUtf8(a.units));
+            filas.push_back(tFilaCanal(record, 'A', i, sTextoUtf8(a.name, head.textEncoding), analogico,
+                                       sTextoUtf8(a.units, head.textEncoding)));
     for (int i = 1; i <= head.digitalCount; ++i)
         if (DigitalHead d; dReadDigitalHead(i, head, d) == 0)
-            vAnadirCanal(record, 'D', i, sTextoUtf8(d.name), digital, "");
+            filas.push_back(tFilaCanal(record, 'D', i, sTextoUtf8(d.name, head.textEncoding), digital, ""));
+    uiTreeAddRoots(pnlM_TreeView, lista(), filas);
 }
 
 // ---- Double click and drop ------------------------------------------------------------

@@ -166,6 +166,20 @@ TEST_F(Explorador, RecordRowsShowStationDatesAndDeviceOrWhyTheyCannotBeUsed) {
     EXPECT_NE(uiGetCtrlText(pnlM_TreeView, kTreeViewRuta).find("E.dat"), std::string::npos);
 }
 
+// The data file is found whatever its letter case; texts are shown in the
+// record's own code page (here Cyrillic, Windows-1251).
+TEST_F(Explorador, DataFilesInAnyCaseAndTextsInTheRecordsCodePage) {
+    RegistroPrueba g;
+    g.analogicos = {{"IA", "A", {1, 2}}};
+    g.equipo = "\xD0\xC5\xCB\xC5 \xC1";
+    sEscribirRegistro(dir_, "G", g);
+    fs::rename(dir_.path("G.dat"), dir_.path("G.DAT"));
+    vListar(raiz_);
+    const std::string row = dir_.path("G.cfg");
+    EXPECT_EQ(sColumna(row, 4), "РЕЛЕ Б");
+    EXPECT_EQ(uiTreeColor(pnlM_TreeView, kLista, row), 0);
+}
+
 TEST_F(Explorador, EnglishShowsTheMonthFirst) {
     configAct.dIdioma = 1;
     vListar(raiz_);
@@ -230,21 +244,31 @@ TEST_F(Explorador, DatesSortByTimeAndColumnsBothWays) {
 TEST_F(Explorador, ChoosingAnotherFolderEndsTheListing) {
     for (int i = 0; i < 120; ++i) sEscribirRegistro(dir_, "many" + std::to_string(i), RegistroPrueba{});
     vSetTreeExplorerDirectorio(raiz_);
-    EXPECT_EQ(vFilas().size(), 125u); // every row at once, headers as they are read
+    EXPECT_FALSE(vFilas().empty()); // the first rows at once, the rest as their headers are read
     vSetTreeExplorerDirectorio(dir_.path("sub"));
     EXPECT_EQ(dListarPendientes(1000), 0);
+    uiProcessEvents();
     EXPECT_TRUE(vFilas().empty());
 }
 
-TEST_F(Explorador, ARecordAddedToTheListedFolderAppears) {
+// The folder stays watched while it is listed anew: each change shows.
+TEST_F(Explorador, RecordsAddedToOrRemovedFromTheListedFolderShow) {
     vListar(raiz_);
+    auto esperar = [](const std::string& row, bool estar) {
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (uiTreeExists(pnlM_TreeView, kLista, row) != estar &&
+               std::chrono::steady_clock::now() < hasta) {
+            uiProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return uiTreeExists(pnlM_TreeView, kLista, row) == estar;
+    };
     const std::string nuevo = sEscribirRegistro(dir_, "Nuevo", RegistroPrueba{});
-    const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!uiTreeExists(pnlM_TreeView, kLista, nuevo) && std::chrono::steady_clock::now() < hasta) {
-        uiProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(uiTreeExists(pnlM_TreeView, kLista, nuevo));
+    EXPECT_TRUE(esperar(nuevo, true));
+    const std::string otro = sEscribirRegistro(dir_, "Otro", RegistroPrueba{});
+    EXPECT_TRUE(esperar(otro, true));
+    fs::remove(nuevo);
+    EXPECT_TRUE(esperar(nuevo, false));
 }
 
 // ---- Double click ------------------------------------------------------------------------
