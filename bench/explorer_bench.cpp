@@ -1,12 +1,13 @@
 // Listing a folder of records in the file explorer.
 //
-//   bench_explorer FOLDER
+//   bench_explorer FOLDER [ROUNDS]
 //
 // FOLDER holds small COMTRADE records (.cfg/.dat pairs). The time from a
 // click on the folder in the tree to every row filled (station, dates, device, each
 // record's data file looked for but never opened) is compared with a plain
 // read of the same .cfg files' bytes, measured in the same run with the
-// files in the page cache for both. Best of a few rounds each.
+// files in the page cache for both: the two alternate, round after round,
+// and the median of each is taken.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include <dirent.h>
@@ -15,19 +16,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/inicio.h"
 #include "baseline.h"
 #include "explorer/explorador.h"
+#include "graph/iconos.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 #include "workspace/estado.h"
 
 namespace {
 
-constexpr int kRondas = 5;
+constexpr int kRondas = 9;
+
+double fMediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 std::vector<std::string> vConfiguraciones(const std::string& folder) {
     std::vector<std::string> paths;
@@ -65,14 +73,23 @@ double fListar(const std::string& folder, const std::string& otra) {
     return msDesde(t0);
 }
 
+// Rows whose station column is still empty.
+int dFilasSinLeer() {
+    int vacias = 0;
+    for (const std::string& key : uiTreeChildren(pnlM_TreeView, kTreeViewLista, ""))
+        vacias += uiTreeColumnText(pnlM_TreeView, kTreeViewLista, key, 1).empty() ? 1 : 0;
+    return vacias;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_explorer FOLDER\n");
+        std::fprintf(stderr, "usage: bench_explorer FOLDER [ROUNDS]\n");
         return 2;
     }
     const std::string folder = argv[1];
+    const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : kRondas;
     char* args[] = {argv[0], nullptr};
     if (dPrepararAplicacion(1, args) != 0) {
         std::fprintf(stderr, "bench_explorer: the program's panels cannot be loaded\n");
@@ -85,21 +102,25 @@ int main(int argc, char** argv) {
     }
     // The files in the page cache, for both sides alike.
     const long bytes = dLeerConfiguraciones(paths);
+    // The list fills on screen, as the user sees it.
+    vViewExplorer(1);
     // The folder's node, opened once as the user would reach it, and its
     // parent's, to come from: each round lists the folder anew.
     vSetTreeExplorerDirectorio(folder);
     const std::string nodo = uiTreeSelected(pnlM_TreeView, kTreeViewArbol);
     const std::string otra = uiTreeParent(pnlM_TreeView, kTreeViewArbol, nodo);
-    double listar = 1e300, leer = 1e300;
-    for (int i = 0; i < kRondas; ++i) {
+    std::vector<double> listados, lecturas;
+    for (int i = 0; i < rondas; ++i) {
         const auto t0 = Clock::now();
         if (dLeerConfiguraciones(paths) != bytes) return 1;
-        leer = std::min(leer, msDesde(t0));
-        listar = std::min(listar, fListar(nodo, otra));
+        lecturas.push_back(msDesde(t0));
+        listados.push_back(fListar(nodo, otra));
     }
+    const double listar = fMediana(listados), leer = fMediana(lecturas);
     const int filas = static_cast<int>(uiTreeChildren(pnlM_TreeView, kTreeViewLista, "").size());
-    if (filas != static_cast<int>(paths.size())) {
-        std::fprintf(stderr, "bench_explorer: %d rows for %zu records\n", filas, paths.size());
+    if (filas != static_cast<int>(paths.size()) || dFilasSinLeer() != 0) {
+        std::fprintf(stderr, "bench_explorer: %d rows for %zu records, %d without their header\n", filas,
+                     paths.size(), dFilasSinLeer());
         return 1;
     }
     vFinalizarPaneles(false);
