@@ -60,8 +60,8 @@ public:
         header()->setSectionsClickable(true);
         connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
             if (!sortable) return;
-            const bool again = column == sortColumn() && header()->isSortIndicatorShown();
-            sortBy(column, again && header()->sortIndicatorOrder() == Qt::AscendingOrder
+            // The heading has turned its own indicator already: the order is ours.
+            sortBy(column, column == sortedColumn_ && sortedOrder_ == Qt::AscendingOrder
                                ? Qt::DescendingOrder
                                : Qt::AscendingOrder);
         });
@@ -80,16 +80,22 @@ public:
     bool sortable = false;
 
     void sortBy(int column, Qt::SortOrder order) {
+        sortedColumn_ = column;
+        sortedOrder_ = order;
         header()->setSortIndicatorShown(true);
         sortItems(column, order);
     }
+    void unsort() {
+        sortedColumn_ = -1;
+        header()->setSortIndicatorShown(false);
+    }
     // Keeps the user's order while nodes arrive: sorted once control returns to the loop.
     void sortLater() {
-        if (!sortable || !header()->isSortIndicatorShown() || sortPending_) return;
+        if (!sortable || sortedColumn_ < 0 || sortPending_) return;
         sortPending_ = true;
         QTimer::singleShot(0, this, [this] {
             sortPending_ = false;
-            sortItems(sortColumn(), header()->sortIndicatorOrder());
+            if (sortedColumn_ >= 0) sortItems(sortedColumn_, sortedOrder_);
         });
     }
     void watch(const QString& folder) {
@@ -234,6 +240,8 @@ private:
     QTreeWidgetItem* pressItem_ = nullptr;
     QPoint pressPos_;
     bool sortPending_ = false;
+    int sortedColumn_ = -1; // the column the user sorted by last, -1 none
+    Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
     QFileSystemWatcher watcher_;
     QTimer folderQuiet_;
 };
@@ -431,7 +439,7 @@ int uiTreeSetSortable(int panel, int control, bool on) {
     TreeWidget* t = treeOf(panel, control);
     if (!t) return -1;
     t->sortable = on;
-    if (!on) t->header()->setSortIndicatorShown(false);
+    if (!on) t->unsort();
     return 0;
 }
 

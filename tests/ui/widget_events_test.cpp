@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -101,6 +102,25 @@ TEST_F(WidgetEvents, TreeClicksNameTheNodeUnderTheMouse) {
     ASSERT_EQ(eventKinds(11), std::vector<int>{UI_EVENT_RIGHT_CLICK});
     EXPECT_EQ(seenEvents().back().data1, 2);
     EXPECT_EQ(uiTreeEventKey(p, 11), "B");
+}
+
+// A click on a column heading sorts by it; a second click sorts the other way.
+TEST_F(WidgetEvents, ClicksOnAColumnHeadingSortOneWayThenTheOther) {
+    ASSERT_EQ(uiTreeSetColumns(p, 11, {"name", "station"}), 0);
+    ASSERT_EQ(uiTreeSetSortable(p, 11, true), 0);
+    ASSERT_EQ(uiTreeAddRoots(p, 11, {{"A", {"a", "NORTE"}}, {"B", {"b", "ESTE"}}, {"C", {"c", "SUR"}}}), 0);
+    auto* tree = static_cast<QTreeWidget*>(widgetOf(p, 11));
+    QHeaderView* header = tree->header();
+    const QPoint station(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                         header->height() / 2);
+    auto click = [&] {
+        mouse(header->viewport(), QEvent::MouseButtonPress, station, Qt::LeftButton, Qt::LeftButton);
+        mouse(header->viewport(), QEvent::MouseButtonRelease, station, Qt::LeftButton, Qt::NoButton);
+        return uiTreeChildren(p, 11, "");
+    };
+    EXPECT_EQ(click(), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(click(), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(click(), (std::vector<std::string>{"B", "A", "C"}));
 }
 
 TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick) {
