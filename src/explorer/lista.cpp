@@ -207,6 +207,10 @@ int dListarPendientes(int ms) {
 void vListarCanales(const std::string& record) {
     vVaciarLista();
     uiTreeWatchFolder(pnlM_TreeView, lista(), "");
+    // Channels come in the record's order: a folder's sort column means
+    // another thing here.
+    uiTreeSetSortable(pnlM_TreeView, lista(), false);
+    uiTreeSetSortable(pnlM_TreeView, lista(), true);
     vCabeceras({"LISTVIEW_COL0", "LISTVIEW_KIND", "LISTVIEW_UNITS"});
     uiTreeSetColumnHeader(pnlM_TreeView, lista(), kColNombre, record);
     uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, record);

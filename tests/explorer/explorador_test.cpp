@@ -188,8 +188,11 @@ TEST_F(Explorador, EnglishShowsTheMonthFirst) {
 
 TEST_F(Explorador, ARecordNodeListsItsChannelsWithKindsAndUnits) {
     vListar(raiz_);
+    // The records' sort does not reorder the channels.
+    ASSERT_EQ(uiTreeSortByColumn(pnlM_TreeView, kLista, 2, false), 0);
     const std::string nodo = sNodo(dir_.path("B.cfg"));
     uiSimulateTreeEvent(pnlM_TreeView, kArbol, UI_EVENT_LEFT_CLICK, nodo);
+    uiProcessEvents();
     const std::string b = dir_.path("B.cfg");
     EXPECT_EQ(vFilas(), (std::vector<std::string>{b + "/A000001", b + "/A000002", b + "/D000001"}));
     EXPECT_EQ(uiTreeText(pnlM_TreeView, kLista, b + "/A000002"), "VA");
