@@ -77,8 +77,9 @@ public:
     void setCursorColor(int number, int rgb);
     void setCursorMovable(int number, bool movable) { cursors_[number - 1].movable = movable; }
     int activeCursor = 1;
-    // Times the widget has been painted, for the benchmarks.
+    // Times the widget has been painted, and its kept drawing dropped: for the benchmarks.
     int paints() const { return paints_; }
+    void forgetLayers() { layers_.valid = false; }
 
     // Runs a mouse event at widget pixel (x, y) as a real one would, bypassing the rate limit.
     void simulateMouse(int event, int x, int y);
