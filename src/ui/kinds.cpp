@@ -168,11 +168,15 @@ bool buildNumeric(Panel& p, Control& c, const uires::Control& def, const uires::
 void showNumeric(Control& c) {
     const NumberValue& n = *c.as<NumberValue>();
     auto* s = static_cast<QDoubleSpinBox*>(c.widget.data());
-    s->setDecimals(shownDecimals(n));
-    s->setRange(n.min, n.max);
-    s->setSingleStep(n.increment);
-    s->setReadOnly(n.indicator);
-    s->setButtonSymbols(n.indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    // Each setter lays the text out again, even for an unchanged setting:
+    // a readout that follows a cursor changes only its value.
+    const int decimals = shownDecimals(n);
+    if (s->decimals() != decimals) s->setDecimals(decimals);
+    if (s->minimum() != n.min || s->maximum() != n.max) s->setRange(n.min, n.max);
+    if (s->singleStep() != n.increment) s->setSingleStep(n.increment);
+    if (s->isReadOnly() != n.indicator) s->setReadOnly(n.indicator);
+    const auto buttons = n.indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows;
+    if (s->buttonSymbols() != buttons) s->setButtonSymbols(buttons);
     s->setValue(n.value);
 }
 
