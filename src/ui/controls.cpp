@@ -33,6 +33,7 @@ void applyGeometry(Panel& p, Control& c) {
     if (c.widget) {
         c.widget->setGeometry(c.left, c.top, std::max(0, c.width), std::max(0, c.height));
         c.widget->setVisible(c.visible);
+        if (c.visible && c.valuePending) refreshControlValue(c);
     }
     // A text message with room for two lines wraps at words rather than
     // cutting its text at the right edge.
@@ -84,6 +85,10 @@ void applyLook(Control& c) {
 
 void refreshControlValue(Control& c) {
     if (!c.widget) return;
+    // A hidden control's widget waits until it is shown: the graphs keep
+    // their memory in hidden fields written on every cursor move.
+    c.valuePending = !c.visible;
+    if (c.valuePending) return;
     const QSignalBlocker block(c.widget.data());
     controlKind(c.kind).show(c);
 }
@@ -281,24 +286,6 @@ bool setHeldNumber(Control& c, double value) {
     return true;
 }
 
-int setNumber(int panel, int control, double value) {
-    Control* c = ctrlOf(panel, control);
-    if (!c) return -1;
-    if (ListValue* l = itemsOf(*c)) {
-        for (std::size_t i = 0; i < l->items.size(); ++i)
-            if (l->items[i].value == static_cast<int>(value)) {
-                l->current = static_cast<int>(i);
-                refreshControlValue(*c);
-                return 0;
-            }
-        return -1;
-    }
-    if (!setHeldNumber(*c, value))
-        return uiSetCtrlText(panel, control, std::to_string(static_cast<long long>(value)));
-    refreshControlValue(*c);
-    return 0;
-}
-
 double getNumber(Control& c) {
     if (ListValue* l = itemsOf(c)) {
         const ListItem* item = currentItem(*l);
@@ -310,6 +297,29 @@ double getNumber(Control& c) {
     if (const TabValue* t = c.as<TabValue>()) return t->shown;
     const std::string* text = textOf(c);
     return text ? std::strtod(text->c_str(), nullptr) : 0.0;
+}
+
+int setNumber(int panel, int control, double value) {
+    Control* c = ctrlOf(panel, control);
+    if (!c) return -1;
+    if (ListValue* l = itemsOf(*c)) {
+        for (std::size_t i = 0; i < l->items.size(); ++i)
+            if (l->items[i].value == static_cast<int>(value)) {
+                if (l->current != static_cast<int>(i)) {
+                    l->current = static_cast<int>(i);
+                    refreshControlValue(*c);
+                }
+                return 0;
+            }
+        return -1;
+    }
+    const double before = getNumber(*c);
+    if (!setHeldNumber(*c, value))
+        return uiSetCtrlText(panel, control, std::to_string(static_cast<long long>(value)));
+    // The widget shows an unchanged value already: readouts and switches are
+    // set again on every cursor move.
+    if (getNumber(*c) != before) refreshControlValue(*c);
+    return 0;
 }
 
 } // namespace
@@ -466,7 +476,9 @@ bool uiIsCtrlTextCut(int panel, int control) {
     if (!label) return false;
     const QFontMetrics fm(label->font());
     const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
-    const QRect need = fm.boundingRect(QRect(0, 0, c->width, 100000), flags, label->text());
+    // The kept text: a hidden label's widget may not show it yet.
+    const QString text = QString::fromStdString(c->as<TextValue>()->text);
+    const QRect need = fm.boundingRect(QRect(0, 0, c->width, 100000), flags, text);
     return need.width() > c->width || need.height() > c->height;
 }
 

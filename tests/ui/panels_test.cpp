@@ -1,10 +1,13 @@
 // Panels and controls loaded from a resource: walking, values, attributes,
 // nesting, copying and discarding.
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "ui/impl/engine.h"
 #include "ui_fixture.h"
 
 class Panels : public UiTest {};
@@ -94,6 +97,32 @@ TEST_F(Panels, NumericPrecisionIncrementAndRange) {
     ASSERT_EQ(uiSetCtrlRange(p, 2, 0, 10), 0);
     EXPECT_EQ(uiGetCtrlInt(p, 2), 10);          // clamped into the new range
     EXPECT_EQ(uiSetCtrlPrecision(p, 4, 2), -1); // not a number field
+}
+
+// A hidden control keeps its values and shows the last of them once shown.
+TEST_F(Panels, AHiddenControlShowsItsLastValueOnceShown) {
+    const int p = load(1);
+    ASSERT_FALSE(uiIsCtrlVisible(p, 3));
+    auto* number = qobject_cast<QDoubleSpinBox*>(uiimpl::ctrlOf(p, 3)->widget.data());
+    auto* message = qobject_cast<QLabel*>(uiimpl::ctrlOf(p, 5)->widget.data());
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(uiSetCtrlVisible(p, 5, false), 0);
+    for (double v : {7.25, -3.5, 9.75}) ASSERT_EQ(uiSetCtrlDouble(p, 3, v), 0);
+    ASSERT_EQ(uiSetCtrlPrecision(p, 3, 2), 0);
+    ASSERT_EQ(uiSetCtrlText(p, 5, "a message long enough to be cut in four hundred pixels at most, surely"),
+              0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(p, 3), 9.75);
+    EXPECT_TRUE(uiIsCtrlTextCut(p, 5)); // judged on the kept text
+
+    ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);
+    ASSERT_EQ(uiSetCtrlVisible(p, 5, true), 0);
+    EXPECT_DOUBLE_EQ(number->value(), 9.75);
+    EXPECT_EQ(number->decimals(), 2);
+    EXPECT_EQ(message->text().toStdString(), uiGetCtrlText(p, 5));
+    // Shown, it follows each value at once.
+    ASSERT_EQ(uiSetCtrlDouble(p, 3, 1.25), 0);
+    EXPECT_DOUBLE_EQ(number->value(), 1.25);
 }
 
 TEST_F(Panels, CommonAttributes) {

@@ -87,6 +87,7 @@ struct Control {
     int top = 0, left = 0, height = 20, width = 80;
     bool visible = true;
     bool dimmed = false;
+    bool valuePending = false; // hidden: the widget shows the kept value once visible
     int textColor = 0x000000;
     int backColor = -1; // -1: the style's default
     std::string fontFamily;
