@@ -1,6 +1,7 @@
 // Control kinds: one entry a kind in a table that says how the kind's value
 // and widget are made from a resource description, how the value is shown,
 // and how it is described again when a panel is copied.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,7 +15,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -416,10 +419,54 @@ bool buildCombo(Panel& p, Control& c, const uires::Control& def, const uires::Fi
     return true;
 }
 
+// A list box row is one line of text in the row's colour. The style lays
+// such a text out three times to draw it (size, elision, drawing); here it
+// is laid out once, and the style draws the rest of the row (selection,
+// focus). A list refreshed on every cursor move repaints all its rows.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* view = opt.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(box);
+        QTextLayout line(text, opt.font, painter->device());
+        line.setCacheEnabled(true); // drawn with the glyphs of its layout
+        line.beginLayout();
+        QTextLine row = line.createLine();
+        line.endLayout();
+        if (row.isValid() && row.naturalTextWidth() <= box.width()) {
+            const QSize size = QSizeF(row.naturalTextWidth(), row.height()).toSize();
+            line.draw(painter, QStyle::alignedRect(opt.direction, opt.displayAlignment, size, box).topLeft());
+        } else {
+            painter->setFont(opt.font);
+            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              opt.fontMetrics.elidedText(text, Qt::ElideRight, box.width()));
+        }
+        painter->restore();
+    }
+};
+
 bool buildListBox(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     c.value = listFrom(def);
     auto* w = new QListWidget(p.content());
     w->setUniformItemSizes(true); // rows of one line of text
+    w->setItemDelegate(new RowDelegate(w));
     adopt(p, c, w);
     const int panel = p.handle, id = c.id;
     QObject::connect(w, &QListWidget::currentRowChanged, w, [panel, id](int row) {

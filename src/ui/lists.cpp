@@ -147,15 +147,36 @@ int uiListCurrentIndex(int panel, int control) {
     return l && validIndex(*l, l->current) ? l->current : -1;
 }
 
-int uiListSetCurrentIndex(int panel, int control, int index) {
-    Control* c = listOf(panel, control);
-    if (!c || !validIndex(*c->as<ListValue>(), index)) return -1;
-    ListValue& l = *c->as<ListValue>();
+namespace {
+
+// Makes item `index` the current one (a combo box shows its text).
+void selectItem(Control& c, int index) {
+    ListValue& l = *c.as<ListValue>();
     l.current = index;
-    if (c->kind == UI_CTRL_COMBO) {
+    if (c.kind == UI_CTRL_COMBO && validIndex(l, index)) {
         int rgb;
         l.text = stripColor(l.items[index].label, rgb);
     }
+}
+
+} // namespace
+
+int uiListSetCurrentIndex(int panel, int control, int index) {
+    Control* c = listOf(panel, control);
+    if (!c || !validIndex(*c->as<ListValue>(), index)) return -1;
+    selectItem(*c, index);
+    applyListItems(*c);
+    return 0;
+}
+
+int uiListSetItems(int panel, int control, const std::vector<std::string>& labels, int current) {
+    Control* c = listOf(panel, control);
+    if (!c) return -1;
+    ListValue& l = *c->as<ListValue>();
+    l.items.clear();
+    for (const std::string& label : labels)
+        l.items.push_back(ListItem{label, static_cast<int>(l.items.size())});
+    selectItem(*c, validIndex(l, current) ? current : -1);
     applyListItems(*c);
     return 0;
 }

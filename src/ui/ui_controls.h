@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui_core.h"
 
@@ -123,3 +124,7 @@ int uiListValue(int panel, int control, int index);
 int uiListSetCurrentIndex(int panel, int control, int index);
 // Index of the current item (-1 none).
 int uiListCurrentIndex(int panel, int control);
+// Makes `labels` the items, item i of value i, with item `current` selected
+// (none when there is no such item). Only the rows whose text changed are
+// drawn again: a list refreshed as a whole keeps its rows.
+int uiListSetItems(int panel, int control, const std::vector<std::string>& labels, int current);

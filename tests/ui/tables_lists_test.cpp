@@ -101,6 +101,11 @@ TEST_F(Lists, InsertReplaceDeleteAndFindByValue) {
     ASSERT_EQ(uiListDelete(p, 6, 0, -1), 0);
     EXPECT_EQ(uiListCurrentIndex(p, 6), -1);
     EXPECT_EQ(uiGetCtrlText(p, 6), "");
+    // A whole list at once: item i has value i.
+    ASSERT_EQ(uiListSetItems(p, 6, {"A", "B", "C"}, 1), 0);
+    EXPECT_EQ(uiListValue(p, 6, 2), 2);
+    EXPECT_EQ(uiGetCtrlText(p, 6), "B");
+    EXPECT_EQ(uiListSetItems(p, 4, {"A"}, 0), -1); // not a list
 }
 
 TEST_F(Lists, ColourEscapeIsKeptInTheLabelAndNotShown) {
@@ -136,10 +141,22 @@ TEST_F(Lists, ShownRowsFollowTheItemsWithTheirColours) {
             uiListDelete(p, list, 0, -1);
             uiListInsert(p, list, -1, "again");
         },
+        // Whole lists: rows written over, added and removed.
+        [&] {
+            uiListSetItems(p, list, {uiColorLabel(0xFF0000, "one"), "two", "three"}, 1);
+        },
+        [&] {
+            uiListSetItems(p, list, {"one", uiColorLabel(0x0000FF, "two")}, 5);
+        },
+        [&] {
+            uiListSetItems(p, list, {"first", "second", "third", "fourth"}, 3);
+        },
+        [&] { uiListSetItems(p, list, {}, 0); },
     };
     for (std::size_t s = 0; s < std::size(steps); ++s) {
         steps[s]();
         ASSERT_EQ(shown->count(), uiListCount(p, list)) << "step " << s;
+        EXPECT_EQ(shown->currentRow(), uiListCurrentIndex(p, list)) << "step " << s;
         for (int i = 0; i < shown->count(); ++i) {
             const std::string label = uiListLabel(p, list, i);
             const bool coloured = label.rfind("\033fg", 0) == 0;
