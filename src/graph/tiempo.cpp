@@ -6,6 +6,7 @@
 #include "graph/grafico.h"
 #include "graph/iconos.h"
 #include "records/record.h"
+#include "records/record_store.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
@@ -48,19 +49,45 @@ void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin
     uiSetCtrlInt(graph, kGrfCursorMovil, kCursorNinguno);
 }
 
-// Selects the record of a graph's first channel for the reads that follow.
-// A path that names no record is reported and gives -1.
-int dSeleccionarRegistro(int graph) {
+// The record of a graph's first channel; a path that names no record is
+// reported and gives false.
+bool bRegistroGrafico(int graph, std::string& path) {
     const std::string fichero = tFilaCanal(graph, 1).path;
+    if (bRecordPathFromName(fichero, path)) return true;
+    std::string texto;
+    vGetLanguageString(kLangMensajes, "ERROR_PARAM_INI", configAct.dIdioma, texto);
+    uiMessage("Error: " + fichero, texto);
+    return false;
+}
+
+// The header of the record the time panel shows. A cursor move refreshes the
+// panel once per graph of its window: the header is read again only for
+// another record or when its file has changed on disk.
+struct CabeceraHora {
+    RecordFileKey clave;
+    GeneralHead head;
+};
+CabeceraHora mHora;
+
+// Selects the record of a graph's first channel and gives its header; a
+// header that does not read is reported, and the caller goes on with what
+// was read. False when the path names no record (reported).
+bool bCabeceraHora(int graph, GeneralHead& head) {
     std::string path;
-    if (!bRecordPathFromName(fichero, path)) {
-        std::string texto;
-        vGetLanguageString(kLangMensajes, "ERROR_PARAM_INI", configAct.dIdioma, texto);
-        uiMessage("Error: " + fichero, texto);
-        return -1;
+    if (!bRegistroGrafico(graph, path)) return false;
+    RecordFileKey clave;
+    if (bRecordFileKey(path, clave) && clave == mHora.clave) {
+        dSeleccionarRegistroSiOtro(path);
+        head = mHora.head;
+        return true;
     }
+    mHora = {};
     dSetFiles(path);
-    return 0;
+    if (dReadHead(head) != 0)
+        vMostrarError("ERROR_READING_FILE");
+    else
+        mHora = {clave, head};
+    return true;
 }
 
 } // namespace
@@ -102,9 +129,8 @@ void vActualizarHoraCursores() {
         for (int c : {kTimeInicio, kTimeTrigger, kTimeCursor1, kTimeCursor2}) uiSetCtrlText(pnlTime, c, "");
         return;
     }
-    if (dSeleccionarRegistro(g) != 0) return;
     GeneralHead head;
-    if (dReadHead(head) != 0) vMostrarError("ERROR_READING_FILE");
+    if (!bCabeceraHora(g, head)) return;
     vAplicarFormatoFecha(head);
     std::string clave;
     vGetLanguageString(kLangMensajes, "FECHAINICIO", configAct.dIdioma, clave);
@@ -134,9 +160,8 @@ void vMostrarCursorInicio(int /*graph*/, int wasShown) {
     const int activo = dGetGraficoActivo();
     if (activo < 1 || dNumCanalesGrafico(activo) < 1) return;
     // The marker belongs to the graph's own record, whichever was selected last.
-    if (dSeleccionarRegistro(activo) != 0) return;
     GeneralHead head;
-    if (dReadHead(head) != 0) vMostrarError("ERROR_READING_FILE");
+    if (!bCabeceraHora(activo, head)) return;
     const double disparo = fTriggerOffset(head.startDate, head.triggerDate);
     uiSetWaitCursor(true);
     const std::vector<int> graficos =

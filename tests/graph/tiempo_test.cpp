@@ -5,6 +5,8 @@
 #include "graph/tiempo.h"
 #include "workspace/barras.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -144,6 +146,43 @@ TEST_F(Tiempo, TimePanelShowsTheRecordAndTheCursorsTimesOfDay) {
     vActualizarHoraCursores();
     for (int c : {kTimeInicio, kTimeTrigger, kTimeCursor1, kTimeCursor2})
         EXPECT_EQ(uiGetCtrlText(pnlTime, c), "") << c;
+}
+
+// The panel keeps a record's header from one cursor move to the next: what
+// it shows follows the active graph's record, the record's file rewritten
+// on disk, a zoom and a switch to secondary values.
+TEST_F(Tiempo, TimePanelFollowsTheRecordOfTheActiveGraph) {
+    ASSERT_GT(pnlTime, 0);
+    RegistroPrueba a, b;
+    a.analogicos = {{"IA", "A", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+    a.inicio = "05/06/2007,10:00:00.000000";
+    b.inicio = "05/06/2007,20:30:00.000000";
+    const int ga = dGraficoCon(a, "horaA");
+    const int gb = dGraficoCon(b, "horaB");
+    ASSERT_NE(uiPanelParent(ga), uiPanelParent(gb));
+    for (int g : {ga, gb}) uiSetCtrlInt(uiPanelParent(g), kOsciloUnidad, 1);
+    const auto hora = [](int g, double x) {
+        vSetGrafico(g);
+        vMostrarCursor(kCursor1, 0, x, 0);
+        return uiGetCtrlText(pnlTime, kTimeCursor1);
+    };
+    EXPECT_EQ(hora(ga, 5000.0), "10:00:00.005000");
+    EXPECT_EQ(hora(gb, 7000.0), "20:30:00.007000");
+    EXPECT_EQ(hora(ga, 6000.0), "10:00:00.006000");
+
+    // The record's file written again, with another start.
+    a.inicio = "05/06/2007,11:00:00.000000";
+    const std::string path = sEscribirRegistro(dir_, "horaA", a);
+    const auto antes = std::filesystem::last_write_time(path);
+    std::filesystem::last_write_time(path, antes + std::chrono::seconds(2));
+    EXPECT_EQ(hora(ga, 6000.0), "11:00:00.006000");
+    EXPECT_NE(uiGetCtrlText(pnlTime, kTimeInicio).find("11:00:00.000000"), std::string::npos);
+
+    vSetEscalaX(2000.0, 9000.0, 1);
+    EXPECT_EQ(hora(ga, 8000.0), "11:00:00.008000");
+    vChangeOsciloPrimarySecondary(1);
+    EXPECT_EQ(hora(ga, 4000.0), "11:00:00.004000");
+    EXPECT_EQ(hora(gb, 3000.0), "20:30:00.003000");
 }
 
 TEST_F(Tiempo, TriggerMarkerShownAndHiddenWithItsText) {
