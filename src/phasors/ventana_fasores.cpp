@@ -10,9 +10,9 @@
 #include "ui/ui.h"
 #include "workspace/paneles.h"
 #include "workspace/registros.h"
+#include "workspace/ruta_registro.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -65,11 +65,6 @@ std::string sTexto(const char* file, const char* key) {
     return texto;
 }
 
-std::string sMayusculas(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Size and time of a file; false when it cannot be seen.
 bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {
     std::error_code ec;
@@ -101,8 +96,8 @@ std::string sFase(const std::string& path, Cabecera& cabecera, int numero) {
     const auto it = cabecera.fases.find(numero);
     if (it != cabecera.fases.end()) return it->second;
     AnalogicHead canal;
-    const bool leida = (sMayusculas(path) == msFileCfg || dSetFiles(path) == 0) &&
-                       dReadAnalogicHead(numero, cabecera.head, canal) == 0;
+    const bool leida =
+        dSeleccionarRegistroSiOtro(path) == 0 && dReadAnalogicHead(numero, cabecera.head, canal) == 0;
     return cabecera.fases[numero] = leida ? std::string(canal.phase) : "";
 }
 
@@ -154,35 +149,49 @@ std::vector<FilaFasor> vFilas() {
     return filas;
 }
 
-// One phasor of a row: its list item, and its line with an arrow head.
-void vDibujarCursor(int panel, int lista, int canvas, int r, int row, const Fasor& fasor, double maximo,
-                    int referencia) {
-    const FilaFasor& f = mFasores.filas[row].fila;
+// The texts of the window's lists, gathered while the diagrams are drawn and
+// written into the lists at once.
+struct TextosListas {
+    std::vector<std::string> lista1, lista2, analisis;
+};
+
+// One phasor of a row: its line with an arrow head; gives its list text.
+std::string sDibujarCursor(int panel, int canvas, int r, const FilaFasor& f, const Fasor& fasor,
+                           double maximo, int referencia) {
     const bool conValor = !f.analogica || fasor.computed;
-    uiListInsert(panel, lista, -1,
-                 uiColorLabel(f.color, sTextoFasor(fasor, conValor, maximo, referencia, f.etiqueta)), row);
     int x = r, y = r;
     vPuntaFasor(fasor, maximo, referencia, r, x, y);
     uiCanvasSetPen(panel, canvas, f.color, 2, UI_LINE_SOLID);
     uiCanvasLine(panel, canvas, r, r, x, y);
     int puntas[4];
-    if (!bFlechaFasor(r, r, x, y, kLargoFlecha, puntas)) return;
-    uiCanvasLine(panel, canvas, x, y, puntas[0], puntas[1]);
-    uiCanvasLine(panel, canvas, x, y, puntas[2], puntas[3]);
+    if (bFlechaFasor(r, r, x, y, kLargoFlecha, puntas)) {
+        uiCanvasLine(panel, canvas, x, y, puntas[0], puntas[1]);
+        uiCanvasLine(panel, canvas, x, y, puntas[2], puntas[3]);
+    }
+    return uiColorLabel(f.color, sTextoFasor(fasor, conValor, maximo, referencia, f.etiqueta));
 }
 
-// One row in both lists and both diagrams.
-void vDibujarFasor(int panel, int radius, int row, int referencia, double maximo1, double maximo2) {
+// One row in both diagrams and both lists' texts.
+void vDibujarFasor(int panel, int radius, int row, int referencia, double maximo1, double maximo2,
+                   TextosListas& textos) {
     const FilaFasor& f = mFasores.filas[row].fila;
-    vDibujarCursor(panel, kFasLista1, kFasDiagrama1, radius, row, f.fasor1, maximo1, referencia);
-    vDibujarCursor(panel, kFasLista2, kFasDiagrama2, radius, row, f.fasor2, maximo2, referencia);
+    textos.lista1.push_back(sDibujarCursor(panel, kFasDiagrama1, radius, f, f.fasor1, maximo1, referencia));
+    textos.lista2.push_back(sDibujarCursor(panel, kFasDiagrama2, radius, f, f.fasor2, maximo2, referencia));
 }
 
-void vDibujarFilas(int panel, int radius, int referencia) {
+void vDibujarFilas(int panel, int radius, int referencia, TextosListas& textos) {
     double maximo1 = 1.0, maximo2 = 1.0;
     vMaximosFasores(vFilas(), maximo1, maximo2);
     for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i)
-        vDibujarFasor(panel, radius, i, referencia, maximo1, maximo2);
+        vDibujarFasor(panel, radius, i, referencia, maximo1, maximo2, textos);
+}
+
+// The lists take their texts, row k selected in `listControl` and none in
+// the other lists.
+void vEscribirListas(int panel, const TextosListas& textos, int listControl, int k) {
+    uiListSetItems(panel, kFasLista1, textos.lista1, listControl == kFasLista1 ? k : -1);
+    uiListSetItems(panel, kFasLista2, textos.lista2, listControl == kFasLista2 ? k : -1);
+    uiListSetItems(panel, kFasAnalisis, textos.analisis, -1);
 }
 
 // "magnitude angle" relative to the reference, or dashes without a value.
@@ -194,16 +203,13 @@ std::string sMagnitudAngulo(const Fasor& fasor, int referencia) {
     return buf;
 }
 
-void vAnadirAnalisis(int panel, const std::string& texto) {
-    uiListInsert(panel, kFasAnalisis, -1, texto);
-}
-
 // Positive, negative and zero sequence of every three-phase set, at both cursors.
-void vListarSecuencias(int panel, const std::vector<FilaFasor>& filas, int referencia) {
+void vListarSecuencias(const std::vector<FilaFasor>& filas, int referencia,
+                       std::vector<std::string>& analisis) {
     for (const TrioFases& t : vTriosFases(filas)) {
         const TextosFasores& textos = mFasores.textos;
-        vAnadirAnalisis(panel, textos.secuencias + ": " + filas[t.a].etiqueta + " / " + filas[t.b].etiqueta +
-                                   " / " + filas[t.c].etiqueta);
+        analisis.push_back(textos.secuencias + ": " + filas[t.a].etiqueta + " / " + filas[t.b].etiqueta +
+                           " / " + filas[t.c].etiqueta);
         Secuencias s1, s2;
         vComponentesSecuencia(filas[t.a].fasor1, filas[t.b].fasor1, filas[t.c].fasor1, s1);
         vComponentesSecuencia(filas[t.a].fasor2, filas[t.b].fasor2, filas[t.c].fasor2, s2);
@@ -211,20 +217,20 @@ void vListarSecuencias(int panel, const std::vector<FilaFasor>& filas, int refer
             const std::string& texto;
             const Fasor& f1;
             const Fasor& f2;
-        } lineas[] = {{textos.positiva, s1.positiva, s2.positiva},
-                      {textos.negativa, s1.negativa, s2.negativa},
-                      {textos.cero, s1.cero, s2.cero}};
-        for (const auto& l : lineas) {
+        } componentes[] = {{textos.positiva, s1.positiva, s2.positiva},
+                           {textos.negativa, s1.negativa, s2.negativa},
+                           {textos.cero, s1.cero, s2.cero}};
+        for (const auto& l : componentes) {
             char nombre[48];
             std::snprintf(nombre, sizeof nombre, "    %-12s", l.texto.c_str());
-            vAnadirAnalisis(panel, nombre + sMagnitudAngulo(l.f1, referencia) + "      " +
-                                       sMagnitudAngulo(l.f2, referencia));
+            analisis.push_back(nombre + sMagnitudAngulo(l.f1, referencia) + "      " +
+                               sMagnitudAngulo(l.f2, referencia));
         }
     }
 }
 
 // Harmonics 2 .. 15 of the reference row at the first cursor, and the distortion.
-void vListarArmonicos(int panel, int row) {
+void vListarArmonicos(int row, std::vector<std::string>& analisis) {
     if (row < 0 || row >= static_cast<int>(mFasores.filas.size())) return;
     const FilaVentana& v = mFasores.filas[row];
     if (!v.fila.analogica || !v.x || !v.y || !v.cabecera) return;
@@ -232,12 +238,12 @@ void vListarArmonicos(int panel, int row) {
     vArmonicosCursor(*v.x, *v.y, v.cabecera->head, v.t1, a);
     std::string texto = mFasores.textos.armonicos + ": " + v.fila.etiqueta;
     if (!a.computed) {
-        vAnadirAnalisis(panel, texto + "   \u2014");
+        analisis.push_back(texto + "   \u2014");
         return;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "   THD %.2f %%", a.thd);
-    vAnadirAnalisis(panel, texto + buf);
+    analisis.push_back(texto + buf);
     texto = "   ";
     for (int h = 2; h <= kArmonicoMax; ++h) {
         if (a.valido[h])
@@ -246,23 +252,21 @@ void vListarArmonicos(int panel, int row) {
             std::snprintf(buf, sizeof buf, "  %d: \u2014", h);
         texto += buf;
         if (h == 8) {
-            vAnadirAnalisis(panel, texto);
+            analisis.push_back(texto);
             texto = "   ";
         }
     }
-    vAnadirAnalisis(panel, texto);
+    analisis.push_back(texto);
 }
 
 int dListaReferencia(int panel) {
     return uiGetCtrlInt(panel, kFasReferencia) == kFasLista2 ? kFasLista2 : kFasLista1;
 }
 
-} // namespace
-
-void vInicializarFasores(int panel, int& radius, int& centre) {
-    for (int lista : {kFasLista1, kFasLista2, kFasAnalisis}) uiListDelete(panel, lista, 0, -1);
+// Both diagrams emptied: the circle and the axes. Gives r, half the first
+// diagram's height.
+int dDiagramasVacios(int panel) {
     const int r = uiGetCtrlRect(panel, kFasDiagrama1).height / 2;
-    radius = centre = r;
     for (int canvas : {kFasDiagrama1, kFasDiagrama2}) {
         uiCanvasClear(panel, canvas);
         uiCanvasSetPen(panel, canvas, 0x000000, 1, UI_LINE_SOLID);
@@ -271,6 +275,14 @@ void vInicializarFasores(int panel, int& radius, int& centre) {
         uiCanvasLine(panel, canvas, 0, r, 2 * r, r);
         uiCanvasLine(panel, canvas, r, 0, r, 2 * r);
     }
+    return r;
+}
+
+} // namespace
+
+void vInicializarFasores(int panel, int& radius, int& centre) {
+    for (int lista : {kFasLista1, kFasLista2, kFasAnalisis}) uiListDelete(panel, lista, 0, -1);
+    radius = centre = dDiagramasVacios(panel);
 }
 
 int dLoadPanelFasores(int& radius, int& centre) {
@@ -291,24 +303,24 @@ int dLoadPanelFasores(int& radius, int& centre) {
 
 namespace {
 
-// Every row drawn on a window just initialised, with row k of list
-// `listControl` as the reference.
+// Every row drawn on emptied diagrams, with row k of list `listControl` as
+// the reference.
 void vDibujarReferencia(int panel, int radius, int listControl, int k) {
     uiSetCtrlInt(panel, kFasReferencia, listControl);
     const std::vector<FilaFasor> filas = vFilas();
     const int referencia = dAnguloReferencia(filas, listControl == kFasLista1, k);
-    vDibujarFilas(panel, radius, referencia);
-    vListarSecuencias(panel, filas, referencia);
-    vListarArmonicos(panel, k < static_cast<int>(filas.size()) ? k : 0);
-    // Item i holds row i: the item of value k, or the first.
-    if (uiSetCtrlInt(panel, listControl, k) != 0) uiListSetCurrentIndex(panel, listControl, 0);
+    TextosListas textos;
+    vDibujarFilas(panel, radius, referencia, textos);
+    vListarSecuencias(filas, referencia, textos.analisis);
+    // Item i holds row i: row k, or the first.
+    const int fila = k < static_cast<int>(filas.size()) ? k : 0;
+    vListarArmonicos(fila, textos.analisis);
+    vEscribirListas(panel, textos, listControl, fila);
 }
 
 // Row k of list `listControl` as the reference: everything drawn again.
 void vAplicarReferencia(int panel, int listControl, int k) {
-    int radius = 0, centre = 0;
-    vInicializarFasores(panel, radius, centre);
-    vDibujarReferencia(panel, radius, listControl, k);
+    vDibujarReferencia(panel, dDiagramasVacios(panel), listControl, k);
 }
 
 // The value of a list is its selected item's: a row index.
@@ -333,8 +345,11 @@ void vShowFasoresSeleccionPanel(int mode) {
     vActivarZoom(0);
     if (dFilasSeleccion() == 0) return;
     uiSetWaitCursor(true);
+    // Opening clears the window; a refresh writes its lists over their rows.
     int radius = 0, centre = 0;
-    if (dLoadPanelFasores(radius, centre) < 0) {
+    if (mode == 0) {
+        radius = dDiagramasVacios(pnlFasores);
+    } else if (dLoadPanelFasores(radius, centre) < 0) {
         uiSetWaitCursor(false);
         return;
     }
@@ -342,17 +357,17 @@ void vShowFasoresSeleccionPanel(int mode) {
     vOrdenarSeleccionPorGrafico();
     std::string pendiente;
     const bool analogica = bLeerFilas(mode, pendiente);
-    // With an analogue row the reference below draws every row again.
-    if (!analogica) vDibujarFilas(pnlFasores, radius, 0);
-    uiSetWaitCursor(false);
-    if (!pendiente.empty()) uiMessage("", pendiente);
     // A remembered row the selection no longer has gives way to the first.
     const int k = valor < static_cast<int>(mFasores.filas.size()) ? valor : 0;
+    // Digital rows only: zeroed rows without a reference, and no window shown.
     if (!analogica) {
-        uiListSetCurrentIndex(pnlFasores, lista, k);
-        return;
+        TextosListas textos;
+        vDibujarFilas(pnlFasores, radius, 0, textos);
+        vEscribirListas(pnlFasores, textos, lista, k);
     }
-    // Loading the panel initialised it: drawn once per refresh.
+    uiSetWaitCursor(false);
+    if (!pendiente.empty()) uiMessage("", pendiente);
+    if (!analogica) return;
     vDibujarReferencia(pnlFasores, radius, lista, k);
     uiDisplayPanel(pnlFasores);
 }

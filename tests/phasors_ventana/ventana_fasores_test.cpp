@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -424,6 +425,65 @@ TEST_F(VentanaFasores, PlacingACursorOrRecolouringATraceRefreshesTheVisibleWindo
     EXPECT_EQ(pnlFasores, 0);
     vMostrarCursor(kCursor1, 0, 60000, 0);
     EXPECT_EQ(pnlFasores, 0);
+}
+
+// A refresh draws the diagrams anew and writes the lists over the rows they
+// showed: no line, row or analysis line of the previous refresh is left.
+TEST_F(VentanaFasores, ARefreshLeavesNothingOfThePreviousOne) {
+    RegistroPrueba r;
+    // V1 halves half-way through; V2 (90°) and V3 (180°) keep theirs.
+    std::vector<int> v1 = vCoseno(200, kAmplitud, 0);
+    const std::vector<int> medio = vCoseno(200, kAmplitud / 2, 0);
+    std::copy(medio.begin() + 100, medio.end(), v1.begin() + 100);
+    r.analogicos = {{"V1", "kV", v1},
+                    {"V2", "kV", vCoseno(200, kAmplitud * 0.75, 90)},
+                    {"V3", "kV", vCoseno(200, kAmplitud / 4, 180)}};
+    const std::string path = sRegistro("repinta", r);
+    const int w = dAbrir(path, 3, 0, 50000, 150000);
+    vSeleccionar(w, path, 0, 1, 0xFF0000);
+    vSeleccionar(w, path, 0, 2, 0x00A000);
+    vSeleccionar(w, path, 0, 3, 0x0000FF);
+    vShowFasoresSeleccionPanel(1);
+    ASSERT_GT(pnlFasores, 0);
+    // V1's line (the reference, along the horizontal axis) reaches that part of the radius.
+    const auto llegaV1 = [&](double parte) {
+        UiRect rect;
+        const Imagen img = tDiagrama(kFasDiagrama1, rect);
+        const int rr = rect.height / 2;
+        const int x = rect.left + rr + static_cast<int>(parte * rr);
+        for (int y = rect.top + rr - 1; y <= rect.top + rr + 1; ++y)
+            if (img.dPixel(x, y) == 0xFF0000) return true;
+        return false;
+    };
+    EXPECT_TRUE(llegaV1(0.85));
+    ASSERT_GT(uiListCount(pnlFasores, kFasAnalisis), 0);
+    EXPECT_NE(uiListLabel(pnlFasores, kFasAnalisis, 0).find("V3"), std::string::npos);
+
+    // V1 at half its amplitude: V2 is the largest now, V1's line shorter.
+    vSetGrafico(vGraficos(w).front());
+    vMostrarCursor(kCursor1, 0, 170000, 0);
+    EXPECT_NEAR(tLinea(kFasLista1, 0).pu, 0.5 / 0.75, 1e-3);
+    EXPECT_DOUBLE_EQ(tLinea(kFasLista1, 1).pu, 1.0);
+    EXPECT_FALSE(llegaV1(0.85));
+    EXPECT_TRUE(llegaV1(0.5));
+
+    // The reference on the third row of the second list, then that row gone.
+    uiListSetCurrentIndex(pnlFasores, kFasLista2, 2);
+    uiSimulateEvent(pnlFasores, kFasLista2, UI_EVENT_VALUE_CHANGED);
+    EXPECT_EQ(tLinea(kFasLista2, 2).angulo, 0);
+    EXPECT_EQ(uiListCurrentIndex(pnlFasores, kFasLista1), -1);
+    vBorrarFilaSeleccion(3);
+    vMostrarCursor(kCursor1, 0, 160000, 0);
+    for (int lista : {kFasLista1, kFasLista2}) EXPECT_EQ(uiListCount(pnlFasores, lista), 2) << lista;
+    EXPECT_EQ(uiGetCtrlInt(pnlFasores, kFasReferencia), kFasLista2);
+    EXPECT_EQ(uiListCurrentIndex(pnlFasores, kFasLista2), 0);
+    EXPECT_EQ(uiListCurrentIndex(pnlFasores, kFasLista1), -1);
+    EXPECT_EQ(tLinea(kFasLista2, 0).angulo, 0);
+    EXPECT_EQ(tLinea(kFasLista2, 1).angulo, 90);
+    // Two rows make no three-phase set: only the harmonics of the reference.
+    for (int i = 0; i < uiListCount(pnlFasores, kFasAnalisis); ++i)
+        EXPECT_EQ(uiListLabel(pnlFasores, kFasAnalisis, i).find("V3"), std::string::npos) << i;
+    EXPECT_NE(uiListLabel(pnlFasores, kFasAnalisis, 0).find(": V1"), std::string::npos);
 }
 
 TEST_F(VentanaFasores, TheReferenceRowsHarmonicsAreListed) {
