@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,6 +19,20 @@ void vTablas(int size, int N, int h, std::vector<double>& C, std::vector<double>
         C[i] = std::cos(kPi * 2.0 * i * h / N);
         S[i] = std::sin(kPi * 2.0 * i * h / N);
     }
+}
+
+struct Tablas {
+    std::vector<double> C, S;
+};
+
+// The tables of one window length and harmonic, worked out once: every
+// channel and cursor of a refresh asks for the same few.
+const Tablas& tTablas(int N, int h) {
+    thread_local std::map<std::pair<int, int>, Tablas> hechas;
+    if (hechas.size() > 64) hechas.clear();
+    const auto [it, nueva] = hechas.try_emplace({N, h});
+    if (nueva) vTablas(N + 1, N, h, it->second.C, it->second.S); // indices 1 .. N are read
+    return it->second;
 }
 
 // The window ending at j: the newest sample x[j - 1] takes table index 1,
@@ -36,18 +52,16 @@ void vSumaVentana(const double* x, int j, int N, const std::vector<double>& C, c
 
 void vTransFourier(const double* x, int n, int N, int h, double* outCos, double* outSin) {
     if (N < 1 || n <= N) return;
-    std::vector<double> C, S;
-    vTablas(N + 1, N, h, C, S); // only indices 1 .. N are ever read
-    for (int j = N; j < n; ++j) vSumaVentana(x, j, N, C, S, outCos[j], outSin[j]);
+    const Tablas& t = tTablas(N, h);
+    for (int j = N; j < n; ++j) vSumaVentana(x, j, N, t.C, t.S, outCos[j], outSin[j]);
 }
 
 void vTransFourierVentana(const double* x, int j, int N, int h, double& re, double& im) {
     re = 0.0;
     im = 0.0;
     if (N < 1 || j < N) return;
-    std::vector<double> C, S;
-    vTablas(N + 1, N, h, C, S);
-    vSumaVentana(x, j, N, C, S, re, im);
+    const Tablas& t = tTablas(N, h);
+    vSumaVentana(x, j, N, t.C, t.S, re, im);
 }
 
 double fAnguloFasor(double re, double im, int k, int N) {
