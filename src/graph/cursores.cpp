@@ -28,18 +28,33 @@ namespace {
 // A move refreshes the readout of every graph of a synchronised window, and
 // each analogue readout needs its record's samples-per-cycle figure. Within
 // one move (an outermost vCursorChanged, vShowValues, ...) each record's
-// header is read once and kept until the move ends.
+// header is read once and kept until the move ends. The time panel, which
+// every graph's cursor change brings up to date, is refilled once, when the
+// move ends.
 int mdNivelMovimiento = 0;
 std::map<std::string, std::pair<int, GeneralHead>> mCabeceras;
+bool mbHoraPendiente = false;
 
 struct Movimiento {
     Movimiento() { ++mdNivelMovimiento; }
     ~Movimiento() {
-        if (--mdNivelMovimiento == 0) mCabeceras.clear();
+        if (--mdNivelMovimiento > 0) return;
+        mCabeceras.clear();
+        if (!mbHoraPendiente) return;
+        mbHoraPendiente = false;
+        vActualizarHoraCursores();
     }
     Movimiento(const Movimiento&) = delete;
     Movimiento& operator=(const Movimiento&) = delete;
 };
+
+// The time panel after a cursor change: within a move, when it ends.
+void vHoraCursores() {
+    if (mdNivelMovimiento > 0)
+        mbHoraPendiente = true;
+    else
+        vActualizarHoraCursores();
+}
 
 // Header of the record `path`; null when it cannot be selected or read.
 // Selecting a record opens its files, so a record that is selected already
@@ -228,9 +243,10 @@ void vEscribirValorGrafico(int graph, double valor) {
     uiSetCtrlDouble(graph, kGrfValor, valor);
 }
 
-void vShowCtrlValorY(double x, int cursor) {
-    const int g = dGetGraficoActivo();
-    if (g < 1) return;
+namespace {
+
+// The value box of `g` at x for `cursor` (see vShowCtrlValorY).
+void vValorYGrafico(int g, double x, int cursor) {
     if (dNumCanalesGrafico(g) < 1) {
         for (int c : {kCursor1, kCursor2, kCursorTrigger}) vOcultar(g, c);
         return;
@@ -249,10 +265,9 @@ void vShowCtrlValorY(double x, int cursor) {
                                             : 0);
 }
 
-// ---- Cursor changes ------------------------------------------------------------
-
-void vCursorChanged(int propagate) {
-    const int g = dGetGraficoActivo();
+// The cursor change of `g` (see vCursorChanged). The graphs it reaches are
+// named, not made active in turn: making a graph active repaints it whole.
+void vCambioCursor(int g, int propagate) {
     if (g < 1 || dNumCanalesGrafico(g) < 1) return;
     const int m = uiGetCtrlInt(g, kGrfCursorMovil);
     if (m != kCursor1 && m != kCursor2 && m != kCursorTrigger) return;
@@ -273,7 +288,7 @@ void vCursorChanged(int propagate) {
         d = x / u - fIconos(kIconosCursor1);
         uiSetCtrlDouble(g, kGrfPosCursor2, x);
     }
-    vActualizarHoraCursores();
+    vHoraCursores();
     if (m != kCursorTrigger) vSetIconos(kIconosDiferencia, d);
 
     const int ventana = uiPanelParent(g);
@@ -290,15 +305,24 @@ void vCursorChanged(int propagate) {
                 else
                     vOcultar(otro, m);
             }
-            if (!superpuesto) {
-                vSetGrafico(otro);
-                vShowCtrlValorY(x, m);
-            }
+            if (!superpuesto) vValorYGrafico(otro, x, m);
         }
-        vSetGrafico(g);
     } else if (!superpuesto) {
-        vShowCtrlValorY(x, m);
+        vValorYGrafico(g, x, m);
     }
+}
+
+} // namespace
+
+void vShowCtrlValorY(double x, int cursor) {
+    const int g = dGetGraficoActivo();
+    if (g >= 1) vValorYGrafico(g, x, cursor);
+}
+
+// ---- Cursor changes ------------------------------------------------------------
+
+void vCursorChanged(int propagate) {
+    vCambioCursor(dGetGraficoActivo(), propagate);
 }
 
 void vShowValues(int cursor) {
@@ -315,7 +339,6 @@ void vShowValues(int cursor) {
         if (uiGetCtrlInt(grafico, kGrfExpandido) == 0) continue;
         double x = 0.0, y = 0.0;
         uiGetCursorPos(grafico, kGrfGraph, cursor, x, y);
-        vSetGrafico(grafico);
         for (const FilaCanal& canal : vCanalesGrafico(grafico)) {
             if (canal.expandido != 1) continue;
             Aviso aviso{.ventana = ventana, .grafico = grafico, .plot = canal.plot, .nombre = canal.etiqueta};
@@ -324,7 +347,6 @@ void vShowValues(int cursor) {
             vAvisar(kAvisoCursorMovido, aviso);
         }
     }
-    vSetGrafico(g);
 }
 
 // ---- Arming, showing and placing -----------------------------------------------
@@ -393,10 +415,9 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
     if (cursor != kCursor1 && cursor != kCursor2) return;
     if (fromMouse == 1 && !bXBajoRaton(g, h, x)) return;
     Movimiento movimiento;
-    vActualizarHoraCursores();
+    vHoraCursores();
     uiSetWaitCursor(true);
     for (int grafico : vGraficosAfectados(g)) {
-        vSetGrafico(grafico);
         if (!bEnRangoX(grafico, x)) {
             vOcultar(grafico, cursor);
             continue;
@@ -404,10 +425,9 @@ void vMostrarCursor(int cursor, int fromMouse, double x, int h) {
         if (bOculto(grafico, cursor)) uiSetCursorColor(grafico, kGrfGraph, cursor, dColorCursor(cursor));
         vColocar(grafico, cursor, x);
         uiSetCtrlInt(grafico, kGrfCursorMovil, cursor);
-        vCursorChanged(0);
+        vCambioCursor(grafico, 0);
         uiSetCtrlInt(grafico, kGrfCursorMovil, kCursorNinguno);
     }
-    vSetGrafico(g);
     vShowValues(cursor);
     vAvisar(kAvisoCursoresColocados, {.grafico = g, .cursor = cursor});
     uiSetWaitCursor(false);

@@ -9,6 +9,7 @@
 #include "graph/zoom.h"
 #include "phasors/frecuencia.h"
 #include "ui/ui_testing.h"
+#include "workspace/barras.h"
 
 #include <cmath>
 #include <string>
@@ -346,6 +347,36 @@ TEST_F(Cursores, SynchronisedMoveReachesGraphsWhoseRangeHoldsIt) {
     uiSetCursorPos(g[0], kGrfGraph, kCursor1, 1000.0, 0.0);
     vCursorChanged(1);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfPosCursor1), 4000.0);
+}
+
+// Placing a cursor reaches every graph of a synchronised window with each
+// graph's own readout, and leaves the active graph and the graphs' colours
+// as they were; the time panel shows the cursor's time.
+TEST_F(Cursores, PlacingACursorInASynchronisedWindowKeepsTheActiveGraph) {
+    const std::vector<int> g = vDosGraficos("colocar");
+    ASSERT_EQ(g.size(), 2u);
+    const int w = uiPanelParent(g[0]);
+    uiSetCtrlInt(w, kOsciloSincronizado, 1);
+    uiSetCtrlInt(w, kOsciloUnidad, 1);
+    for (int grafico : g) vRangoX(grafico, 0.0, 10000.0);
+    vSetGrafico(g[1]);
+    for (double x : {3000.0, 7000.0}) {
+        SCOPED_TRACE(x);
+        vMostrarCursor(kCursor1, 0, x, 0);
+        EXPECT_EQ(dGetGraficoActivo(), g[1]);
+        EXPECT_EQ(uiGetPlotAreaColor(g[1], kGrfGraph), kColorFondoActivo);
+        EXPECT_EQ(uiGetPlotAreaColor(g[0], kGrfGraph), kColorFondoInactivo);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_DOUBLE_EQ(fX(g[i], kCursor1), x) << i;
+            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[i], kGrfPosCursor1), x) << i;
+        }
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[0], kGrfValor), x / 1000.0);
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[1], kGrfValor), x / 100.0);
+        EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), x);
+        char hora[20] = {};
+        ASSERT_TRUE(bTimeAFecha(x, "01/01/2000,10:00:00.000000", hora));
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), hora);
+    }
 }
 
 TEST_F(Cursores, SuperposedWindowShowsNoValueReadout) {
