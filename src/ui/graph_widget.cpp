@@ -33,6 +33,9 @@ QFont tickFont(const QFont& base) {
     return small;
 }
 
+// Rows of the kept layers copied to the screen at a time.
+constexpr int kFilasBanda = 64;
+
 } // namespace
 
 GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
@@ -40,6 +43,11 @@ GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     for (int i = 0; i < UI_CURSORS; ++i) cursors_[i] = Cursor{};
+    followBackground();
+}
+
+void GraphWidget::followBackground() {
+    setAttribute(Qt::WA_OpaquePaintEvent, palette().color(QPalette::Window).alpha() == 255);
 }
 
 int GraphWidget::addPlot(Plot plot) {
@@ -424,6 +432,7 @@ void GraphWidget::layersChanged() {
 void GraphWidget::changeEvent(QEvent* e) {
     const QEvent::Type t = e->type();
     if (t == QEvent::FontChange || t == QEvent::PaletteChange || t == QEvent::StyleChange) layersChanged();
+    if (t == QEvent::PaletteChange) followBackground();
     QWidget::changeEvent(e);
 }
 
@@ -458,8 +467,16 @@ void GraphWidget::paintEvent(QPaintEvent* e) {
     const QTransform t = painter.deviceTransform();
     const qreal ratio = devicePixelRatioF();
     if (t.type() <= QTransform::TxScale && t.m11() == ratio && t.m22() == ratio) {
-        const QRect dirty = e->rect();
-        painter.drawPixmap(dirty, cachedLayers(xm, ym), QRect(dirty.topLeft() * ratio, dirty.size() * ratio));
+        // Rectangle by rectangle (the two columns of a moved cursor lie far
+        // apart), in bands of at most 64 rows: the painter hands a taller
+        // copy to other threads, which costs far more than copying a column.
+        const QPixmap& layers = cachedLayers(xm, ym);
+        for (const QRect& dirty : e->region())
+            for (int top = dirty.top(); top <= dirty.bottom(); top += kFilasBanda) {
+                const QRect banda(dirty.left(), top, dirty.width(),
+                                  std::min(kFilasBanda, dirty.bottom() + 1 - top));
+                painter.drawPixmap(banda, layers, QRect(banda.topLeft() * ratio, banda.size() * ratio));
+            }
     } else {
         paintLayers(painter, xm, ym);
     }

@@ -129,6 +129,9 @@ private:
     const QPixmap& cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
     // The layers no longer show what they should: drawn again at the next paint.
     void layersChanged();
+    // Every pixel comes from the kept layers, background included, while the
+    // background colour is opaque: what lies beneath is then not painted.
+    void followBackground();
     void updateCursorColumn(const Cursor& c);
 
     int panel_, control_;
