@@ -30,7 +30,10 @@ public:
     void end() { update(); }
     void clear() {
         painter_.reset();
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        // The same image when the size is the same: a diagram cleared on
+        // every cursor move takes no new memory.
+        const QSize wanted = size().expandedTo(QSize(1, 1));
+        if (image_.size() != wanted) image_ = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
         image_.fill(background());
         update();
     }
