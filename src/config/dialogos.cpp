@@ -90,6 +90,22 @@ int pnlConfigColor_list(int panel, int /*control*/, int event, void*, int, int) 
     return 0;
 }
 
+namespace {
+
+// Moves item i of the colour list `paso` places and keeps it chosen; at
+// either end of the list nothing moves.
+void vMoverColor(int panel, int i, int paso) {
+    const int destino = i + paso;
+    if (i < 0 || destino < 0 || destino >= uiListCount(panel, kColoresLista)) return;
+    const std::string etiqueta = uiListLabel(panel, kColoresLista, i);
+    const int rgb = uiListValue(panel, kColoresLista, i);
+    uiListDelete(panel, kColoresLista, i);
+    uiListInsert(panel, kColoresLista, destino, etiqueta, rgb);
+    uiListSetCurrentIndex(panel, kColoresLista, destino);
+}
+
+} // namespace
+
 int pnlConfigColor_button(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     const int i = uiListCurrentIndex(panel, kColoresLista);
@@ -105,6 +121,8 @@ int pnlConfigColor_button(int panel, int control, int event, void*, int, int) {
         uiListInsert(panel, kColoresLista, -1, sEtiquetaColor(rgb), rgb);
         uiListSetCurrentIndex(panel, kColoresLista, uiListCount(panel, kColoresLista) - 1);
         break;
+    case kColoresSubir: vMoverColor(panel, i, -1); break;
+    case kColoresBajar: vMoverColor(panel, i, 1); break;
     case kColoresAceptar: {
         const int n = uiListCount(panel, kColoresLista);
         if (n <= 0) {

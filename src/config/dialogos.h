@@ -14,7 +14,9 @@ enum : int {
     kColoresCambiar = 5,
     kColoresAnadir = 6,
     kColoresAceptar = 7,
-    kColoresLista = 9, // one item a colour; its value is the colour
+    kColoresLista = 9,  // one item a colour; its value is the colour
+    kColoresSubir = 10, // the chosen colour one place earlier in turn
+    kColoresBajar = 11, // one place later
 };
 
 // Controls of the directories dialog.

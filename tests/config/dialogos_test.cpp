@@ -113,6 +113,32 @@ TEST_F(Dialogos, ColoursAreAddedReplacedRemovedAndKeptInListOrder) {
     EXPECT_EQ(configAct.dNumColores, 3);
 }
 
+// The list is the order in which new traces take their colours.
+TEST_F(Dialogos, AColourMovesUpOrDownTheOrderAndStaysChosen) {
+    const int p = dAbrir(dAbrirConfigColor);
+    EXPECT_EQ(uiGetCtrlLabel(p, kColoresSubir), sUi("BTN_UP"));
+    const struct {
+        int elegido, boton;
+        std::vector<int> lista;
+        int elegidoDespues;
+    } pasos[] = {
+        {2, kColoresSubir, {0x0000C0, 0x008000, 0xC00000}, 1},
+        {1, kColoresSubir, {0x008000, 0x0000C0, 0xC00000}, 0},
+        {0, kColoresSubir, {0x008000, 0x0000C0, 0xC00000}, 0}, // already first
+        {0, kColoresBajar, {0x0000C0, 0x008000, 0xC00000}, 1},
+        {2, kColoresBajar, {0x0000C0, 0x008000, 0xC00000}, 2}, // already last
+    };
+    for (const auto& paso : pasos) {
+        uiListSetCurrentIndex(p, kColoresLista, paso.elegido);
+        vPulsar(p, paso.boton);
+        EXPECT_EQ(vValores(p, kColoresLista), paso.lista) << paso.elegido << " " << paso.boton;
+        EXPECT_EQ(uiListCurrentIndex(p, kColoresLista), paso.elegidoDespues);
+    }
+    EXPECT_NE(uiListLabel(p, kColoresLista, 0).find("#0000C0"), std::string::npos); // the label moves too
+    vPulsar(p, kColoresAceptar);
+    EXPECT_EQ(configAct.listaColores, (std::vector<int>{0x0000C0, 0x008000, 0xC00000}));
+}
+
 TEST_F(Dialogos, CancellingTheColoursKeepsTheList) {
     const int p = dAbrir(dAbrirConfigColor);
     uiSetCtrlInt(p, kColoresSelector, 0x111111);
