@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +34,30 @@ void logPopup(const std::string& kind, const std::string& title, const std::stri
     st().popupLog.push_back(UiPopupRecord{kind, title, text, answer});
 }
 
+QWidget* dialogOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // None active (the focus is elsewhere): the largest window shown.
+    QWidget* owner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip) continue;
+        const QSize z = w->size();
+        if (!owner || z.width() * z.height() > owner->width() * owner->height()) owner = w;
+    }
+    return owner;
+}
+
+// For dialogs that live apart from their owner (panels, progress): a dialog
+// window owned by it, which the window manager keeps above it, without tying
+// their lifetimes.
+static void ownDialog(QWidget* dialog) {
+    QWidget* owner = dialogOwner();
+    if (!owner || owner == dialog || !owner->windowHandle()) return;
+    if (dialog->windowType() != Qt::Dialog)
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    dialog->winId(); // its native window, to be owned
+    dialog->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 } // namespace uiimpl
 
 using namespace uiimpl;
@@ -50,7 +75,7 @@ QString q(const std::string& s) {
 void uiMessage(const std::string& title, const std::string& text) {
     logPopup("message", title, text, "");
     if (uiIsHeadless() || !st().script.empty()) return;
-    QMessageBox box(QMessageBox::NoIcon, q(title), q(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, q(title), q(text), QMessageBox::Ok, dialogOwner());
     box.exec();
 }
 
@@ -63,7 +88,7 @@ int uiChoice(const std::string& title, const std::string& text, const std::vecto
         chosen = std::atoi(answer.c_str());
         if (chosen < 1 || chosen > count) chosen = escapeButton;
     } else if (!uiIsHeadless() && count > 0) {
-        QMessageBox box(QMessageBox::Question, q(title), q(text));
+        QMessageBox box(QMessageBox::Question, q(title), q(text), QMessageBox::NoButton, dialogOwner());
         std::vector<QPushButton*> made;
         for (const std::string& b : buttons) made.push_back(box.addButton(q(b), QMessageBox::ActionRole));
         if (enterButton >= 1 && enterButton <= count) box.setDefaultButton(made[enterButton - 1]);
@@ -86,7 +111,7 @@ int uiPrompt(const std::string& title, const std::string& text, std::string& ans
     } else if (!uiIsHeadless()) {
         bool ok = false;
         const QString typed =
-            QInputDialog::getText(nullptr, q(title), q(text), QLineEdit::Normal, q(answer), &ok);
+            QInputDialog::getText(dialogOwner(), q(title), q(text), QLineEdit::Normal, q(answer), &ok);
         if (ok) {
             answer = typed.toStdString();
             result = 1;
@@ -100,9 +125,9 @@ int uiFileSelect(const std::string& title, const std::string& directory, const s
                  std::string& path) {
     std::string chosen;
     if (!scriptTake(chosen) && !uiIsHeadless()) {
-        const QString picked = save
-                                   ? QFileDialog::getSaveFileName(nullptr, q(title), q(directory), q(filter))
-                                   : QFileDialog::getOpenFileName(nullptr, q(title), q(directory), q(filter));
+        const QString picked =
+            save ? QFileDialog::getSaveFileName(dialogOwner(), q(title), q(directory), q(filter))
+                 : QFileDialog::getOpenFileName(dialogOwner(), q(title), q(directory), q(filter));
         chosen = picked.toStdString();
     }
     logPopup("file", title, directory, chosen);
@@ -114,7 +139,7 @@ int uiFileSelect(const std::string& title, const std::string& directory, const s
 int uiDirSelect(const std::string& title, const std::string& directory, std::string& path) {
     std::string chosen;
     if (!scriptTake(chosen) && !uiIsHeadless())
-        chosen = QFileDialog::getExistingDirectory(nullptr, q(title), q(directory)).toStdString();
+        chosen = QFileDialog::getExistingDirectory(dialogOwner(), q(title), q(directory)).toStdString();
     logPopup("dir", title, directory, chosen);
     if (chosen.empty()) return 0;
     path = chosen;
@@ -124,7 +149,7 @@ int uiDirSelect(const std::string& title, const std::string& directory, std::str
 int uiColorSelect(const std::string& title, int& rgb) {
     std::string chosen;
     if (!scriptTake(chosen) && !uiIsHeadless()) {
-        const QColor c = QColorDialog::getColor(toQColor(rgb & 0xFFFFFF), nullptr, q(title));
+        const QColor c = QColorDialog::getColor(toQColor(rgb & 0xFFFFFF), dialogOwner(), q(title));
         if (c.isValid()) chosen = c.name().mid(1).toStdString();
     }
     const bool valid = chosen.size() == 6 && std::all_of(chosen.begin(), chosen.end(), [](unsigned char c) {
@@ -140,6 +165,7 @@ int uiPopupPanel(int panel) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
     logPopup("panel", p->title, "", "");
+    if (!uiIsHeadless()) ownDialog(p->frame);
     uiDisplayPanel(panel);
     auto open = [panel] { return panelOf(panel) && panelOf(panel)->visible; };
     std::string answer;
@@ -169,6 +195,7 @@ int uiProgressOpen(const std::string& title, const std::string& label, bool canc
     std::unique_ptr<QWidget> dialog;
     if (!uiIsHeadless()) {
         auto* d = new QProgressDialog(q(label), cancellable ? QObject::tr("Cancel") : QString(), 0, 100);
+        ownDialog(d);
         d->setWindowTitle(q(title));
         d->setWindowModality(Qt::ApplicationModal);
         d->setMinimumDuration(0);

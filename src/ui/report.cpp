@@ -176,7 +176,7 @@ int reportPrinter(UiReportSetup& setup, const UiReportCompose& compose, bool pre
     printer.setPageLayout(layoutOf(setup.landscape));
     if (preview) {
         logReport("preview", setup, "");
-        QPrintPreviewDialog dialog(&printer);
+        QPrintPreviewDialog dialog(&printer, uiimpl::dialogOwner());
         dialog.setWindowTitle(QString::fromStdString(setup.title));
         int result = 0;
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
@@ -184,7 +184,7 @@ int reportPrinter(UiReportSetup& setup, const UiReportCompose& compose, bool pre
         dialog.exec();
         return result;
     }
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, uiimpl::dialogOwner());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The orientation chosen is kept even when the dialog was cancelled.
     setup.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;

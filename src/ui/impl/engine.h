@@ -262,6 +262,9 @@ int addTabPage(int panel, int control, const std::string& label);
 bool scriptTake(std::string& answer);
 void logPopup(const std::string& kind, const std::string& title, const std::string& text,
               const std::string& answer);
+// The window a dialog belongs to (the active one): the window manager keeps
+// the dialog above it, so a click on the window cannot hide a modal dialog.
+QWidget* dialogOwner();
 
 // Mouse (core.cpp).
 QPoint mouseGlobalPos();
