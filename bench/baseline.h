@@ -14,6 +14,12 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds since t0.
 double msDesde(Clock::time_point t0);
 
+// The median of a set of timings (the upper one of an even count), 0 for none.
+double fMediana(std::vector<double> v);
+
+// Peak resident set of the process so far, bytes.
+double fPicoResidente();
+
 // CPU time of the process (user + system, all threads), milliseconds: what
 // the other work on a shared machine does not stretch.
 double fCpuMs();

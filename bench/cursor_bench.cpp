@@ -11,7 +11,6 @@
 // header once per graph.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
-#include "app/inicio.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "phasors/frecuencia.h"
@@ -20,6 +19,9 @@
 #include "workspace/oscilos.h"
 #include "workspace/registros.h"
 #include "workspace/ventana.h"
+
+#include "baseline.h"
+#include "visor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +38,6 @@ constexpr int kGraficos = 7;
 double fAhoraMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double fMediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // The simplest computation of the value of one graph's first trace at x.
@@ -70,25 +67,10 @@ double fValorSencillo(int g, double x, double& rms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_cursor RECORD.cfg [MOVES]\n");
-        return 2;
-    }
-    const std::string record = argv[1];
-    const int movimientos = argc > 2 ? std::max(10, std::atoi(argv[2])) : 400;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (dPrepararAplicacion(1, argv) != 0) {
-        std::fprintf(stderr, "bench_cursor: the panels cannot be loaded\n");
-        return 1;
-    }
-    GeneralHead head;
-    if (dSetFiles(record) != 0 || dReadHead(head) != 0 || head.analogCount < kGraficos) {
-        std::fprintf(stderr, "bench_cursor: %s is not a record of %d analogue channels\n", record.c_str(),
-                     kGraficos);
-        return 1;
-    }
-    int muestras = 0;
-    vGetNumSamples(head, muestras);
+    InicioVisor inicio;
+    if (!bIniciarVisor("bench_cursor", argc, argv, kGraficos, inicio)) return argc < 2 ? 2 : 1;
+    const std::string& record = inicio.record;
+    const int movimientos = inicio.movimientos, muestras = inicio.muestras;
 
     const int w = dAddPnlOscilos(0, "");
     for (int c = 1; c <= kGraficos; ++c)

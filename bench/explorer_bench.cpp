@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kRondas = 9;
 
-double fMediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 std::vector<std::string> vConfiguraciones(const std::string& folder) {
     std::vector<std::string> paths;
     if (DIR* d = ::opendir(folder.c_str())) {

@@ -45,21 +45,6 @@
 
 namespace {
 
-// Peak resident set of the process so far, bytes.
-double fPicoResidente() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0;
-}
-
 // One timed run: CPU and wall milliseconds.
 struct Tiempo {
     double cpu = 0, wall = 0;

@@ -11,7 +11,6 @@
 // window closed.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
-#include "app/inicio.h"
 #include "config/config.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
@@ -22,6 +21,9 @@
 #include "workspace/oscilos.h"
 #include "workspace/registros.h"
 #include "workspace/ventana.h"
+
+#include "baseline.h"
+#include "visor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,11 +41,6 @@ constexpr int kPropios = 7; // channels with a graph of their own
 double fAhoraMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double fMediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // Times each of `pintados` (panel, control) has been painted.
@@ -80,25 +77,10 @@ double fMover(int g, int veces, double x0, double x1, const std::vector<std::pai
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_phasors RECORD.cfg [MOVES]\n");
-        return 2;
-    }
-    const std::string record = argv[1];
-    const int movimientos = argc > 2 ? std::max(10, std::atoi(argv[2])) : 400;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (dPrepararAplicacion(1, argv) != 0) {
-        std::fprintf(stderr, "bench_phasors: the panels cannot be loaded\n");
-        return 1;
-    }
-    GeneralHead head;
-    if (dSetFiles(record) != 0 || dReadHead(head) != 0 || head.analogCount < kCanales) {
-        std::fprintf(stderr, "bench_phasors: %s is not a record of %d analogue channels\n", record.c_str(),
-                     kCanales);
-        return 1;
-    }
-    int muestras = 0;
-    vGetNumSamples(head, muestras);
+    InicioVisor inicio;
+    if (!bIniciarVisor("bench_phasors", argc, argv, kCanales, inicio)) return argc < 2 ? 2 : 1;
+    const std::string& record = inicio.record;
+    const int movimientos = inicio.movimientos, muestras = inicio.muestras;
 
     const int w = dAddPnlOscilos(0, "");
     configAct.dMaxAnalogicos = 2;

@@ -21,20 +21,6 @@
 
 namespace {
 
-double fPicoResidente() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0;
-}
-
 // Milliseconds of one save, or a negative number when it fails.
 double fGrabar(const std::string& record, const std::string& out, int dataForm) {
     std::vector<GeneralHead> records;

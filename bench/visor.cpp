@@ -1,0 +1,28 @@
+#include "visor.h"
+
+#include "app/inicio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+bool bIniciarVisor(const char* programa, int argc, char** argv, int analogicos, InicioVisor& inicio) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s RECORD.cfg [MOVES]\n", programa);
+        return false;
+    }
+    inicio.record = argv[1];
+    if (argc > 2) inicio.movimientos = std::max(10, std::atoi(argv[2]));
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (dPrepararAplicacion(1, argv) != 0) {
+        std::fprintf(stderr, "%s: the panels cannot be loaded\n", programa);
+        return false;
+    }
+    if (dSetFiles(inicio.record) != 0 || dReadHead(inicio.head) != 0 || inicio.head.analogCount < analogicos) {
+        std::fprintf(stderr, "%s: %s is not a record of %d analogue channels\n", programa, inicio.record.c_str(),
+                     analogicos);
+        return false;
+    }
+    vGetNumSamples(inicio.head, inicio.muestras);
+    return true;
+}
