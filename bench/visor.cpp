@@ -18,9 +18,10 @@ bool bIniciarVisor(const char* programa, int argc, char** argv, int analogicos, 
         std::fprintf(stderr, "%s: the panels cannot be loaded\n", programa);
         return false;
     }
-    if (dSetFiles(inicio.record) != 0 || dReadHead(inicio.head) != 0 || inicio.head.analogCount < analogicos) {
-        std::fprintf(stderr, "%s: %s is not a record of %d analogue channels\n", programa, inicio.record.c_str(),
-                     analogicos);
+    if (dSetFiles(inicio.record) != 0 || dReadHead(inicio.head) != 0 ||
+        inicio.head.analogCount < analogicos) {
+        std::fprintf(stderr, "%s: %s is not a record of %d analogue channels\n", programa,
+                     inicio.record.c_str(), analogicos);
         return false;
     }
     vGetNumSamples(inicio.head, inicio.muestras);

@@ -160,11 +160,13 @@ bool bLeerCarpeta(const std::string& dir, Carpeta& carpeta, std::string& razon) 
         const std::string name = it->path().filename().string();
         carpeta.nombres.insert(sNombreMayusculas(name));
         std::error_code tipo;
-        // Hidden entries count as any other; links count as what they point to.
-        if (it->is_directory(tipo))
-            carpeta.carpetas.push_back(sUnirRuta(dir, name));
-        else if (bNombreRegistro(name))
+        // Hidden folders (settings and caches) stay out of sight, as in a
+        // file manager; links count as what they point to.
+        if (it->is_directory(tipo)) {
+            if (name.front() != '.') carpeta.carpetas.push_back(sUnirRuta(dir, name));
+        } else if (bNombreRegistro(name)) {
             carpeta.registros.push_back(sUnirRuta(dir, name));
+        }
     }
     std::sort(carpeta.carpetas.begin(), carpeta.carpetas.end());
     std::sort(carpeta.registros.begin(), carpeta.registros.end());

@@ -163,7 +163,9 @@ void vCrearColumnasLista() {
         headers.push_back(sTextoUi(key));
     uiTreeSetColumns(pnlM_TreeView, lista(), headers);
     const int ancho = uiGetCtrlRect(pnlM_TreeView, lista()).width;
-    for (int c = 0; c < kNumColumnas; ++c) uiTreeSetColumnWidth(pnlM_TreeView, lista(), c, ancho / 4);
+    // The file name, which the user looks for first, gets the widest column.
+    for (int c = 0; c < kNumColumnas; ++c)
+        uiTreeSetColumnWidth(pnlM_TreeView, lista(), c, c == kColNombre ? ancho * 2 / 5 : ancho / 4);
 }
 
 void vVaciarLista() {

@@ -54,6 +54,7 @@ protected:
         dir_.write("A.OSC", q.bytes());
         fs::create_directory(dir_.path("x.cfg"));
         fs::create_directory(dir_.path("sub"));
+        fs::create_directory(dir_.path(".cache")); // hidden, as file managers keep it
         configAct.sDirInicio = "";
         vInitiateTreeExplorerContent();
     }
