@@ -6,7 +6,7 @@
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
-#include "phasors/frecuencia.h"
+#include "phasors/medidas.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"
@@ -196,11 +196,7 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
     const std::vector<double>& Y = datos ? *ay : vacio;
     const long n = static_cast<long>(X.size());
 
-    // The first sample after x; the times never decrease.
-    long k = std::upper_bound(X.begin(), X.end(), x) - X.begin();
-    if (n > 0 && x == X[n - 1]) k = n - 1;
-    long j = k;
-    if (k >= 1 && k < n) j = (X[k] - x <= x - X[k - 1]) ? k : k - 1;
+    const long j = dMuestraCursor(X, x);
     if (j < 0 || j >= n) {
         xs = x;
         ys = 0.0;
@@ -217,12 +213,8 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
     GeneralHead local;
     const GeneralHead* head = pCabecera(path, local);
     if (!head) return;
-    const long N = dObtenerFrecuenciaFasor(*head, static_cast<int>(std::min<long>(j, 0x7fffffff)));
-    if (N >= 1 && j >= N - 1) {
-        double suma = 0.0;
-        for (long i = j - N + 1; i <= j; ++i) suma += Y[i] * Y[i];
-        rms = std::sqrt(suma / static_cast<double>(N));
-    }
+    const double eficaz = fValorEficazCiclo(Y, *head, j);
+    if (!std::isnan(eficaz)) rms = eficaz;
 }
 
 int dDecimalesValor(double valor, bool digital) {

@@ -8,6 +8,7 @@
 #include "graph/zoom.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"
 #include "workspace/barras.h"

@@ -37,10 +37,6 @@ bool bCambiarDiaMes(int language, const char* deviceId, bool monthFirst);
 // trigger texts of `head` (the caller passes a copy; the record is untouched).
 void vAplicarFormatoFecha(GeneralHead& head);
 
-// Trigger time of day minus start time of day, microseconds. A trigger time
-// earlier than the start (a trigger after midnight) is taken as the next day.
-double fTriggerOffset(const char* startDate, const char* triggerDate);
-
 // Decimals shown for a time unit: the whole part of its decimal logarithm
 // (1 -> 0, 1000 -> 3, 1000000 -> 6); 0 for a unit below 1.
 int dDecimalesUnidad(int unit);

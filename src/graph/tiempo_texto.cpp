@@ -13,33 +13,16 @@ namespace {
 
 constexpr int64_t kMicrosDia = 86400LL * 1000000LL;
 
-// Time of day of the part after the first comma of a record text, read by its
-// separators (any date in front is not looked at), to the microsecond that
-// records carry (synchronised records of two line ends are compared at it).
-bool bHoraDeTexto(const char* text, double* micros) {
-    if (!text) return false;
-    const char* coma = std::strchr(text, ',');
-    if (!coma || coma[1] == '\0') return false;
-    // The date is not ours to judge here; a fixed valid one lets the common
-    // reader check the time part alone.
-    std::string fecha = "01/01/2000,";
-    fecha.append(coma + 1, strnlen(coma + 1, 29));
-    FechaPartes partes;
-    if (!bLeerFechaCOM99(fecha.c_str(), &partes)) return false;
-    *micros = ((partes.hour * 60.0 + partes.minute) * 60.0 + partes.second) * 1000000.0 + partes.micro;
-    return true;
-}
-
 } // namespace
 
 double vTimeAMicroseg(const char* text) {
     double micros = 0.0;
-    return bHoraDeTexto(text, &micros) ? micros : 0.0;
+    return bHoraDelDia(text, &micros) ? micros : 0.0;
 }
 
 bool bTimeAFecha(double x, const char* startDate, char* out) {
     double inicio = 0.0;
-    if (!out || !bHoraDeTexto(startDate, &inicio) || !std::isfinite(x)) return false;
+    if (!out || !bHoraDelDia(startDate, &inicio) || !std::isfinite(x)) return false;
     int64_t total = static_cast<int64_t>(std::floor(x + inicio + 0.1));
     // Days are dropped; an X before midnight of the start day wraps too.
     total %= kMicrosDia;
@@ -71,15 +54,6 @@ bool bCambiarDiaMes(int language, const char* deviceId, bool monthFirst) {
     // This device writes its dates in the other order than its form says.
     if (deviceId && std::strcmp(deviceId, "KVR 1991") == 0) return !mesPrimeroIdioma;
     return monthFirst != mesPrimeroIdioma;
-}
-
-double fTriggerOffset(const char* startDate, const char* triggerDate) {
-    double inicio = 0.0, disparo = 0.0;
-    if (!bHoraDeTexto(startDate, &inicio) || !bHoraDeTexto(triggerDate, &disparo)) return 0.0;
-    double offset = disparo - inicio;
-    // Dates are not compared: a trigger earlier in the day is on the next day.
-    if (offset < 0.0) offset += static_cast<double>(kMicrosDia);
-    return offset;
 }
 
 int dDecimalesUnidad(int unit) {

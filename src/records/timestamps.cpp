@@ -1,7 +1,9 @@
 #include "records/timestamps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -214,4 +216,27 @@ int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second) {
     if (first->duration < second->duration) return -1;
     if (first->duration > second->duration) return 1;
     return 0;
+}
+
+bool bHoraDelDia(const char* text, double* micros) {
+    if (!text) return false;
+    const char* coma = std::strchr(text, ',');
+    if (!coma || coma[1] == '\0') return false;
+    // The date is not ours to judge here; a fixed valid one lets the common
+    // reader check the time part alone.
+    std::string fecha = "01/01/2000,";
+    fecha.append(coma + 1, strnlen(coma + 1, 29));
+    FechaPartes partes;
+    if (!bLeerFechaCOM99(fecha.c_str(), &partes)) return false;
+    *micros = ((partes.hour * 60.0 + partes.minute) * 60.0 + partes.second) * 1000000.0 + partes.micro;
+    return true;
+}
+
+double fTriggerOffset(const char* startDate, const char* triggerDate) {
+    double inicio = 0.0, disparo = 0.0;
+    if (!bHoraDelDia(startDate, &inicio) || !bHoraDelDia(triggerDate, &disparo)) return 0.0;
+    double offset = disparo - inicio;
+    // Dates are not compared: a trigger earlier in the day is on the next day.
+    if (offset < 0.0) offset += 86400.0 * 1000000.0;
+    return offset;
 }

@@ -36,6 +36,17 @@ double fRestarFechas(const char* later, const char* earlier);
 // duration, shorter first. -1, 0 or 1.
 int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second);
 
+// Time of day of the part after the first comma of a record time text
+// ("date,hh:mm:ss.ffffff"), microseconds since midnight, read by its
+// separators; the date in front is not looked at. False when there is no
+// such part or it does not read as a time.
+bool bHoraDelDia(const char* text, double* micros);
+
+// Trigger time of day minus start time of day, microseconds. A trigger time
+// earlier than the start (a trigger after midnight) is taken as the next day.
+// 0.0 when either text carries no time.
+double fTriggerOffset(const char* startDate, const char* triggerDate);
+
 // A broken-down time as the conversions read it.
 struct FechaPartes {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

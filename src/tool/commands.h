@@ -19,6 +19,8 @@ int osctoolInfo(int argc, char** argv);
 int osctoolCsv(int argc, char** argv);
 int osctoolPhasors(int argc, char** argv);
 int osctoolConvert(int argc, char** argv);
+int osctoolMeasure(int argc, char** argv);
+int osctoolEvents(int argc, char** argv);
 
 // Shared by the commands.
 int osctoolFail(const std::string& path, const std::string& what);
@@ -29,6 +31,15 @@ int osctoolOpen(const std::string& path, GeneralHead& head);
 // Says on standard error why the last record request failed (the file and the
 // reason) and returns 1.
 int osctoolReadFailure();
+
+// A time argument in microseconds: a whole finite number, nothing after it.
+bool bTiempoArgumento(const char* text, double& t);
+// A time in plain decimals: whole microseconds as an integer, never an
+// exponent.
+void vAppendTiempo(std::string& line, double t);
+// A text as one field of a tab-separated table: tabs and line ends become
+// blanks.
+std::string sCampoTsv(std::string text);
 
 // Where a command writes: `path`, or standard output when it is "-".
 struct ToolOutput {

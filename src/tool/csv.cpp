@@ -8,7 +8,6 @@
 #include "records/codepage.h"
 #include "records/record.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,14 +24,6 @@ std::string csvField(const std::string& s) {
     }
     q += '"';
     return q;
-}
-
-// A time in plain decimals: whole microseconds as an integer, never an
-// exponent.
-void appendTime(std::string& line, double t) {
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed);
-    line.append(buf, r.ptr);
 }
 
 struct Columns {
@@ -84,7 +75,7 @@ int osctoolCsv(int argc, char** argv) {
     std::string digits(2 * cols.digital.size(), ','); // ",0,1..." of one row
     for (size_t k = 0; k < n; ++k) {
         line.clear();
-        appendTime(line, (*cols.times)[k]);
+        vAppendTiempo(line, (*cols.times)[k]);
         for (const auto& v : cols.analog) {
             const int len = std::snprintf(buf, sizeof buf, ",%.10g", (*v)[k]);
             line.append(buf, size_t(len));

@@ -8,17 +8,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
-
-bool bTiempo(const char* text, double& t) {
-    char* end = nullptr;
-    t = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(t);
-}
 
 // Magnitude and angle, or "-" for both where the cursor has no phasor.
 void vImprimirFasor(const Fasor& f) {
@@ -32,7 +25,8 @@ void vImprimirFasor(const Fasor& f) {
 
 int osctoolPhasors(int argc, char** argv) {
     double t1 = 0.0, t2 = 0.0;
-    if (argc < 2 || argc > 3 || !bTiempo(argv[1], t1) || !bTiempo(argv[argc == 3 ? 2 : 1], t2))
+    if (argc < 2 || argc > 3 || !bTiempoArgumento(argv[1], t1) ||
+        !bTiempoArgumento(argv[argc == 3 ? 2 : 1], t2))
         return osctoolUsage("phasors");
     const std::string path = argv[0];
     GeneralHead h;

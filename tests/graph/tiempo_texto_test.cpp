@@ -1,5 +1,6 @@
 // Times of day of record texts, the day/month rule and the trigger offset.
 #include "graph/tiempo.h"
+#include "records/timestamps.h"
 
 #include <gtest/gtest.h>
 

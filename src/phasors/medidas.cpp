@@ -1,0 +1,79 @@
+#include "phasors/medidas.h"
+
+#include "phasors/frecuencia.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNada = std::numeric_limits<double>::quiet_NaN();
+
+double fValorEn(std::span<const double> y, long j) {
+    return j >= 0 && j < static_cast<long>(y.size()) ? y[j] : kNada;
+}
+
+} // namespace
+
+long dMuestraCursor(std::span<const double> x, double t) {
+    const long n = static_cast<long>(x.size());
+    if (n == 0 || std::isnan(t)) return -1;
+    if (t == x[n - 1]) return n - 1;
+    const long k = std::upper_bound(x.begin(), x.end(), t) - x.begin(); // first time above t
+    if (k == 0) return 0;
+    if (k == n) return -1;
+    return x[k] - t <= t - x[k - 1] ? k : k - 1;
+}
+
+double fValorEficazCiclo(std::span<const double> y, const GeneralHead& head, long j) {
+    if (j < 0 || j >= static_cast<long>(y.size())) return kNada;
+    const long N = dObtenerFrecuenciaFasor(head, static_cast<int>(std::min<long>(j, 0x7fffffff)));
+    if (N < 1 || j < N - 1) return kNada;
+    double suma = 0.0;
+    for (long i = j - N + 1; i <= j; ++i) suma += y[i] * y[i];
+    return std::sqrt(suma / static_cast<double>(N)); // a gap inside makes it NaN
+}
+
+void vMedirTraza(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t1,
+                 double t2, Medida& medida) {
+    const std::span<const double> xs = x.first(std::min(x.size(), y.size()));
+    const long j1 = dMuestraCursor(xs, t1), j2 = dMuestraCursor(xs, t2);
+    medida.valor1 = fValorEn(y, j1);
+    medida.valor2 = fValorEn(y, j2);
+    medida.delta = medida.valor2 - medida.valor1;
+    medida.rms1 = fValorEficazCiclo(y, head, j1);
+    medida.rms2 = fValorEficazCiclo(y, head, j2);
+    const double desde = std::min(t1, t2), hasta = std::max(t1, t2);
+    const long a = std::lower_bound(xs.begin(), xs.end(), desde) - xs.begin();
+    const long b = std::upper_bound(xs.begin(), xs.end(), hasta) - xs.begin();
+    double lo = kNada, hi = kNada;
+    for (long i = a; i < b; ++i) {
+        const double v = y[i];
+        if (std::isnan(v)) continue;
+        if (!(v >= lo)) lo = v; // the first value replaces NaN
+        if (!(v <= hi)) hi = v;
+    }
+    medida.minimo = lo;
+    medida.maximo = hi;
+    medida.pico = std::isnan(lo) ? kNada : std::max(std::fabs(lo), std::fabs(hi));
+}
+
+void vCambiosDigitales(std::span<const double> x, std::span<const double> y, double base, int canal,
+                       std::vector<CambioDigital>& cambios) {
+    const size_t n = std::min(x.size(), y.size());
+    int anterior = -1;
+    for (size_t k = 0; k < n; ++k) {
+        if (std::isnan(y[k])) continue;
+        const int estado = y[k] - base >= 0.5 ? 1 : 0;
+        if (anterior >= 0 && estado != anterior)
+            cambios.push_back({x[k], static_cast<long>(k), canal, anterior, estado});
+        anterior = estado;
+    }
+}
+
+void vOrdenarCambios(std::vector<CambioDigital>& cambios) {
+    std::stable_sort(cambios.begin(), cambios.end(), [](const CambioDigital& p, const CambioDigital& q) {
+        return p.tiempo != q.tiempo ? p.tiempo < q.tiempo : p.canal < q.canal;
+    });
+}

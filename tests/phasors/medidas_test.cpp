@@ -1,0 +1,109 @@
+// Measurements between two cursors and the changes of digital channels.
+#include "phasors/medidas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+GeneralHead cabecera(double rate, double linea, int n) {
+    GeneralHead h;
+    h.lineFrequency = linea;
+    h.rates = {{rate, 0, n}};
+    h.rateCount = 1;
+    return h;
+}
+
+TEST(Medidas, CursorReadsTheNearestSampleTheLaterWhenHalfWay) {
+    const std::vector<double> x = {0.0, 1000.0, 2000.0};
+    const struct {
+        double t;
+        long muestra;
+    } casos[] = {
+        {-50.0, 0},  {0.0, 0},    {400.0, 0},   {500.0, 1},   {1499.0, 1},
+        {1999.0, 2}, {2000.0, 2}, {2000.5, -1}, {2500.0, -1},
+    };
+    for (const auto& c : casos) EXPECT_EQ(dMuestraCursor(x, c.t), c.muestra) << "t = " << c.t;
+    EXPECT_EQ(dMuestraCursor({}, 0.0), -1);
+    EXPECT_EQ(dMuestraCursor(x, kNaN), -1);
+}
+
+TEST(Medidas, RmsTakesTheCycleEndingAtTheSampleAndNeedsAllOfIt) {
+    // 1000/s at 50 Hz: 20 samples per cycle.
+    const GeneralHead h = cabecera(1000.0, 50.0, 40);
+    std::vector<double> y(40);
+    for (int i = 0; i < 40; ++i) y[i] = i % 2 ? -3.0 : 3.0 + i; // every window differs
+    double suma = 0.0;
+    for (int i = 0; i < 20; ++i) suma += y[i] * y[i];
+    EXPECT_DOUBLE_EQ(fValorEficazCiclo(y, h, 19), std::sqrt(suma / 20.0));
+    suma = 0.0;
+    for (int i = 20; i < 40; ++i) suma += y[i] * y[i];
+    EXPECT_DOUBLE_EQ(fValorEficazCiclo(y, h, 39), std::sqrt(suma / 20.0));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 18))); // one sample short of a cycle
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 40)));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, -1)));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, cabecera(0.0, 50.0, 40), 39))); // timed by stamps
+    y[30] = kNaN;
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 39))); // a gap in the cycle
+    EXPECT_FALSE(std::isnan(fValorEficazCiclo(y, h, 29)));
+}
+
+TEST(Medidas, TableRowBetweenCursorsInEitherOrderSkipsGaps) {
+    const GeneralHead h = cabecera(1000.0, 50.0, 8);
+    const std::vector<double> x = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000};
+    const std::vector<double> y = {9.0, 2.0, -7.0, kNaN, 5.0, -1.0, 4.0, 100.0};
+    for (const auto& [t1, t2] : {std::pair{1200.0, 6000.0}, std::pair{6000.0, 1200.0}}) {
+        Medida m;
+        vMedirTraza(x, y, h, t1, t2, m);
+        SCOPED_TRACE(t1);
+        EXPECT_EQ(m.valor1, t1 < t2 ? 2.0 : 4.0);
+        EXPECT_EQ(m.delta, t1 < t2 ? 2.0 : -2.0);
+        // The range covers the samples from 2000 to 6000 µs: 1000 µs lies
+        // before it although the first cursor reads that sample.
+        EXPECT_EQ(m.minimo, -7.0);
+        EXPECT_EQ(m.maximo, 5.0);
+        EXPECT_EQ(m.pico, 7.0);
+        EXPECT_TRUE(std::isnan(m.rms1)); // no cycle of 20 in 8 samples
+    }
+    Medida m;
+    vMedirTraza(x, y, h, 3000.0, 3000.0, m); // on the gap alone
+    EXPECT_TRUE(std::isnan(m.valor1));
+    EXPECT_TRUE(std::isnan(m.minimo) && std::isnan(m.maximo) && std::isnan(m.pico));
+    vMedirTraza(x, y, h, 500.0, 9000.0, m); // the second beyond the record
+    EXPECT_EQ(m.valor1, 2.0);
+    EXPECT_TRUE(std::isnan(m.valor2) && std::isnan(m.delta));
+    EXPECT_EQ(m.maximo, 100.0);
+}
+
+TEST(Medidas, DigitalChangesAreAtTheFirstSampleInTheNewStateInTimeOrder) {
+    const std::vector<double> x = {0, 10, 20, 30, 40, 50};
+    // Channel 7 at offset 28 (as a digital graph draws it), channel 2 plain,
+    // with a gap that hides nothing.
+    const std::vector<double> a = {28, 29, 29, 28, 28, 29};
+    const std::vector<double> b = {1, 1, kNaN, 0, 0, 0};
+    std::vector<CambioDigital> cambios;
+    vCambiosDigitales(x, a, 28.0, 7, cambios);
+    vCambiosDigitales(x, b, 0.0, 2, cambios);
+    vOrdenarCambios(cambios);
+    const struct {
+        double t;
+        long muestra;
+        int canal, de, a;
+    } esperados[] = {{10, 1, 7, 0, 1}, {30, 3, 2, 1, 0}, {30, 3, 7, 1, 0}, {50, 5, 7, 0, 1}};
+    ASSERT_EQ(cambios.size(), std::size(esperados));
+    for (size_t i = 0; i < cambios.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cambios[i].tiempo, esperados[i].t);
+        EXPECT_EQ(cambios[i].muestra, esperados[i].muestra);
+        EXPECT_EQ(cambios[i].canal, esperados[i].canal);
+        EXPECT_EQ(cambios[i].de, esperados[i].de);
+        EXPECT_EQ(cambios[i].a, esperados[i].a);
+    }
+}
+
+} // namespace
