@@ -13,7 +13,6 @@
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include "graph/cursores.h"
 #include "graph/grafico.h"
-#include "phasors/frecuencia.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -54,7 +53,10 @@ double fValorSencillo(int g, double x, double& rms) {
     GeneralHead head;
     dSetFiles(uiTableGetText(g, kGrfTablaCanales, kCanPath, 1));
     dReadHead(head);
-    const int N = dObtenerFrecuenciaFasor(head, static_cast<int>(j));
+    // Samples per cycle from the first rate, as a whole number.
+    const int N = head.rates.empty() || !(head.lineFrequency > 0)
+                      ? 0
+                      : static_cast<int>(head.rates[0].rate / head.lineFrequency);
     rms = 0.0;
     if (N >= 1 && j + 1 >= static_cast<size_t>(N)) {
         double s = 0;

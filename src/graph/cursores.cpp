@@ -6,7 +6,11 @@
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
+<<<<<<< HEAD
 #include "phasors/medidas.h"
+=======
+#include "phasors/ciclo.h"
+>>>>>>> dfab9ad (One cycle is one period of the line frequency: RMS and phasors by a least-squares fit at the exact frequency)
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"
@@ -19,6 +23,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -213,8 +218,13 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
     GeneralHead local;
     const GeneralHead* head = pCabecera(path, local);
     if (!head) return;
-    const double eficaz = fValorEficazCiclo(Y, *head, j);
-    if (!std::isnan(eficaz)) rms = eficaz;
+    // One cycle of the line frequency ending at the sample; a gap in it
+    // leaves no value at all.
+    Ciclo ciclo;
+    if (dCicloMuestra(X, Y, head->lineFrequency, j, ciclo) == 0)
+        rms = ciclo.rms;
+    else if (ciclo.hueco)
+        rms = std::numeric_limits<double>::quiet_NaN();
 }
 
 int dDecimalesValor(double valor, bool digital) {
@@ -225,6 +235,7 @@ int dDecimalesValor(double valor, bool digital) {
 }
 
 std::string sTextoValor(double valor, bool digital) {
+    if (std::isnan(valor)) return "-";
     char texto[64];
     std::snprintf(texto, sizeof texto, "%.*f", dDecimalesValor(valor, digital), valor);
     return texto;

@@ -31,15 +31,17 @@ int dGetCursorXY(int graph, int h, int v, double& x, double& y);
 
 // Value of trace `plot` of `graph` at time x: the nearest sample's time xs
 // and value ys (digital traces: 0 or 1, with `offset` taken off) and, for
-// analogue traces, the effective value of the cycle ending at that sample.
-// `path` is the record the trace comes from (channel table column 2).
+// analogue traces, the effective value of the cycle of the line frequency
+// ending at that sample (0 without a whole cycle before it, not a number
+// when the cycle holds a gap). `path` is the record the trace comes from (channel table column 2).
 void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs, double& ys,
                  double& rms);
 
 // Decimals of a readout value: at least four significant digits, two from
 // 100 up, none for a logic value.
 int dDecimalesValor(double valor, bool digital);
-// A readout value as the value box, the data tree and printed labels show it.
+// A readout value as the value box, the data tree and printed labels show
+// it; "-" for a value that is not a number (a gap).
 std::string sTextoValor(double valor, bool digital);
 // Writes `valor` into the value readout (control 5) of `graph` with the
 // decimals it needs.

@@ -1,5 +1,6 @@
 #include "phasors/analisis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -18,13 +19,6 @@ Fasor fasorDe(std::complex<double> c) {
     return f;
 }
 
-// RMS magnitude of harmonic h over the window that ends at j.
-double fMagnitudArmonico(const double* y, int j, int N, int h) {
-    double re = 0.0, im = 0.0;
-    vTransFourierVentana(y, j, N, h, re, im);
-    return std::sqrt(re * re + im * im) / std::sqrt(2.0);
-}
-
 } // namespace
 
 void vComponentesSecuencia(const Fasor& a, const Fasor& b, const Fasor& c, Secuencias& secuencias) {
@@ -40,20 +34,18 @@ void vComponentesSecuencia(const Fasor& a, const Fasor& b, const Fasor& c, Secue
 void vArmonicosCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
                       Armonicos& armonicos) {
     armonicos = Armonicos{};
-    int k = 0, N = 0;
-    if (dVentanaCursor(x, y, head, t, k, N) != 0) return;
-    const double fundamental = fMagnitudArmonico(y.data(), k - 1, N, 1);
-    if (!(fundamental > 0.0) || !std::isfinite(fundamental)) return;
+    Ciclo ciclo;
+    if (dCicloCursor(x, y, head, t, ciclo) != 0) return;
+    const double fundamental = ciclo.amplitud[1];
+    if (!(fundamental > 0.0)) return;
     armonicos.computed = true;
-    armonicos.fundamental = fundamental;
-    armonicos.porcentaje[1] = 100.0;
-    armonicos.valido[1] = true;
+    armonicos.fundamental = fundamental / std::sqrt(2.0);
     double suma = 0.0;
-    for (int h = 2; h <= kArmonicoMax && 2 * h < N; ++h) {
-        const double p = 100.0 * fMagnitudArmonico(y.data(), k - 1, N, h) / fundamental;
+    for (int h = 1; h <= std::min(kArmonicoMax, ciclo.armonicos); ++h) {
+        const double p = 100.0 * ciclo.amplitud[h] / fundamental;
         armonicos.porcentaje[h] = p;
         armonicos.valido[h] = true;
-        suma += p * p;
+        if (h > 1) suma += p * p;
     }
     armonicos.thd = std::sqrt(suma);
 }

@@ -15,13 +15,12 @@ struct Secuencias {
 };
 void vComponentesSecuencia(const Fasor& a, const Fasor& b, const Fasor& c, Secuencias& secuencias);
 
-constexpr int kArmonicoMax = 15;
+constexpr int kArmonicoMax = kCicloArmonicoMax;
 
 // Harmonics 1 .. kArmonicoMax of a trace at a cursor, over the cursor's
-// one-cycle window, as percentages of the fundamental. A harmonic at or
-// above half the samples per cycle cannot be told from a lower one in one
-// cycle of samples: it is not given (valido false) and not counted in the
-// distortion.
+// cycle, as percentages of the fundamental. A harmonic the cycle's samples
+// cannot tell from a lower one (at or above half the samples per cycle) is
+// not given (valido false) and not counted in the distortion.
 struct Armonicos {
     bool computed = false;                    // false: no window at the cursor, or no fundamental
     double fundamental = 0.0;                 // RMS of harmonic 1

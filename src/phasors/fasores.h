@@ -1,10 +1,11 @@
-// Phasor of the fundamental of a trace at a cursor, by a one-cycle DFT over
-// the samples just before it.
+// Phasor of the fundamental of a trace at a cursor, over the one cycle of the
+// line frequency that ends at the cursor's sample (phasors/ciclo.h).
 //
 // Plain arithmetic over the trace's arrays: the window reads the arrays back
 // from its graphs, osctool from the record.
 #pragma once
 
+#include "phasors/ciclo.h"
 #include "records/record.h"
 
 #include <span>
@@ -12,32 +13,16 @@
 // π as the phasor arithmetic takes it.
 inline constexpr double kPi = 3.141592653589793;
 
-// One phasor. A cursor that has no full cycle of samples before it, or a
-// trace whose samples per cycle cannot be known there, gives no value:
-// magnitude 0, angle 0 and computed false, so that a reader can say why.
+// One phasor. A cursor that has no full cycle of samples before it, or whose
+// cycle holds a gap, gives no value: magnitude 0, angle 0 and computed
+// false, so that a reader can say why.
 struct Fasor {
-    double magnitude = 0.0;  // RMS, in the units of the trace's values
-    int angle = 0;           // whole degrees, 0 to 359
+    double magnitude = 0.0;  // RMS of the fundamental, in the units of the trace's values
+    int angle = 0;           // whole degrees, 0 to 359, the phase at time 0
     double exactAngle = 0.0; // the same angle before rounding, in degrees
+    double rms = 0.0;        // effective value of the whole cycle (every harmonic)
     bool computed = false;
 };
-
-// Sliding transform of harmonic h over windows of N samples: for every
-// window end j from N to n - 1, outCos[j] and outSin[j] get the pair of the
-// samples j - N .. j - 1 (peak amplitude, rotated by j). Entries below N are
-// not written; outCos and outSin hold at least n doubles.
-void vTransFourier(const double* x, int n, int N, int h, double* outCos, double* outSin);
-
-// The pair of the one window that ends at j (samples j - N .. j - 1), as
-// vTransFourier writes it at j. A cursor needs only this one.
-void vTransFourierVentana(const double* x, int j, int N, int h, double& re, double& im);
-
-// Magnitude (RMS) and whole-degree angle of a transform pair taken at the
-// window of cursor sample k, the angle corrected by k samples of 360/N.
-void vObtenerFasor(double re, double im, int k, int N, double& magnitude, int& angle);
-
-// The angle of vObtenerFasor before it is rounded.
-double fAnguloFasor(double re, double im, int k, int N);
 
 // Degrees rounded half away from zero into 0 .. 359. Not a number gives 0.
 int dAnguloEntero(double degrees);
@@ -50,14 +35,13 @@ int dAnguloRelativo(int angle, int reference);
 // deliver them.
 long dMuestraCercana(std::span<const double> x, double t);
 
-// The window of a trace (times x, values y) at the cursor t: the nearest
-// sample k and the samples per cycle N there, from the record's rate table.
-// The window is the N samples k - N - 1 .. k - 2, ending two samples before
-// the cursor sample. -1 when that window does not lie within the trace.
-int dVentanaCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
-                   int& k, int& N);
+// The cycle of a trace (times x, values y) at the cursor t: the one that
+// ends at the sample nearest to t, at the record's line frequency. 0, or -1
+// when there is none (see dCicloMuestra).
+int dCicloCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
+                 Ciclo& ciclo);
 
-// The phasor of a trace at the cursor t, over the window of dVentanaCursor.
+// The phasor of a trace at the cursor t, over the cycle of dCicloCursor.
 void vFasorCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
                   Fasor& fasor);
 

@@ -1,6 +1,6 @@
 #include "phasors/medidas.h"
 
-#include "phasors/frecuencia.h"
+#include "phasors/ciclo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +26,9 @@ long dMuestraCursor(std::span<const double> x, double t) {
     return x[k] - t <= t - x[k - 1] ? k : k - 1;
 }
 
-double fValorEficazCiclo(std::span<const double> y, const GeneralHead& head, long j) {
-    if (j < 0 || j >= static_cast<long>(y.size())) return kNada;
-    const long N = dObtenerFrecuenciaFasor(head, static_cast<int>(std::min<long>(j, 0x7fffffff)));
-    if (N < 1 || j < N - 1) return kNada;
-    double suma = 0.0;
-    for (long i = j - N + 1; i <= j; ++i) suma += y[i] * y[i];
-    return std::sqrt(suma / static_cast<double>(N)); // a gap inside makes it NaN
+double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head, long j) {
+    Ciclo ciclo;
+    return dCicloMuestra(x, y, head.lineFrequency, j, ciclo) == 0 ? ciclo.rms : kNada;
 }
 
 void vMedirTraza(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t1,
@@ -42,8 +38,8 @@ void vMedirTraza(std::span<const double> x, std::span<const double> y, const Gen
     medida.valor1 = fValorEn(y, j1);
     medida.valor2 = fValorEn(y, j2);
     medida.delta = medida.valor2 - medida.valor1;
-    medida.rms1 = fValorEficazCiclo(y, head, j1);
-    medida.rms2 = fValorEficazCiclo(y, head, j2);
+    medida.rms1 = fValorEficazCiclo(xs, y, head, j1);
+    medida.rms2 = fValorEficazCiclo(xs, y, head, j2);
     const double desde = std::min(t1, t2), hasta = std::max(t1, t2);
     const long a = std::lower_bound(xs.begin(), xs.end(), desde) - xs.begin();
     const long b = std::upper_bound(xs.begin(), xs.end(), hasta) - xs.begin();

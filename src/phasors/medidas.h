@@ -17,11 +17,10 @@
 // Before the first sample, the first; beyond the last, none (-1).
 long dMuestraCursor(std::span<const double> x, double t);
 
-// The effective value of the cycle that ends at sample j: the root mean
-// square of samples j - N + 1 .. j, N the samples per cycle at j from the
-// record's rate table. NaN when there is no whole cycle up to j, or a gap
-// (a sample that is not a number) inside it.
-double fValorEficazCiclo(std::span<const double> y, const GeneralHead& head, long j);
+// The effective value of the cycle of the line frequency that ends at sample
+// j (phasors/ciclo.h). NaN when there is no whole cycle up to j, or a gap (a
+// sample that is not a number) inside it.
+double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head, long j);
 
 // One trace between the cursors t1 and t2.
 struct Medida {

@@ -1,6 +1,7 @@
 #include "print/impresion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -78,6 +79,11 @@ double fLastX(int graph, int plot) {
 
 bool bCursorVisible(int graph, int cursor) {
     return uiGetCursorColor(graph, kGrfGraph, cursor) != UI_TRANSPARENT;
+}
+
+// A cursor value with two decimals; "-" where there is none (a gap).
+std::string sDosDecimales(double value) {
+    return std::isnan(value) ? "-" : sFormato("%.2f", value);
 }
 
 void vTexto(std::vector<TextoCabecera>& textos, int top, int left, const std::string& text) {
@@ -222,11 +228,8 @@ int dDuplicarGrafico(int page, int graph, int top, int left, int h, int w, int i
             double sx = 0, v1 = 0, r1 = 0, v2 = 0, r2 = 0;
             vGetValorXY(graph, row.path, row.plot, row.offset, c1, sx, v1, r1);
             vGetValorXY(graph, row.path, row.plot, row.offset, c2, sx, v2, r2);
-            char text[128];
-            std::snprintf(text, sizeof text, "C1:%.2f (E=%.2f)", v1, r1);
-            vTexto(textos, y + 25, 5, text);
-            std::snprintf(text, sizeof text, "C2:%.2f (E=%.2f)", v2, r2);
-            vTexto(textos, y + 45, 5, text);
+            vTexto(textos, y + 25, 5, "C1:" + sDosDecimales(v1) + " (E=" + sDosDecimales(r1) + ")");
+            vTexto(textos, y + 45, 5, "C2:" + sDosDecimales(v2) + " (E=" + sDosDecimales(r2) + ")");
         }
         int rgb = 0;
         UiLineStyle style = UI_LINE_SOLID;

@@ -13,8 +13,8 @@ namespace {
 const ToolCommand kCommands[] = {
     {"info", "RECORD", "header and channel descriptions", osctoolInfo},
     {"csv", "RECORD [OUTPUT|-]", "the samples as CSV: time_us, then every channel", osctoolCsv},
-    {"phasors", "RECORD T1_US [T2_US]", "magnitude and angle of every analogue channel at two times",
-     osctoolPhasors},
+    {"phasors", "RECORD T1_US [T2_US]",
+     "magnitude, angle and one-cycle RMS of every analogue channel at two times", osctoolPhasors},
     {"measure", "RECORD T1_US T2_US",
      "values at two times, their one-cycle RMS, and min and max between them, of every analogue channel",
      osctoolMeasure},

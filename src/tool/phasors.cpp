@@ -1,5 +1,6 @@
 // osctool phasors RECORD T1_US [T2_US]: the phasor of every analogue channel
-// at two cursor times, as the phasor window computes it.
+// at two cursor times, as the phasor window computes it, and the effective
+// value of the same cycle.
 #include "commands.h"
 
 #include "phasors/fasores.h"
@@ -21,6 +22,13 @@ void vImprimirFasor(const Fasor& f) {
         std::printf("\t-\t-");
 }
 
+void vImprimirRms(const Fasor& f) {
+    if (f.computed)
+        std::printf("\t%.12g", f.rms);
+    else
+        std::printf("\t-");
+}
+
 } // namespace
 
 int osctoolPhasors(int argc, char** argv) {
@@ -32,7 +40,7 @@ int osctoolPhasors(int argc, char** argv) {
     GeneralHead h;
     if (osctoolOpen(path, h) != 0) return 1;
 
-    std::printf("number\tname\tunit\tmagnitude1\tangle1\tmagnitude2\tangle2\n");
+    std::printf("number\tname\tunit\tmagnitude1\tangle1\tmagnitude2\tangle2\trms1\trms2\n");
     for (int c = 1; c <= h.analogCount; ++c) {
         AnalogicHead a;
         std::shared_ptr<const std::vector<double>> values, times;
@@ -45,6 +53,7 @@ int osctoolPhasors(int argc, char** argv) {
                     sTextoUtf8(a.units, h.textEncoding).c_str());
         vImprimirFasor(f1);
         vImprimirFasor(f2);
+        for (const Fasor* f : {&f1, &f2}) vImprimirRms(*f);
         std::printf("\n");
     }
     return 0;

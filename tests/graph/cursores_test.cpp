@@ -7,7 +7,6 @@
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
-#include "phasors/frecuencia.h"
 #include "ui/ui_testing.h"
 #include "workspace/barras.h"
 
@@ -123,12 +122,17 @@ TEST_F(Cursores, EffectiveValueCoversTheCycleEndingAtTheSample) {
         EXPECT_NEAR(rms, c.rms, 1e-9);
         if (c.rms > 0) EXPECT_NEAR(rms, 1000.0 / std::sqrt(2.0), 2.0); // a whole cycle of a sine
     }
-    // A record timed by its time stamps has no samples per cycle: no effective value.
+    // A record timed by its time stamps (1 ms apart) takes its cycle from them.
     const int h = dGrafico(seno, "sellos");
     double xs = 0, ys = 0, rms = -1;
-    vValor(h, 30000.0, xs, ys, rms);
+    vValor(h, fT(h, 30), xs, ys, rms);
     EXPECT_DOUBLE_EQ(ys, seno[30]);
-    EXPECT_DOUBLE_EQ(rms, 0.0);
+    EXPECT_NEAR(rms, eficaz(11, 30), 1e-9);
+}
+
+TEST_F(Cursores, AValueThatIsNotANumberReadsAsADash) {
+    EXPECT_EQ(sTextoValor(std::nan(""), false), "-");
+    EXPECT_EQ(sTextoValor(12.5, false), "12.50");
 }
 
 TEST_F(Cursores, DigitalTraceReadsItsBitWithoutTheOffset) {
@@ -152,24 +156,6 @@ TEST_F(Cursores, DigitalTraceReadsItsBitWithoutTheOffset) {
         EXPECT_DOUBLE_EQ(rms, 0.0);
     }
 }
-
-TEST_F(Cursores, SamplesPerCycleFromTheRateCoveringTheSample) {
-    GeneralHead h;
-    h.lineFrequency = 50.0;
-    h.rates = {{1000.0, 0, 100}, {960.0, 100, 200}, {0.0, 200, 300}};
-    h.rateCount = 3;
-    const struct {
-        int k, n;
-    } casos[] = {{0, 20}, {100, 20}, {101, 19}, {200, 19}, {250, 0}, {301, 0}, {-1, 0}};
-    for (const auto& c : casos) EXPECT_EQ(dObtenerFrecuenciaFasor(h, c.k), c.n) << c.k;
-    h.lineFrequency = 0.0;
-    EXPECT_EQ(dObtenerFrecuenciaFasor(h, 10), 0);
-    h.lineFrequency = 50.0;
-    h.rateCount = 7; // more than the table holds
-    EXPECT_EQ(dObtenerFrecuenciaFasor(h, 350), 0);
-}
-
-// ---- Mouse mapping --------------------------------------------------------------------
 
 TEST_F(Cursores, MousePositionMapsOntoThePlottingArea) {
     const int g = dGrafico({0, 1, 2}, "raton");

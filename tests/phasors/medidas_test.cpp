@@ -36,21 +36,26 @@ TEST(Medidas, CursorReadsTheNearestSampleTheLaterWhenHalfWay) {
 TEST(Medidas, RmsTakesTheCycleEndingAtTheSampleAndNeedsAllOfIt) {
     // 1000/s at 50 Hz: 20 samples per cycle.
     const GeneralHead h = cabecera(1000.0, 50.0, 40);
-    std::vector<double> y(40);
-    for (int i = 0; i < 40; ++i) y[i] = i % 2 ? -3.0 : 3.0 + i; // every window differs
+    std::vector<double> x(40), y(40);
+    for (int i = 0; i < 40; ++i) {
+        x[i] = i * 1000.0;
+        y[i] = i % 2 ? -3.0 : 3.0 + i; // every window differs
+    }
     double suma = 0.0;
     for (int i = 0; i < 20; ++i) suma += y[i] * y[i];
-    EXPECT_DOUBLE_EQ(fValorEficazCiclo(y, h, 19), std::sqrt(suma / 20.0));
+    EXPECT_NEAR(fValorEficazCiclo(x, y, h, 19), std::sqrt(suma / 20.0), 1e-9);
     suma = 0.0;
     for (int i = 20; i < 40; ++i) suma += y[i] * y[i];
-    EXPECT_DOUBLE_EQ(fValorEficazCiclo(y, h, 39), std::sqrt(suma / 20.0));
-    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 18))); // one sample short of a cycle
-    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 40)));
-    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, -1)));
-    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, cabecera(0.0, 50.0, 40), 39))); // timed by stamps
+    EXPECT_NEAR(fValorEficazCiclo(x, y, h, 39), std::sqrt(suma / 20.0), 1e-9);
+    // A record timed by its stamps takes the cycle from them.
+    EXPECT_NEAR(fValorEficazCiclo(x, y, cabecera(0.0, 50.0, 40), 39), std::sqrt(suma / 20.0), 1e-9);
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(x, y, h, 18))); // one sample short of a cycle
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(x, y, h, 40)));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(x, y, h, -1)));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(x, y, cabecera(1000.0, 0.0, 40), 39))); // no line frequency
     y[30] = kNaN;
-    EXPECT_TRUE(std::isnan(fValorEficazCiclo(y, h, 39))); // a gap in the cycle
-    EXPECT_FALSE(std::isnan(fValorEficazCiclo(y, h, 29)));
+    EXPECT_TRUE(std::isnan(fValorEficazCiclo(x, y, h, 39))); // a gap in the cycle
+    EXPECT_FALSE(std::isnan(fValorEficazCiclo(x, y, h, 29)));
 }
 
 TEST(Medidas, TableRowBetweenCursorsInEitherOrderSkipsGaps) {

@@ -294,7 +294,8 @@ TEST_F(VentanaFasores, DigitalRowsListZeroAndTheAngleLeftFromTheReference) {
     vShowFasoresSeleccionPanel(1);
     ASSERT_GT(pnlFasores, 0);
     EXPECT_TRUE(uiIsPanelVisible(pnlFasores));
-    // Phase 0 with 20 samples a cycle reads 342; the digital row 360 - 342.
+    // Phase 0 at the first sample, 1 ms after time 0, reads 342 at time 0;
+    // the digital row 360 - 342.
     EXPECT_EQ(tLinea(kFasLista1, 0).angulo, 0);
     const Linea digital = tLinea(kFasLista1, 1);
     EXPECT_EQ(digital.magnitud, 0.0);
