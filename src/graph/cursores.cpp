@@ -6,11 +6,8 @@
 #include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
-<<<<<<< HEAD
-#include "phasors/medidas.h"
-=======
 #include "phasors/ciclo.h"
->>>>>>> dfab9ad (One cycle is one period of the line frequency: RMS and phasors by a least-squares fit at the exact frequency)
+#include "phasors/medidas.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/avisos.h"

@@ -136,7 +136,8 @@ int dCicloMuestra(std::span<const double> x, std::span<const double> y, double f
             return -1;
         }
     const long m = j - i0 + 1;
-    const Ajuste a = aAjustar(x, y, i0, j, frecuencia, static_cast<int>(std::min<long>(kCicloArmonicoMax, (m - 1) / 2)));
+    const Ajuste a =
+        aAjustar(x, y, i0, j, frecuencia, static_cast<int>(std::min<long>(kCicloArmonicoMax, (m - 1) / 2)));
     if (a.H < 1) return -1;
     double cuadrado = a.coef[0] * a.coef[0] + fResiduo(x, y, i0, j, frecuencia, a);
     ciclo.armonicos = a.H;

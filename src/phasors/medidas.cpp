@@ -26,7 +26,8 @@ long dMuestraCursor(std::span<const double> x, double t) {
     return x[k] - t <= t - x[k - 1] ? k : k - 1;
 }
 
-double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head, long j) {
+double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head,
+                         long j) {
     Ciclo ciclo;
     return dCicloMuestra(x, y, head.lineFrequency, j, ciclo) == 0 ? ciclo.rms : kNada;
 }

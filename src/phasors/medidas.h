@@ -20,7 +20,8 @@ long dMuestraCursor(std::span<const double> x, double t);
 // The effective value of the cycle of the line frequency that ends at sample
 // j (phasors/ciclo.h). NaN when there is no whole cycle up to j, or a gap (a
 // sample that is not a number) inside it.
-double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head, long j);
+double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, const GeneralHead& head,
+                         long j);
 
 // One trace between the cursors t1 and t2.
 struct Medida {
