@@ -11,12 +11,12 @@
 // header once per graph.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include "baseline.h"

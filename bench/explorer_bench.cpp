@@ -22,11 +22,11 @@
 
 #include "app/inicio.h"
 #include "baseline.h"
+#include "document/estado.h"
 #include "explorer/explorador.h"
-#include "graph/iconos.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
-#include "workspace/estado.h"
+#include "workspace/iconos.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include "config/config.h"
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
-#include "phasors/ventana_fasores.h"
+#include "phasors_ventana/ventana_fasores.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 #include "workspace/oscilos.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include "baseline.h"

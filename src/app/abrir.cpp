@@ -7,11 +7,11 @@
 #include "app/inicio.h"
 #include "config/config.h"
 #include "config/language.h"
-#include "graph/iconos.h"
+#include "document/paneles.h"
+#include "document/ruta_registro.h"
 #include "ui/ui.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/ruta_registro.h"
 
 namespace {
 

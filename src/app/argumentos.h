@@ -1,10 +1,10 @@
 #pragma once
 // The command line: record names joined and split at "|", and the record path
-// taken from one name (workspace/ruta_registro.h).
+// taken from one name (document/ruta_registro.h).
 #include <string>
 #include <vector>
 
-#include "workspace/ruta_registro.h"
+#include "document/ruta_registro.h"
 
 // Joins the arguments after the program name, each followed by one blank
 // (names the shell split at blanks come back with single blanks), and splits

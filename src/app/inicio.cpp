@@ -10,15 +10,15 @@
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
 #include "explorer/explorador.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "print/impresion.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
 
 std::vector<GeneralHead> listaConfigGrabar;
 

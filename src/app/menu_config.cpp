@@ -1,7 +1,7 @@
 #include "app/menu_config.h"
 
 #include "config/dialogos.h"
-#include "workspace/paneles.h"
+#include "document/paneles.h"
 
 void pnlM_Menus_Config(int /*menuBar*/, int menuItem, void*, int) {
     switch (menuItem) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 // The main window: layout of its child panels, its timers, its menus, the
 // tool panel's tooltips and the way out.
 

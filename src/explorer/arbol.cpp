@@ -13,10 +13,10 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
 #include "ui/ui.h"
-#include "workspace/estado.h"
 
 namespace fs = std::filesystem;
 

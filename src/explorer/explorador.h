@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Controls of pnlM_TreeView.
 enum : int {

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
 #include "graph/grafico.h"
@@ -16,7 +17,6 @@
 #include "records/record.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
-#include "workspace/estado.h"
 #include "workspace/info_canal.h"
 
 namespace fs = std::filesystem;

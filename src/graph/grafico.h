@@ -3,7 +3,7 @@
 // A graph is a child panel of an oscillogram window, copied from the template
 // pnlPlantillaGrafico. Everything a graph knows lives in its own controls:
 // two hidden tables (its channels and its views, read and written through
-// workspace/registros.h) and a few hidden numbers.
+// document/registros.h) and a few hidden numbers.
 //
 // X values everywhere are microseconds from the start of the record; Y values
 // are channel values as displayed (secondary ratio and factor applied).
@@ -14,7 +14,7 @@
 
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
-    // Controls 2 and 3 are the channel and zoom tables (workspace/registros.h).
+    // Controls 2 and 3 are the channel and zoom tables (document/registros.h).
     kGrfTipo = 4,          // int: -1 empty, 0 analogue, 1 digital
     kGrfValor = 5,         // numeric readout of the first channel at the cursor moved last
     kGrfExpandido = 6,     // int: the graph's data-tree node expanded (1) or collapsed (0)

@@ -2,18 +2,18 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
+#include "document/registros.h"
+#include "document/ruta_registro.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "records/record.h"
 #include "records/record_store.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
-#include "workspace/ruta_registro.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>

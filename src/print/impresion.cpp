@@ -7,13 +7,13 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "ui/ui.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 namespace {

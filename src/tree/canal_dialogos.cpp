@@ -2,14 +2,14 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
 #include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "tree/datos.h"
 
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "tree/menu_datos.h"
 #include "ui/ui.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>

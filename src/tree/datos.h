@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Node images of the tree's image list.
 enum : int {

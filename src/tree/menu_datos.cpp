@@ -2,14 +2,14 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <string>

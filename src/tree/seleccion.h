@@ -1,10 +1,10 @@
 // The selection and the clipboard: hidden tables of pnlM_Oscilos holding
 // references to channel traces (not their samples). A paste reads every
 // channel again from its record file.
-// Their rows and columns are in workspace/registros.h.
+// Their rows and columns are in document/registros.h.
 #pragma once
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Adds the trace `plot` of `graph` to the selection (thickness 2, bold node);
 // with toggle != 0 a channel already selected is taken out instead. A channel

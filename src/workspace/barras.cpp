@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 namespace {

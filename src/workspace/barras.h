@@ -3,7 +3,7 @@
 // edge; and the time panel of the menu panel.
 #pragma once
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Controls of a bar (copy of pnlPlantillaMaxMin).
 inline constexpr int kMaxMinOscilo = 2;    // handle of its window

@@ -1,9 +1,9 @@
 #include "workspace/fuente_ventana.h"
 
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 std::vector<std::string> vRutasVentana(int window) {

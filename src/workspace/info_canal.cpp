@@ -2,12 +2,12 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
 #include "records/codepage.h"
 #include "records/record.h"
 #include "ui/ui.h"
-#include "workspace/paneles.h"
 
 #include <string>
 

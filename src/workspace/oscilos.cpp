@@ -6,12 +6,12 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
 #include "workspace/barras.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 

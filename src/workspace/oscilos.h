@@ -2,7 +2,7 @@
 // oscillogram area, the current and the active window, their names, their
 // Window-menu items, the three arrangements and the closing of a window.
 //
-// The registry is a hidden table of pnlM_Oscilos (workspace/registros.h), one
+// The registry is a hidden table of pnlM_Oscilos (document/registros.h), one
 // row per window in the order of creation: its active flag, its panel and its
 // name (equal to its title and to its Window-menu item).
 #pragma once

@@ -9,16 +9,16 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "records/record.h"
 #include "records/save_engine.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
-#include "workspace/estado.h"
 #include "workspace/fuente_ventana.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 int dOsciloSalvar() {

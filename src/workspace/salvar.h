@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Controls of the save dialog.
 enum : int {

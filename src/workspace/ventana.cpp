@@ -6,16 +6,16 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "records/record.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
 #include "workspace/barras.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 
 namespace {
 

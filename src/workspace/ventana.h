@@ -10,7 +10,7 @@
 inline constexpr int kOsciloCerrar = 2; // close control (pnlOscilo_close)
 inline constexpr int kOsciloScroll = 3; // handle of its scroll panel
 inline constexpr int kOsciloMaxMin = 4; // handle of its bar
-// Control 5 is the graph registry (workspace/registros.h).
+// Control 5 is the graph registry (document/registros.h).
 inline constexpr int kOsciloExpandido = 6;     // tree node expanded flag
 inline constexpr int kOsciloSalvado = 7;       // saved state: 1 saved, 0 changed, other undetermined
 inline constexpr int kOsciloSuperpuesto = 8;   // superposed flag

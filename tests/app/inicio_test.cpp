@@ -16,14 +16,14 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "config_home.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
+#include "workspace/iconos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "app/entorno_app.h"
 #include "app/inicio.h"
 #include "app/principal.h"
-#include "graph/iconos.h"
+#include "document/paneles.h"
 #include "graph/zoom.h"
 #include "ui/help_viewer.h"
-#include "workspace/paneles.h"
+#include "workspace/iconos.h"
 #include "workspace/ventana.h"
 
 namespace {

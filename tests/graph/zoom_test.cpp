@@ -4,11 +4,11 @@
 #include "graph/raton_grafico.h"
 
 #include "config/language.h"
+#include "document/paneles.h"
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "ui/ui_testing.h"
-#include "workspace/paneles.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The phasor window on small records: the lists, the diagrams, the
 // reference, the order by graph, digital rows, the messages and the refresh.
 #include "config/language.h"
+#include "document/avisos.h"
 #include "graph/entorno_grafico.h"
-#include "phasors/ventana_fasores.h"
+#include "phasors_ventana/ventana_fasores.h"
 #include "tree/seleccion.h"
-#include "workspace/avisos.h"
 
 #include <gtest/gtest.h>
 

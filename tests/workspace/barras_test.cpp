@@ -6,10 +6,10 @@
 
 #include "config/config.h"
 #include "config/language.h"
-#include "graph/iconos.h"
 #include "graph/tiempo.h"
 #include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
+#include "workspace/iconos.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "document/paneles.h"
 #include "graph/entorno_grafico.h"
 #include "graph/grafico.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 

@@ -3,11 +3,11 @@
 #include "workspace/entorno_oscilos.h"
 
 #include "config/language.h"
+#include "document/avisos.h"
+#include "document/registros.h"
 #include "records/qor_fixture.h"
 #include "records/record.h"
 #include "ui/ui_testing.h"
-#include "workspace/avisos.h"
-#include "workspace/registros.h"
 #include "workspace/salvar.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The long-lived panels of the main window: the resource files they come
 // from, their controls and the items of the main menu bar. Their handles are
-// in the workspace's state record (workspace/estado.h).
+// in the workspace's state record (document/estado.h).
 #pragma once
 
-#include "workspace/estado.h"
+#include "document/estado.h"
 
 // Resource files beside the program.
 inline constexpr const char* kFilePaneles = "Paneles.uir";
@@ -15,7 +15,7 @@ enum {
     kMainTimerInicio = 2,   // start-up timer of pnlMain
     kMainTimerCursor = 3,   // cursor timer of pnlMain
     kExplorerTreeDatos = 2, // data tree of pnlM_Explorer
-    // Controls 2, 3 and 4 of pnlM_Oscilos are registries (workspace/registros.h).
+    // Controls 2, 3 and 4 of pnlM_Oscilos are registries (document/registros.h).
     kOscilosLogo = 5,  // logo picture of pnlM_Oscilos
     kTooltipTexto = 2, // text of pnlTooltip
 };

@@ -1,16 +1,16 @@
-#include "phasors/ventana_fasores.h"
+#include "phasors_ventana/ventana_fasores.h"
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
+#include "document/registros.h"
+#include "document/ruta_registro.h"
 #include "graph/grafico.h"
-#include "graph/iconos.h"
 #include "graph/zoom.h"
 #include "phasors/diagrama.h"
 #include "records/record.h"
 #include "ui/ui.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
-#include "workspace/ruta_registro.h"
+#include "workspace/iconos.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "workspace/registros.h"
+#include "document/registros.h"
 
 #include <algorithm>
 
+#include "document/paneles.h"
 #include "graph/grafico.h"
 #include "ui/ui.h"
-#include "workspace/paneles.h"
 #include "workspace/ventana.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "workspace/disposicion.h"
+#include "document/disposicion.h"
 
 #include <numeric>
 

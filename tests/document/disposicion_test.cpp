@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "workspace/disposicion.h"
+#include "document/disposicion.h"
 
 TEST(Disposicion, GraphsShareTheHeightWhileTheyFitElseKeepTheMinimum) {
     for (int sitio : {480, 980}) {

@@ -1,4 +1,4 @@
-#include "workspace/ruta_registro.h"
+#include "document/ruta_registro.h"
 
 #include "records/record.h"
 

@@ -1,7 +1,7 @@
-#include "workspace/estado.h"
+#include "document/estado.h"
 
+#include "document/avisos.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
 #include "workspace/barras.h"
 
 EstadoWorkspace estadoWorkspace;

@@ -1,4 +1,4 @@
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 #include <algorithm>
 #include <array>

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "document/avisos.h"
+#include "document/estado.h"
 #include "graph/cursores.h"
 #include "graph/zoom.h"
 #include "tree/datos.h"
-#include "workspace/avisos.h"
 #include "workspace/entorno_oscilos.h"
-#include "workspace/estado.h"
 
 namespace {
 

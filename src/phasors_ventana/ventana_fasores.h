@@ -5,7 +5,7 @@
 // harmonics of the reference row.
 #pragma once
 
-#include "workspace/avisos.h"
+#include "document/avisos.h"
 
 // Controls of the phasor window.
 enum : int {

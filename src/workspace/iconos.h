@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "workspace/estado.h" // pnlIconos, the tool panel's handle
+#include "document/estado.h" // pnlIconos, the tool panel's handle
 
 // Controls of the tool panel.
 enum : int {

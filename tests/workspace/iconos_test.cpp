@@ -4,10 +4,10 @@
 #include "graph/entorno_grafico.h"
 
 #include "config/language.h"
+#include "document/paneles.h"
 #include "graph/cursores.h"
 #include "graph/zoom.h"
 #include "ui/ui_testing.h"
-#include "workspace/paneles.h"
 
 #include <set>
 #include <string>

@@ -1,16 +1,16 @@
-#include "graph/iconos.h"
+#include "workspace/iconos.h"
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "ui/ui.h"
-#include "workspace/avisos.h"
 #include "workspace/oscilos.h"
-#include "workspace/paneles.h"
-#include "workspace/registros.h"
 #include "workspace/ventana.h"
 
 #include <algorithm>
