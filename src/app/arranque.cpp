@@ -131,6 +131,16 @@ const struct {
     {kAvisoOsciloCreado, vAvisoMenuArchivo},
     {kAvisoOsciloCerrado, vAvisoMenuArchivo},
     {kAvisoSoltarExplorador, vAvisoExplorador},
+    {kAvisoGraficoElegido, vAvisoVentana},
+    {kAvisoPrimerCanal, vAvisoOscilos},
+};
+
+// Which module answers which request.
+const struct {
+    TipoPeticion tipo;
+    Servidor servidor;
+} kServicios[] = {
+    {kPeticionGrafico, dServirGrafico},
 };
 
 } // namespace
@@ -139,4 +149,5 @@ void vRegistrarArranque() {
     for (const auto& c : kCallbacks) uiRegisterCallback(c.nombre, c.funcion);
     for (const auto& c : kMenuCallbacks) uiRegisterMenuCallback(c.nombre, c.funcion);
     for (const auto& s : kSuscripciones) vSuscribir(s.tipo, s.suscriptor);
+    for (const auto& s : kServicios) vOfrecer(s.tipo, s.servidor);
 }

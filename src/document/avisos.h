@@ -26,6 +26,10 @@ enum TipoAviso : int {
     kAvisoPanelDescartado,     // ventana: the panel about to be discarded
     kAvisoSoltarExplorador, // ventana, grafico: items dragged from the file explorer dropped on this active
                             // graph
+    kAvisoGraficoElegido,   // grafico: the user picked this graph (a click, the focus); its window comes
+                            // forward
+    kAvisoPrimerCanal,      // ventana, nombre (its record's file name): the first channel of a window's only
+                            // graph; the window takes the record's name
     kNumTiposAviso
 };
 
@@ -52,3 +56,19 @@ void vSuscribir(TipoAviso tipo, Suscriptor suscriptor);
 
 // Delivers a notice to every subscriber of its kind.
 void vAvisar(TipoAviso tipo, const Aviso& aviso);
+
+// Requests: what the core needs of a module above it and that answers (a new
+// graph is made by the windows). One module offers each, at start-up.
+enum TipoPeticion : int {
+    kPeticionGrafico, // tipo (1 superposed): a new graph in the current window, a new window when there is
+                      // none; the answer is the graph, -1 when none could be made
+    kNumTiposPeticion
+};
+
+using Servidor = int (*)(const Aviso& aviso);
+
+// The module that answers one kind of request (the last one offered).
+void vOfrecer(TipoPeticion tipo, Servidor servidor);
+
+// The answer to a request; -1 when no module offers it.
+int dPedir(TipoPeticion tipo, const Aviso& aviso);

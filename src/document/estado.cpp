@@ -1,8 +1,8 @@
 #include "document/estado.h"
 
 #include "document/avisos.h"
+#include "document/paneles.h"
 #include "ui/ui.h"
-#include "workspace/barras.h"
 
 EstadoWorkspace estadoWorkspace;
 

@@ -66,3 +66,72 @@ enum {
     kSepRecientes = 45, // File: the records opened lately follow it
     kSepSalir = 46,     // File: ... and come before it
 };
+
+// Controls of an oscillogram window.
+inline constexpr int kOsciloCerrar = 2; // close control (pnlOscilo_close)
+inline constexpr int kOsciloScroll = 3; // handle of its scroll panel
+inline constexpr int kOsciloMaxMin = 4; // handle of its bar
+// Control 5 is the graph registry (document/registros.h).
+inline constexpr int kOsciloExpandido = 6;     // tree node expanded flag
+inline constexpr int kOsciloSalvado = 7;       // saved state: 1 saved, 0 changed, other undetermined
+inline constexpr int kOsciloSuperpuesto = 8;   // superposed flag
+inline constexpr int kOsciloSincronizado = 9;  // synchronised flag
+inline constexpr int kOsciloSpacer = 10;       // spacer below the last graph
+inline constexpr int kOsciloPrimSec = 11;      // 1 primary, 2 secondary values
+inline constexpr int kOsciloUnidad = 13;       // microseconds per shown unit
+inline constexpr int kOsciloFechaTrigger = 15; // trigger date text
+inline constexpr int kOsciloFechaInicio = 16;  // start date text
+
+// Controls of a bar (copy of pnlPlantillaMaxMin).
+inline constexpr int kMaxMinOscilo = 2;    // handle of its window
+inline constexpr int kMaxMinCerrar = 3;    // close button
+inline constexpr int kMaxMinMinimizar = 4; // minimise / restore
+inline constexpr int kMaxMinMaximizar = 5; // maximise / restore
+inline constexpr int kMaxMinAncho = 6;     // the window's normal width
+inline constexpr int kMaxMinAlto = 7;      // the window's normal height
+
+// Controls of a scroll panel (copy of pnlPlantillaScroll).
+inline constexpr int kScrollOscilo = 2; // handle of its window
+inline constexpr int kScrollBarra = 3;  // horizontal scroll bar 0..10000
+inline constexpr int kScrollValor = 4;  // the bar's value as last applied (each window keeps its own)
+inline constexpr int kAltoScroll = 16;  // height of the bar, laid over its window's lower edge
+
+// Text controls of the time panel.
+inline constexpr int kTimeCursor2 = 3; // time of day of the second cursor
+inline constexpr int kTimeCursor1 = 4; // time of day of the first cursor
+inline constexpr int kTimeTrigger = 5; // trigger of the record
+inline constexpr int kTimeInicio = 6;  // start of the record
+
+// Controls of the tool panel.
+enum : int {
+    kIconosExplorer = 2,
+    kIconosDatos = 3,
+    kIconosNada = 4,
+    kIconosDelOscilo = 5,
+    kIconosAddGrafico = 6,
+    kIconosDelGrafico = 7,
+    kIconosZoomFirst = 9,
+    kIconosZoomPrevious = 10,
+    kIconosZoomNext = 11,
+    kIconosZoomLast = 12,
+    kIconosZoomAuto = 13,
+    kIconosZoomReset = 14,
+    kIconosZoomString = 15,
+    kIconosSuperponer = 16,
+    kIconosCursor1 = 17,
+    kIconosCursor2 = 18,
+    kIconosDiferencia = 19,
+    kIconosXmin = 20,
+    kIconosXmax = 21,
+    kIconosSincronize = 23,
+    kIconosAddOscilo = 24,
+    kIconosZoom = 25,
+    kIconosPrimary = 26,
+    kIconosUnits = 27,
+};
+
+// Title bar colours of the active window and of the others (0xRRGGBB).
+enum : int {
+    kColorVentanaActiva = 0x00007D,
+    kColorVentanaInactiva = 0x737373,
+};

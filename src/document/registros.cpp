@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "document/paneles.h"
-#include "graph/grafico.h"
 #include "ui/ui.h"
-#include "workspace/ventana.h"
 
 namespace {
 

@@ -7,14 +7,12 @@
 #include "document/registros.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
 #include "graph/zoom.h"
 #include "phasors/ciclo.h"
 #include "phasors/medidas.h"
 #include "records/record.h"
 #include "ui/ui.h"
-#include "workspace/iconos.h"
-#include "workspace/oscilos.h"
-#include "workspace/ventana.h"
 
 #include <algorithm>
 #include <cctype>
@@ -500,7 +498,7 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
     if (event == UI_EVENT_LEFT_CLICK || event == UI_EVENT_LEFT_DOUBLE_CLICK ||
         event == UI_EVENT_RIGHT_CLICK) {
         vSetGrafico(panel);
-        vDisplayPnlGrafico();
+        vAvisar(kAvisoGraficoElegido, {.grafico = panel});
     }
     if (event == UI_EVENT_KEYPRESS && (v == UI_KEY_LEFT || v == UI_KEY_RIGHT)) {
         vSetGrafico(panel);
@@ -565,7 +563,7 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
 int pnlGrafico_pnlGrafico(int panel, int /*control*/, int event, void*, int, int) {
     if (event == UI_EVENT_GOT_FOCUS || event == UI_EVENT_LEFT_CLICK) {
         vSetGrafico(panel);
-        vDisplayPnlGrafico();
+        vAvisar(kAvisoGraficoElegido, {.grafico = panel});
         vActualizarHoraCursores();
     }
     return 0;

@@ -8,15 +8,12 @@
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
 #include "graph/zoom.h"
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
-#include "workspace/barras.h"
-#include "workspace/iconos.h"
-#include "workspace/oscilos.h"
-#include "workspace/ventana.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,14 +326,12 @@ namespace {
 // of the window with room, or a new one. -1 when a new one cannot be made.
 int dGraficoParaCanal(int activo, int kind, int clase, bool superpuesto) {
     const int graph = dElegirGrafico(activo, kind, clase, superpuesto);
-    return graph != 0 ? graph : dAddGrafico(superpuesto ? 1 : 0);
+    return graph != 0 ? graph : dPedir(kPeticionGrafico, {.tipo = superpuesto ? 1 : 0});
 }
 
 // A window's first channel names it after its record.
 void vNombrarVentanaPorRegistro(int window, const std::string& path) {
-    std::string nombre = sNombreFichero(path);
-    vCheckOscilosName(nombre);
-    vChangeNamePnlOscilo(uiGetPanelTitle(window), nombre);
+    vAvisar(kAvisoPrimerCanal, {.ventana = window, .nombre = sNombreFichero(path)});
 }
 
 // Colour and print line style of a new channel: those given, or the next
@@ -553,14 +548,6 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
     vAvisar(kAvisoCanalCambiado, aviso);
     uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
     return nuevo;
-}
-
-void vDisplayPnlGrafico() {
-    const int g = dGetGraficoActivo();
-    if (g < 1) return;
-    vChangeScrollBar();
-    vSetPnlOscilos(uiPanelParent(g));
-    vDisplayPnlOscilos();
 }
 
 int dAlturaMinimaGrafico(int graph) {

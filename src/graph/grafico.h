@@ -41,8 +41,6 @@ enum : int {
 enum : int {
     kColorFondoActivo = 0x64FFFF,
     kColorFondoInactivo = 0xC8FFFF,
-    kColorVentanaActiva = 0x00007D,
-    kColorVentanaInactiva = 0x737373,
     kColorLineaCero = 0xC0C0C0,
     kColorBaseDigital = 0x008080,
 };
@@ -82,8 +80,6 @@ int dAddCanalFichero(const std::string& path, int channel, int kind, int colour,
 // changed, kAvisoCanalCambiado is sent, and the value axis autoscales.
 // Result: the new plot, -1 when the trace was left as it was.
 int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
-// Brings the active graph's window forward.
-void vDisplayPnlGrafico();
 // Places the active graph as graph `index` (from 1) of `count` in its window:
 // the graphs share the window's height while they fit, otherwise each keeps
 // its smallest height and the window scrolls.

@@ -7,14 +7,11 @@
 #include "document/ruta_registro.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/ventana_actual.h"
 #include "records/record.h"
 #include "records/record_store.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
-#include "workspace/barras.h"
-#include "workspace/iconos.h"
-#include "workspace/oscilos.h"
-#include "workspace/ventana.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,8 @@
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
 #include "ui/ui.h"
-#include "workspace/iconos.h"
-#include "workspace/oscilos.h"
-#include "workspace/ventana.h"
 
 #include <algorithm>
 #include <cmath>

@@ -99,15 +99,6 @@ void vMovePnlMaxMin() {
     uiSetPanelPos(mdPnlMaxMin, r.top - 16, r.left + r.width - 55);
 }
 
-void vSetPnlMaxMin(int bar) {
-    mdPnlMaxMin = bar;
-}
-
-int dGetPnlMaxMin() {
-    if (mdPnlMaxMin > 0 && !uiPanelExists(mdPnlMaxMin)) mdPnlMaxMin = -1;
-    return mdPnlMaxMin;
-}
-
 void vGetPanelCoordinates(int panel, int& top, int& left, int& height, int& width) {
     const UiRect r = uiGetPanelRect(panel);
     top = r.top;
@@ -208,26 +199,6 @@ void vMovePnlScroll() {
     uiSetPanelPos(mdPnlScroll, r.top + r.height - kAltoScroll, r.left + 2);
     uiSetPanelSize(mdPnlScroll, kAltoScroll, ancho);
     uiSetCtrlSize(mdPnlScroll, kScrollBarra, kAltoScroll, ancho);
-}
-
-void vSetPnlScroll(int scroll) {
-    mdPnlScroll = scroll;
-    mdGraficoScroll = -1;
-    if (!bPanel(scroll)) return;
-    // The graph panned is the active graph of the scroll panel's own window
-    // (the current window whenever a window is made current).
-    const int window = uiGetCtrlInt(scroll, kScrollOscilo);
-    mdGraficoScroll = window == dGetPnlOscilos() ? dGetGraficoActivoOscilo() : dGraficoActivoVentana(window);
-}
-
-int dGetPnlScroll() {
-    if (mdPnlScroll > 0 && !uiPanelExists(mdPnlScroll)) mdPnlScroll = -1;
-    return mdPnlScroll;
-}
-
-int dGetGraficoScroll() {
-    if (mdGraficoScroll > 0 && !uiPanelExists(mdGraficoScroll)) mdGraficoScroll = -1;
-    return mdGraficoScroll;
 }
 
 int dGetValorScroll() {

@@ -4,35 +4,7 @@
 
 #include <string>
 
-#include "document/estado.h" // pnlIconos, the tool panel's handle
-
-// Controls of the tool panel.
-enum : int {
-    kIconosExplorer = 2,
-    kIconosDatos = 3,
-    kIconosNada = 4,
-    kIconosDelOscilo = 5,
-    kIconosAddGrafico = 6,
-    kIconosDelGrafico = 7,
-    kIconosZoomFirst = 9,
-    kIconosZoomPrevious = 10,
-    kIconosZoomNext = 11,
-    kIconosZoomLast = 12,
-    kIconosZoomAuto = 13,
-    kIconosZoomReset = 14,
-    kIconosZoomString = 15,
-    kIconosSuperponer = 16,
-    kIconosCursor1 = 17,
-    kIconosCursor2 = 18,
-    kIconosDiferencia = 19,
-    kIconosXmin = 20,
-    kIconosXmax = 21,
-    kIconosSincronize = 23,
-    kIconosAddOscilo = 24,
-    kIconosZoom = 25,
-    kIconosPrimary = 26,
-    kIconosUnits = 27,
-};
+#include "document/paneles.h" // pnlIconos and the tool panel's controls
 
 // Creates the tool panel inside `parent`; its handle, also kept in
 // pnlIconos, or -1 when the panel cannot be loaded.

@@ -92,12 +92,6 @@ int dGetPnlOscilosFila(int row) {
     return tFilaOscilo(row).panel;
 }
 
-int dGetPnlOscilos() {
-    int& actual = estadoWorkspace.pnlOscilos;
-    if (actual > 0 && !uiPanelExists(actual)) actual = -1;
-    return actual;
-}
-
 int dAddPnlOscilos(int superposed, const std::string& name) {
     const int window = dCreatePnlOscilos(pnlM_Oscilos);
     if (window < 0) return -1;
@@ -125,14 +119,6 @@ int dAddPnlOscilos(int superposed, const std::string& name) {
     vMovePnlMaxMin();
     vDisplayPnlOscilos();
     return window;
-}
-
-void vSetPnlOscilos(int window) {
-    estadoWorkspace.pnlOscilos = window;
-    const OsciloActivado activado = tActivarOscilo(window);
-    if (activado.barra > 0) vSetPnlMaxMin(activado.barra);
-    if (activado.scroll > 0) vSetPnlScroll(activado.scroll);
-    vSetGrafico(dGetGraficoActivoOscilo());
 }
 
 void vSetNamePnlOscilos(const std::string& name) {
@@ -284,4 +270,11 @@ void vErasePnlOscilos(int window, int ask) {
         uiMessage("ERROR", "No encontrado panel de oscilo");
     estadoWorkspace.pnlOscilos = -1;
     vActivarSiguiente(fila);
+}
+
+void vAvisoOscilos(TipoAviso tipo, const Aviso& aviso) {
+    if (tipo != kAvisoPrimerCanal) return;
+    std::string nombre = aviso.nombre;
+    vCheckOscilosName(nombre);
+    vChangeNamePnlOscilo(uiGetPanelTitle(aviso.ventana), nombre);
 }

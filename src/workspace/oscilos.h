@@ -9,6 +9,10 @@
 
 #include <string>
 
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "graph/ventana_actual.h"
+
 // Creates, registers and shows a new window; an empty name gives the next
 // default name "OSCILO %d". Result: the window, or -1 when its first graph
 // cannot be created (the window then stays registered without a graph).
@@ -17,12 +21,6 @@ int dAddPnlOscilos(int superposed, const std::string& name);
 // Closes a window; with ask = 1 the user is asked first when it holds
 // unsaved changes.
 void vErasePnlOscilos(int window, int ask);
-
-// Makes a window current (-1: none) and marks it active.
-void vSetPnlOscilos(int window);
-
-// The current oscillogram window, -1 when there is none.
-int dGetPnlOscilos();
 
 // Title of the current window and its data-tree node.
 void vSetNamePnlOscilos(const std::string& name);
@@ -58,3 +56,6 @@ int dGetPnlOscilosFila(int row);
 // Callback of the oscillogram area: its size event lays the main window out
 // again (kAvisoDisposicionCambiada).
 int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void* data, int data1, int data2);
+
+// A window's first channel names it after its record (kAvisoPrimerCanal).
+void vAvisoOscilos(TipoAviso tipo, const Aviso& aviso);

@@ -202,13 +202,6 @@ void vDisplayPnlOscilos() {
     }
 }
 
-void vVisualizarOscilo(int window, int visible) {
-    if (!bVentana(window)) return;
-    uiSetPanelVisible(window, visible != 0);
-    for (int companero : {uiGetCtrlInt(window, kOsciloMaxMin), uiGetCtrlInt(window, kOsciloScroll)})
-        if (companero > 0) uiSetPanelVisible(companero, visible != 0);
-}
-
 int dAddGrafico(int superposed) {
     int window = dGetPnlOscilos();
     if (window < 1) {
@@ -257,61 +250,11 @@ void vEraseGrafico(int graph) {
     }
 }
 
-int dGetGraficoActivoOscilo() {
-    const int window = dGetPnlOscilos();
-    return bVentana(window) ? dGraficoActivoVentana(window) : -1;
-}
-
 void vMoverGraficoVentana(int window, int graph, int destino) {
     if (!bMoverFilaGrafico(window, graph, destino)) return;
     vSetPnlOscilos(window);
     vRepositionAllGraficos();
     vAvisar(kAvisoGraficoMovido, {.ventana = window, .grafico = graph, .destino = destino});
-}
-
-void vRepositionAllGraficos() {
-    const int window = dGetPnlOscilos();
-    const std::vector<int> graficos = vGraficosVentana(window);
-    if (graficos.empty()) return;
-    // Placing makes each graph active in turn; the one flagged before comes back.
-    const int activo = dGetGraficoActivoOscilo();
-    const int n = static_cast<int>(graficos.size());
-    for (int i = 0; i < n; ++i) {
-        vSetGrafico(graficos[i]);
-        vSetPosSizeGrafico(i + 1, n);
-    }
-    if (activo > 0) vSetGrafico(activo);
-}
-
-int dGetPnlGraficoTipo(int kind) {
-    for (int g : vGraficosVentana(dGetPnlOscilos())) {
-        const int tipo = uiGetCtrlInt(g, kGrfTipo);
-        if ((tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
-    }
-    return -1;
-}
-
-int dGetPnlGraficoUnidades(int kind, int unitClass) {
-    for (int g : vGraficosVentana(dGetPnlOscilos())) {
-        const int tipo = uiGetCtrlInt(g, kGrfTipo);
-        if (tipo != -1 && tipo != kind) continue;
-        if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != unitClass) continue;
-        if (dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
-    }
-    return -1;
-}
-
-int dGetOsciloUnitActiva() {
-    const int window = dGetPnlOscilos();
-    return bVentana(window) ? uiGetCtrlInt(window, kOsciloUnidad) : -1;
-}
-
-int dSetOsciloUnitActiva(int unit) {
-    const int window = dGetPnlOscilos();
-    if (!bVentana(window)) return -1;
-    uiSetCtrlInt(window, kOsciloUnidad, unit);
-    for (int g : vGraficosVentana(window)) vUnidadEjeTiempo(g, unit);
-    return 0;
 }
 
 void vSuperponerOscilo(int superposed) {
@@ -483,4 +426,20 @@ int pnlOscilo_close(int panel, int, int event, void*, int, int) {
 int pnlInfoOscilo_button(int panel, int, int event, void*, int, int) {
     if (event == UI_EVENT_COMMIT) uiDiscardPanel(panel);
     return 0;
+}
+
+void vDisplayPnlGrafico() {
+    const int g = dGetGraficoActivo();
+    if (g < 1) return;
+    vChangeScrollBar();
+    vSetPnlOscilos(uiPanelParent(g));
+    vDisplayPnlOscilos();
+}
+
+void vAvisoVentana(TipoAviso tipo, const Aviso&) {
+    if (tipo == kAvisoGraficoElegido) vDisplayPnlGrafico();
+}
+
+int dServirGrafico(const Aviso& aviso) {
+    return dAddGrafico(aviso.tipo);
 }

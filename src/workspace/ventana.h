@@ -6,20 +6,9 @@
 
 #include <string>
 
-// Controls of an oscillogram window.
-inline constexpr int kOsciloCerrar = 2; // close control (pnlOscilo_close)
-inline constexpr int kOsciloScroll = 3; // handle of its scroll panel
-inline constexpr int kOsciloMaxMin = 4; // handle of its bar
-// Control 5 is the graph registry (document/registros.h).
-inline constexpr int kOsciloExpandido = 6;     // tree node expanded flag
-inline constexpr int kOsciloSalvado = 7;       // saved state: 1 saved, 0 changed, other undetermined
-inline constexpr int kOsciloSuperpuesto = 8;   // superposed flag
-inline constexpr int kOsciloSincronizado = 9;  // synchronised flag
-inline constexpr int kOsciloSpacer = 10;       // spacer below the last graph
-inline constexpr int kOsciloPrimSec = 11;      // 1 primary, 2 secondary values
-inline constexpr int kOsciloUnidad = 13;       // microseconds per shown unit
-inline constexpr int kOsciloFechaTrigger = 15; // trigger date text
-inline constexpr int kOsciloFechaInicio = 16;  // start date text
+#include "document/avisos.h"
+#include "document/paneles.h"
+#include "graph/ventana_actual.h"
 
 // Creates a window from the template inside parent (pnlM_Oscilos) with its
 // bar and scroll panel; it becomes the current window.
@@ -28,40 +17,27 @@ int dCreatePnlOscilos(int parent);
 // Shows the current window and copies its state into the tool panel.
 void vDisplayPnlOscilos();
 
-// Shows or hides a window with its bar and scroll panel.
-void vVisualizarOscilo(int window, int visible);
 // Brings a graph forward: its window current and shown, the graph active
 // and scrolled into view in its window (a window of many graphs scrolls).
 void vMostrarGrafico(int graph);
 
 // New graph in the current window (a new window when there is none).
 int dAddGrafico(int superposed);
+// dAddGrafico as the answer to kPeticionGrafico.
+int dServirGrafico(const Aviso& aviso);
+
+// Brings the active graph's window forward.
+void vDisplayPnlGrafico();
+// The same, as the subscriber of kAvisoGraficoElegido.
+void vAvisoVentana(TipoAviso tipo, const Aviso& aviso);
 
 // Removes a graph from the current window; the last graph closes it.
 void vEraseGrafico(int graph);
-
-// Active graph of the current window, -1 if none.
-int dGetGraficoActivoOscilo();
 
 // Moves `graph` of `window` right after its graph `destino`, makes it the
 // window's active graph, makes the window current and lays it out again
 // (kAvisoGraficoMovido). Nothing happens when either is not in the window.
 void vMoverGraficoVentana(int window, int graph, int destino);
-
-// Lays every graph of the current window out again.
-void vRepositionAllGraficos();
-
-// First graph of the current window that is empty or of type kind and has
-// room for one more channel of that kind; -1 if none.
-int dGetPnlGraficoTipo(int kind);
-
-// As dGetPnlGraficoTipo; for kind 0 a non-empty graph must also be of
-// unitClass.
-int dGetPnlGraficoUnidades(int kind, int unitClass);
-
-// Time unit of the current window (-1 none) and its setter (0, or -1 none).
-int dGetOsciloUnitActiva();
-int dSetOsciloUnitActiva(int unit);
 
 // Rebuilds the current window with the given superposition.
 void vSuperponerOscilo(int superposed);

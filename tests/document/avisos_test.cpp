@@ -12,6 +12,7 @@
 #include "graph/zoom.h"
 #include "tree/datos.h"
 #include "workspace/entorno_oscilos.h"
+#include "workspace/ventana.h"
 
 namespace {
 
@@ -103,7 +104,9 @@ const CasoAviso kCasos[] = {
     {"FirstChannelNamesWindowAndGraph",
      [](T& t) { t.vVentanaVacia(); },
      [](T& t) { t.vAnadir(1); },
-     {kAvisoOsciloRenombrado, kAvisoGraficoRenombrado, kAvisoZoomCambiado, kAvisoCanalAnadido}},
+     // The window's rename is told inside the first-channel notice that asks for it.
+     {kAvisoOsciloRenombrado, kAvisoPrimerCanal, kAvisoGraficoRenombrado, kAvisoZoomCambiado,
+      kAvisoCanalAnadido}},
     {"NextAnalogueChannelOfAPlainWindowMakesAGraph",
      [](T& t) {
          t.vVentanaVacia();
@@ -160,6 +163,10 @@ const CasoAviso kCasos[] = {
      },
      [](T&) { vMostrarCursor(kCursor1, 0, 1000.0, 0); },
      {kAvisoCursorMovido, kAvisoCursorMovido, kAvisoCursoresColocados}},
+    {"ClickOnAGraphBringsItsWindowForward",
+     [](T& t) { t.vVentanaLlena(); },
+     [](T& t) { pnlGrafico_pnlGrafico(t.vGraficos().back(), 0, UI_EVENT_LEFT_CLICK, nullptr, 0, 0); },
+     {kAvisoGraficoElegido}},
     {"DataTreeHiddenAndShownLaysTheAreaOut",
      [](T& t) {
          t.vVentanaVacia();
@@ -184,6 +191,26 @@ std::set<int> sPanelesDe(int window) {
 
 INSTANTIATE_TEST_SUITE_P(Operaciones, AvisosPorOperacion, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<CasoAviso>& info) { return info.param.nombre; });
+
+// A new graph is asked of the windows; without a module that answers, the
+// request gives -1 and a channel that needs a new graph is not added.
+TEST_F(Avisos, ANewGraphIsAskedOfTheWindows) {
+    const int w = dVentana(0);
+    const int g = dPedir(kPeticionGrafico, {.tipo = 0});
+    EXPECT_EQ(vGraficosVentana(w), (std::vector<int>{vGraficosVentana(w).front(), g}));
+
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {2, 3}}};
+    const std::string path = sEscribirRegistro(dir_, "peticion", r);
+    vSetGrafico(g);
+    ASSERT_GT(dAddCanal(path, 1, 0, -1, -1, 1.0, 1), 0);
+    vOfrecer(kPeticionGrafico, nullptr);
+    EXPECT_EQ(dPedir(kPeticionGrafico, {.tipo = 0}), -1);
+    EXPECT_EQ(dAddCanal(path, 2, 0, -1, -1, 1.0, 1), -1);
+    vOfrecer(kPeticionGrafico, dServirGrafico);
+    EXPECT_GT(dAddCanal(path, 2, 0, -1, -1, 1.0, 1), 0);
+    EXPECT_EQ(vGraficosVentana(w).size(), 3u);
+}
 
 TEST_F(Avisos, ClosingAWindowNamesItAndDiscardsBarScrollAndWindow) {
     const int w = dVentana();

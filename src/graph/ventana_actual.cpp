@@ -1,0 +1,119 @@
+#include "graph/ventana_actual.h"
+
+#include <vector>
+
+#include "document/estado.h"
+#include "document/paneles.h"
+#include "document/registros.h"
+#include "graph/grafico.h"
+#include "ui/ui.h"
+
+namespace {
+
+// The current bar and scroll panel and the graph it pans live in the
+// workspace's state record.
+int& mdPnlMaxMin = estadoWorkspace.pnlMaxMin;
+int& mdPnlScroll = estadoWorkspace.pnlScroll;
+int& mdGraficoScroll = estadoWorkspace.graficoScroll;
+
+} // namespace
+
+int dGetPnlOscilos() {
+    int& actual = estadoWorkspace.pnlOscilos;
+    if (actual > 0 && !uiPanelExists(actual)) actual = -1;
+    return actual;
+}
+
+void vSetPnlOscilos(int window) {
+    estadoWorkspace.pnlOscilos = window;
+    const OsciloActivado activado = tActivarOscilo(window);
+    if (activado.barra > 0) vSetPnlMaxMin(activado.barra);
+    if (activado.scroll > 0) vSetPnlScroll(activado.scroll);
+    vSetGrafico(dGetGraficoActivoOscilo());
+}
+
+int dGetGraficoActivoOscilo() {
+    const int window = dGetPnlOscilos();
+    return uiPanelExists(window) ? dGraficoActivoVentana(window) : -1;
+}
+
+void vVisualizarOscilo(int window, int visible) {
+    if (!uiPanelExists(window)) return;
+    uiSetPanelVisible(window, visible != 0);
+    for (int companero : {uiGetCtrlInt(window, kOsciloMaxMin), uiGetCtrlInt(window, kOsciloScroll)})
+        if (companero > 0) uiSetPanelVisible(companero, visible != 0);
+}
+
+void vRepositionAllGraficos() {
+    const int window = dGetPnlOscilos();
+    const std::vector<int> graficos = vGraficosVentana(window);
+    if (graficos.empty()) return;
+    // Placing makes each graph active in turn; the one flagged before comes back.
+    const int activo = dGetGraficoActivoOscilo();
+    const int n = static_cast<int>(graficos.size());
+    for (int i = 0; i < n; ++i) {
+        vSetGrafico(graficos[i]);
+        vSetPosSizeGrafico(i + 1, n);
+    }
+    if (activo > 0) vSetGrafico(activo);
+}
+
+int dGetPnlGraficoTipo(int kind) {
+    for (int g : vGraficosVentana(dGetPnlOscilos())) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        if ((tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
+    }
+    return -1;
+}
+
+int dGetPnlGraficoUnidades(int kind, int unitClass) {
+    for (int g : vGraficosVentana(dGetPnlOscilos())) {
+        const int tipo = uiGetCtrlInt(g, kGrfTipo);
+        if (tipo != -1 && tipo != kind) continue;
+        if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != unitClass) continue;
+        if (dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
+    }
+    return -1;
+}
+
+int dGetOsciloUnitActiva() {
+    const int window = dGetPnlOscilos();
+    return uiPanelExists(window) ? uiGetCtrlInt(window, kOsciloUnidad) : -1;
+}
+
+int dSetOsciloUnitActiva(int unit) {
+    const int window = dGetPnlOscilos();
+    if (!uiPanelExists(window)) return -1;
+    uiSetCtrlInt(window, kOsciloUnidad, unit);
+    for (int g : vGraficosVentana(window)) vUnidadEjeTiempo(g, unit);
+    return 0;
+}
+
+void vSetPnlMaxMin(int bar) {
+    mdPnlMaxMin = bar;
+}
+
+int dGetPnlMaxMin() {
+    if (mdPnlMaxMin > 0 && !uiPanelExists(mdPnlMaxMin)) mdPnlMaxMin = -1;
+    return mdPnlMaxMin;
+}
+
+void vSetPnlScroll(int scroll) {
+    mdPnlScroll = scroll;
+    mdGraficoScroll = -1;
+    if (!uiPanelExists(scroll)) return;
+    // The graph panned is the active graph of the scroll panel's own window
+    // (the current window whenever a window is made current).
+    const int window = uiGetCtrlInt(scroll, kScrollOscilo);
+    mdGraficoScroll = window == dGetPnlOscilos() ? dGetGraficoActivoOscilo() : dGraficoActivoVentana(window);
+}
+
+int dGetPnlScroll() {
+    if (mdPnlScroll > 0 && !uiPanelExists(mdPnlScroll)) mdPnlScroll = -1;
+    return mdPnlScroll;
+}
+
+int dGetGraficoScroll() {
+    if (mdGraficoScroll > 0 && !uiPanelExists(mdGraficoScroll)) mdGraficoScroll = -1;
+    return mdGraficoScroll;
+}
