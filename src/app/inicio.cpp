@@ -235,13 +235,15 @@ void vInitiateAppFile(const std::string& name) {
         uiProgressClose(progress);
         return;
     }
-    for (int i = 1; i <= a; ++i) {
-        dAddCanal(path, i, 0, -1, -1, 1.0, i == a ? 1 : 0);
-        uiProgressUpdate(progress, 100 * i / total, true);
-    }
-    for (int i = 1; i <= d; ++i) {
-        dAddCanal(path, i, 1, -1, -1, 1.0, i == d ? 1 : 0);
-        uiProgressUpdate(progress, 100 * (a + i) / total, true);
+    // The first channel that cannot be read has told why; the others of the
+    // same record would only tell it again.
+    for (int k = 1; k <= total; ++k) {
+        const bool analogico = k <= a;
+        const int numero = analogico ? k : k - a;
+        if (dAddCanal(path, numero, analogico ? 0 : 1, -1, -1, 1.0, numero == (analogico ? a : d) ? 1 : 0) <
+            0)
+            break;
+        uiProgressUpdate(progress, 100 * k / total, true);
     }
     uiProgressClose(progress);
 }

@@ -121,23 +121,33 @@ struct CanalLeido {
     Rango rangos[2];
 };
 
+// A channel that cannot be read: the message names the file and the reason.
+void vErrorLecturaCanal() {
+    std::string texto;
+    vGetLanguageString(kLangMensajes, "ERROR_READING_FILE", configAct.dIdioma, texto);
+    uiMessage("Error", texto + "\n" + sReadFailure());
+}
+
 int dLeerCanal(const std::string& path, int channel, int kind, double factor, bool secundario,
                CanalLeido& leido) {
     if (dSetFiles(path) != 0) return -1;
-    if (dReadHead(leido.head) != 0) vMostrarError("ERROR_READING_FILE");
+    if (dReadHead(leido.head) != 0) {
+        vErrorLecturaCanal();
+        return -1;
+    }
     const GeneralHead& head = leido.head;
     UiArray valores;
     if (kind == 0) {
         AnalogicHead canal;
         if (dReadAnalogicHead(channel, head, canal) != 0) {
-            vMostrarError("ERROR_READING_FILE");
+            vErrorLecturaCanal();
             return -1;
         }
         leido.clase = dClaseUnidades(canal.units);
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding) + " -> (" +
                          sTextoUtf8(canal.units, head.textEncoding) + ")";
         if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores || !leido.tiempos) {
-            vMostrarError("ERROR_READING_FILE");
+            vErrorLecturaCanal();
             return -1;
         }
         double mn = 0.0, mx = 0.0;
@@ -155,14 +165,14 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
     } else {
         DigitalHead canal;
         if (dReadDigitalHead(channel, head, canal) != 0) {
-            vMostrarError("ERROR_READING_FILE");
+            vErrorLecturaCanal();
             return -1;
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
         if (dShareDigitalBits(head, channel, leido.bits, leido.tiempos) != 0 || !leido.bits ||
             !leido.tiempos) {
-            vMostrarError("ERROR_READING_FILE");
+            vErrorLecturaCanal();
             return -1;
         }
         dReadChannelRange(head, 1, channel, &leido.minimo, &leido.maximo);

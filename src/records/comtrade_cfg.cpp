@@ -3,6 +3,7 @@
 #include "records/codepage.h"
 #include "records/comtrade_text.h"
 #include "records/record_file.h"
+#include "records/texto_visible.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,34 @@ int dHeaderFailure(int64_t line, const std::string& what) {
     return -1;
 }
 
+// A count of the header: an absent field counts 0, but one that is there and
+// holds no whole number the program can count with (too large, a NUL byte,
+// other text) is no count at all: reading it as 0 would blame another line.
+bool bCuenta(std::string_view s, int& out) {
+    s = svTrim(s);
+    if (s.empty()) {
+        out = 0;
+        return true;
+    }
+    return bParseInt(s, out);
+}
+
+int dCuentaIlegible(int64_t line, const char* field, std::string_view text) {
+    return dHeaderFailure(line, std::string("the ") + field + " " + sLineaCitada(text) +
+                                    " is not a whole number the program can count with");
+}
+
+// A text in UTF-16 (by its byte-order mark, or by the zero bytes between
+// the characters of its first line) has to be named as such: read as bytes
+// it would only seem to declare nothing.
+bool bUtf16(const RecordFile& file) {
+    unsigned char b[4] = {};
+    if (file.dRead(b, 4, 0) < 4) return false;
+    if ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)) return true;
+    return (b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+           (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0);
+}
+
 // Reads line i into `text` and its fields into `f`; false when the file
 // ends first, with the reason naming the line that is missing.
 bool bHeaderLine(int64_t i, const char* what, std::string& text, std::vector<std::string_view>& f) {
@@ -170,24 +199,26 @@ int dParseHeader(ComtradeHeader& h) {
     if (!bParseInt(svField(f, 2), h.revisionYear)) h.revisionYear = 0;
 
     if (!bHeaderLine(1, "channel count", text, f)) return -1;
-    bParseInt(svField(f, 0), h.totalChannels);
     auto count = [&](size_t i, char kind, int& out) {
-        std::string_view s = svField(f, i);
-        if (!s.empty() && cUpper(s.back()) == kind) s.remove_suffix(1);
-        if (!bParseInt(s, out)) out = 0;
+        std::string_view s = svTrim(svField(f, i));
+        if (kind && !s.empty() && cUpper(s.back()) == kind) s.remove_suffix(1);
+        return bCuenta(s, out);
     };
-    count(1, 'A', h.analogCount);
-    count(2, 'D', h.digitalCount);
+    if (!count(0, 0, h.totalChannels)) return dCuentaIlegible(1, "total channel count", svField(f, 0));
+    if (!count(1, 'A', h.analogCount)) return dCuentaIlegible(1, "analogue channel count", svField(f, 1));
+    if (!count(2, 'D', h.digitalCount)) return dCuentaIlegible(1, "digital channel count", svField(f, 2));
     if (h.totalChannels < 0 || h.analogCount < 0 || h.digitalCount < 0)
-        return dHeaderFailure(1, "negative channel counts \"" + text + "\"");
+        return dHeaderFailure(1, "negative channel counts " + sLineaCitada(text));
 
     int64_t i = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
     if (!bHeaderLine(i, "line frequency", text, f)) return -1;
     if (!bParseDouble(svField(f, 0), h.lineFrequency)) h.lineFrequency = 0.0;
     if (!bHeaderLine(i + 1, "sampling rate count", text, f)) return -1;
     int rateCount = 0;
-    bParseInt(svField(f, 0), rateCount);
-    if (rateCount < 0) return dHeaderFailure(i + 1, "negative number of sampling rates \"" + text + "\"");
+    if (!bCuenta(svField(f, 0), rateCount))
+        return dCuentaIlegible(i + 1, "number of sampling rates", svField(f, 0));
+    if (rateCount < 0)
+        return dHeaderFailure(i + 1, "negative number of sampling rates " + sLineaCitada(text));
     if (rateCount == 0) rateCount = 1;
     i += 2;
     // The rate lines, both time lines and the file-type line must be there.
@@ -202,7 +233,8 @@ int dParseHeader(ComtradeHeader& h) {
         bHeaderLine(i, "sampling rate", text, f);
         GrupoFrecuencia& g = h.rates[size_t(r)];
         if (!bParseDouble(svField(f, 0), g.rate)) g.rate = 0.0;
-        if (!bParseInt(svField(f, 1), g.endSample)) g.endSample = 0;
+        if (!bCuenta(svField(f, 1), g.endSample))
+            return dCuentaIlegible(i, "last sample number of the sampling rate", svField(f, 1));
         g.startSample = previous;
         if (g.endSample < previous)
             return dHeaderFailure(i, "the sampling rate segment ends at sample " +
@@ -265,6 +297,12 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
     const bool cff = bEndsWithNoCase(cfgPath, ".CFF");
     if (!g_sel.cfg.bOpen(cfgPath)) {
         vSetReadFailure(cfgPath, g_sel.cfg.reason());
+        return -1;
+    }
+    if (bUtf16(g_sel.cfg)) {
+        vSetReadFailure(cfgPath,
+                        "is UTF-16 text; the configuration must be ASCII, UTF-8 or an 8-bit code page");
+        g_sel = Selection{};
         return -1;
     }
     // Its lines are read one by one and again: a configuration is read once.

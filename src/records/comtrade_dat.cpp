@@ -4,6 +4,7 @@
 #include "records/comtrade_text.h"
 #include "records/record_file.h"
 #include "records/record_store.h"
+#include "records/texto_visible.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,11 +55,22 @@ struct Decode {
         analog[size_t(c)][k] = v;
         ranges[size_t(c)].take(v);
     }
-    // A time stamp as a sample time; false when it is no time.
+    // A time stamp as a sample time; false with the reason in `failure` when
+    // it is no time or lies before the sample's predecessor (every reader
+    // hands out times that never go back).
     bool bStampTime(double stamp, int64_t k) {
         const double t = stamp * timeMult;
         times[k] = t;
-        return std::isfinite(t);
+        if (!std::isfinite(t)) {
+            failure = "sample " + std::to_string(k + 1) + " has a time stamp that is no time";
+            return false;
+        }
+        if (k > 0 && t < times[k - 1]) {
+            failure = "the time stamp of sample " + std::to_string(k + 1) + " lies before that of sample " +
+                      std::to_string(k) + ": the times go backwards";
+            return false;
+        }
+        return true;
     }
 };
 
@@ -121,7 +133,8 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
     while (fe < lineEnd && *fe != ',') ++fe;
     if (d.byStamps) {
         double stamp = 0;
-        if (!bNumber(f, fe, stamp) || !d.bStampTime(stamp, k)) return -1;
+        if (!bNumber(f, fe, stamp) || !std::isfinite(stamp * d.timeMult)) return -1;
+        if (!d.bStampTime(stamp, k)) return -2;
     }
     int j = 0;
     const int last = d.A + d.D;
@@ -151,11 +164,12 @@ int64_t dDecodeAscii(Decode& d, BlockLines& lines) {
         if (!line.empty() && line.front() == '\x1A') break; // end-of-file mark
         if (svTrim(line).empty()) continue;                 // an empty line carries no sample
         if ((k & 0xFFF) == 0) d.progress(k);
-        if (dAsciiLine(d, line.data(), line.data() + line.size(), k) != 0) {
-            d.failure = "line " + std::to_string(lineNumber) + " has no readable time stamp: \"" +
-                        std::string(line.substr(0, 80)) + "\"";
-            return -1;
-        }
+        const int rc = dAsciiLine(d, line.data(), line.data() + line.size(), k);
+        if (rc == -2) d.failure = "line " + std::to_string(lineNumber) + ": " + d.failure;
+        if (rc == -1)
+            d.failure =
+                "line " + std::to_string(lineNumber) + " has no readable time stamp: " + sLineaCitada(line);
+        if (rc != 0) return -1;
         ++k;
     }
     if (lines.bFailed()) {
@@ -222,10 +236,7 @@ int dDecodeBinary(Decode& d, int format, const RecordFile& file, int64_t offset)
             return -1;
         }
         for (int64_t i = 0; i < rows; ++i)
-            if (!bBinaryRow(d, format, block.data() + i * R, k0 + i)) {
-                d.failure = "sample " + std::to_string(k0 + i + 1) + " has a time stamp that is no time";
-                return -1;
-            }
+            if (!bBinaryRow(d, format, block.data() + i * R, k0 + i)) return -1;
     }
     return 0;
 }
@@ -234,11 +245,52 @@ RecordStore& rStoreFor(int dataFormat) {
     return dataFormat == kDataAscii ? g_storeAscii : g_storeBinary;
 }
 
-// Rows the data can hold: whole records of a binary form; for ASCII, lines
-// of at least two bytes (the comma before the time stamp and a line end).
-int64_t dRowsInData(const GeneralHead& h, int64_t length) {
-    if (h.dataFormat == kDataAscii) return (length + 1) / 2;
+// Lines of bytes [begin, end) that hold more than blanks, counted up to
+// `limit`: the rows an ASCII data file can give. Blank lines are skipped by
+// the decoder, so they make no room in the store.
+int64_t dLineasConDatos(const RecordFile& file, int64_t begin, int64_t end, int64_t limit) {
+    std::vector<char> block(size_t(std::min<int64_t>(end - begin, int64_t(1) << 20)));
+    int64_t count = 0;
+    bool filled = false; // the line read so far holds more than blanks
+    for (int64_t pos = begin; pos < end && count < limit;) {
+        const int64_t got =
+            file.dRead(block.data(), std::min<int64_t>(int64_t(block.size()), end - pos), pos);
+        if (got <= 0) break;
+        for (int64_t i = 0; i < got; ++i) {
+            const char c = block[size_t(i)];
+            if (c == '\n' || c == '\r') {
+                count += filled ? 1 : 0;
+                filled = false;
+            } else if (!bBlank(c)) {
+                filled = true;
+            }
+        }
+        pos += got;
+    }
+    return std::min(limit, count + (filled ? 1 : 0));
+}
+
+// Rows the data can hold: whole records of a binary form; for ASCII, the
+// lines that are not blank.
+int64_t dRowsInData(const GeneralHead& h, const RecordFile& file, int64_t offset, int64_t length,
+                    int64_t declared) {
+    if (h.dataFormat == kDataAscii) return dLineasConDatos(file, offset, offset + length, declared);
     return length / dRecordSize(h.dataFormat, h.analogCount, h.digitalCount);
+}
+
+// A record with analogue channels only, none of which holds a finite sample,
+// has nothing to draw or compute.
+bool bSinMuestraFinita(const Decode& d, int64_t n) {
+    if (d.A == 0 || d.D > 0) return false;
+    for (int c = 0; c < d.A; ++c) {
+        const RunningRange& r = d.ranges[size_t(c)];
+        if (r.lo > r.hi) continue; // NaN only
+        if (std::isfinite(r.lo) || std::isfinite(r.hi)) return false;
+        // Both extremes infinite: a finite sample may lie between them.
+        for (int64_t k = 0; k < n; ++k)
+            if (std::isfinite(d.analog[size_t(c)][k])) return false;
+    }
+    return true;
 }
 
 // The scaling of every analogue channel; -1 when a description is missing.
@@ -288,7 +340,7 @@ RecordStore* pDecode(const RecordFileKey& key) {
     d.A = h.analogCount;
     d.D = h.digitalCount;
     // Room only for what the file can hold, and only when it fits in memory.
-    d.n = std::min<int64_t>(declared, dRowsInData(h, length));
+    d.n = std::min<int64_t>(declared, dRowsInData(h, file, offset, length, declared));
     if (d.n < 1) return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
     const std::string refusal = sMemoryRefusal(dRecordMemory(d.n, d.A, d.D));
     if (!refusal.empty()) return pFail(target, dataPath, refusal);
@@ -313,6 +365,8 @@ RecordStore* pDecode(const RecordFileKey& key) {
     } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
         return pFail(target, dataPath, d.failure);
     }
+    if (bSinMuestraFinita(d, target.n()))
+        return pFail(target, dataPath, "holds no finite sample in any of its channels");
     if (!d.byStamps) vRateTimes(h.rates, d.times, target.n());
     for (int c = 0; c < d.A; ++c) target.vSetAnalogRange(c, d.ranges[size_t(c)]);
     target.vFinish(key, dataPath, declared);

@@ -103,18 +103,14 @@ int dLimites(const std::vector<CanalEscrito>& channels, int64_t n, int period, i
     return 0;
 }
 
-// Companions of an earlier record at the target are moved aside.
-int dApartarCompaneros(const std::string& path, MensajeGrabado& error) {
+// Companions of an earlier record at the target are moved aside with the
+// save, so that the new record never sits beside the old one's texts.
+void vApartarCompaneros(const std::string& path, EscrituraAtomica& out) {
     for (const char* ext : {".FH", ".DIG"}) {
         const std::string companion = sQorCompanionPath(path, ext);
         struct stat st;
-        if (::stat(companion.c_str(), &st) != 0) continue;
-        if (std::rename(companion.c_str(), (companion + ".old").c_str()) != 0) {
-            error = {"ERROR_FWRITE", companion};
-            return -1;
-        }
+        if (::lstat(companion.c_str(), &st) == 0) out.vApartar(companion, companion + ".old");
     }
-    return 0;
 }
 
 } // namespace
@@ -176,6 +172,7 @@ int dGrabarFicheroQor(const std::vector<GeneralHead>& records, const std::vector
     if (digitals > 0 && out.dEscribir(sEventos(channels, n), error) != 0) return -1;
     for (CanalEscrito& c : channels)
         if (!bDigital(c) && out.dEscribir(sBloqueAnalogico(c, n, seleccion), error) != 0) return -1;
-    if (out.dCerrar(error) != 0 || out.dConfirmar(error) != 0) return -1;
-    return dApartarCompaneros(path, error);
+    if (out.dCerrar(error) != 0) return -1;
+    vApartarCompaneros(path, out);
+    return out.dConfirmar(error);
 }

@@ -1,4 +1,5 @@
 #include "records/record.h"
+#include "records/texto_visible.h"
 
 #include "records/comtrade_cfg.h"
 #include "records/comtrade_dat.h"
@@ -301,12 +302,24 @@ std::string sShortDataWarning(const GeneralHead& head) {
            " samples";
 }
 
+std::vector<std::string> vFicherosRegistro(const std::string& path) {
+    std::vector<std::string> files{path};
+    const std::string data = sRutaDatosEsperada(path);
+    if (!data.empty() && data != path) files.push_back(sFindCompanion(data));
+    const size_t dot = dExtensionDot(path);
+    if (dot != std::string::npos && sUpper(path.substr(dot)) == ".OSC")
+        for (const char* ext : {".FH", ".DIG"}) files.push_back(sFindCompanion(sQorCompanionPath(path, ext)));
+    return files;
+}
+
 const std::string& sReadFailure() {
     return g_failure;
 }
 
 void vSetReadFailure(const std::string& file, const std::string& reason) {
-    g_failure = file + ": " + reason;
+    // Paths and quoted lines come from outside: no control character of
+    // theirs reaches a terminal or a message box.
+    g_failure = sTextoVisible(file + ": " + reason);
 }
 
 int dRedondeo(double x) {

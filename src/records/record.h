@@ -134,6 +134,9 @@ int dSetFilesCabecera(const std::string& path);
 // .cff or .osc; empty for another extension. sFindCompanion finds it in
 // another letter case.
 std::string sRutaDatosEsperada(const std::string& path);
+// Every file a record is made of, as found beside it: the record itself,
+// its data file (COMTRADE .cfg) or its .FH and .DIG companions (Qor).
+std::vector<std::string> vFicherosRegistro(const std::string& path);
 int dReadHead(GeneralHead& head);
 void vGetNumSamples(const GeneralHead& head, int& count);
 int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel);

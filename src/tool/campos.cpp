@@ -1,6 +1,8 @@
 // Fields of the commands' tables and arguments.
 #include "commands.h"
 
+#include "records/texto_visible.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,5 +22,5 @@ void vAppendTiempo(std::string& line, double t) {
 std::string sCampoTsv(std::string text) {
     for (char& c : text)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
+    return sTextoVisible(text);
 }

@@ -3,8 +3,12 @@
 // is on standard error), 2 the command line is wrong.
 #pragma once
 
+#include "records/atomic_file.h"
+
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct GeneralHead;
 
@@ -38,17 +42,24 @@ bool bTiempoArgumento(const char* text, double& t);
 // exponent.
 void vAppendTiempo(std::string& line, double t);
 // A text as one field of a tab-separated table: tabs and line ends become
-// blanks.
+// blanks, other control characters visible escapes.
 std::string sCampoTsv(std::string text);
 
-// Where a command writes: `path`, or standard output when it is "-".
+// Where a command writes: standard output ("-"), a file that appears only
+// when complete, or whatever is not a regular file (a FIFO, a device),
+// written through. A symbolic link is followed: the file it names is
+// replaced, the link stays.
 struct ToolOutput {
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr; // standard output or the FIFO / device
+    std::unique_ptr<EscrituraAtomica> fichero;
     std::string path;
-    std::string tmp; // the file being written, renamed to `path` when complete
+    bool failed = false;
 };
-// Opens the output. 0, or 1 after saying why on standard error.
-int osctoolCreate(const std::string& path, ToolOutput& out);
+// Opens the output; `own` are the files of the record being read, which
+// it must not be. 0, or 1 after saying why on standard error.
+int osctoolCreate(const std::string& path, const std::vector<std::string>& own, ToolOutput& out);
+// Writes to the output; a failure is told by osctoolCommit.
+void osctoolWrite(ToolOutput& out, const std::string& text);
 // Flushes the output and puts a file in place. 0, or 1 after saying why (no
 // file is then left at the path, and an earlier one is kept).
 int osctoolCommit(ToolOutput& out);

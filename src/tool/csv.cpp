@@ -7,6 +7,7 @@
 
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/texto_visible.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,10 @@
 
 namespace {
 
-std::string csvField(const std::string& s) {
+// A text field: one a spreadsheet would run as a formula is defused, and
+// on a terminal its control characters are shown as escapes.
+std::string csvField(const std::string& text, bool terminal) {
+    const std::string s = sCampoSinFormula(terminal ? sTextoVisible(text) : text);
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) {
@@ -34,13 +38,13 @@ struct Columns {
 };
 
 // Every channel's name and samples; 1 with the reason on standard error.
-int readColumns(const GeneralHead& h, Columns& cols) {
+int readColumns(const GeneralHead& h, bool terminal, Columns& cols) {
     for (int c = 1; c <= h.analogCount; ++c) {
         AnalogicHead a;
         std::shared_ptr<const std::vector<double>> v;
         if (dReadAnalogicHead(c, h, a) != 0 || dShareChannel(h, 0, c, v, cols.times) != 0)
             return osctoolReadFailure();
-        cols.header += ',' + csvField(sTextoUtf8(a.name, h.textEncoding));
+        cols.header += ',' + csvField(sTextoUtf8(a.name, h.textEncoding), terminal);
         cols.analog.push_back(std::move(v));
     }
     for (int c = 1; c <= h.digitalCount; ++c) {
@@ -48,7 +52,7 @@ int readColumns(const GeneralHead& h, Columns& cols) {
         std::shared_ptr<const std::vector<uint64_t>> bits;
         if (dReadDigitalHead(c, h, d) != 0 || dShareDigitalBits(h, c, bits, cols.times) != 0)
             return osctoolReadFailure();
-        cols.header += ',' + csvField(sTextoUtf8(d.name, h.textEncoding));
+        cols.header += ',' + csvField(sTextoUtf8(d.name, h.textEncoding), terminal);
         cols.digital.push_back(std::move(bits));
     }
     return 0;
@@ -61,15 +65,16 @@ int osctoolCsv(int argc, char** argv) {
     const std::string path = argv[0];
     GeneralHead h;
     if (osctoolOpen(path, h) != 0) return 1;
+    const std::string target = argc == 2 ? argv[1] : "-";
     Columns cols;
-    if (readColumns(h, cols) != 0) return 1;
+    if (readColumns(h, target == "-", cols) != 0) return 1;
     const std::string warning = sShortDataWarning(h);
-    if (!warning.empty()) std::fprintf(stderr, "osctool: warning: %s\n", warning.c_str());
+    if (!warning.empty()) std::fprintf(stderr, "osctool: warning: %s\n", sTextoVisible(warning).c_str());
 
     ToolOutput out;
-    if (osctoolCreate(argc == 2 ? argv[1] : "-", out) != 0) return 1;
+    if (osctoolCreate(target, vFicherosRegistro(path), out) != 0) return 1;
     std::string line = cols.header + "\r\n";
-    std::fwrite(line.data(), 1, line.size(), out.file);
+    osctoolWrite(out, line);
     const size_t n = cols.times ? cols.times->size() : 0;
     char buf[64];
     std::string digits(2 * cols.digital.size(), ','); // ",0,1..." of one row
@@ -84,7 +89,7 @@ int osctoolCsv(int argc, char** argv) {
             digits[2 * c + 1] = char('0' + (((*cols.digital[c])[k >> 6] >> (k & 63)) & 1));
         line += digits;
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out.file);
+        osctoolWrite(out, line);
     }
     return osctoolCommit(out);
 }

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "records/record.h"
+#include "records/texto_visible.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,7 @@ int commandHelp(const ToolCommand& c) {
 } // namespace
 
 int osctoolFail(const std::string& path, const std::string& what) {
-    std::fprintf(stderr, "osctool: %s: %s\n", path.c_str(), what.c_str());
+    std::fprintf(stderr, "osctool: %s: %s\n", sTextoVisible(path).c_str(), sTextoVisible(what).c_str());
     return 1;
 }
 
@@ -67,7 +68,7 @@ int osctoolOpen(const std::string& path, GeneralHead& head) {
 }
 
 int osctoolReadFailure() {
-    std::fprintf(stderr, "osctool: %s\n", sReadFailure().c_str());
+    std::fprintf(stderr, "osctool: %s\n", sTextoVisible(sReadFailure()).c_str());
     return 1;
 }
 
@@ -81,6 +82,6 @@ int main(int argc, char** argv) {
     for (const auto& c : kCommands)
         if (std::strcmp(c.name, argv[1]) == 0)
             return askedForHelp(argc - 2, argv + 2) ? commandHelp(c) : c.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "osctool: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "osctool: unknown command '%s'\n", sTextoVisible(argv[1]).c_str());
     return usage(stderr, 2);
 }

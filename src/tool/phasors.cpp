@@ -49,8 +49,8 @@ int osctoolPhasors(int argc, char** argv) {
             return osctoolFail(path, "cannot read analogue channel " + std::to_string(c));
         Fasor f1, f2;
         vCalcularFasoresCanal(*times, *values, h, t1, f1, t2, f2);
-        std::printf("%d\t%s\t%s", c, sTextoUtf8(a.name, h.textEncoding).c_str(),
-                    sTextoUtf8(a.units, h.textEncoding).c_str());
+        std::printf("%d\t%s\t%s", c, sCampoTsv(sTextoUtf8(a.name, h.textEncoding)).c_str(),
+                    sCampoTsv(sTextoUtf8(a.units, h.textEncoding)).c_str());
         vImprimirFasor(f1);
         vImprimirFasor(f2);
         for (const Fasor* f : {&f1, &f2}) vImprimirRms(*f);

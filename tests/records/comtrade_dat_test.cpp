@@ -340,7 +340,7 @@ TEST_F(ComtradeDat, RoomIsMadeOnlyForWhatTheDataFileHolds) {
     ASSERT_EQ(open(r, "\r\n", "empty"), 0);
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
     EXPECT_EQ(sReadFailure(), dir.path("empty.dat") + ": holds none of the 2000000000 samples");
-    vSetMemoryLimit(100);
+    vSetMemoryLimit(16);
     ASSERT_EQ(open(r, "1,0,1,2\r\n2,0,1,2\r\n", "big"), 0);
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
     vSetMemoryLimit(0);

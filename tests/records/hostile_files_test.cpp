@@ -13,7 +13,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
@@ -263,6 +265,122 @@ TEST_F(HostileFiles, EveryFailureNamesTheFileAndTheReason) {
         EXPECT_EQ(open(c.record), -1) << c.record;
         EXPECT_EQ(sReadFailure(), dir.path("") + c.reason);
     }
+}
+
+// Counts that no int holds, or that hide a NUL byte, are refused naming the
+// field (read as 0 they were blamed on the sampling rates); a UTF-16
+// configuration is named as such; a quoted line is cut to a readable length
+// and its control characters are shown, not sent.
+TEST_F(HostileFiles, UnusableCountsAndTextsAreNamedInTheReason) {
+    auto utf16 = [](const std::string& text, bool bom) {
+        std::string out = bom ? "\xFF\xFE" : "";
+        for (char c : text) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string tail = "\r\n1,IA,,,A,1,0,0,-9,9,1,1,P\r\n50\r\n1\r\n1000,3\r\n,\r\n,\r\nASCII\r\n1\r\n";
+    const std::string huge(5 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"a.cfg", "STA,DEV,1999\r\n1,4294967297A,0D" + tail,
+         "line 2: the analogue channel count \"4294967297A\" is not a whole number the program can count "
+         "with"},
+        {"b.cfg", std::string("STA,DEV,1999\r\n1,1\0A,0D", 22) + tail,
+         "line 2: the analogue channel count \"1\\x00A\" is not a whole number the program can count with"},
+        {"c.cfg", "STA,DEV,1999\r\n99999999999,1A,0D" + tail,
+         "line 2: the total channel count \"99999999999\" is not a whole number the program can count with"},
+        {"d.cfg",
+         "STA,DEV,1999\r\n1,1A,0D\r\n1,IA,,,A,1,0,0,-9,9,1,1,P\r\n50\r\n1\r\n1000,3000000000\r\n,\r\n,"
+         "\r\nASCII\r\n",
+         "line 6: the last sample number of the sampling rate \"3000000000\" is not a whole number the "
+         "program "
+         "can count with"},
+        {"e.cfg", "STA,DEV,1999\r\n1,1A,0D\r\n1,IA,,,A,1,0,0,-9,9,1,1,P\r\n50\r\n7e99\r\n",
+         "line 5: the number of sampling rates \"7e99\" is not a whole number the program can count with"},
+        {"f.cfg", utf16("STA,DEV,1999\r\n1,1A,0D" + tail, true),
+         "is UTF-16 text; the configuration must be ASCII, UTF-8 or an 8-bit code page"},
+        {"g.cfg", utf16("STA,DEV,1999\r\n1,1A,0D" + tail, false),
+         "is UTF-16 text; the configuration must be ASCII, UTF-8 or an 8-bit code page"},
+        {"h.cfg", "STA,DEV,1999\r\n-1,-1A,0D," + huge + "\r\n",
+         "line 2: negative channel counts \"-1,-1A,0D," + std::string(80 - 10, 'x') + "...\""},
+        {"i.cfg",
+         "STA,DEV,1999\r\n-1,\x1b[2J\x9b"
+         "31m,0D\r\n",
+         "line 2: the analogue channel count \"\\x1b[2J\\x9b31m\" is not a whole number the program can "
+         "count "
+         "with"},
+    };
+    for (const Case& c : cases) {
+        dir.write(c.name, c.text);
+        dir.write(std::string(c.name, 1) + ".dat", kThreeRows);
+        EXPECT_EQ(open(c.name), -1) << c.name;
+        EXPECT_EQ(sReadFailure(), dir.path(c.name) + ": " + c.reason);
+    }
+    // A path with control characters is shown with escapes too.
+    EXPECT_EQ(open("\x1b]0;x\x07.cfg"), -1);
+    EXPECT_EQ(sReadFailure(), dir.path("\\x1b]0;x\\x07.cfg") + ": missing");
+}
+
+// Times that go back, and a record in which no sample is a number, are
+// refused with the sample they concern instead of being drawn as nothing.
+TEST_F(HostileFiles, BackwardStampsAndRecordsWithoutFiniteSamplesAreRefused) {
+    std::vector<double> v, t;
+    dir.write("s.cfg", cfgText("ASCII", 3, "0"));
+    dir.write("s.dat", "1,10,1\r\n\r\n2,20,2\r\n3,15,3\r\n");
+    ASSERT_EQ(open("s.cfg"), 0);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    EXPECT_EQ(sReadFailure(), dir.path("s.dat") + ": line 4: the time stamp of sample 3 lies before that of "
+                                                  "sample 2: the times go backwards");
+    std::string bin;
+    for (uint32_t stamp : {0u, 100u, 99u}) putU32(bin, 1), putU32(bin, stamp), putU16(bin, 7);
+    dir.write("b.cfg", cfgText("BINARY", 3, "0"));
+    dir.write("b.dat", bin);
+    ASSERT_EQ(open("b.cfg"), 0);
+    EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
+    EXPECT_EQ(sReadFailure(), dir.path("b.dat") +
+                                  ": the time stamp of sample 3 lies before that of sample 2: "
+                                  "the times go backwards");
+    // Equal stamps are no step back.
+    dir.write("e.dat", "1,10,1\r\n2,10,2\r\n");
+    dir.write("e.cfg", cfgText("ASCII", 2, "0"));
+    ASSERT_EQ(open("e.cfg"), 0);
+    EXPECT_EQ(analog(1, &t), (std::vector<double>{1, 2}));
+
+    // FLOAT32 samples that are all NaN or infinite.
+    for (float x : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        std::string f;
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t bits;
+            const float value = k == 1 ? -x : x;
+            std::memcpy(&bits, &value, 4);
+            putU32(f, k + 1), putU32(f, 0), putU32(f, bits);
+        }
+        dir.write("n.cfg", cfgText("FLOAT32", 3));
+        dir.write("n.dat", f);
+        dir.touchLater("n.dat");
+        ASSERT_EQ(open("n.cfg"), 0);
+        EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1) << x;
+        EXPECT_EQ(sReadFailure(), dir.path("n.dat") + ": holds no finite sample in any of its channels");
+    }
+}
+
+// The room made for an ASCII data file follows the lines that hold data:
+// a megabyte of blank lines under a thousand channels is not gigabytes.
+TEST_F(HostileFiles, BlankLinesMakeNoRoomInTheStore) {
+    std::vector<std::string> lines = {"STA,DEV,1999", "1000,1000A,0D"};
+    for (int a = 1; a <= 1000; ++a) lines.push_back(std::to_string(a) + ",I,,,A,1,0,0,-9,9,1,1,P");
+    lines.insert(lines.end(), {"50", "1", "1000,1000000", ",", ",", "ASCII", "1"});
+    dir.write("w.cfg", joinLines(lines));
+    dir.write("w.dat", std::string(1 << 20, '\n') + "1,0,5\r\n" + std::string(1 << 19, ' ') + "\r\n");
+    vSetMemoryLimit(int64_t(64) << 20);
+    ASSERT_EQ(open("w.cfg"), 0);
+    std::vector<double> t;
+    const std::vector<double> v = analog(1, &t);
+    vSetMemoryLimit(0);
+    EXPECT_EQ(v, (std::vector<double>{5})) << sReadFailure();
+    EXPECT_EQ(t, (std::vector<double>{1000}));
 }
 
 // Bytes of peak memory use so far (VmHWM), after resetting it when asked.

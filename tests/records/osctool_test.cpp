@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -174,3 +176,89 @@ TEST_F(OscTool, CsvOfManyDigitalChannelsStaysSmall) {
 }
 
 } // namespace
+
+// OUT is written through when it is not a regular file (a FIFO, a device, a
+// link), and never when it is one of the record's own files.
+TEST_F(OscTool, CsvWritesThroughWhatItIsGivenAndSparesTheRecord) {
+    dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,2",
+                                  "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,0,3\r\n2,0,4\r\n");
+    const std::string expected = "time_us,IA\r\n1000,3\r\n2000,4\r\n";
+    const std::string record = "'" + dir.path("r.cfg") + "' ";
+
+    // A FIFO: its reader gets the rows, and it stays a FIFO.
+    ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = slurp(dir.path("pipe")); });
+    ToolRun r = run("csv " + record + "'" + dir.path("pipe") + "'");
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(piped, expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path("pipe")));
+
+    // Links: to a device, to a file (replaced, the link kept) and to a file
+    // that does not exist yet.
+    std::filesystem::create_symlink("/dev/null", dir.path("null.csv"));
+    dir.write("real.csv", "older");
+    std::filesystem::create_symlink("real.csv", dir.path("link.csv"));
+    std::filesystem::create_symlink("later.csv", dir.path("dangling.csv"));
+    for (const char* out : {"null.csv", "link.csv", "dangling.csv"}) {
+        r = run("csv " + record + "'" + dir.path(out) + "'");
+        EXPECT_EQ(r.status, 0) << out << r.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path(out))) << out;
+    }
+    EXPECT_EQ(slurp(dir.path("real.csv")), expected);
+    EXPECT_EQ(slurp(dir.path("later.csv")), expected);
+
+    // The record's own files, by any name.
+    std::filesystem::create_symlink("r.dat", dir.path("data.csv"));
+    for (const std::string& out :
+         {dir.path("r.cfg"), dir.path("r.dat"), dir.path("./r.dat"), dir.path("data.csv")}) {
+        r = run("csv " + record + "'" + out + "'");
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_NE(r.err.find("is one of the files of the record it would hold"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(dir.path("r.dat")), "1,0,3\r\n2,0,4\r\n");
+    EXPECT_EQ(slurp(dir.path("r.cfg")).substr(0, 12), "STA,DEV,1999");
+}
+
+// Names from a record never reach the terminal as control characters, and
+// a CSV text field a spreadsheet would run as a formula is defused; numbers
+// keep their sign.
+TEST_F(OscTool, RecordTextsCarryNoEscapesOrFormulas) {
+    const std::string esc = "\x1b]0;owned\x07\x1b[2J";
+    dir.write("r.cfg", joinLines({"ST" + esc + ",DEV,1999", "3,2A,1D",
+                                  "1,=HYPERLINK(1),,,A" + esc + ",1,0,0,-9,9,1,1,P",
+                                  "2,-V\xc2\x9b"
+                                  "1,,,V,1,0,0,-9,9,1,1,P",
+                                  "1,@TRIP" + esc + ",,,0", "50", "1", "1000,2", "01/02/2020,00:00:00.0",
+                                  "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,0,-3,1,1\r\n2,0,4,-2,0\r\n");
+    const std::string shown = "\\x1b]0;owned\\x07\\x1b[2J";
+    const ToolRun csv = run("csv '" + dir.path("r.cfg") + "' -");
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "time_us,'=HYPERLINK(1),'-V\\u009b1,'@TRIP" + shown +
+                           "\r\n"
+                           "1000,-3,1,1\r\n2000,4,-2,0\r\n");
+    dir.write("out.csv", "");
+    ASSERT_EQ(run("csv '" + dir.path("r.cfg") + "' '" + dir.path("out.csv") + "'").status, 0);
+    // A file keeps the bytes of the names; only formulas are defused.
+    const std::string written = slurp(dir.path("out.csv"));
+    EXPECT_EQ(written.substr(0, written.find("\r\n")), "time_us,'=HYPERLINK(1),'-V\xc2\x9b"
+                                                       "1,'@TRIP" +
+                                                           esc);
+
+    const ToolRun info = run("info '" + dir.path("r.cfg") + "'");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("station: ST" + shown + "\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("units A" + shown + " |"), std::string::npos) << info.out;
+    const ToolRun phasors = run("phasors '" + dir.path("r.cfg") + "' 0");
+    EXPECT_NE(phasors.out.find("\t-V\\u009b1\tV"), std::string::npos) << phasors.out;
+    for (const ToolRun* r : {&csv, &info, &phasors}) {
+        EXPECT_EQ(r->out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r->out.find("\xc2\x9b"), std::string::npos);
+    }
+    // A path with control characters in an error message.
+    const ToolRun missing = run("info '" + dir.path("a\x1b[2Jb.cfg") + "'");
+    EXPECT_EQ(missing.err, "osctool: " + dir.path("a\\x1b[2Jb.cfg") + ": missing\n");
+}

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,3 +339,106 @@ TEST_F(SaveComtrade, ChannelWhoseRecordIsNotASource) {
 }
 
 } // namespace
+
+// A save that fails at any step of putting its files in place leaves the
+// whole earlier record (or, where there was none, nothing), never the new
+// data file beside the old configuration, and no temporary.
+TEST_F(SaveComtrade, AFailureAtAnyStepLeavesTheWholeEarlierRecord) {
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, 5, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1, 2, 3, 4, 5}, 1, 1);
+    std::filesystem::create_directory(dir.path("out"));
+    const std::string cfg = dir.path("out/rec.cfg"), dat = dir.path("out/rec.dat");
+    struct Case {
+        const char* step;
+        std::string path;
+    } cases[] = {{"open", dat}, {"open", cfg}, {"sync", dat},   {"sync", cfg},
+                 {"link", dat}, {"link", cfg}, {"rename", dat}, {"rename", cfg}};
+    for (bool earlier : {true, false}) {
+        std::filesystem::remove_all(dir.path("out"));
+        std::filesystem::create_directory(dir.path("out"));
+        if (earlier) {
+            dir.write("out/rec.cfg", "earlier cfg");
+            dir.write("out/rec.dat", "earlier dat");
+        }
+        const auto before = mContenidoCarpeta(dir.path("out"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.step) + " " + c.path + (earlier ? " over a record" : " new"));
+            vSetGanchoSistema([&](const std::string& step, const std::string& path) {
+                return !(step == c.step && path == c.path);
+            });
+            const int rc = dGrabar({src}, source, cfg, opciones(1999, kDataAscii), error);
+            vSetGanchoSistema({});
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(error.key, std::string(c.step) == "open" ? "ERROR_FOPEN" : "ERROR_FWRITE");
+            EXPECT_EQ(error.path, c.path);
+            EXPECT_EQ(mContenidoCarpeta(dir.path("out")), before);
+        }
+    }
+    // When even the way back fails, the message says the record is
+    // incomplete rather than that nothing was saved.
+    vSetGanchoSistema([&](const std::string& step, const std::string& path) {
+        return !((step == "rename" && path == cfg) || step == "undo");
+    });
+    EXPECT_EQ(dGrabar({src}, source, cfg, opciones(1999, kDataAscii), error), -1);
+    vSetGanchoSistema({});
+    EXPECT_EQ(error.key, "ERROR_SAVE_MIXED");
+    EXPECT_EQ(error.path, dat);
+
+    // Without failures the new pair replaces the old one, and nothing else
+    // is left beside it.
+    ASSERT_EQ(dGrabar({src}, source, cfg, opciones(1999, kDataAscii), error), 0) << error.key;
+    const auto v = vLeerCanal(cfg, 0, 1);
+    ASSERT_EQ(v.size(), 5u);
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], double(i + 1), 1e-3);
+    const auto after = mContenidoCarpeta(dir.path("out"));
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after.count("rec.cfg") && after.count("rec.dat"));
+}
+
+// A save killed while it writes leaves no file behind; temporaries that an
+// earlier program left under a name of ours are removed by the next save to
+// that name, those of a running process are not.
+TEST_F(SaveComtrade, AKilledSaveLeavesNothingAndStaleTemporariesGo) {
+    const int n = 200000; // a data file of several blocks
+    const std::string src = sRegistroFuente(dir, "src", 1, 0, 1000, n, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, rampa(n, 0, 1), 1, 1);
+    std::filesystem::create_directory(dir.path("out"));
+    const std::string cfg = dir.path("out/rec.cfg");
+    dir.write("out/rec.cfg", "earlier cfg");
+    const auto before = mContenidoCarpeta(dir.path("out"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        vSetGanchoEscritura([](const std::string&, int64_t offset, size_t) {
+            if (offset > 0) ::raise(SIGKILL);
+            return true;
+        });
+        MensajeGrabado e;
+        dGrabar({src}, source, cfg, opciones(1999, kDataAscii), e);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(mContenidoCarpeta(dir.path("out")), before);
+
+    // A dead process's temporaries (a save's and a csv output's) go, a live
+    // one's stay; others' files are never touched.
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getpid());
+    dir.write("out/.rec.dat.~" + dead + "~a1B2c3", "stale");
+    dir.write("out/rec.dat.tmp" + dead + "_0", "stale");
+    dir.write("out/.rec.dat.~" + live + "~a1B2c3", "running");
+    dir.write("out/.rec.dat.~" + dead + "~toolong7", "not ours");
+    dir.write("out/.rec.dat.mine", "not ours");
+    ASSERT_EQ(dGrabar({src}, source, cfg, opciones(1999, kDataAscii), error), 0) << error.key;
+    const auto after = mContenidoCarpeta(dir.path("out"));
+    EXPECT_FALSE(after.count(".rec.dat.~" + dead + "~a1B2c3"));
+    EXPECT_FALSE(after.count("rec.dat.tmp" + dead + "_0"));
+    EXPECT_TRUE(after.count(".rec.dat.~" + live + "~a1B2c3"));
+    EXPECT_TRUE(after.count(".rec.dat.~" + dead + "~toolong7"));
+    EXPECT_TRUE(after.count(".rec.dat.mine"));
+    EXPECT_EQ(after.size(), 5u);
+}

@@ -86,6 +86,15 @@ inline std::string sLeerFichero(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Every entry of a folder (hidden ones too) with its bytes: what a failed
+// save must leave as it found.
+inline std::map<std::string, std::string> mContenidoCarpeta(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out[e.path().filename().string()] = sLeerFichero(e.path().string());
+    return out;
+}
+
 // The lines of a text, split at CR LF.
 inline std::vector<std::string> vLineas(const std::string& text) {
     std::vector<std::string> out;

@@ -1,5 +1,6 @@
 // The Qor writer through the save engine: header, events, blocks, scales,
 // refusals and the companions of an earlier record.
+#include "records/atomic_file.h"
 #include "records/qor.h"
 #include "save_fixture.h"
 
@@ -175,3 +176,35 @@ TEST_F(SaveQor, StaleCompanionsAreMovedAside) {
 }
 
 } // namespace
+
+// Moving the companions aside belongs to the save: when any step fails, the
+// earlier record is whole (its .OSC, .FH and .DIG as they were) and no
+// ".old" or temporary is left.
+TEST_F(SaveQor, AFailureAtAnyStepLeavesTheWholeEarlierRecord) {
+    const std::string src = sQor(dir, "src.osc", 1, 1, 10, 1000);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, std::vector<double>(10, 1.0), 1, 1);
+    std::filesystem::create_directory(dir.path("out"));
+    const std::string osc = sQor(dir, "out/rec.osc", 2, 0, 4, 500);
+    dir.write("out/rec.fh", "\"01/01/20,10:00:00.000000\"\r\n\"01/01/20,10:00:00.000000\"\r\n");
+    dir.write("out/REC.DIG", "\"1,Breaker\"\r\n");
+    dir.write("out/REC.DIG.old", "from a save before");
+    const auto before = mContenidoCarpeta(dir.path("out"));
+    for (const std::string& failing : {osc, dir.path("out/rec.fh.old"), dir.path("out/REC.DIG.old")}) {
+        SCOPED_TRACE(failing);
+        vSetGanchoSistema([&](const std::string& step, const std::string& path) {
+            return !(step == "rename" && path == failing);
+        });
+        EXPECT_EQ(dGrabar({src}, source, osc, qor(), error), -1);
+        vSetGanchoSistema({});
+        EXPECT_EQ(error.key, "ERROR_FWRITE");
+        EXPECT_EQ(error.path, failing);
+        EXPECT_EQ(mContenidoCarpeta(dir.path("out")), before);
+    }
+    ASSERT_EQ(dGrabar({src}, source, osc, qor(), error), 0) << error.key;
+    const auto after = mContenidoCarpeta(dir.path("out"));
+    EXPECT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.at("rec.fh.old"), before.at("rec.fh"));
+    EXPECT_EQ(after.at("REC.DIG.old"), before.at("REC.DIG"));
+    EXPECT_EQ(vLeerCanal(osc, 0, 1), std::vector<double>(10, 1.0));
+}
