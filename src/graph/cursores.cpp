@@ -145,12 +145,28 @@ int dCursorArmado(int graph) {
     return 0;
 }
 
+int dBitPuesto(int cursor) {
+    return cursor == kCursor1 ? 1 : cursor == kCursor2 ? 2 : 0;
+}
+
+void vMarcarPuesto(int graph, int cursor) {
+    uiSetCtrlInt(graph, kGrfCursoresPuestos, uiGetCtrlInt(graph, kGrfCursoresPuestos) | dBitPuesto(cursor));
+}
+
 // Places a cursor at x in the middle of the graph's Y range.
 void vColocar(int graph, int cursor, double x) {
     uiSetCursorPos(graph, kGrfGraph, cursor, x, fMitadY(graph));
 }
 
 } // namespace
+
+bool bCursorPuesto(int graph, int cursor) {
+    return (uiGetCtrlInt(graph, kGrfCursoresPuestos) & dBitPuesto(cursor)) != 0;
+}
+
+void vCopiarCursoresPuestos(int desde, int hacia) {
+    uiSetCtrlInt(hacia, kGrfCursoresPuestos, uiGetCtrlInt(desde, kGrfCursoresPuestos));
+}
 
 std::vector<int> vGraficosAfectados(int graph) {
     if (dSincronizado()) return vGraficosVentana(uiPanelParent(graph));
@@ -273,7 +289,10 @@ void vCambioCursor(int g, int propagate) {
     const double u = fUnidad();
     double x = 0.0, y = 0.0;
     uiGetCursorPos(g, kGrfGraph, m, x, y);
-    if (m != kCursorTrigger) estadoWorkspace.ultimoCursor = m;
+    if (m != kCursorTrigger) {
+        estadoWorkspace.ultimoCursor = m;
+        vMarcarPuesto(g, m);
+    }
     double d = 0.0;
     if (m == kCursor1) {
         uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
@@ -295,6 +314,7 @@ void vCambioCursor(int g, int propagate) {
         for (int otro : vGraficosVentana(ventana)) {
             if (otro != g) {
                 if (m != kCursorTrigger) {
+                    vMarcarPuesto(otro, m);
                     uiSetCursorColor(otro, kGrfGraph, m, dColorCursor(m));
                     uiSetCtrlDouble(otro, dControlPosicion(m), x);
                 }

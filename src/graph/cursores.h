@@ -73,6 +73,13 @@ void vMostrarCursores();
 // the horizontal mouse position h.
 void vMostrarCursor(int cursor, int fromMouse, double x, int h);
 
+// Whether the first or second cursor of `graph` has been placed. A cursor
+// never placed stays hidden when a view change puts its stored position in
+// sight; a placed one comes back.
+bool bCursorPuesto(int graph, int cursor);
+// Copies which cursors are placed from one graph to another (synchronising).
+void vCopiarCursoresPuestos(int desde, int hacia);
+
 // The graphs an operation on `graph` covers: every graph of its window, in
 // registry order, when the window of the active graph is synchronised; else
 // `graph` alone.

@@ -15,17 +15,18 @@
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
     // Controls 2 and 3 are the channel and zoom tables (document/registros.h).
-    kGrfTipo = 4,          // int: -1 empty, 0 analogue, 1 digital
-    kGrfValor = 5,         // numeric readout of the first channel at the cursor moved last
-    kGrfExpandido = 6,     // int: the graph's data-tree node expanded (1) or collapsed (0)
-    kGrfPosTrigger = 9,    // double: trigger marker position, microseconds
-    kGrfPosCursor2 = 10,   // double: second (red) cursor position, microseconds
-    kGrfPosCursor1 = 12,   // double: first (blue) cursor position, microseconds
-    kGrfClase = 13,        // int: unit class, 0 currents, 1 others, -1 digital
-    kGrfCursorMovil = 14,  // int: cursor being changed, 2, 3 or 5; 4 when none
-    kGrfGraph = 15,        // graph control
-    kGrfNombre = 16,       // text: channel label of an analogue graph
-    kGrfTextoTrigger = 17, // text: the record's trigger date, hidden until asked for
+    kGrfTipo = 4,            // int: -1 empty, 0 analogue, 1 digital
+    kGrfValor = 5,           // numeric readout of the first channel at the cursor moved last
+    kGrfExpandido = 6,       // int: the graph's data-tree node expanded (1) or collapsed (0)
+    kGrfCursoresPuestos = 7, // int: bit 1 the first, bit 2 the second cursor has been placed
+    kGrfPosTrigger = 9,      // double: trigger marker position, microseconds
+    kGrfPosCursor2 = 10,     // double: second (red) cursor position, microseconds
+    kGrfPosCursor1 = 12,     // double: first (blue) cursor position, microseconds
+    kGrfClase = 13,          // int: unit class, 0 currents, 1 others, -1 digital
+    kGrfCursorMovil = 14,    // int: cursor being changed, 2, 3 or 5; 4 when none
+    kGrfGraph = 15,          // graph control
+    kGrfNombre = 16,         // text: channel label of an analogue graph
+    kGrfTextoTrigger = 17,   // text: the record's trigger date, hidden until asked for
 };
 
 // Cursors of every graph control.

@@ -30,12 +30,13 @@ bool bDentro(int graph, double x) {
 }
 
 // Puts a cursor of the active graph back at its stored position: hidden when
-// the position is outside [xmin, xmax], else placed (and, except for the
-// trigger marker, shown in its colour) and announced to the readouts.
+// the position is outside [xmin, xmax] or the cursor was never placed, else
+// placed (and, except for the trigger marker, shown in its colour) and
+// announced to the readouts.
 void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin, double xmax, double ymid,
                       int propagate) {
     const double p = uiGetCtrlDouble(graph, control);
-    if (p < xmin || p > xmax) {
+    if (p < xmin || p > xmax || (cursor != kCursorTrigger && !bCursorPuesto(graph, cursor))) {
         uiSetCursorColor(graph, kGrfGraph, cursor, UI_TRANSPARENT);
         return;
     }

@@ -256,7 +256,11 @@ protected:
 
 bool buildMessage(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     c.value = TextValue{def.text};
-    adopt(p, c, new MessageLabel(p.content()));
+    auto* w = new MessageLabel(p.content());
+    // A message without a callback is only read: clicks, drags and the
+    // wheel reach the control it lies over (a graph's channel name).
+    if (def.callback.empty()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    adopt(p, c, w);
     return true;
 }
 

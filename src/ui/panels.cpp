@@ -492,6 +492,16 @@ int uiSavePanelImage(int panel, const std::string& path) {
     return image.save(file, format) ? 0 : -1;
 }
 
+int uiControlAt(int panel, int x, int y) {
+    Panel* p = panelOf(panel);
+    if (!p || !p->content()->rect().contains(x, y)) return -1;
+    for (QWidget* w = p->content()->childAt(x, y); w && w != p->content(); w = w->parentWidget()) {
+        if (w->property("uiControl").isValid()) return w->property("uiControl").toInt();
+        if (w->property("uiPanel").isValid()) return -1;
+    }
+    return 0;
+}
+
 int uiSaveShownPanelImage(int panel, const std::string& path) {
     Panel* p = panelOf(panel);
     if (!p) return -1;

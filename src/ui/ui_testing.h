@@ -78,6 +78,9 @@ int uiGetPaintCount(int panel, int control);
 std::vector<int> uiChildPanels(int panel);
 std::string uiPanelName(int panel);
 bool uiPanelHasTitleBar(int panel);
+// The control a mouse press at (x, y) of a panel's client area reaches: its
+// id, 0 for the panel itself, -1 outside it or on a child panel.
+int uiControlAt(int panel, int x, int y);
 // How far a scrollable panel's client area is scrolled down, pixels.
 int uiPanelScrollTop(int panel);
 // Share of a scroll bar's groove that its thumb covers, as the style draws it.

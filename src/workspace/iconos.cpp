@@ -197,6 +197,10 @@ int pnlIconos_icoSincronize(int panel, int control, int event, void*, int, int) 
                 uiSetCtrlDouble(g, kGrfPosCursor1, p1);
                 uiSetCtrlDouble(g, kGrfPosCursor2, p2);
                 uiSetCtrlDouble(g, kGrfPosTrigger, pt);
+                vCopiarCursoresPuestos(activo, g);
+                // A graph without cursors has no value to show.
+                if (!bCursorPuesto(g, kCursor1) && !bCursorPuesto(g, kCursor2))
+                    uiSetCtrlVisible(g, kGrfValor, false);
                 vResetOsciloZoom(0);
             }
             vSetGrafico(activo);

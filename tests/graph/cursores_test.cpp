@@ -74,6 +74,8 @@ protected:
         uiSetCursorColor(g, kGrfGraph, cursor, cursor == kCursor1 ? kColorCursor1 : kColorCursor2);
         uiSetCursorPos(g, kGrfGraph, cursor, x, 0.0);
         uiSetCtrlDouble(g, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
+        uiSetCtrlInt(g, kGrfCursoresPuestos,
+                     uiGetCtrlInt(g, kGrfCursoresPuestos) | (cursor == kCursor1 ? 1 : 2));
     }
 };
 
@@ -363,6 +365,53 @@ TEST_F(Cursores, PlacingACursorInASynchronisedWindowKeepsTheActiveGraph) {
         ASSERT_TRUE(bTimeAFecha(x, "01/01/2000,10:00:00.000000", hora));
         EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), hora);
     }
+}
+
+// Synchronising gives every graph the active graph's cursors: the placed ones
+// at their places, the others still hidden, so that a double click shows
+// them as before.
+TEST_F(Cursores, SynchronisingKeepsUnplacedCursorsHiddenAndADoubleClickShowsThem) {
+    const std::vector<int> g = vDosGraficos("sincronizar");
+    ASSERT_EQ(g.size(), 2u);
+    vSetGrafico(g[0]);
+    vMostrarCursor(kCursor2, 0, 6000.0, 0);
+    uiSetCtrlInt(pnlIconos, kIconosSincronize, 1);
+    uiSimulateEvent(pnlIconos, kIconosSincronize, UI_EVENT_COMMIT);
+    ASSERT_EQ(uiGetCtrlInt(uiPanelParent(g[0]), kOsciloSincronizado), 1);
+    for (int grafico : g) {
+        EXPECT_FALSE(bVisible(grafico, kCursor1)) << grafico;
+        EXPECT_TRUE(bVisible(grafico, kCursor2)) << grafico;
+        EXPECT_DOUBLE_EQ(fX(grafico, kCursor2), 6000.0) << grafico;
+    }
+    // Zooming out and back keeps the unplaced cursor out of sight.
+    vSetGrafico(g[1]);
+    vSetEscalaX(1000.0, 9000.0, 1);
+    vSetEscalaX(0.0, 10000.0, 1);
+    EXPECT_FALSE(bVisible(g[0], kCursor1));
+    vRatonGrafico(g[1], UI_EVENT_LEFT_DOUBLE_CLICK, 5000.0);
+    for (int grafico : g) {
+        EXPECT_TRUE(bVisible(grafico, kCursor1)) << grafico;
+        EXPECT_DOUBLE_EQ(fX(grafico, kCursor1), 2500.0) << grafico;
+        EXPECT_DOUBLE_EQ(fX(grafico, kCursor2), 6000.0) << grafico;
+    }
+    // A placed cursor that a zoom left out comes back with the full view.
+    vSetEscalaX(7000.0, 9000.0, 1);
+    EXPECT_FALSE(bVisible(g[1], kCursor2));
+    vSetEscalaX(0.0, 10000.0, 1);
+    EXPECT_TRUE(bVisible(g[1], kCursor2));
+}
+
+TEST_F(Cursores, ValueBoxAppearsWithTheFirstCursorAndNeverInASuperposedWindow) {
+    const int g = dGrafico(std::vector<int>(11, 2), "caja");
+    EXPECT_FALSE(uiIsCtrlVisible(g, kGrfValor));
+    vSetGrafico(g);
+    vMostrarCursor(kCursor1, 0, 3000.0, 0);
+    EXPECT_TRUE(uiIsCtrlVisible(g, kGrfValor));
+    const std::vector<int> s = vDosGraficos("caja_super", 1);
+    ASSERT_EQ(s.size(), 1u);
+    vSetGrafico(s[0]);
+    vMostrarCursor(kCursor1, 0, 3000.0, 0);
+    EXPECT_FALSE(uiIsCtrlVisible(s[0], kGrfValor));
 }
 
 TEST_F(Cursores, SuperposedWindowShowsNoValueReadout) {

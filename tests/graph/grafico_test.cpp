@@ -495,6 +495,31 @@ TEST_F(Grafico, ValueBoxSitsBesideThePlotArea) {
     }
 }
 
+// The channel name and the trigger text lie over the plotting area: a press
+// anywhere on them reaches the graph (cursors, zoom band, menu).
+TEST_F(Grafico, TextsOverThePlotLetTheMouseReachTheGraph) {
+    RegistroPrueba r;
+    r.analogicos.push_back({"IA", "A", {0, 5, -5, 0}});
+    const std::string path = sEscribirRegistro(dir_, "textos", r);
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    const int g = vGraficos(w).front();
+    vRepositionAllGraficos();
+    ASSERT_TRUE(uiIsCtrlVisible(g, kGrfNombre));
+    uiSetCtrlVisible(g, kGrfTextoTrigger, true);
+    for (int texto : {kGrfNombre, kGrfTextoTrigger}) {
+        const UiRect t = uiGetCtrlRect(g, texto);
+        ASSERT_GT(t.width, 0);
+        for (const auto& [x, y] :
+             {std::pair{t.left + 2, t.top + 2}, {t.left + t.width / 2, t.top + t.height / 2}})
+            EXPECT_EQ(uiControlAt(g, x, y), kGrfGraph) << texto << " at " << x << "," << y;
+    }
+    // The value box, which answers a click, keeps it.
+    uiSetCtrlVisible(g, kGrfValor, true);
+    const UiRect caja = uiGetCtrlRect(g, kGrfValor);
+    EXPECT_EQ(uiControlAt(g, caja.left + caja.width / 2, caja.top + caja.height / 2), kGrfValor);
+}
+
 TEST_F(Grafico, LogicGraphsAreTallEnoughForTheirChannelsAndNameTheirLevels) {
     configAct.dMaxDigitales = 16;
     RegistroPrueba r;
