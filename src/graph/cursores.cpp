@@ -534,7 +534,17 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
         modo = UI_POINTER_ZOOM;
     switch (event) {
     case UI_EVENT_COMMIT: vShowValues(-1); break;
-    case UI_EVENT_VALUE_CHANGED: vCursorChanged(1); break;
+    case UI_EVENT_VALUE_CHANGED:
+        // Every move of the mouse with the button held moves the zoom
+        // cursor; the band follows it, not only the less frequent moves.
+        if (modo == UI_POINTER_ZOOM) {
+            double x = 0.0, y = 0.0;
+            uiGetCursorPos(panel, kGrfGraph, kCursorZoom, x, y);
+            vZoomMover(x, y);
+        } else {
+            vCursorChanged(1);
+        }
+        break;
     case UI_EVENT_LEFT_CLICK: {
         double x = 0.0, y = 0.0;
         if (dGetCursorXY(panel, h, v, x, y) != 1) break;
@@ -548,7 +558,9 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
     case UI_EVENT_RIGHT_CLICK: vShowMenuCursor(); break;
     case UI_EVENT_MOUSE_MOVE:
         if (modo == UI_POINTER_ZOOM) {
-            vZoomMover();
+            double x = 0.0, y = 0.0;
+            dGetCursorXY(panel, h, v, x, y);
+            vZoomMover(x, y);
         } else if (modo == UI_POINTER_DEFAULT) {
             const int armado = dCursorArmado(panel);
             double x = 0.0, y = 0.0;
@@ -562,7 +574,9 @@ int pnlGrafico_ctrlGraph(int panel, int /*control*/, int event, void* /*data*/, 
     case UI_EVENT_LEFT_BUTTON_UP: {
         uiSetWaitCursor(true);
         if (modo == UI_POINTER_ZOOM) {
-            vZoomSoltar();
+            double x = 0.0, y = 0.0;
+            dGetCursorXY(panel, h, v, x, y);
+            vZoomSoltar(x, y);
         } else if (modo == UI_POINTER_DRAG) {
             vSoltarExplorador(panel, h, v);
         } else if (modo == UI_POINTER_DEFAULT) {

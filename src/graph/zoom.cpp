@@ -216,23 +216,30 @@ void vZoomPulsar(double x, double y) {
         a.x0 = a.x1 = x;
 }
 
-void vZoomMover() {
+void vZoomMover(double x, double y) {
     const int g = dGetGraficoActivo();
     ArrastreZoom& a = mArrastre;
     if (!a.arrastrando || g < 1) return;
     const int modo = dModo();
     const bool enX = modo == kZoomTiempo || modo == kZoomAmbos;
     const bool enY = modo == kZoomValor || modo == kZoomAmbos;
-    double cx = 0.0, cy = 0.0;
-    uiGetCursorPos(g, kGrfGraph, kCursorZoom, cx, cy);
+    double x0, x1, y0, y1;
+    vRango(g, UI_AXIS_X, x0, x1);
+    vRango(g, UI_AXIS_Y, y0, y1);
+    const double nx = enX ? std::clamp(x, x0, x1) : a.x1;
+    const double ny = enY ? std::clamp(y, y0, y1) : a.y1;
+    // The graph reports both the zoom cursor's move and the mouse move.
+    if (a.dibujado && nx == a.x1 && ny == a.y1) return;
     vBorrarRectangulo();
-    if (enX) a.x1 = cx;
-    if (enY) a.y1 = cy;
+    a.x1 = nx;
+    a.y1 = ny;
     vDibujarRectangulo(g);
     a.dibujado = true;
 }
 
-void vZoomSoltar() {
+void vZoomSoltar(double x, double y) {
+    // The mouse may have moved since the last move the graph reported.
+    if (mArrastre.arrastrando && mArrastre.dibujado) vZoomMover(x, y);
     const bool arrastrado = mArrastre.arrastrando && mArrastre.dibujado;
     vZoomCancelar();
     // Only a drag zooms: a click, a click outside the plotting area or the

@@ -38,8 +38,10 @@ void vActivarZoom(int on);
 // The zoom tool on a graph, driven by the graph control's handler; positions
 // are data coordinates of the active graph.
 void vZoomPulsar(double x, double y); // left click inside the plotting area
-void vZoomMover();                    // mouse move
-void vZoomSoltar();                   // left release in zoom mode
+// The band's far corner follows the mouse at (x, y), held inside the view;
+// the release takes its own position as the last one.
+void vZoomMover(double x, double y);  // mouse move
+void vZoomSoltar(double x, double y); // left release in zoom mode
 // Every left release ends a drag: removes a rectangle still drawn and
 // clears the drag state, without zooming.
 void vZoomCancelar();

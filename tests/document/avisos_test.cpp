@@ -250,8 +250,7 @@ TEST_F(Avisos, NoStateFieldNamesThePanelsOfAClosedWindow) {
         vSetPnlOscilos(w);
         vSetGrafico(g);
         vZoomPulsar(0.0, 0.0);
-        uiSetCursorPos(g, kGrfGraph, kCursorZoom, 500.0, 1.0);
-        vZoomMover();
+        vZoomMover(500.0, 1.0);
         const EstadoWorkspace& e = estadoWorkspace;
         ASSERT_TRUE(suyos.count(e.zoom.rectGrafico)) << c.como;
         ASSERT_TRUE(suyos.count(e.pnlScroll)) << c.como;

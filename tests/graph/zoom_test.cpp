@@ -47,6 +47,7 @@ protected:
         return g;
     }
     static int dFilas(int g) { return uiTableRows(g, kGrfTablaZoom); }
+    static double mArrastreY1() { return estadoWorkspace.zoom.y1; }
     static std::vector<int> vMarcas(int g) {
         std::vector<int> m;
         for (int r = 1; r <= dFilas(g); ++r) m.push_back(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, r));
@@ -282,6 +283,50 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     EXPECT_EQ(dFilas(g), 5);
 }
 
+// A drag in each mode zooms to the band between the press and the release,
+// whatever moves the graph reported in between, and a move outside the
+// plotting area holds the band at its edge.
+TEST_F(Zoom, BandRunsFromThePressToTheReleaseInEveryMode) {
+    const int g = dGrafico("modos");
+    vActivarZoom(1);
+    const UiRect a = uiGetPlotArea(g, kGrfGraph);
+    // Pixel of data (x, y) in the view 0..100000 x -50..50.
+    auto raton = [&](int event, double x, double y) {
+        const int px = a.left + static_cast<int>(std::lround(x / 100000.0 * a.width));
+        const int py = a.top + static_cast<int>(std::lround((50.0 - y) / 100.0 * a.height));
+        uiSimulateGraphMouse(g, kGrfGraph, event, px, py);
+    };
+    const struct {
+        int modo;
+        double x0, x1, y0, y1; // the view afterwards
+    } casos[] = {
+        {kZoomTiempo, 20000.0, 70000.0, -50.0, 50.0},
+        {kZoomValor, 0.0, 100000.0, -30.0, 20.0},
+        {kZoomAmbos, 20000.0, 70000.0, -30.0, 20.0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        configAct.dModoZoom = c.modo;
+        vResetOsciloZoom(0);
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, -50.0, 50.0);
+        // A first move outside the plotting area, then one inside, then the
+        // release further on without a move of its own.
+        raton(UI_EVENT_LEFT_CLICK, 20000.0, 20.0);
+        raton(UI_EVENT_MOUSE_MOVE, 30000.0, 80.0);
+        EXPECT_LE(mArrastreY1(), 50.0);
+        raton(UI_EVENT_MOUSE_MOVE, 50000.0, 0.0);
+        raton(UI_EVENT_LEFT_BUTTON_UP, 70000.0, -30.0);
+        const double px = 100000.0 / a.width, py = 100.0 / a.height;
+        double lo, hi;
+        vX(g, lo, hi);
+        EXPECT_NEAR(lo, c.x0, px);
+        EXPECT_NEAR(hi, c.x1, px);
+        vY(g, lo, hi);
+        EXPECT_NEAR(lo, c.y0, py);
+        EXPECT_NEAR(hi, c.y1, py);
+    }
+}
+
 TEST_F(Zoom, AValueModeClickLeavesEveryGraphsValueAxis) {
     const int g = dGrafico("valor");
     configAct.dModoZoom = kZoomValor;
@@ -336,12 +381,11 @@ TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
     vActivarZoom(1);
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 2000.0);
     const UiRect a = uiGetPlotArea(g, kGrfGraph);
-    for (int py : {a.top + 5, a.top + a.height / 3, a.top + a.height / 2}) {
-        int px, ignorado;
-        vPixelGrafico(g, 3000.0, px, ignorado);
+    int px, ignorado;
+    vPixelGrafico(g, 3000.0, px, ignorado);
+    for (int py : {a.top + 5, a.top + a.height / 2, a.top + a.height / 3})
         uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_MOUSE_MOVE, px, py);
-    }
-    vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 3000.0);
+    uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_LEFT_BUTTON_UP, px, a.top + a.height / 3);
     EXPECT_EQ(dFilas(g), 3);
     double lo, hi;
     vY(g, lo, hi);
