@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -654,6 +655,19 @@ double uiScrollThumbShare(int panel, int control) {
         w->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, w);
     const QRect thumb = w->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, w);
     return groove.width() > 0 ? static_cast<double>(thumb.width()) / groove.width() : 0.0;
+}
+
+int uiSimulateScrollArrow(int panel, int control, int steps) {
+    Control* c = ctrlOf(panel, control, UI_CTRL_SCROLLBAR);
+    auto* w = c ? qobject_cast<QScrollBar*>(c->widget.data()) : nullptr;
+    if (!w) return -1;
+    ScrollValue& s = *c->as<ScrollValue>();
+    const int value = std::clamp(w->value() + steps * w->singleStep(), w->minimum(), w->maximum());
+    if (value == s.value) return 0;
+    s.value = value;
+    w->setValue(value);
+    dispatch(panel, control, UI_EVENT_VALUE_CHANGED);
+    return 0;
 }
 
 int uiTabPageCount(int panel, int control) {

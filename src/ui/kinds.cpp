@@ -602,6 +602,8 @@ void showScrollBar(Control& c) {
         w->setRange(s.min, s.max);
         w->setPageStep(static_cast<int>(std::min(span * page / (span - page), 1e9)));
     }
+    // An arrow moves a twentieth of what the thumb covers.
+    w->setSingleStep(std::max(1, w->pageStep() / 20));
     w->setValue(s.value);
 }
 

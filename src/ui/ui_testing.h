@@ -85,6 +85,9 @@ int uiControlAt(int panel, int x, int y);
 int uiPanelScrollTop(int panel);
 // Share of a scroll bar's groove that its thumb covers, as the style draws it.
 double uiScrollThumbShare(int panel, int control);
+// Clicks a scroll bar's arrow `steps` times (negative: the left arrow), as
+// the user would. 0 / -1.
+int uiSimulateScrollArrow(int panel, int control, int steps);
 
 // Controls: id by resource constant name (-1 when none), pointer shape set,
 // dimmed, background colour, numeric precision and step, timer, tab pages.

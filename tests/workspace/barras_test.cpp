@@ -217,6 +217,36 @@ TEST_F(Barras, MovingTheScrollBarPansTheTimeAxis) {
     }
 }
 
+// An arrow of the scroll bar pans by about a twentieth of the view, whatever
+// the view's width, and stops at the ends.
+TEST_F(Barras, ScrollArrowsStepATwentiethOfTheView) {
+    const std::string path = sRegistroCompleto("REG");
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    const int g = vGraficos(w)[0];
+    const int scroll = dScroll(w);
+    vVistaCompleta(g);
+    for (const auto& [c0, ancho] :
+         std::vector<std::pair<double, double>>{{250000, 250000}, {400000, 10000}}) {
+        SCOPED_TRACE(ancho);
+        vSetGrafico(g);
+        uiSetAxisRange(g, kGrfGraph, UI_AXIS_X, false, c0, c0 + ancho);
+        vChangeScrollBar();
+        for (int pasos : {1, -2}) {
+            double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
+            vRangoX(g, a0, b0);
+            ASSERT_EQ(uiSimulateScrollArrow(scroll, kScrollBarra, pasos), 0);
+            vRangoX(g, a1, b1);
+            EXPECT_NEAR(a1 - a0, pasos * ancho / 20.0, ancho / 200.0) << pasos;
+            EXPECT_NEAR(b1 - a1, ancho, 1e-6);
+        }
+    }
+    uiSimulateScrollArrow(scroll, kScrollBarra, -100000);
+    double a = 0, b = 0;
+    vRangoX(g, a, b);
+    EXPECT_DOUBLE_EQ(a, 0.0);
+}
+
 TEST_F(Barras, ScrollingAWindowThatIsNotCurrentPansItsOwnGraph) {
     const std::string path = sRegistroCompleto("REG");
     const int a = dVentana();
