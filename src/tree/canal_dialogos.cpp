@@ -10,6 +10,7 @@
 #include "ui/ui.h"
 #include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
+#include "workspace/ventana.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,8 @@ namespace {
 // Hidden controls naming what a dialog acts on.
 constexpr int kColorGrafico = 7, kColorPlot = 6;
 constexpr int kEscalaGrafico = 6, kEscalaPlot = 5;
-constexpr int kNombreOscilo = 6;
+// The rename dialog: the window, graph or channel it renames.
+constexpr int kNombreOscilo = 6, kNombreGrafico = 7, kNombrePlot = 8;
 
 // Colours offered besides the configured ones.
 constexpr int kPaleta[] = {0x000000, 0x808080, 0xFF0000, 0x800000, 0xFFFF00, 0x808000, 0x00FF00, 0x008000,
@@ -59,6 +61,13 @@ void vShowInfoCanalSelec(int /*osc*/, int graph, int plot) {
 void vTreeDatosInformacion() {
     const NodoDatos n = tNodoActual();
     if (n.tipo == kTipoCanal) vShowInfoCanalSelec(n.osc, n.graph, n.plot);
+    // A graph tells of its first channel's record and channel.
+    if (n.tipo == kTipoGrafico && bPanel(n.graph) && dNumCanalesGrafico(n.graph) > 0)
+        vShowInfoCanalSelec(n.osc, n.graph, tFilaCanal(n.graph, 1).plot);
+    if (n.tipo == kTipoOscilo && bPanel(n.osc)) {
+        vSetPnlOscilos(n.osc);
+        vShowInfoOsciloPanel();
+    }
 }
 
 // ---- Trace colour ------------------------------------------------------------------
@@ -167,21 +176,99 @@ void vTreeDatosReverseCanal() {
     uiTreeSetImage(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(n.osc, n.graph, n.plot), imagen);
 }
 
-// ---- Name of a window ---------------------------------------------------------------
+// ---- Names of windows, graphs and channels ---------------------------------------------
 
-int dCrearNombrePanel(int osc) {
+int dCrearNombrePanel(int osc, int graph, int plot) {
     if (!bPanel(osc) || dFilaOscilo(osc) == 0) return -1;
+    FilaCanal canal;
+    if (plot > 0 && !bFilaCanal(graph, plot, canal)) return -1;
+    if (graph > 0 && !bPanel(graph)) return -1;
     const int panel = dCargarDialogoPaneles("pnlChName");
     if (panel < 1) return -1;
     uiSetCtrlInt(panel, kNombreOscilo, osc);
-    uiSetCtrlText(panel, kNombreActual, uiGetPanelTitle(osc));
+    uiSetCtrlInt(panel, kNombreGrafico, std::max(graph, 0));
+    uiSetCtrlInt(panel, kNombrePlot, std::max(plot, 0));
+    const std::string actual = plot > 0 ? canal.etiqueta : uiGetPanelTitle(graph > 0 ? graph : osc);
+    uiSetCtrlText(panel, kNombreActual, actual);
+    uiSetCtrlText(panel, kNombreNuevo, actual);
     return panel;
 }
 
 void vTreeDatosShowChgNamePanel() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoOscilo) vMostrarDialogoModal(dCrearNombrePanel(n.osc));
+    switch (n.tipo) {
+    case kTipoOscilo: vMostrarDialogoModal(dCrearNombrePanel(n.osc, 0, 0)); break;
+    case kTipoGrafico: vMostrarDialogoModal(dCrearNombrePanel(n.osc, n.graph, 0)); break;
+    case kTipoCanal: vMostrarDialogoModal(dCrearNombrePanel(n.osc, n.graph, n.plot)); break;
+    default: break;
+    }
 }
+
+void vRenombrarCanal(int graph, int plot, const std::string& nuevo) {
+    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    if (fila == 0) return;
+    const int osc = uiPanelParent(graph);
+    FilaCanal canal = tFilaCanal(graph, fila);
+    const std::string antes = canal.etiqueta;
+    canal.etiqueta = nuevo;
+    vEscribirFilaCanal(graph, fila, canal);
+    vSetTextTreeItem(sKeyCanal(osc, graph, plot), nuevo);
+    if (fila == 1) {
+        if (uiGetCtrlText(graph, kGrfNombre) == antes) uiSetCtrlText(graph, kGrfNombre, nuevo);
+        // A graph named after its first channel follows it.
+        const std::string titulo = uiGetPanelTitle(graph);
+        if (titulo == antes || titulo == antes + "+") {
+            const int activo = dGetGraficoActivo();
+            vSetGrafico(graph);
+            vSetNameGrafico(titulo == antes ? nuevo : nuevo + "+");
+            vSetGrafico(activo);
+        }
+    }
+    // The new name is written with the record.
+    uiSetCtrlInt(osc, kOsciloSalvado, 0);
+}
+
+void vRenombrarGrafico(int graph, const std::string& nuevo) {
+    if (!bPanel(graph)) return;
+    const int activo = dGetGraficoActivo();
+    vSetGrafico(graph);
+    vSetNameGrafico(nuevo);
+    vSetGrafico(activo);
+}
+
+namespace {
+
+// Renames what the dialog names; false (the dialog stays) when the name is refused.
+bool bAceptarNombre(int panel) {
+    const std::string nuevo = uiGetCtrlText(panel, kNombreNuevo);
+    const int osc = uiGetCtrlInt(panel, kNombreOscilo);
+    const int graph = uiGetCtrlInt(panel, kNombreGrafico);
+    const int plot = uiGetCtrlInt(panel, kNombrePlot);
+    if (nuevo.empty()) {
+        vMostrarError(graph > 0 ? "ERROR_NAME_BLANK" : "ERROR_NAME_OSCILO_BLANK");
+        return false;
+    }
+    if (graph > 0) {
+        if (plot > 0)
+            vRenombrarCanal(graph, plot, nuevo);
+        else
+            vRenombrarGrafico(graph, nuevo);
+        return true;
+    }
+    // Its own name counts too: renaming a window to what it is called is refused.
+    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
+        if (tFilaOscilo(r).nombre == nuevo) {
+            vMostrarError("ERROR_NAME_OSCILO_DUPLICATED");
+            return false;
+        }
+    if (bPanel(osc)) {
+        vSetPnlOscilos(osc);
+        vChangeNamePnlOscilo(uiGetCtrlText(panel, kNombreActual), nuevo);
+    }
+    return true;
+}
+
+} // namespace
 
 int pnlChName_button(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
@@ -189,23 +276,8 @@ int pnlChName_button(int panel, int control, int event, void*, int, int) {
         uiDiscardPanel(panel);
         return 0;
     }
-    if (control != kNombreAceptar) return 0;
-    const std::string nuevo = uiGetCtrlText(panel, kNombreNuevo);
-    if (nuevo.empty()) {
-        vMostrarError("ERROR_NAME_OSCILO_BLANK");
-        return 0;
-    }
-    // Its own name counts too: renaming a window to what it is called is refused.
-    for (int r = 1, n = dFilasOscilos(); r <= n; ++r)
-        if (tFilaOscilo(r).nombre == nuevo) {
-            vMostrarError("ERROR_NAME_OSCILO_DUPLICATED");
-            return 0;
-        }
-    const int osc = uiGetCtrlInt(panel, kNombreOscilo);
-    if (bPanel(osc)) {
-        vSetPnlOscilos(osc);
-        vChangeNamePnlOscilo(uiGetCtrlText(panel, kNombreActual), nuevo);
-    }
-    uiDiscardPanel(panel);
+    // Enter in the name field accepts, as the button does.
+    if (control != kNombreAceptar && control != kNombreNuevo) return 0;
+    if (bAceptarNombre(panel)) uiDiscardPanel(panel);
     return 0;
 }

@@ -28,9 +28,16 @@ void vTreeDatosResetEscalaCanal();
 // ---- Showing and hiding --------------------------------------------------------------
 void vTreeDatosReverseCanal();
 
-// ---- Name of a window ---------------------------------------------------------------
+// ---- Names of windows, graphs and channels ------------------------------------------
 void vTreeDatosShowChgNamePanel();
-int dCrearNombrePanel(int osc);
+// The rename dialog of window `osc` (graph 0), of its graph (plot 0) or of a
+// channel, hidden, its current name in both fields; -1 when it names nothing.
+int dCrearNombrePanel(int osc, int graph, int plot);
+// A channel's new label: its row, tree node, the graph's label and title
+// where they carry it; the window has a change to save.
+void vRenombrarCanal(int graph, int plot, const std::string& nuevo);
+// A graph's new title (and tree node).
+void vRenombrarGrafico(int graph, const std::string& nuevo);
 
 // Controls of the dialogs.
 enum : int {

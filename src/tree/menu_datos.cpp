@@ -84,9 +84,10 @@ void vShowRightMenu(int kind, int graph, int plot) {
     const bool grafico = graph > 0 && uiPanelExists(graph);
     if (canal && grafico)
         vTexto(barra, kNodoVer, uiIsPlotVisible(graph, kGrfGraph, plot) ? "RMENU_NOVIEW" : "RMENU_VIEW");
-    uiSetMenuDimmed(barra, kNodoNombre, kind != kTipoOscilo);
+    uiSetMenuDimmed(barra, kNodoNombre, false);
     uiSetMenuDimmed(barra, kNodoBorrar, kind == kTipoOscilo);
-    for (int item : {kNodoInfo, kNodoVer, kNodoColor}) uiSetMenuDimmed(barra, item, !canal);
+    uiSetMenuDimmed(barra, kNodoInfo, false);
+    for (int item : {kNodoVer, kNodoColor}) uiSetMenuDimmed(barra, item, !canal);
     const bool analogico = canal && grafico && uiGetCtrlInt(graph, kGrfTipo) == 0;
     for (int item : {kNodoEscala, kNodoEscalaReset, kNodoEscalaFactor})
         uiSetMenuDimmed(barra, item, !analogico);

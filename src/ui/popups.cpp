@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -179,6 +180,15 @@ int uiPopupPanel(int panel) {
     QPointer<PanelFrame> frame = p->frame;
     frame->setWindowModality(Qt::ApplicationModal);
     frame->show();
+    // The first field the user can type in has the keyboard, its text selected.
+    for (auto* edit : frame->findChildren<QLineEdit*>()) {
+        if (edit->isEnabled() && edit->isVisibleTo(frame) && !edit->isReadOnly()) {
+            frame->activateWindow();
+            edit->setFocus();
+            edit->selectAll();
+            break;
+        }
+    }
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {

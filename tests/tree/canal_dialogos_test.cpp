@@ -131,7 +131,6 @@ TEST_F(Dialogos, ShowingAndHidingTwiceReturnsTraceAndIcon) {
     vTreeDatosReverseCanal();
     uiClearPopupLog();
     vTreeDatosShowChgColorPanel();
-    vTreeDatosInformacion();
     EXPECT_TRUE(uiPopupLog().empty());
     EXPECT_TRUE(uiIsPlotVisible(t_[0].graph, kGrfGraph, t_[0].plot));
 }
@@ -146,7 +145,7 @@ TEST_F(Dialogos, RenameRefusesBlankAndTakenNames) {
     } malos[] = {{"", "ERROR_NAME_OSCILO_BLANK"},
                  {nombre, "ERROR_NAME_OSCILO_DUPLICATED"},
                  {otroNombre, "ERROR_NAME_OSCILO_DUPLICATED"}};
-    const int d = dCrearNombrePanel(w_);
+    const int d = dCrearNombrePanel(w_, 0, 0);
     ASSERT_GT(d, 0);
     EXPECT_EQ(uiGetCtrlText(d, kNombreActual), nombre);
     for (const auto& m : malos) {
@@ -167,6 +166,54 @@ TEST_F(Dialogos, RenameRefusesBlankAndTakenNames) {
     uiScriptPush(std::to_string(kNombreCancelar));
     vTreeDatosShowChgNamePanel();
     EXPECT_EQ(uiGetPanelTitle(w_), "FALTA L1");
+}
+
+// A channel's new name reaches its row, tree node, the graph's label and
+// title, and marks the window changed; a graph takes a title of its own.
+// Enter in the name field accepts.
+TEST_F(Dialogos, RenameChannelsAndGraphsWithEnter) {
+    const Traza t = t_[0];
+    const std::string antes = tFilaCanal(t.graph, 1).etiqueta;
+    ASSERT_EQ(uiGetPanelTitle(t.graph), antes);
+    vActual(sClave(w_, t));
+    uiScriptPush(std::to_string(kNombreCancelar));
+    uiClearPopupLog();
+    vTreeDatosShowChgNamePanel();
+    ASSERT_FALSE(uiPopupLog().empty()); // the channel's dialog opened
+    EXPECT_EQ(tFilaCanal(t.graph, 1).etiqueta, antes);
+
+    const int d = dCrearNombrePanel(w_, t.graph, t.plot);
+    ASSERT_GT(d, 0);
+    EXPECT_EQ(uiGetCtrlText(d, kNombreActual), antes);
+    uiSetCtrlText(d, kNombreNuevo, "");
+    uiSimulateEvent(d, kNombreNuevo, UI_EVENT_COMMIT);
+    EXPECT_TRUE(uiPanelExists(d));
+    EXPECT_EQ(uiLastMessage(), sError("ERROR_NAME_BLANK"));
+    uiSetCtrlText(d, kNombreNuevo, "Fase A");
+    uiSimulateEvent(d, kNombreNuevo, UI_EVENT_COMMIT);
+    EXPECT_FALSE(uiPanelExists(d));
+    EXPECT_EQ(tFilaCanal(t.graph, 1).etiqueta, "Fase A");
+    EXPECT_EQ(uiTreeText(P(), C(), sClave(w_, t)), "Fase A");
+    EXPECT_EQ(uiGetCtrlText(t.graph, kGrfNombre), "Fase A");
+    EXPECT_EQ(uiGetPanelTitle(t.graph), "Fase A");
+    EXPECT_EQ(uiTreeText(P(), C(), sKeyGrafico(w_, t.graph)), "Fase A");
+    EXPECT_EQ(uiGetCtrlInt(w_, kOsciloSalvado), 0);
+
+    // A graph's own title; the channel keeps its name, nothing to save.
+    uiSetCtrlInt(w_, kOsciloSalvado, 1);
+    const int g = dCrearNombrePanel(w_, t.graph, 0);
+    ASSERT_GT(g, 0);
+    EXPECT_EQ(uiGetCtrlText(g, kNombreActual), "Fase A");
+    uiSetCtrlText(g, kNombreNuevo, "Corrientes");
+    uiSimulateEvent(g, kNombreAceptar, UI_EVENT_COMMIT);
+    EXPECT_FALSE(uiPanelExists(g));
+    EXPECT_EQ(uiGetPanelTitle(t.graph), "Corrientes");
+    EXPECT_EQ(uiTreeText(P(), C(), sKeyGrafico(w_, t.graph)), "Corrientes");
+    EXPECT_EQ(tFilaCanal(t.graph, 1).etiqueta, "Fase A");
+    EXPECT_EQ(uiGetCtrlInt(w_, kOsciloSalvado), 1);
+    // Renaming the channel now leaves the graph's own title.
+    vRenombrarCanal(t.graph, t.plot, "Fase B");
+    EXPECT_EQ(uiGetPanelTitle(t.graph), "Corrientes");
 }
 
 TEST_F(Dialogos, InformationShowsTheRecordAndTheChannel) {

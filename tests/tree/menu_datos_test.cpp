@@ -28,10 +28,10 @@ TEST_F(MenuDatos, RightClickMenuTextsAndItemsByNodeKind) {
         {sKeyOscilo(w), "RMENU_SELECT_OSCILO", "RMENU_INFO_OSCILO", "RMENU_NAME_OSCILO", "RMENU_DELETE", "",
          true, false, false, false},
         {sKeyGrafico(w, ga), "RMENU_SELECT_GRAFICO", "RMENU_INFO_GRAFICO", "RMENU_NAME_GRAFICO",
-         "RMENU_DELETE_GRAFICO", "", false, true, false, false},
-        {sClave(w, t[0]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false,
+         "RMENU_DELETE_GRAFICO", "", true, true, false, false},
+        {sClave(w, t[0]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", true,
          true, true, true},
-        {sClave(w, t[2]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", false,
+        {sClave(w, t[2]), "RMENU_SELECT", "RMENU_INFO", "RMENU_NAME", "RMENU_DELETE", "RMENU_NOVIEW", true,
          true, true, false},
     };
     for (const auto& c : casos) {
@@ -48,8 +48,9 @@ TEST_F(MenuDatos, RightClickMenuTextsAndItemsByNodeKind) {
         }
         EXPECT_EQ(bDim(kNodoNombre), !c.nameOn) << c.key;
         EXPECT_EQ(bDim(kNodoBorrar), !c.deleteOn) << c.key;
-        for (int item : {kNodoInfo, kNodoVer, kNodoColor})
-            EXPECT_EQ(bDim(item), !c.channelOn) << c.key << item;
+        // Every node renames and tells about itself.
+        EXPECT_FALSE(bDim(kNodoInfo)) << c.key;
+        for (int item : {kNodoVer, kNodoColor}) EXPECT_EQ(bDim(item), !c.channelOn) << c.key << item;
         EXPECT_EQ(bDim(kNodoEscala), !c.scaleOn) << c.key;
         // Nothing selected, nothing copied.
         for (int item : {kNodoCopiar, kNodoCortar, kNodoPegar}) EXPECT_TRUE(bDim(item)) << c.key << item;
