@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config/config.h"
 #include "config/language.h"
@@ -152,17 +153,9 @@ void vAvisoPrincipal(TipoAviso, const Aviso&) {
 }
 
 void vSalirAplicacion() {
-    bool unsaved = false;
-    for (int row = 1; row <= dGetNumOscilos() && !unsaved; ++row) {
-        vSetPnlOscilos(dGetPnlOscilosFila(row));
-        unsaved = dOsciloSalvar() != 0;
-    }
-    if (unsaved) {
-        const int answer = uiChoice("", sTexto(kLangMensajes, "OSCILOS_NOT_SAVED"),
-                                    {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
-        if (answer == 2) return;
-    }
-    uiQuitLoop(0);
+    std::vector<int> windows;
+    for (int row = 1; row <= dGetNumOscilos(); ++row) windows.push_back(dGetPnlOscilosFila(row));
+    if (bCambiosAtendidos(windows, "OSCILOS_NOT_SAVED")) uiQuitLoop(0);
 }
 
 void vActivarAutoHideTrees() {

@@ -240,14 +240,37 @@ void vShowOscilosCascade() {
     }
 }
 
+bool bCambiosAtendidos(const std::vector<int>& windows, const char* mensaje) {
+    std::vector<int> cambiadas;
+    for (int w : windows) {
+        vSetPnlOscilos(w);
+        if (dOsciloSalvar() == 1) cambiadas.push_back(w);
+    }
+    if (cambiadas.empty()) return true;
+    enum { kGuardar = 1, kDescartar = 2, kCancelar = 3 };
+    const int respuesta =
+        uiChoice("", sTexto(kLangMensajes, mensaje),
+                 {sTexto(kLangUi, "BTN_SAVE"), sTexto(kLangUi, "BTN_DISCARD"), sTexto(kLangUi, "BTN_CANCEL")},
+                 kGuardar, kCancelar);
+    if (respuesta == kDescartar) return true;
+    if (respuesta != kGuardar) return false;
+    for (int w : cambiadas) {
+        if (w < 1 || !uiPanelExists(w)) continue;
+        vSetPnlOscilos(w);
+        vShowPanelSave();
+        // A save the user cancelled or that failed keeps the window.
+        if (w < 1 || !uiPanelExists(w)) continue;
+        vSetPnlOscilos(w);
+        if (dOsciloSalvar() == 1) return false;
+    }
+    return true;
+}
+
 void vErasePnlOscilos(int window, int ask) {
     if (window < 1) return;
     vSetPnlOscilos(window);
-    if (ask == 1 && dOsciloSalvar() == 1) {
-        const int respuesta = uiChoice("", sTexto(kLangMensajes, "CLOSE_OSCILO"),
-                                       {sTexto(kLangUi, "YES"), sTexto(kLangUi, "NO")}, 1, 2);
-        if (respuesta == 2) return;
-    }
+    if (ask == 1 && !bCambiosAtendidos({window}, "CLOSE_OSCILO")) return;
+    vSetPnlOscilos(window);
     vAvisar(kAvisoOsciloCerrado, {.ventana = window});
 
     const std::string titulo = uiGetPanelTitle(window);

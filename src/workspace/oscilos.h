@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/avisos.h"
 #include "document/paneles.h"
@@ -19,8 +20,15 @@
 int dAddPnlOscilos(int superposed, const std::string& name);
 
 // Closes a window; with ask = 1 the user is asked first when it holds
-// unsaved changes.
+// unsaved changes (see bCambiosAtendidos).
 void vErasePnlOscilos(int window, int ask);
+
+// The question before closing windows with unsaved changes (`mensaje`, a
+// LangMensajes key): Save shows the save dialog of each changed window in
+// turn, Discard drops the changes, Cancel keeps everything. True when the
+// windows may close: saved or discarded; false after Cancel or a save that
+// did not happen. No question when nothing is changed.
+bool bCambiosAtendidos(const std::vector<int>& windows, const char* mensaje);
 
 // Title of the current window and its data-tree node.
 void vSetNamePnlOscilos(const std::string& name);

@@ -537,13 +537,13 @@ TEST_F(Menus, ExitEndsTheLoopWithoutAQuestionWhenEverythingIsSaved) {
     for (const UiPopupRecord& p : uiPopupLog()) EXPECT_NE(p.kind, "choice");
 }
 
-TEST_F(Menus, ExitAsksOnceForUnsavedWindowsAndTheSecondButtonKeepsTheProgram) {
+TEST_F(Menus, ExitAsksOnceForUnsavedWindowsAndCancelKeepsTheProgram) {
     const int a = dVentanaConRegistro("salvado");
     const int b = dVentanaConRegistro("cambiado");
     uiSetCtrlInt(a, kOsciloSalvado, 1);
     uiSetCtrlInt(b, kOsciloSalvado, 0);
     vSetPnlOscilos(a);
-    uiScriptPush("2");
+    uiScriptPush("3");
     EXPECT_EQ(dBucleCon([] { uiSimulateMenuItem(dBarra(), kItemExit); }), 7);
     int preguntas = 0;
     for (const UiPopupRecord& p : uiPopupLog())
@@ -555,9 +555,9 @@ TEST_F(Menus, ExitAsksOnceForUnsavedWindowsAndTheSecondButtonKeepsTheProgram) {
     EXPECT_EQ(preguntas, 1);
     EXPECT_EQ(dGetPnlOscilos(), b);
 
-    // Closing the main window asks the same; the first button ends the loop.
+    // Closing the main window asks the same; Discard ends the loop.
     uiClearPopupLog();
-    uiScriptPush("1");
+    uiScriptPush("2");
     EXPECT_EQ(dBucleCon([] { uiSimulateEvent(pnlMain, 0, UI_EVENT_CLOSE); }), 0);
     EXPECT_EQ(tUltimoPopup().kind, "choice");
 }

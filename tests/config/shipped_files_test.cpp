@@ -27,6 +27,7 @@ const std::vector<std::string> kMensajesKeys = {
     "ERROR_EXPORT",
     "ERROR_FDATA_COMTRADE",
     "ERROR_FOPEN",
+    "ERROR_NAME_BLANK",
     "ERROR_NAME_OSCILO_BLANK",
     "ERROR_NAME_OSCILO_DUPLICATED",
     "ERROR_PARAM_INI",
@@ -46,6 +47,9 @@ const std::vector<std::string> kMensajesKeys = {
     "READING_FILE",
 };
 const std::vector<std::string> kUiKeys = {
+    "BTN_CANCEL",
+    "BTN_DISCARD",
+    "BTN_SAVE",
     "DISCO",
     "DLG_EXPORT",
     "DISCO_CD",

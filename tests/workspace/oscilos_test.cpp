@@ -206,21 +206,32 @@ TEST_F(Oscilos, ClosingAsksOnlyWhenTheWindowHoldsUnsavedChanges) {
     vAbrir(path, 6, 2);
     ASSERT_EQ(dOsciloSalvar(), 0);
 
-    // Changed: the second button keeps everything.
+    // Changed: Cancel (the third button, and Escape) keeps everything; so
+    // does Save when the save dialog is cancelled.
     uiSetCtrlInt(w, kOsciloSalvado, 0);
-    uiScriptPush("2");
+    for (const char* respuesta : {"3", "9"}) {
+        uiClearPopupLog();
+        uiScriptPush(respuesta);
+        vErasePnlOscilos(w, 1);
+        ASSERT_EQ(uiPopupLog().size(), 1u);
+        EXPECT_EQ(uiPopupLog()[0].kind, "choice");
+        EXPECT_EQ(uiPopupLog()[0].title, "");
+        EXPECT_EQ(uiPopupLog()[0].text, sTexto(kLangMensajes, "CLOSE_OSCILO"));
+        EXPECT_TRUE(uiPanelExists(w));
+    }
+    uiClearPopupLog();
+    uiScriptPush("1");
+    uiScriptPush(std::to_string(kSaveCancelar));
     vErasePnlOscilos(w, 1);
-    ASSERT_EQ(uiPopupLog().size(), 1u);
-    EXPECT_EQ(uiPopupLog()[0].kind, "choice");
-    EXPECT_EQ(uiPopupLog()[0].title, "");
-    EXPECT_EQ(uiPopupLog()[0].text, sTexto(kLangMensajes, "CLOSE_OSCILO"));
+    ASSERT_EQ(uiPopupLog().size(), 2u);
+    EXPECT_EQ(uiPopupLog()[1].kind, "panel"); // the save dialog
     EXPECT_TRUE(uiPanelExists(w));
     EXPECT_EQ(vVentanas(), std::vector<int>{w});
     EXPECT_EQ(vItemsVentana(), std::vector<std::string>{"REG.cfg"});
     EXPECT_TRUE(bNodo(sKeyOscilo(w)));
 
-    // The first button closes it.
-    uiScriptPush("1");
+    // Discard closes it.
+    uiScriptPush("2");
     vErasePnlOscilos(w, 1);
     EXPECT_FALSE(uiPanelExists(w));
     EXPECT_EQ(dGetNumOscilos(), 0);
