@@ -1,5 +1,7 @@
 #include "workspace/salvar.h"
 
+#include <algorithm>
+
 #include <strings.h>
 
 #include <cctype>
@@ -24,14 +26,17 @@
 int dOsciloSalvar() {
     const int window = dGetPnlOscilos();
     if (window < 1) return 0;
+    // A window without channels holds nothing a save could write.
+    const std::vector<int> graficos = vGraficosVentana(window);
+    if (std::none_of(graficos.begin(), graficos.end(), [](int g) { return dNumCanalesGrafico(g) > 0; }))
+        return 0;
     const int estado = uiGetCtrlInt(window, kOsciloSalvado);
     if (estado == 1) return 0;
     if (estado == 0) return 1;
 
     // Undetermined: the window is unchanged when it shows exactly one record
     // with every one of its channels.
-    const std::vector<int> graficos = vGraficosVentana(window);
-    if (graficos.empty() || dNumCanalesGrafico(graficos.front()) < 1) return 0;
+    if (dNumCanalesGrafico(graficos.front()) < 1) return 0;
     const std::string path = tFilaCanal(graficos.front(), 1).path;
     for (int g : graficos)
         for (const FilaCanal& canal : vCanalesGrafico(g))

@@ -76,6 +76,7 @@ TEST_F(Tiempo, XRangeHidesAndShowsTheCursorsAtTheirStoredPositions) {
     uiSetCtrlDouble(g, kGrfPosCursor1, 2000.0);
     uiSetCtrlDouble(g, kGrfPosCursor2, 7000.0);
     uiSetCtrlDouble(g, kGrfPosTrigger, 5000.0);
+    uiSetCtrlInt(g, kGrfCursoresPuestos, 3); // both cursors placed
     uiSetCursorColor(g, kGrfGraph, kCursorTrigger, UI_TRANSPARENT);
 
     vSetEscalaX(3000.0, 9000.0, 0);

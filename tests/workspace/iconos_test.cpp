@@ -180,6 +180,7 @@ TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
     uiSetCursorPos(g[1], kGrfGraph, kCursor1, 2500.0, 0);
     uiSetCursorPos(g[1], kGrfGraph, kCursor2, 7500.0, 0);
     uiSetCursorPos(g[1], kGrfGraph, kCursorTrigger, 100.0, 0);
+    uiSetCtrlInt(g[1], kGrfCursoresPuestos, 3); // both cursors placed
     uiSetCtrlVisible(g[0], kGrfTextoTrigger, true);
 
     uiSetCtrlInt(pnlIconos, kIconosSincronize, 1);
