@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -266,6 +268,20 @@ void uiQuitLoop(int value) {
 void uiProcessEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool uiProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer plazo(timeoutMs);
+    // Wakes the wait below when the time is up and nothing else came.
+    QTimer despertador;
+    despertador.setSingleShot(true);
+    despertador.start(timeoutMs);
+    while (!done()) {
+        if (plazo.hasExpired()) return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 int uiSimulateEvent(int panel, int control, int event, int eventData1, int eventData2) {

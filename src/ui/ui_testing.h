@@ -3,6 +3,7 @@
 // itself never reads.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ int uiSimulateGraphMouse(int panel, int control, int event, int x, int y);
 // Fires a tree event for node `key` as a user action would (selection follows clicks). 0 / -1.
 int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button = 1,
                         int modifiers = 0);
+// Handles events as they come, waiting for each, until `done` holds (true)
+// or `timeoutMs` milliseconds have passed (false): for what only the outside
+// world makes happen, such as a change in a watched folder.
+bool uiProcessEventsUntil(const std::function<bool()>& done, int timeoutMs);
 // Drops files on a panel as a file manager would. 0 / -1 (not a panel that takes drops).
 int uiSimulateFileDrop(int panel, const std::vector<std::string>& paths);
 // Pretends the mouse is at (x, y) relative to a panel or control, with

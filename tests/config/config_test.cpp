@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -422,17 +424,25 @@ namespace {
 // apply to the test as they do to a user.
 class SinPrivilegios {
 public:
+    // The superuser without its power to override file permissions meets a
+    // read-only folder as any owner does, and still reads what it owns
+    // wherever the caller's temporary folder lies (a user switch would not).
     SinPrivilegios() {
-        if (::geteuid() == 0) cambiado = ::seteuid(65534) == 0; // nobody
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &cabecera, antes) != 0) return;
+        __user_cap_data_struct sin[2] = {antes[0], antes[1]};
+        sin[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        cambiado = ::syscall(SYS_capset, &cabecera, sin) == 0;
     }
     ~SinPrivilegios() {
-        if (cambiado) (void)::seteuid(0);
+        if (cambiado) (void)::syscall(SYS_capset, &cabecera, antes);
     }
     SinPrivilegios(const SinPrivilegios&) = delete;
     SinPrivilegios& operator=(const SinPrivilegios&) = delete;
     bool bActivo() const { return cambiado || ::geteuid() != 0; }
 
 private:
+    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct antes[2] = {};
     bool cambiado = false;
 };
 

@@ -11,10 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <dirent.h>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -259,13 +257,7 @@ TEST_F(Explorador, ChoosingAnotherFolderEndsTheListing) {
 TEST_F(Explorador, RecordsAddedToOrRemovedFromTheListedFolderShow) {
     vListar(raiz_);
     auto esperar = [](const std::string& row, bool estar) {
-        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (uiTreeExists(pnlM_TreeView, kLista, row) != estar &&
-               std::chrono::steady_clock::now() < hasta) {
-            uiProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return uiTreeExists(pnlM_TreeView, kLista, row) == estar;
+        return uiProcessEventsUntil([&] { return uiTreeExists(pnlM_TreeView, kLista, row) == estar; }, 10000);
     };
     const std::string nuevo = sEscribirRegistro(dir_, "Nuevo", RegistroPrueba{});
     EXPECT_TRUE(esperar(nuevo, true));

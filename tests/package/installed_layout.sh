@@ -8,6 +8,8 @@ build=$1
 examples=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# What the programs put in the temporary folder goes with the scratch folder.
+export TMPDIR=$scratch
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail=0

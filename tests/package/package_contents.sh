@@ -4,6 +4,10 @@
 set -euo pipefail
 build=$1
 out=$build/package-test
+# What the packaging tools put in the temporary folder goes with this one.
+TMPDIR=$(mktemp -d)
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/oscview_*_*.deb)
