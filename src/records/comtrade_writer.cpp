@@ -16,6 +16,10 @@ namespace {
 
 constexpr int64_t kFilasBloque = 4096;
 
+bool bCabeEnFloat(double v) {
+    return std::fabs(v) <= double(std::numeric_limits<float>::max());
+}
+
 std::string sFormato(const char* format, ...) {
     char buf[512];
     va_list args;
@@ -62,6 +66,21 @@ std::string sLineaFecha(const std::string& given, const char* stamp, int revisio
     return text[0] ? std::string(text) : std::string(" , ");
 }
 
+// A 1991 record writes two-digit years: the source's start and trigger
+// (unless the dialog gives them) must read back as the same year.
+int dChequearAnio1991(const GeneralHead& first, const OpcionesGrabado& o, MensajeGrabado& error) {
+    if (bRevision1999(o.revision)) return 0;
+    for (const auto& [given, stamp] :
+         {std::pair{&o.start, first.startStamp}, {&o.trigger, first.triggerStamp}}) {
+        FechaPartes f;
+        if (given->empty() && bLeerFechaCompacta(stamp, &f) && !bAnioCOM91(f.year)) {
+            error = {"ERROR_SAVE_YEAR_1991", std::to_string(f.year)};
+            return -1;
+        }
+    }
+    return 0;
+}
+
 std::string sLineaAnalogica(int index, CanalEscrito& c, const OpcionesGrabado& o, int seleccion,
                             InformeGrabado& report) {
     double smallest = 0, largest = 0;
@@ -94,11 +113,11 @@ std::string sLineaDigital(int index, const CanalEscrito& c, int revision, Inform
 }
 
 // The integer written for an analogue value; the missing code outside the
-// channel's record and for a value that is not a number.
+// channel's record and for a value that is not a finite number.
 int64_t dCodigo(const CanalEscrito& c, int64_t position, const RangoDatos& range, double inverse) {
     if (!c.bTiene(position)) return range.missing;
     const double v = c.valor(position);
-    if (std::isnan(v)) return range.missing;
+    if (!std::isfinite(v)) return range.missing;
     const double x = std::clamp((v - c.canal.b) * inverse, range.smallest, range.largest);
     return x < 0.0 ? -int64_t(0.5 - x) : int64_t(x + 0.5);
 }
@@ -112,9 +131,24 @@ void vPonerLE(unsigned char* p, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// A value as FLOAT32: not a number where there is none, and where the value
+// is beyond what a float holds (counted in `beyond`).
+float fFlotante(const CanalEscrito& c, int64_t position, int64_t& beyond) {
+    constexpr float kNada = std::numeric_limits<float>::quiet_NaN();
+    if (!c.bTiene(position)) return kNada;
+    const double v = c.valor(position);
+    if (!std::isfinite(v)) return kNada;
+    if (!bCabeEnFloat(v)) {
+        ++beyond;
+        return kNada;
+    }
+    return float(v);
+}
+
 // Sample numbers, stamps and values of rows [p0, p1) as BINARY records.
 void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, EjeGrabado& axis,
-                    const std::vector<CanalEscrito>& channels, int dataForm, int analogs, int64_t record) {
+                    const std::vector<CanalEscrito>& channels, int dataForm, int analogs, int64_t record,
+                    int64_t& beyond) {
     buf.assign(size_t((p1 - p0) * record), 0);
     for (int64_t p = p0; p < p1; ++p) {
         unsigned char* r = buf.data() + (p - p0) * record;
@@ -139,7 +173,7 @@ void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, Eje
         unsigned char* col = buf.data() + 8 + int64_t(bytes) * a;
         if (dataForm == kDataFloat32) {
             for (int64_t p = p0; p < p1; ++p) {
-                const float v = c.bTiene(p) ? float(c.valor(p)) : std::numeric_limits<float>::quiet_NaN();
+                const float v = fFlotante(c, p, beyond);
                 uint32_t bits;
                 std::memcpy(&bits, &v, 4);
                 vPonerLE(col + (p - p0) * record, bits, 4);
@@ -168,7 +202,7 @@ void vBloqueAscii(std::string& text, int64_t p0, int64_t p1, EjeGrabado& axis,
     for (int64_t p = p0; p < p1; ++p) {
         put(p + 1);
         text += " ,";
-        put(int64_t(axis.fTiempo(p)));
+        put(std::llround(axis.fTiempo(p)));
         text += ' ';
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < channels.size(); ++i) {
@@ -184,13 +218,14 @@ void vBloqueAscii(std::string& text, int64_t p0, int64_t p1, EjeGrabado& axis,
     }
 }
 
-int dGrabarDatos(EscrituraAtomica& out, const std::vector<GrupoFrecuencia>& groups,
-                 const std::vector<CanalEscrito>& channels, int dataForm, MensajeGrabado& error) {
+int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vector<GrupoFrecuencia>& groups,
+                 const std::vector<CanalEscrito>& channels, int dataForm, MensajeGrabado& error,
+                 InformeGrabado& report) {
     const int64_t n = dMuestrasGrabado(groups);
     int analogs = 0;
     for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
     const int64_t record = dBytesRegistro(dataForm, analogs, int64_t(channels.size()) - analogs);
-    EjeGrabado axis(groups);
+    EjeGrabado axis(groups, first.marcasGrabado.get());
     std::vector<unsigned char> buf;
     std::string text;
     for (int64_t p0 = 0; p0 < n; p0 += kFilasBloque) {
@@ -200,7 +235,7 @@ int dGrabarDatos(EscrituraAtomica& out, const std::vector<GrupoFrecuencia>& grou
             vBloqueAscii(text, p0, p1, axis, channels);
             result = out.dEscribir(text, error);
         } else {
-            vBloqueBinario(buf, p0, p1, axis, channels, dataForm, analogs, record);
+            vBloqueBinario(buf, p0, p1, axis, channels, dataForm, analogs, record, report.fueraDeFloat32);
             result = out.dEscribir(buf.data(), buf.size(), error);
         }
         if (result != 0) return -1;
@@ -244,9 +279,11 @@ std::string sRutaDatosComtrade(const std::string& cfgPath) {
 
 int dCalcularFactoresCanalAnalogico(CanalEscrito& channel, int dataForm, double& smallest, double& largest) {
     double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
+    // From the values that will be written: finite ones, within a float for
+    // FLOAT32.
     for (int64_t p = channel.first; p < channel.end; ++p) {
         const double v = channel.valor(p);
-        if (std::isnan(v)) continue;
+        if (!std::isfinite(v) || (dataForm == kDataFloat32 && !bCabeEnFloat(v))) continue;
         vmin = std::min(vmin, v);
         vmax = std::max(vmax, v);
     }
@@ -303,10 +340,12 @@ int dGrabarFicheroComtrade(const std::vector<GeneralHead>& records,
                            MensajeGrabado& error, InformeGrabado& report) {
     OpcionesGrabado o = options;
     if (dChequearFormatoFecha(o.start, o.revision, error) != 0 ||
-        dChequearFormatoFecha(o.trigger, o.revision, error) != 0)
+        dChequearFormatoFecha(o.trigger, o.revision, error) != 0 ||
+        dChequearAnio1991(records.front(), o, error) != 0)
         return -1;
     const int64_t n = dMuestrasGrabado(groups);
-    if (o.dataForm != kDataAscii && n > 0 && EjeGrabado(groups).fTiempo(n - 1) > 4294967295.0) {
+    if (o.dataForm != kDataAscii && n > 0 &&
+        EjeGrabado(groups, records.front().marcasGrabado.get()).fTiempo(n - 1) > 4294967295.0) {
         error = {"ERROR_SAVE_STAMP_RANGE", path};
         return -1;
     }
@@ -332,12 +371,14 @@ int dGrabarFicheroComtrade(const std::vector<GeneralHead>& records,
         const std::string head = "--- file type: CFG ---\r\n" + cfg + "--- file type: INF ---\r\n" +
                                  "--- file type: HDR ---\r\n" + dat + " ---\r\n";
         if (out.dAbrir(path, error) != 0 || out.dEscribir(head, error) != 0 ||
-            dGrabarDatos(out, groups, channels, o.dataForm, error) != 0 || out.dCerrar(error) != 0)
+            dGrabarDatos(out, records.front(), groups, channels, o.dataForm, error, report) != 0 ||
+            out.dCerrar(error) != 0)
             return -1;
         return out.dConfirmar(error);
     }
     // The data file is placed before the configuration that names it.
-    if (out.dAbrir(dataPath, error) != 0 || dGrabarDatos(out, groups, channels, o.dataForm, error) != 0 ||
+    if (out.dAbrir(dataPath, error) != 0 ||
+        dGrabarDatos(out, records.front(), groups, channels, o.dataForm, error, report) != 0 ||
         out.dCerrar(error) != 0)
         return -1;
     if (out.dAbrir(path, error) != 0 || out.dEscribir(cfg, error) != 0 || out.dCerrar(error) != 0) return -1;

@@ -151,13 +151,16 @@ void vAsignarIDDigital(std::vector<CanalEscrito>& channels) {
 int dGrabarFicheroQor(const std::vector<GeneralHead>& records, const std::vector<GrupoFrecuencia>& groups,
                       std::vector<CanalEscrito>& channels, int seleccion, const std::string& path,
                       MensajeGrabado& error) {
-    if (groups.size() != 1) {
+    // One fixed rate: a record timed by its stamps has none.
+    if (groups.size() != 1 || !(groups.front().rate > 0.0)) {
         error = {"ERROR_SAVE_QOR_FREQ", path};
         return -1;
     }
     vAsignarIDDigital(channels);
     const int64_t n = groups.front().endSample;
-    const int period = dRedondeo(1e6 / groups.front().rate);
+    // The nearest whole period in microseconds.
+    const double exact = 1e6 / groups.front().rate;
+    const int period = exact < 65536.0 ? dRedondeo(exact) : 0;
     int digitals = 0;
     for (const CanalEscrito& c : channels) digitals += bDigital(c) ? 1 : 0;
     const int analogs = int(channels.size()) - digitals;

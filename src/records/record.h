@@ -57,8 +57,11 @@ struct GeneralHead {
     uint16_t qorHeaderWord = 0;
     char triggerStamp[30] = {}; // compact time, set when a save is prepared
     char startStamp[30] = {};
-    double duration = 0.0;    // seconds
-    int sampleOffset = 0;     // set by the save engine
+    double duration = 0.0; // seconds
+    int sampleOffset = 0;  // set by the save engine
+    // The sample times (µs) of a save timed by stamps, on the first source:
+    // set by the save engine, written as the new record's stamps.
+    std::shared_ptr<const std::vector<double>> marcasGrabado;
     std::string textEncoding; // code page of the record's texts (codepage.h), "" unknown
 };
 

@@ -24,6 +24,48 @@ bool bTiempoPorMarcas(const GeneralHead& h) {
     return false;
 }
 
+// By start, of equal starts the longer first: every record is placed on the
+// first one.
+void vOrdenarFuentes(std::vector<GeneralHead>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const GeneralHead& a, const GeneralHead& b) {
+        return CompararFechaInicio(&a, &b) < 0;
+    });
+}
+
+// The sample times of a record, from its first channel.
+std::shared_ptr<const std::vector<double>> pTiemposRegistro(const GeneralHead& record) {
+    GeneralHead head;
+    std::shared_ptr<const std::vector<double>> values, times;
+    if (dSetFiles(record.cfgPath) != 0 || dReadHead(head) != 0) return nullptr;
+    const int kind = head.analogCount > 0 ? 0 : 1;
+    if (dShareChannel(head, kind, 1, values, times) != 0) return nullptr;
+    return times;
+}
+
+// Records timed by their stamps go alone, or with records of the very same
+// stamps: their samples are then the same positions.
+int dCondicionesMarcas(std::vector<GeneralHead>& records, std::vector<GrupoFrecuencia>& groups,
+                       MensajeGrabado& error) {
+    // Every other record is compared with the first one timed by stamps.
+    GeneralHead& first = *std::find_if(records.begin(), records.end(), bTiempoPorMarcas);
+    const auto stamps = pTiemposRegistro(first);
+    if (!stamps || stamps->empty()) {
+        error = {"ERROR_READING_FILE", first.cfgPath};
+        return -1;
+    }
+    for (const GeneralHead& r : records) {
+        if (&r == &first) continue;
+        const auto other = bTiempoPorMarcas(r) ? pTiemposRegistro(r) : nullptr;
+        if (!other || *other != *stamps || std::string(r.startStamp) != first.startStamp) {
+            error = {"CHANNELS_TIMEMULT", r.cfgPath};
+            return -1;
+        }
+    }
+    first.marcasGrabado = stamps;
+    groups = {{0.0, 0, int(stamps->size())}};
+    return 0;
+}
+
 // The position of the first record at which a record starting `d` seconds
 // after it begins.
 int dDesplazamiento(const GeneralHead& first, double d) {
@@ -217,9 +259,7 @@ int dLeerFuentesGrabado(const std::vector<std::string>& paths, std::vector<Gener
         vCalcularDatosGrabado(head);
         records.push_back(std::move(head));
     }
-    std::stable_sort(records.begin(), records.end(), [](const GeneralHead& a, const GeneralHead& b) {
-        return CompararFechaInicio(&a, &b) < 0;
-    });
+    vOrdenarFuentes(records);
     return 0;
 }
 
@@ -230,17 +270,24 @@ int dCondicionesGrabado(std::vector<GeneralHead>& records, std::vector<GrupoFrec
         error = {"NO_OSCILO", ""};
         return -1;
     }
-    for (const GeneralHead& r : records)
-        if (bTiempoPorMarcas(r)) {
-            error = {"CHANNELS_TIMEMULT", r.cfgPath};
-            return -1;
-        }
+    vOrdenarFuentes(records);
+    for (GeneralHead& r : records) {
+        r.sampleOffset = 0;
+        r.marcasGrabado.reset();
+    }
+    if (std::any_of(records.begin(), records.end(), bTiempoPorMarcas))
+        return dCondicionesMarcas(records, groups, error);
+    // Records are placed by their starts: one that has none cannot be.
+    if (records.size() > 1)
+        for (const GeneralHead& r : records)
+            if (!bTieneInicio(r)) {
+                error = {"ERROR_SAVE_START", r.cfgPath};
+                return -1;
+            }
     const GeneralHead& first = records.front();
-    for (GeneralHead& r : records) r.sampleOffset = 0;
     if (bTieneInicio(first))
         for (size_t i = 1; i < records.size(); ++i) {
             GeneralHead& r = records[i];
-            if (!bTieneInicio(r)) continue;
             const double d = fRestarFechas(r.startStamp, first.startStamp);
             if (d > first.duration) {
                 error = {"CHANNELS_NOT_SINCRONIZED", r.cfgPath};
@@ -311,13 +358,15 @@ int64_t dMuestrasGrabado(const std::vector<GrupoFrecuencia>& groups) {
 }
 
 double EjeGrabado::fTiempo(int64_t i) {
-    const int64_t k = i + 1;
+    if (stamps_) return i >= 0 && size_t(i) < stamps_->size() ? (*stamps_)[size_t(i)] : 0.0;
+    const int64_t k = i + 1; // sample number, from 1
     while (g_ + 1 < groups_.size() && groups_[g_].endSample < k) {
         before_ += (groups_[g_].endSample - groups_[g_].startSample) / groups_[g_].rate;
         ++g_;
     }
+    // The first sample lies at the record's start.
     const GrupoFrecuencia& g = groups_[g_];
-    return (before_ + double(k - g.startSample) / g.rate) * 1e6;
+    return (before_ + double(k - 1 - g.startSample) / g.rate) * 1e6;
 }
 
 int dGrabarFichero(std::vector<GeneralHead>& records, const std::vector<GrupoFrecuencia>& groups,

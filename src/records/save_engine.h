@@ -31,9 +31,14 @@ int CompararCanales(const CanalGrabar& first, const CanalGrabar& second);
 int dLeerFuentesGrabado(const std::vector<std::string>& paths, std::vector<GeneralHead>& records,
                         MensajeGrabado& error);
 
-// Aligns the records in time (sets their sampleOffset) and builds the rate
-// groups of the new record. Refusals: "NO_OSCILO", "CHANNELS_TIMEMULT",
-// "CHANNELS_NOT_SINCRONIZED", "CHANNELS_NOMATCH_FREQ".
+// Orders the records by start (the longer of equal starts first), aligns
+// them in time (sets their sampleOffset) and builds the rate
+// groups of the new record. Records timed by their stamps are saved alone or
+// with records of the very same stamps: one group of rate 0, the stamps kept
+// on the first record (marcasGrabado). Refusals: "NO_OSCILO",
+// "CHANNELS_TIMEMULT" (stamps that other sources do not share),
+// "CHANNELS_NOT_SINCRONIZED", "CHANNELS_NOMATCH_FREQ", "ERROR_SAVE_START" (a
+// record of several whose start time does not read).
 int dCondicionesGrabado(std::vector<GeneralHead>& records, std::vector<GrupoFrecuencia>& groups,
                         MensajeGrabado& error);
 
@@ -63,13 +68,17 @@ int dGrabarFichero(std::vector<GeneralHead>& records, const std::vector<GrupoFre
 int64_t dMuestrasGrabado(const std::vector<GrupoFrecuencia>& groups);
 
 // Time stamp of position i (from 0) over the rate groups, microseconds, as
-// the reader computes sample times.
+// the reader computes sample times; the stamps themselves for a save timed
+// by them (`stamps` given).
 class EjeGrabado {
 public:
-    explicit EjeGrabado(const std::vector<GrupoFrecuencia>& groups) : groups_(groups) {}
+    explicit EjeGrabado(const std::vector<GrupoFrecuencia>& groups,
+                        const std::vector<double>* stamps = nullptr)
+        : groups_(groups), stamps_(stamps) {}
     double fTiempo(int64_t i); // positions must come in ascending order
 private:
     const std::vector<GrupoFrecuencia>& groups_;
+    const std::vector<double>* stamps_;
     size_t g_ = 0;
     double before_ = 0.0; // seconds of the groups before g_
 };

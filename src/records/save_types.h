@@ -64,6 +64,7 @@ struct OpcionesGrabado {
 // What a save reports beside its result.
 struct InformeGrabado {
     bool textosCambiados = false; // commas or line ends in texts became blanks
+    int64_t fueraDeFloat32 = 0;   // FLOAT32 values beyond a float, written as missing
 };
 
 // A channel ready to be written: its description and its values placed on

@@ -122,6 +122,10 @@ bool vacia(const char* s) {
 
 } // namespace
 
+bool bAnioCOM91(int year) {
+    return year >= 0 && siglo(year % 100) + year % 100 == year;
+}
+
 bool bLeerFechaCOM99(const char* text, FechaPartes* out) {
     return leerEscrita(text, true, out);
 }
@@ -213,8 +217,9 @@ int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second) {
         const int c = std::strcmp(first->startStamp, second->startStamp);
         if (c != 0) return c < 0 ? -1 : 1;
     }
-    if (first->duration < second->duration) return -1;
-    if (first->duration > second->duration) return 1;
+    // The longer first: a save aligns every record on the first one.
+    if (first->duration > second->duration) return -1;
+    if (first->duration < second->duration) return 1;
     return 0;
 }
 

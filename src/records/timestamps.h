@@ -23,6 +23,8 @@ void vConvertirFechaToCOM99(const char* source, char* target);
 // four-digit year is taken as it stands.
 void vConvertirFechaFromCOM91(const char* source, char* target);
 void vConvertirFechaToCOM91(const char* source, char* target);
+// True for a year that two digits carry and read back (1991 .. 2090).
+bool bAnioCOM91(int year);
 
 // Fills head.startStamp and head.triggerStamp from startDate and triggerDate
 // in the written form of the record's format and revision.
@@ -33,7 +35,7 @@ void vConvertirFechasFormato(GeneralHead* head);
 double fRestarFechas(const char* later, const char* earlier);
 
 // Orders two records by their start (records without a start last), then by
-// duration, shorter first. -1, 0 or 1.
+// duration, longer first (a save aligns the others on the first). -1, 0 or 1.
 int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second);
 
 // Time of day of the part after the first comma of a record time text

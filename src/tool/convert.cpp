@@ -109,5 +109,8 @@ int osctoolConvert(int argc, char** argv) {
     if (report.textosCambiados)
         std::fprintf(stderr, "osctool: %s: commas and line ends in texts were written as blanks\n",
                      o.out.c_str());
+    if (report.fueraDeFloat32 > 0)
+        std::fprintf(stderr, "osctool: %s: %lld values beyond FLOAT32 were written as missing samples\n",
+                     o.out.c_str(), static_cast<long long>(report.fueraDeFloat32));
     return 0;
 }

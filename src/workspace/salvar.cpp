@@ -258,7 +258,7 @@ void vShowPanelSave() {
     estadoWorkspace.grabado = {};
 }
 
-int dProcedimientoGrabadoOscilo(int window, int dialog, std::string& error, bool* textosCambiados) {
+int dProcedimientoGrabadoOscilo(int window, int dialog, std::string& error, InformeGrabado* informeGrabado) {
     if (window < 1) {
         error = sTextoMensaje({"NO_OSCILO", ""});
         return -1;
@@ -280,7 +280,7 @@ int dProcedimientoGrabadoOscilo(int window, int dialog, std::string& error, bool
         return -1;
     }
     uiSetCtrlInt(window, kOsciloSalvado, 1);
-    if (textosCambiados) *textosCambiados = informe.textosCambiados;
+    if (informeGrabado) *informeGrabado = informe;
     return 0;
 }
 
@@ -310,17 +310,22 @@ int pnlSave_button(int panel, int control, int event, void*, int, int) {
     }
     vMostrarEstado(panel, "");
     std::string error;
-    bool cambiados = false;
-    if (dProcedimientoGrabadoOscilo(dGetPnlOscilosActivo(), panel, error, &cambiados) != 0) {
+    InformeGrabado informe;
+    if (dProcedimientoGrabadoOscilo(dGetPnlOscilosActivo(), panel, error, &informe) != 0) {
         uiMessage("Error", error);
         return 0;
     }
-    if (!cambiados) {
+    if (!informe.textosCambiados && informe.fueraDeFloat32 == 0) {
         uiDiscardPanel(panel);
         return 0;
     }
-    // Saved, but not every text as typed: the dialog stays to say so.
-    vMostrarEstado(panel, sTextoIdioma(kLangMensajes, "ERROR_SAVE_TEXTS_CHANGED"));
+    // Saved, but not everything as shown: the dialog stays to say so.
+    std::string aviso;
+    if (informe.textosCambiados) aviso = sTextoIdioma(kLangMensajes, "ERROR_SAVE_TEXTS_CHANGED");
+    if (informe.fueraDeFloat32 > 0)
+        aviso += (aviso.empty() ? "" : " ") +
+                 sTextoMensaje({"SAVE_FLOAT32_GAPS", std::to_string(informe.fueraDeFloat32)});
+    vMostrarEstado(panel, aviso);
     uiSetCtrlDimmed(panel, kSaveGuardar, true);
     uiSetCtrlLabel(panel, kSaveCancelar, sTextoIdioma(kLangUi, "BTN_CLOSE"));
     return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/avisos.h"
+#include "records/save_types.h"
 
 // Controls of the save dialog.
 enum : int {
@@ -43,8 +44,10 @@ void vSetPnlFechaFormato(int dialog, int formControl, int compactControl, int da
 
 // Reads the dialog, checks the dates, asks for the file and saves `window`.
 // 0 saved or the file question cancelled, -1 with the message in `error`.
-// `textosCambiados` tells whether written texts had commas or line ends.
-int dProcedimientoGrabadoOscilo(int window, int dialog, std::string& error, bool* textosCambiados = nullptr);
+// `informe` tells what was written otherwise than shown (texts with commas
+// or line ends, FLOAT32 values beyond a float).
+int dProcedimientoGrabadoOscilo(int window, int dialog, std::string& error,
+                                InformeGrabado* informe = nullptr);
 
 int pnlSave_tipo(int panel, int control, int event, void* data, int data1, int data2);
 int pnlSave_version(int panel, int control, int event, void* data, int data1, int data2);

@@ -34,6 +34,8 @@ const std::vector<std::string> kMensajesKeys = {
     "ERROR_READING_FILE",
     "ERROR_SAVE_QOR_EXTENSION",
     "ERROR_SAVE_QOR_FREQ",
+    "ERROR_SAVE_START",
+    "ERROR_SAVE_YEAR_1991",
     "ERROR_ZOOM_NUMERIC",
     "FASOR_SELEC_DIGITAL",
     "FECHAINICIO",
@@ -45,6 +47,7 @@ const std::vector<std::string> kMensajesKeys = {
     "NO_OSCILO",
     "OSCILOS_NOT_SAVED",
     "READING_FILE",
+    "SAVE_FLOAT32_GAPS",
 };
 const std::vector<std::string> kUiKeys = {
     "BTN_CANCEL",

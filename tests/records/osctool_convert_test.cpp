@@ -80,7 +80,7 @@ TEST_F(OscToolConvert, RefusalsAndBadInput) {
         int status;
         std::string says; // expected in the message
     } cases[] = {
-        {"'" + stamps + "' '" + dir.path("x.cfg") + "'", 1, "CHANNELS_TIMEMULT"},
+        {"'" + stamps + "' '" + dir.path("q.osc") + "'", 1, "ERROR_SAVE_QOR_EXTENSION"},
         {"'" + src + "' '" + dir.path("nowhere/x.cfg") + "'", 1, dir.path("nowhere/x.dat")},
         {"'" + src + "' '" + dir.path("folder.cfg") + "'", 1, dir.path("folder.cfg")},
         {"'" + src + "' '" + src + "'", 1, "ERROR_SAVE_OVER_SOURCE"},
@@ -98,6 +98,30 @@ TEST_F(OscToolConvert, RefusalsAndBadInput) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("x.cfg")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("folder.dat")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("q.osc")));
+}
+
+TEST_F(OscToolConvert, ARecordTimedByItsStampsKeepsThem) {
+    // Stamps 100, 1100, 3600 µs: the copy keeps them, in every data form.
+    const std::string stamps = dir.write(
+        "stamps.cfg", joinLines({"S,D,1999", "1,1A,0D", "1,A,,,V,1,0,0,-9,9,1,1,P", "50", "1", "0,3",
+                                 "01/01/2020,10:00:00.000000", "01/01/2020,10:00:00.000000", "ASCII", "1"}));
+    dir.write("stamps.dat", "1,100,1\r\n2,1100,2\r\n3,3600,-3\r\n");
+    for (const char* form : {"--ascii", "--binary", "--float32"}) {
+        SCOPED_TRACE(form);
+        const std::string out = dir.path(std::string("copy") + form + ".cfg");
+        const Salida s = convertir("'" + stamps + "' '" + out + "' " + form);
+        ASSERT_EQ(s.status, 0) << s.text;
+        GeneralHead h;
+        ASSERT_EQ(dSetFiles(out), 0);
+        ASSERT_EQ(dReadHead(h), 0);
+        ASSERT_FALSE(h.rates.empty());
+        EXPECT_EQ(h.rates[0].rate, 0.0);
+        std::shared_ptr<const std::vector<double>> values, times;
+        ASSERT_EQ(dShareChannel(h, 0, 1, values, times), 0);
+        ASSERT_EQ(values->size(), 3u);
+        EXPECT_EQ(*times, (std::vector<double>{100.0, 1100.0, 3600.0}));
+        EXPECT_NEAR((*values)[2], -3.0, 1e-3);
+    }
 }
 
 } // namespace

@@ -82,8 +82,8 @@ TEST_F(SaveComtrade, MultiplierAndOffsetFillTheIntegerRange) {
     }
     const auto ascii = vLineas(sLeerFichero(dir.path("o0.dat")));
     ASSERT_EQ(ascii.size(), 11u);
-    EXPECT_EQ(ascii[0], "1 ,1000 ,-99999");
-    EXPECT_EQ(ascii[10], "11 ,11000 ,99998");
+    EXPECT_EQ(ascii[0], "1 ,0 ,-99999"); // the first sample at the start
+    EXPECT_EQ(ascii[10], "11 ,10000 ,99998");
 }
 
 TEST_F(SaveComtrade, PrimaryAndSecondaryValues) {
@@ -135,9 +135,9 @@ TEST_F(SaveComtrade, AllEqualChannelAndMissingValues) {
     }
     // Positions where the later record has no sample hold the missing code.
     const auto ascii = vLineas(sLeerFichero(dir.path("m0.dat")));
-    EXPECT_EQ(ascii[499], "500 ,500000 ,0,99999,0");
-    EXPECT_EQ(ascii[500], "501 ,501000 ,0,-99999,1");
-    EXPECT_EQ(ascii[700], "701 ,701000 ,0,99999,0");
+    EXPECT_EQ(ascii[499], "500 ,499000 ,0,99999,0");
+    EXPECT_EQ(ascii[500], "501 ,500000 ,0,-99999,1");
+    EXPECT_EQ(ascii[700], "701 ,700000 ,0,99999,0");
     const std::string bin = sLeerFichero(dir.path("m1.dat"));
     const size_t record = 8 + 2 * 2 + 2;
     ASSERT_EQ(bin.size(), 1000 * record);
@@ -164,10 +164,10 @@ TEST_F(SaveComtrade, StampsAcrossTwoRateGroupsAndDigitalBits) {
     const size_t record = 8 + 2 * 2;
     ASSERT_EQ(bin.size(), 800 * record);
     EXPECT_EQ(u32(bin, 0), 1u);
-    EXPECT_EQ(u32(bin, 4), 1000u);
-    EXPECT_EQ(u32(bin, 499 * record + 4), 500000u);
-    EXPECT_EQ(u32(bin, 500 * record + 4), 502000u);
-    EXPECT_EQ(u32(bin, 799 * record + 4), 1100000u);
+    EXPECT_EQ(u32(bin, 4), 0u);
+    EXPECT_EQ(u32(bin, 499 * record + 4), 499000u);
+    EXPECT_EQ(u32(bin, 500 * record + 4), 500000u);
+    EXPECT_EQ(u32(bin, 799 * record + 4), 1098000u);
     auto word = [&](size_t p, int w) { return uint16_t(i16(bin, p * record + 8 + 2 * size_t(w))); };
     EXPECT_EQ(word(8, 0), 1u << 7);   // channel 8: bit 7 of the first word
     EXPECT_EQ(word(16, 0), 1u << 15); // channel 16: bit 15
@@ -179,16 +179,132 @@ TEST_F(SaveComtrade, StampsAcrossTwoRateGroupsAndDigitalBits) {
     EXPECT_EQ(lines[2 + 17 + 3], "500.000000,800");
 }
 
-TEST_F(SaveComtrade, StampsBeyond32BitsAreRefusedInBinaryOnly) {
-    const std::string src = sRegistroFuente(dir, "slow", 1, 0, 0.001, 5, kT0);
+TEST_F(SaveComtrade, NonFiniteValuesAreGapsAndTheScaleComesFromTheFiniteOnes) {
+    const std::string src = sRegistroFuente(dir, "inf", 1, 0, 1000, 5, kT0);
     FuenteMemoria source;
-    source.vCanal(src, 0, 1, {1, 2, 3, 4, 5}, 1, 1);
+    source.vCanal(src, 0, 1, {-5.0, INFINITY, 5.0, -INFINITY, std::nan("")}, 1, 1);
+    const struct {
+        int form;
+        int64_t missing;
+    } forms[] = {{kDataAscii, 99999}, {kDataBinary, -32768}, {kDataBinary32, INT32_MIN}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const std::string out = dir.path("inf" + std::to_string(f.form) + ".cfg");
+        ASSERT_EQ(dGrabar({src}, source, out, opciones(f.form == kDataBinary32 ? 2013 : 1999, f.form), error),
+                  0)
+            << error.key;
+        const auto line = vLineas(sLeerFichero(out))[2];
+        double a = 0, b = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%*d, %*[^,], %*[^,], %*[^,], %*[^,], %lf, %lf", &a, &b), 2)
+            << line;
+        EXPECT_TRUE(std::isfinite(a) && a > 0 && std::isfinite(b)) << line;
+        const RangoDatos range = rRangoDatos(f.form);
+        EXPECT_NEAR(a, 10.0 / (range.largest - range.smallest), 1e-12);
+        const std::string dat = sLeerFichero(sRutaDatosComtrade(out));
+        std::vector<int64_t> codes;
+        if (f.form == kDataAscii) {
+            for (const auto& l : vLineas(dat)) codes.push_back(std::stoll(l.substr(l.rfind(',') + 1)));
+        } else {
+            const size_t bytes = f.form == kDataBinary ? 2 : 4, record = 8 + bytes;
+            for (size_t p = 0; p < 5; ++p)
+                codes.push_back(bytes == 2 ? int64_t(i16(dat, p * record + 8))
+                                           : int64_t(int32_t(u32(dat, p * record + 8))));
+        }
+        ASSERT_EQ(codes.size(), 5u);
+        EXPECT_EQ(codes[1], f.missing);
+        EXPECT_EQ(codes[3], f.missing);
+        EXPECT_EQ(codes[4], f.missing);
+        EXPECT_NEAR(a * double(codes[2]) + b, 5.0, a);
+        EXPECT_NEAR(a * double(codes[0]) + b, -5.0, a);
+    }
+}
+
+TEST_F(SaveComtrade, Float32ValuesBeyondAFloatAreGapsAndCounted) {
+    const std::string src = sRegistroFuente(dir, "big", 1, 0, 1000, 5, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1.0, 1e39, -2.0, -1e300, INFINITY}, 1, 1);
+    std::vector<GeneralHead> records;
+    std::vector<GrupoFrecuencia> groups;
+    ASSERT_EQ(dLeerFuentesGrabado({src}, records, error), 0);
+    ASSERT_EQ(dCondicionesGrabado(records, groups, error), 0);
+    InformeGrabado report;
+    const std::string out = dir.path("bigo.cfg");
+    ASSERT_EQ(dGrabarFichero(records, groups, out, opciones(2013, kDataFloat32), source, error, &report), 0)
+        << error.key << " " << error.path;
+    EXPECT_EQ(report.fueraDeFloat32, 2); // the infinity is a gap of its own, not counted
+    const std::string dat = sLeerFichero(dir.path("bigo.dat"));
+    ASSERT_EQ(dat.size(), 5 * 12u);
+    auto valor = [&](size_t p) {
+        float f;
+        std::memcpy(&f, dat.data() + p * 12 + 8, 4);
+        return f;
+    };
+    EXPECT_EQ(valor(0), 1.0f);
+    EXPECT_EQ(valor(2), -2.0f);
+    for (size_t p : {1, 3, 4}) EXPECT_TRUE(std::isnan(valor(p))) << p;
+    // The range line holds the finite values that were written.
+    EXPECT_NE(vLineas(sLeerFichero(out))[2].find(", -2, 1,"), std::string::npos)
+        << vLineas(sLeerFichero(out))[2];
+}
+
+TEST_F(SaveComtrade, AsciiStampsAreRoundedToTheNearestMicrosecond) {
+    // 3 samples a millisecond: 333.33.. and 666.66.. µs.
+    const std::string src = sRegistroFuente(dir, "r3", 1, 0, 3000, 3, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1, 2, 3}, 1, 1);
+    ASSERT_EQ(dGrabar({src}, source, dir.path("r3o.cfg"), opciones(1999, kDataAscii), error), 0);
+    const auto lines = vLineas(sLeerFichero(dir.path("r3o.dat")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(0, 7), "2 ,333 ");
+    EXPECT_EQ(lines[2].substr(0, 7), "3 ,667 ");
+}
+
+TEST_F(SaveComtrade, A1991CopyRefusesAYearItCannotWriteBack) {
+    const struct {
+        const char* start;
+        bool written;
+    } cases[] = {{"01/01/1970,00:00:00.000000", false},
+                 {"01/01/2091,00:00:00.000000", false},
+                 {"01/01/1991,00:00:00.000000", true},
+                 {"31/12/2090,00:00:00.000000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const std::string src = sRegistroFuente(dir, "y", 1, 0, 1000, 3, c.start);
+        FuenteMemoria source;
+        source.vCanal(src, 0, 1, {1, 2, 3}, 1, 1);
+        const std::string out = dir.path("y91.cfg");
+        std::filesystem::remove(out);
+        const int result = dGrabar({src}, source, out, opciones(1991, kDataAscii), error);
+        if (!c.written) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.key, "ERROR_SAVE_YEAR_1991");
+            EXPECT_EQ(error.path, std::string(c.start).substr(6, 4));
+            EXPECT_FALSE(std::filesystem::exists(out));
+            // A date typed in the dialog is written as typed.
+            OpcionesGrabado typed = opciones(1991, kDataAscii);
+            typed.start = typed.trigger = "01/01/70,00:00:00.000000";
+            EXPECT_EQ(dGrabar({src}, source, out, typed, error), 0) << error.key;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << error.key;
+        GeneralHead h;
+        ASSERT_EQ(dSetFiles(out), 0);
+        ASSERT_EQ(dReadHead(h), 0);
+        vCalcularDatosGrabado(h);
+        EXPECT_EQ(std::string(h.startStamp).substr(0, 4), std::string(c.start).substr(6, 4));
+    }
+}
+
+TEST_F(SaveComtrade, StampsBeyond32BitsAreRefusedInBinaryOnly) {
+    const std::string src = sRegistroFuente(dir, "slow", 1, 0, 0.001, 6, kT0);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {1, 2, 3, 4, 5, 6}, 1, 1);
     EXPECT_EQ(dGrabar({src}, source, dir.path("b.cfg"), opciones(1999, kDataBinary), error), -1);
     EXPECT_EQ(error.key, "ERROR_SAVE_STAMP_RANGE");
     EXPECT_FALSE(std::filesystem::exists(dir.path("b.cfg")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("b.dat")));
     ASSERT_EQ(dGrabar({src}, source, dir.path("a.cfg"), opciones(1999, kDataAscii), error), 0);
-    EXPECT_EQ(vLineas(sLeerFichero(dir.path("a.dat")))[4], "5 ,5000000000 ,99998");
+    EXPECT_EQ(vLineas(sLeerFichero(dir.path("a.dat")))[5], "6 ,5000000000 ,99998");
 }
 
 TEST_F(SaveComtrade, ConfigurationLinesTextsAndDates) {

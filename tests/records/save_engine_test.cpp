@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 // A COMTRADE 1999 source header with its segments (rate, last sample).
@@ -22,6 +25,101 @@ GeneralHead fuente(const char* path, const char* start, std::vector<std::pair<do
     h.rateCount = int(h.rates.size());
     vCalcularDatosGrabado(h);
     return h;
+}
+
+// A 1999 ASCII record of one analogue channel timed by the given stamps.
+std::string sMarcas(const TempRecordDir& dir, const std::string& name, const std::vector<int>& stamps,
+                    const std::string& start = "01/01/2020,10:00:00.000000") {
+    dir.write(name + ".cfg", joinLines({"S,D,1999", "1,1A,0D", "1,A,,,V,1,0,0,-9,9,1,1,P", "50", "1",
+                                        "0," + std::to_string(stamps.size()), start, start, "ASCII", "1"}));
+    std::string dat;
+    for (size_t i = 0; i < stamps.size(); ++i)
+        dat += std::to_string(i + 1) + "," + std::to_string(stamps[i]) + "," + std::to_string(i * 3) + "\r\n";
+    dir.write(name + ".dat", dat);
+    return dir.path(name + ".cfg");
+}
+
+TEST(SaveEngine, RecordsTimedByStampsGoAloneOrWithTheSameStamps) {
+    TempRecordDir dir;
+    const std::string a = sMarcas(dir, "a", {0, 700, 2100, 2500});
+    const std::string b = sMarcas(dir, "b", {0, 700, 2100, 2500});
+    const std::string c = sMarcas(dir, "c", {0, 700, 2000, 2500});
+    const std::string later = sMarcas(dir, "later", {0, 700, 2100, 2500}, "01/01/2020,10:00:01.000000");
+    const std::string rate = sRegistroFuente(dir, "rate", 1, 0, 1000, 4, "01/01/2020,10:00:00.000000");
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string refused; // the record named, "" when accepted
+    } cases[] = {
+        {"alone", {a}, ""},
+        {"with the same stamps", {a, b}, ""},
+        {"with other stamps", {a, c}, c},
+        {"the same stamps from another start", {a, later}, later},
+        {"with a record of a fixed rate", {a, rate}, rate},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<GeneralHead> records;
+        std::vector<GrupoFrecuencia> groups;
+        MensajeGrabado error;
+        ASSERT_EQ(dLeerFuentesGrabado(k.paths, records, error), 0);
+        const int result = dCondicionesGrabado(records, groups, error);
+        if (!k.refused.empty()) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.key, "CHANNELS_TIMEMULT");
+            EXPECT_EQ(error.path, sRutaCanonica(k.refused));
+            continue;
+        }
+        ASSERT_EQ(result, 0) << error.key;
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0].rate, 0.0);
+        EXPECT_EQ(groups[0].endSample, 4);
+        ASSERT_TRUE(records[0].marcasGrabado);
+        EXPECT_EQ(records[0].marcasGrabado->size(), 4u);
+    }
+    // Both channels of a and b in one copy, on their own stamps.
+    FuenteMemoria source;
+    source.vCanal(a, 0, 1, {1, 2, 3, 4}, 1, 1);
+    source.vCanal(b, 0, 1, {5, 6, std::nan(""), 8}, 2, 1);
+    MensajeGrabado error;
+    const std::string out = dir.path("ab.cfg");
+    OpcionesGrabado binary;
+    binary.revision = 1999;
+    binary.dataForm = kDataBinary;
+    ASSERT_EQ(dGrabar({a, b}, source, out, binary, error), 0) << error.key;
+    AnalogicHead desc;
+    const auto first = vLeerCanal(out, 0, 1, &desc), second = vLeerCanal(out, 0, 2, &desc);
+    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_NEAR(first[3], 4.0, 1e-3);
+    EXPECT_NEAR(second[1], 6.0, 1e-3);
+    // Each row: sample number, stamp, two 16-bit samples; the gap is the missing code.
+    const std::string dat = sLeerFichero(dir.path("ab.dat"));
+    ASSERT_EQ(dat.size(), 4 * 12u);
+    auto entero = [&](size_t at, int bytes) {
+        int64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(dat[at + size_t(i)]);
+        return v;
+    };
+    const int64_t written[] = {entero(0 * 12 + 4, 4), entero(1 * 12 + 4, 4), entero(2 * 12 + 4, 4),
+                               entero(3 * 12 + 4, 4)};
+    EXPECT_EQ(std::vector<int64_t>(std::begin(written), std::end(written)),
+              (std::vector<int64_t>{0, 700, 2100, 2500}));
+    EXPECT_EQ(entero(2 * 12 + 10, 2), 0x8000);
+    GeneralHead h;
+    ASSERT_EQ(dSetFiles(out), 0);
+    ASSERT_EQ(dReadHead(h), 0);
+    std::shared_ptr<const std::vector<double>> values, times;
+    ASSERT_EQ(dShareChannel(h, 0, 1, values, times), 0);
+    EXPECT_EQ(*times, (std::vector<double>{0, 700, 2100, 2500}));
+    // Qor needs one fixed rate.
+    std::vector<GeneralHead> records;
+    std::vector<GrupoFrecuencia> groups;
+    ASSERT_EQ(dLeerFuentesGrabado({a}, records, error), 0);
+    ASSERT_EQ(dCondicionesGrabado(records, groups, error), 0);
+    std::vector<CanalEscrito> none;
+    EXPECT_EQ(dGrabarFicheroQor(records, groups, none, 1, dir.path("q.osc"), error), -1);
+    EXPECT_EQ(error.key, "ERROR_SAVE_QOR_FREQ");
 }
 
 struct Grupo {
@@ -74,18 +172,30 @@ TEST(SaveEngine, MergingSourcesOntoOneAxis) {
          "",
          0,
          {{1000, 0, 500}, {500, 500, 800}}},
-        {"a source without start keeps offset 0",
+        {"a source without start cannot be placed",
          {fuente("/a", t0, {{1000, 2000}}), fuente("/b", "", {{1000, 100}})},
+         "ERROR_SAVE_START",
+         0,
+         {}},
+        {"a start that does not read cannot be placed",
+         {fuente("/a", t0, {{1000, 2000}}), fuente("/b", "32/01/2020,10:00:00.000000", {{1000, 100}})},
+         "ERROR_SAVE_START",
+         0,
+         {}},
+        {"one source without start is written as it is",
+         {fuente("/a", "", {{1000, 100}})},
+         "",
+         0,
+         {{1000, 0, 100}}},
+        {"no source", {}, "NO_OSCILO", 0, {}},
+        // Of equal starts the longer comes first, so that a third starting
+        // within it, after the shorter has ended, still fits.
+        {"equal starts, the longer given second",
+         {fuente("/h", t0, {{1000, 300}}), fuente("/a", t0, {{1000, 2000}}),
+          fuente("/g", t05, {{1000, 100}})},
          "",
          0,
          {{1000, 0, 2000}}},
-        {"timed by stamps", {fuente("/a", t0, {{0.0, 100}})}, "CHANNELS_TIMEMULT", 0, {}},
-        {"one of several segments without rate",
-         {fuente("/a", t0, {{1000, 100}, {0.0, 200}})},
-         "CHANNELS_TIMEMULT",
-         0,
-         {}},
-        {"no source", {}, "NO_OSCILO", 0, {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

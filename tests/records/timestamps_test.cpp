@@ -146,7 +146,8 @@ TEST(Timestamps, RecordsSortByStartThenDuration) {
     });
     std::vector<std::string> order;
     for (const auto& h : list) order.push_back(h.stationName);
-    EXPECT_EQ(order, (std::vector<std::string>{"1344short", "1344long", "1345", "none-short", "none"}));
+    // Of equal starts the longer first: the others then lie within it.
+    EXPECT_EQ(order, (std::vector<std::string>{"1344long", "1344short", "1345", "none", "none-short"}));
     const GeneralHead a = rec("a", "20041225134400.000000", 2.0);
     EXPECT_EQ(CompararFechaInicio(&a, &a), 0);
 }

@@ -85,6 +85,7 @@ protected:
         o.A = 1;
         o.n = 10;
         o.blocks = {qorfile::ramp("IQ", 10)};
+        dir_.write(nombre + ".FH", "\"01/01/00,10:00:00.000000\"\n\"01/01/00,10:00:00.005000\"\n");
         return dir_.write(nombre + ".osc", o.bytes());
     }
 
