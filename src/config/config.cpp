@@ -220,6 +220,8 @@ void vLeerConfig() {
     dIniGetString(ini, "TIT-IDI", std::to_string(configAct.dIdioma), configAct.sTituloInforme);
     configAct.sTituloInforme = sCut(std::move(configAct.sTituloInforme), kConfigNombreLen);
     dIniGetInt(ini, "PRINT", "Landscape", &configAct.dLandscape);
+    dIniGetInt(ini, "PRINT", "Seleccion", &configAct.dImprimirSeleccion);
+    dIniGetInt(ini, "PRINT", "Visible", &configAct.dImprimirVisible);
 
     configAct.dModoZoom = 1;
 
@@ -265,6 +267,8 @@ void vGuardarConfig() {
     vIniPutInt(ini, "PRINT", "Titulo", configAct.dIdioma);
     for (int i = 0; i < 4; ++i) vIniPutString(ini, "TIT-IDI", std::to_string(i), kTitulos[i]);
     vIniPutInt(ini, "PRINT", "Landscape", configAct.dLandscape);
+    vIniPutInt(ini, "PRINT", "Seleccion", configAct.dImprimirSeleccion != 0 ? 1 : 0);
+    vIniPutInt(ini, "PRINT", "Visible", configAct.dImprimirVisible != 0 ? 1 : 0);
     vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
     for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
         vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);

@@ -33,17 +33,20 @@ struct ConfigType {
     int dIdiomaSiguiente = 0; // language chosen for the next start
     int dNumIdiomas = 0;      // entries in listaIdiomas
     std::vector<IdiomaConfig> listaIdiomas;
-    std::string sDirActual;        // directory the file explorer shows, kept for the next start
-    std::string sDirInicio;        // directory the file explorer opens at start-up
-    int dModoZoom = 0;             // 1 time axis, 2 value axis, 3 both, 4 numeric
-    int dMaxAnalogicos = 0;        // analogue channels per graph, at least 1
-    int dMaxDigitales = 0;         // digital channels per graph, at least 1
-    int dNumColores = 0;           // entries in listaColores
-    std::vector<int> listaColores; // 0xRRGGBB trace colours, given in turn
-    int dGraficosPagina = 0;       // graphs per printed page, at least 1
-    int dImprimirColor = 0;        // 0 black traces on white, 1 in colour
-    std::string sTituloInforme;    // report title in the running language
-    int dLandscape = 0;            // 0 portrait, 1 landscape
+    std::string sDirActual;         // directory the file explorer shows, kept for the next start
+    std::string sDirInicio;         // directory the file explorer opens at start-up
+    int dModoZoom = 0;              // 1 time axis, 2 value axis, 3 both, 4 numeric
+    int dMaxAnalogicos = 0;         // analogue channels per graph, at least 1
+    int dMaxDigitales = 0;          // digital channels per graph, at least 1
+    int dNumColores = 0;            // entries in listaColores
+    std::vector<int> listaColores;  // 0xRRGGBB trace colours, given in turn
+    int dGraficosPagina = 0;        // graphs per printed page, at least 1
+    int dImprimirColor = 0;         // 0 black traces on white, 1 in colour
+    std::string sTituloInforme;     // report title in the running language
+    int dLandscape = 0;             // 0 portrait, 1 landscape
+    int dImprimirSeleccion = 0;     // 0 every graph, 1 the graphs of the selected channels
+    int dImprimirVisible = 0;       // 0 the whole record, 1 the time range in view
+    std::string sComentarioInforme; // a comment line under the header, for this run only
     // [RECIENTES], a section older versions skip: the records opened lately,
     // newest first (at most kConfigMaxRecientes), and the folder the file
     // dialog opened its last record from.

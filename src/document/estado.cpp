@@ -38,6 +38,7 @@ void vOlvidarPanel(int panel) {
     if (bNombra(e.pnlScroll, panel, kScrollOscilo)) e.pnlScroll = e.graficoScroll = -1;
     vOlvidar(e.graficoScroll, panel);
     vOlvidar(e.pantallaCompleta.ventana, panel);
+    if (e.fasores.panel == panel) e.fasores = TablaFasores{};
     if (bNombra(e.zoom.rectGrafico, panel)) {
         e.zoom.rectGrafico = -1;
         e.zoom.rectPlot = 0;

@@ -67,6 +67,14 @@ struct PantallaCompleta {
     int top = 0, left = 0, height = 0, width = 0;
 };
 
+// What the phasor window lists while it is open (a report prints it): its
+// panel and the texts of its lists, each text led by its row's colour mark
+// (uiColorLabel). Panel -1 while no phasor window is open.
+struct TablaFasores {
+    int panel = -1;
+    std::vector<std::string> cursor1, cursor2, analisis;
+};
+
 struct EstadoWorkspace {
     PanelesPrograma paneles;
     int pnlOscilos = -1;     // the current oscillogram window
@@ -83,6 +91,7 @@ struct EstadoWorkspace {
     EstadoTemporizador temporizador;
     EstadoGrabado grabado;
     EstadoArbolDatos arbol;
+    TablaFasores fasores;
 };
 
 extern EstadoWorkspace estadoWorkspace;

@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "document/ruta_registro.h"
@@ -192,6 +193,7 @@ void vEscribirListas(int panel, const TextosListas& textos, int listControl, int
     uiListSetItems(panel, kFasLista1, textos.lista1, listControl == kFasLista1 ? k : -1);
     uiListSetItems(panel, kFasLista2, textos.lista2, listControl == kFasLista2 ? k : -1);
     uiListSetItems(panel, kFasAnalisis, textos.analisis, -1);
+    estadoWorkspace.fasores = TablaFasores{panel, textos.lista1, textos.lista2, textos.analisis};
 }
 
 // "magnitude angle" relative to the reference, or dashes without a value.
@@ -380,6 +382,7 @@ int pnlFasores_ctrlList(int panel, int control, int event, void*, int, int) {
 int pnlFasores_pnlFasores(int panel, int, int event, void*, int, int) {
     if (event != UI_EVENT_CLOSE) return 0;
     mFasores = EstadoFasores{};
+    estadoWorkspace.fasores = TablaFasores{};
     uiDiscardPanel(panel);
     pnlFasores = 0;
     return 0;

@@ -56,6 +56,8 @@ public:
     bool deletePlot(int handle);
     void deleteAllPlots();
     std::vector<int> plotHandles() const { return order_; }
+    // A trace's envelope, built on first call (kept with the plot).
+    static const uigeom::Envelope& envelopeOf(const Plot& p);
 
     void setAxis(UiAxis axis, bool autoscale, double lo, double hi);
     bool axisAuto(UiAxis axis) const { return axes_[axis].autoscale; }
@@ -108,8 +110,6 @@ private:
     void doubleClick(const QPoint& at);
     uigeom::AxisMap xMap() const;
     uigeom::AxisMap yMap() const;
-    // A trace's envelope, built on first call.
-    static const uigeom::Envelope& envelopeOf(const Plot& p);
     // Lowest and highest value of a plot with an extent.
     static std::pair<double, double> valueExtent(const Plot& p);
     std::vector<uigeom::Level> namedLevels() const;

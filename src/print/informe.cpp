@@ -1,0 +1,228 @@
+#include "print/informe.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/grafico.h"
+#include "records/codepage.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "document/estado.h"
+#include "document/registros.h"
+#include "document/paneles.h"
+
+namespace {
+
+// Room between two columns of the header, and around its rows.
+constexpr double kHueco = 14.0;
+constexpr double kRelleno = 6.0;
+
+std::string sBaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+double fUltimoX(int graph, int plot) {
+    UiArray x, y;
+    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || x->empty()) return 0.0;
+    return x->back();
+}
+
+// The record's own length: the last sample of its longest trace.
+double fDuracion(const std::vector<int>& graphs) {
+    double duracion = 0.0;
+    for (int g : graphs)
+        for (const FilaCanal& row : vCanalesGrafico(g)) duracion = std::max(duracion, fUltimoX(g, row.plot));
+    return duracion;
+}
+
+// The first channel's record: its station and device, in UTF-8.
+void vEstacionEquipo(const std::vector<int>& graphs, std::string& estacion, std::string& equipo) {
+    for (int g : graphs)
+        for (const FilaCanal& row : vCanalesGrafico(g)) {
+            GeneralHead head;
+            if (dSetFilesCabecera(row.path) != 0 || dReadHead(head) != 0) return;
+            estacion = sTextoUtf8(head.stationName, head.textEncoding);
+            equipo = sTextoUtf8(head.deviceId, head.textEncoding);
+            return;
+        }
+}
+
+std::string sRutaPrimera(const std::vector<int>& graphs) {
+    for (int g : graphs)
+        for (const FilaCanal& row : vCanalesGrafico(g)) return row.path;
+    return {};
+}
+
+// The facts of the header, each "label value".
+std::vector<std::string> vDatosCabecera(int window, const std::vector<int>& graphs) {
+    std::string estacion, equipo;
+    vEstacionEquipo(graphs, estacion, equipo);
+    const int divisor = dDivisorVentana(window);
+    const bool primario = uiGetCtrlInt(window, kOsciloPrimSec) == 1;
+    std::vector<std::string> datos = {
+        sTextoInforme(kLangUi, "PRINT_ESTACION") + estacion,
+        sTextoInforme(kLangUi, "PRINT_EQUIPO") + equipo,
+        sTextoInforme(kLangUi, "PRINT_REGISTRO") + sBaseName(sRutaPrimera(graphs)),
+        sTextoInforme(kLangMensajes, "FECHAINICIO") + uiGetCtrlText(window, kOsciloFechaInicio),
+        sTextoInforme(kLangMensajes, "FECHATRIGGER") + uiGetCtrlText(window, kOsciloFechaTrigger),
+        sTextoInforme(kLangUi, "PRINT_DURACION") + sTiempoInforme(fDuracion(graphs), divisor),
+        sTextoInforme(kLangUi, primario ? "PRINT_PRIMARIO" : "PRINT_SECUNDARIO"),
+    };
+    return datos;
+}
+
+} // namespace
+
+std::string sTextoInforme(const char* file, const char* key) {
+    std::string text;
+    vGetLanguageString(file, key, configAct.dIdioma, text);
+    return text;
+}
+
+int dDivisorVentana(int window) {
+    const int divisor = uiGetCtrlInt(window, kOsciloUnidad);
+    return divisor > 0 ? divisor : 1;
+}
+
+std::string sTiempoInforme(double us, int divisor) {
+    char text[64];
+    if (divisor == 1)
+        std::snprintf(text, sizeof text, "%.0f µs", us);
+    else
+        std::snprintf(text, sizeof text, "%.3f ms", us / divisor);
+    return text;
+}
+
+std::vector<std::vector<int>> vPaginasGraficos(const std::vector<int>& graphs, int perPage) {
+    const size_t n = static_cast<size_t>(std::max(1, perPage));
+    std::vector<std::vector<int>> pages;
+    for (size_t i = 0; i < graphs.size(); ++i) {
+        if (i % n == 0) pages.emplace_back();
+        pages.back().push_back(graphs[i]);
+    }
+    return pages;
+}
+
+std::vector<int> vGraficosInforme(int window, bool seleccion) {
+    const std::vector<int> graphs = vGraficosVentana(window);
+    if (!seleccion) return graphs;
+    std::vector<int> elegidos;
+    for (int g : graphs)
+        for (int row = 1; row <= dFilasSeleccion(); ++row) {
+            const FilaSeleccion s = tFilaSeleccion(row);
+            if (s.oscilo == window && s.grafico == g) {
+                elegidos.push_back(g);
+                break;
+            }
+        }
+    return elegidos.empty() ? graphs : elegidos;
+}
+
+std::vector<std::string> vLineasFasores() {
+    const TablaFasores& t = estadoWorkspace.fasores;
+    if (t.panel <= 0 || !uiPanelExists(t.panel) || !uiIsPanelVisible(t.panel)) return {};
+    std::vector<std::string> lineas;
+    const struct {
+        const char* titulo;
+        const std::vector<std::string>& filas;
+    } bloques[] = {{"PRINT_FASORES_C1", t.cursor1}, {"PRINT_FASORES_C2", t.cursor2}, {"", t.analisis}};
+    for (const auto& b : bloques) {
+        if (b.filas.empty()) continue;
+        if (!lineas.empty()) lineas.emplace_back();
+        if (*b.titulo) lineas.push_back(sTextoInforme(kLangUi, b.titulo));
+        lineas.insert(lineas.end(), b.filas.begin(), b.filas.end());
+    }
+    return lineas;
+}
+
+int dFilasTabla(int alto) {
+    const double fila = uiReportLineHeight(UiReportFont{kPuntosCabecera}) + 2;
+    // Below the running line and the table's heading.
+    return std::max(1, static_cast<int>((alto - 2 * kMargenPagina - 5 * fila) / fila));
+}
+
+RangoImpreso tRangoImpreso(int graph, bool visible) {
+    RangoImpreso r;
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, r.x0, r.x1);
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_Y, r.y0, r.y1);
+    if (!visible && dFilasZoom(graph) >= 1) {
+        const FilaZoom full = tFilaZoom(graph, 1);
+        if (full.xmax > full.xmin) {
+            r.x0 = full.xmin;
+            r.x1 = full.xmax;
+        }
+        if (full.ymax > full.ymin) {
+            r.y0 = full.ymin;
+            r.y1 = full.ymax;
+        }
+    }
+    return r;
+}
+
+CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, const MedidasCursores& m,
+                                 int ancho) {
+    CabeceraInforme c;
+    const UiReportFont titulo{kPuntosTitulo, true, true, true};
+    const UiReportFont texto{kPuntosCabecera};
+    const double izquierda = kMargenPagina + kRelleno;
+    const double disponible = ancho - 2 * izquierda;
+    double top = kMargenPagina + kRelleno;
+    c.textos.push_back({top, ancho / 2.0, disponible, configAct.sTituloInforme, kPuntosTitulo, true});
+    top += uiReportLineHeight(titulo) + kRelleno;
+
+    std::vector<std::string> datos = vDatosCabecera(window, graphs);
+    // Cursor times only for the cursors that are shown.
+    const int divisor = dDivisorVentana(window);
+    if (m.c1) datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
+    if (m.c2) datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
+    if (m.c1 && m.c2) datos.push_back("C2 - C1: " + sTiempoInforme(m.t2 - m.t1, divisor));
+
+    // Columns as wide as the widest fact, as many as fit side by side.
+    double columna = 0.0;
+    for (const std::string& d : datos) columna = std::max(columna, uiReportTextWidth(d, texto) + kHueco);
+    const int columnas = std::max(1, static_cast<int>((disponible + kHueco) / std::max(1.0, columna)));
+    const double ancho1 = columnas == 1 ? disponible : columna - kHueco;
+    const double fila = uiReportLineHeight(texto) + 2;
+    for (size_t i = 0; i < datos.size(); ++i) {
+        const int col = static_cast<int>(i % columnas);
+        const int row = static_cast<int>(i / columnas);
+        c.textos.push_back({top + row * fila, izquierda + col * columna, ancho1, datos[i], kPuntosCabecera, false});
+    }
+    top += ((static_cast<int>(datos.size()) + columnas - 1) / columnas) * fila;
+    for (const std::string& linea : {configAct.sComentarioInforme, sRutaPrimera(graphs)}) {
+        if (linea.empty()) continue;
+        c.textos.push_back({top, izquierda, disponible, linea, kPuntosCabecera, false});
+        top += fila;
+    }
+    c.alto = top + kRelleno;
+    return c;
+}
+
+Informe tInforme(int window, bool landscape) {
+    Informe r;
+    r.ventana = window;
+    r.landscape = landscape;
+    uiReportSheetSize(landscape, r.alto, r.ancho);
+    r.graficos = vGraficosInforme(window, configAct.dImprimirSeleccion != 0);
+    r.medidas = tMedidasCursores(r.graficos);
+    r.fasores = vLineasFasores();
+    r.cabecera = tCabeceraInforme(window, r.graficos, r.medidas, r.ancho);
+    for (std::vector<int>& g : vPaginasGraficos(r.graficos, configAct.dGraficosPagina))
+        r.paginas.push_back({kPaginaGraficos, std::move(g), 0, 0});
+    // A window without graphs still prints its header.
+    if (r.paginas.empty()) r.paginas.push_back({});
+    // As many rows as a landscape sheet takes: the page count stays when the sheet turns.
+    int alto = 0, ancho = 0;
+    uiReportSheetSize(true, alto, ancho);
+    const int porPagina = dFilasTabla(alto);
+    auto tabla = [&](TipoPagina tipo, int filas) {
+        for (int desde = 0; desde < filas; desde += porPagina)
+            r.paginas.push_back({tipo, {}, desde, std::min(filas, desde + porPagina)});
+    };
+    if (r.medidas.c1 || r.medidas.c2) tabla(kPaginaMedidas, static_cast<int>(r.medidas.filas.size()));
+    tabla(kPaginaFasores, static_cast<int>(r.fasores.size()));
+    return r;
+}
