@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -294,6 +293,8 @@ private:
     int page_;
 };
 
+constexpr int kPreviewWidth = 900, kPreviewHeight = 1000;
+
 class Preview : public QDialog {
 public:
     Preview(UiReportSetup& setup, const UiReportPage& draw, QWidget* owner)
@@ -309,9 +310,9 @@ public:
         bar->addWidget(smaller);
         bar->addWidget(larger);
         bar->addStretch();
-        bar->addWidget(new QLabel(QStringLiteral("%1").arg(std::max(1, setup.pages))));
         layout->addLayout(bar);
         auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter);
         scroll->setBackgroundRole(QPalette::Dark);
         auto* column = new QWidget;
@@ -326,7 +327,9 @@ public:
         QObject::connect(print, &QPushButton::clicked, this, [this]() { printPages(); });
         QObject::connect(smaller, &QPushButton::clicked, this, [this]() { zoom(1 / 1.25); });
         QObject::connect(larger, &QPushButton::clicked, this, [this]() { zoom(1.25); });
-        resize(900, 1000);
+        resize(kPreviewWidth, kPreviewHeight);
+        // The sheet's width fits the window at first.
+        scale_ = std::min(1.0, (kPreviewWidth - 60) / sheetOf(setup.landscape).width());
         zoom(1.0);
     }
     int result = 0;
