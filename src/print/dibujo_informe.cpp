@@ -38,8 +38,8 @@ Marco tMarcoPagina(int report, const Informe& informe, int page) {
     Marco m{0, kMargenPagina + kRelleno, h - kMargenPagina - kRelleno, w - kMargenPagina - kRelleno};
     if (page == 0) {
         for (const TextoPagina& t : informe.cabecera.textos) {
-            const UiReportFont font = t.titulo ? UiReportFont{kPuntosTitulo, true, true, true}
-                                               : UiReportFont{t.puntos};
+            const UiReportFont font =
+                t.titulo ? UiReportFont{kPuntosTitulo, true, true, true} : UiReportFont{t.puntos};
             uiReportText(report, t.top, t.left, t.texto, font, t.titulo, t.width);
         }
         m.top = informe.cabecera.alto;
@@ -50,7 +50,8 @@ Marco tMarcoPagina(int report, const Informe& informe, int page) {
         std::to_string(page + 1) + " / " + std::to_string(static_cast<int>(informe.paginas.size()));
     const double ancho = uiReportTextWidth(numero, kFuenteTexto);
     uiReportText(report, top, m.right - ancho, numero, kFuenteTexto);
-    uiReportText(report, top, m.left, configAct.sTituloInforme, kFuenteTexto, false, m.right - m.left - ancho - 20);
+    uiReportText(report, top, m.left, configAct.sTituloInforme, kFuenteTexto, false,
+                 m.right - m.left - ancho - 20);
     m.top = top + fFila(kFuenteTexto) + kRelleno;
     return m;
 }
@@ -152,14 +153,16 @@ void vLeyendaAnalogica(int report, const Informe& informe, int graph, const std:
         std::string text;
         if (m->enC1) text = sValorCursor("C1", m->valor1, m->rms1, false);
         if (m->enC2) text += (text.empty() ? "" : "  ") + sValorCursor("C2", m->valor2, m->rms2, false);
-        uiReportText(report, y, left + kMuestraLeyenda + 3, text, kFuentePagina, false, ancho - kMuestraLeyenda - 3);
+        uiReportText(report, y, left + kMuestraLeyenda + 3, text, kFuentePagina, false,
+                     ancho - kMuestraLeyenda - 3);
         y += alto;
     }
 }
 
 std::string sUnidadTiempo(int divisor) {
     for (int i = 0; pnlIconos > 0 && i < uiListCount(pnlIconos, kIconosUnits); ++i)
-        if (uiListValue(pnlIconos, kIconosUnits, i) == divisor) return uiListLabel(pnlIconos, kIconosUnits, i);
+        if (uiListValue(pnlIconos, kIconosUnits, i) == divisor)
+            return uiListLabel(pnlIconos, kIconosUnits, i);
     return divisor == 1 ? "µs" : "ms";
 }
 
@@ -189,7 +192,8 @@ void vDibujarGrafico(int report, const Informe& informe, int graph, const UiRepo
     vLeyendaAnalogica(report, informe, graph, rows, a, left);
     const double alto = fFila(kFuentePagina);
     uiReportText(report, a.top, a.left + a.width + 3, sTextoValor(a.y1, false), kFuentePagina);
-    uiReportText(report, a.top + a.height - alto, a.left + a.width + 3, sTextoValor(a.y0, false), kFuentePagina);
+    uiReportText(report, a.top + a.height - alto, a.left + a.width + 3, sTextoValor(a.y0, false),
+                 kFuentePagina);
 }
 
 bool bMismoTiempo(const RangoImpreso& a, const RangoImpreso& b) {
@@ -239,7 +243,8 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
     const int divisor = dDivisorVentana(informe.ventana);
     const double fila = fFila(kFuenteTexto) + 1;
     double top = m.top;
-    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_MEDIDAS"), UiReportFont{kPuntosCabecera, true});
+    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_MEDIDAS"),
+                 UiReportFont{kPuntosCabecera, true});
     top += fila;
     std::vector<std::string> titulos = {sTextoInforme(kLangUi, "PRINT_CANAL")};
     const std::string eficaz = sTextoInforme(kLangUi, "PRINT_EFICAZ");
@@ -261,8 +266,9 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
     uiReportLine(report, m.left, top - 1, m.right, top - 1, UiReportPen{0x000000, kMmMarco});
     for (int i = p.desde; i < p.hasta; ++i) {
         const MedidaCanal& f = med.filas[i];
-        if (i % 2 == 1) uiReportRect(report, top, m.left, fila, m.right - m.left, UiReportPen{kColorFilaPar, 0.01},
-                                     kColorFilaPar);
+        if (i % 2 == 1)
+            uiReportRect(report, top, m.left, fila, m.right - m.left, UiReportPen{kColorFilaPar, 0.01},
+                         kColorFilaPar);
         std::vector<std::string> textos = {f.etiqueta};
         const std::string nada = "\u2014";
         if (med.c1) {
@@ -293,7 +299,8 @@ std::string sSinMarca(const std::string& text, int& rgb) {
 int dPaginaFasores(int report, const Informe& informe, const PaginaInforme& p, const Marco& m) {
     const double fila = fFila(kFuenteTexto) + 1;
     double top = m.top;
-    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_FASORES"), UiReportFont{kPuntosCabecera, true});
+    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_FASORES"),
+                 UiReportFont{kPuntosCabecera, true});
     top += 2 * fila;
     for (int i = p.desde; i < p.hasta; ++i) {
         int rgb = 0;

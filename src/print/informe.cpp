@@ -176,8 +176,10 @@ CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, con
     std::vector<std::string> datos = vDatosCabecera(window, graphs);
     // Cursor times only for the cursors that are shown.
     const int divisor = dDivisorVentana(window);
-    if (m.c1) datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
-    if (m.c2) datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
+    if (m.c1)
+        datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
+    if (m.c2)
+        datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
     if (m.c1 && m.c2) datos.push_back("C2 - C1: " + sTiempoInforme(m.t2 - m.t1, divisor));
 
     // Columns as wide as the widest fact, as many as fit side by side.
@@ -189,7 +191,8 @@ CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, con
     for (size_t i = 0; i < datos.size(); ++i) {
         const int col = static_cast<int>(i % columnas);
         const int row = static_cast<int>(i / columnas);
-        c.textos.push_back({top + row * fila, izquierda + col * columna, ancho1, datos[i], kPuntosCabecera, false});
+        c.textos.push_back(
+            {top + row * fila, izquierda + col * columna, ancho1, datos[i], kPuntosCabecera, false});
     }
     top += ((static_cast<int>(datos.size()) + columnas - 1) / columnas) * fila;
     for (const std::string& linea : {configAct.sComentarioInforme, sRutaPrimera(graphs)}) {

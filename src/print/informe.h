@@ -42,7 +42,6 @@ std::vector<std::string> vLineasFasores();
 // Rows of a table page on a sheet `alto` page pixels high.
 int dFilasTabla(int alto);
 
-
 // The time and value ranges `graph` is printed over: those in view, or its
 // whole record's (its full view) with `visible` false.
 struct RangoImpreso {

@@ -138,6 +138,7 @@ TEST_F(ConfigFile, ReadsEveryField) {
           "Color = 1\n"
           "Titulo = 0\n"
           "Landscape = 1\n"
+          "Seleccion = 1\n"
           "[TIT-IDI]\n"
           "0 = \"Informe\"\n"
           "1 = \"Report \\\"A\\\"\"\n"
@@ -160,6 +161,8 @@ TEST_F(ConfigFile, ReadsEveryField) {
     EXPECT_EQ(configAct.dGraficosPagina, 3);
     EXPECT_EQ(configAct.dImprimirColor, 1);
     EXPECT_EQ(configAct.dLandscape, 1);
+    EXPECT_EQ(configAct.dImprimirSeleccion, 1);
+    EXPECT_EQ(configAct.dImprimirVisible, 0);
     EXPECT_EQ(configAct.sTituloInforme, "Report \"A\""); // by the language
     EXPECT_EQ(configAct.dModoZoom, 1);
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{0xFF0000, 0x0000FF}));
@@ -230,6 +233,7 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     configAct.sDirActual = "/datos/ultimo";
     configAct.sTituloInforme = "Changed in the print dialog";
     configAct.dLandscape = 1;
+    configAct.dImprimirVisible = 1;
     configAct.listaColores.push_back(0xC00000);
     configAct.dNumColores = 3;
     configAct.listaRecientes = {"/r/falla a.cfg", "/r/x.osc"};
@@ -260,6 +264,8 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
                       "Color = 1\n"
                       "Titulo = 0\n"
                       "Landscape = 1\n"
+                      "Seleccion = 0\n"
+                      "Visible = 1\n"
                       "\n"
                       "[TIT-IDI]\n"
                       "0 = \"Informe sobre oscilos - QOR\"\n"
