@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/medidas.h"
+#include "graph/medidas_cursores.h"
 
 // Sheet geometry in page pixels (1/96 inch).
 inline constexpr double kCentimetroPagina = 96.0 / 2.54;

@@ -1,4 +1,4 @@
-#include "graph/medidas.h"
+#include "graph/medidas_cursores.h"
 
 #include "graph/cursores.h"
 #include "graph/grafico.h"
