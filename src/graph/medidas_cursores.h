@@ -1,21 +1,22 @@
-// The measurement table of a set of graphs at their cursors: every channel's
-// value and one-cycle effective value at the first and at the second cursor,
-// and the change between them. A cursor that is hidden in a graph measures
-// nothing there. It is what a report prints and what a table on screen can
-// show; the values come from the cursor readouts' own computation.
+// The measurement table of a set of graphs at their cursors: for every
+// channel, what phasors/medidas.h measures of its trace between the first
+// and the second cursor (values and one-cycle effective values at each, the
+// change, the extremes between them). A cursor that is hidden in a graph
+// measures nothing there. The report prints it; a table on screen can show it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "phasors/medidas.h"
+
 struct MedidaCanal {
     int grafico = -1;
     int plot = -1;
     std::string etiqueta;
-    bool digital = false;
+    bool digital = false;            // values 0 or 1, the channel's level taken off
     bool enC1 = false, enC2 = false; // the cursor is shown in the channel's graph
-    double valor1 = 0.0, rms1 = 0.0; // at the first cursor (rms: analogue only)
-    double valor2 = 0.0, rms2 = 0.0; // at the second cursor
+    Medida medida;
 };
 
 struct MedidasCursores {

@@ -5,11 +5,13 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/medidas_cursores.h"
 #include "ui/ui.h"
-#include "document/estado.h"
-#include "document/registros.h"
 
 namespace {
 
@@ -151,8 +153,9 @@ void vLeyendaAnalogica(int report, const Informe& informe, int graph, const std:
         const MedidaCanal* m = valores ? pMedida(informe, graph, row.plot) : nullptr;
         if (!m) continue;
         std::string text;
-        if (m->enC1) text = sValorCursor("C1", m->valor1, m->rms1, false);
-        if (m->enC2) text += (text.empty() ? "" : "  ") + sValorCursor("C2", m->valor2, m->rms2, false);
+        if (m->enC1) text = sValorCursor("C1", m->medida.valor1, m->medida.rms1, false);
+        if (m->enC2)
+            text += (text.empty() ? "" : "  ") + sValorCursor("C2", m->medida.valor2, m->medida.rms2, false);
         uiReportText(report, y, left + kMuestraLeyenda + 3, text, kFuentePagina, false,
                      ancho - kMuestraLeyenda - 3);
         y += alto;
@@ -256,7 +259,9 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
         titulos.push_back("C2 " + sTiempoInforme(med.t2, divisor));
         titulos.push_back(eficaz + " C2");
     }
-    if (med.c1 && med.c2) titulos.push_back("C2 - C1");
+    if (med.c1 && med.c2)
+        for (const char* key : {"PRINT_DIFERENCIA", "PRINT_MINIMO", "PRINT_MAXIMO"})
+            titulos.push_back(sTextoInforme(kLangUi, key));
     const double canal = 0.34 * (m.right - m.left);
     std::vector<double> lefts = {m.left};
     const double paso = (m.right - m.left - canal) / std::max<size_t>(1, titulos.size() - 1);
@@ -269,18 +274,23 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
         if (i % 2 == 1)
             uiReportRect(report, top, m.left, fila, m.right - m.left, UiReportPen{kColorFilaPar, 0.01},
                          kColorFilaPar);
+        const Medida& v = f.medida;
         std::vector<std::string> textos = {f.etiqueta};
         const std::string nada = "\u2014";
+        auto valor = [&](bool shown, double x, bool digital) {
+            return shown ? sTextoValor(x, digital) : nada;
+        };
         if (med.c1) {
-            textos.push_back(f.enC1 ? sTextoValor(f.valor1, f.digital) : nada);
-            textos.push_back(f.enC1 && !f.digital ? sTextoValor(f.rms1, false) : nada);
+            textos.push_back(valor(f.enC1, v.valor1, f.digital));
+            textos.push_back(valor(f.enC1 && !f.digital, v.rms1, false));
         }
         if (med.c2) {
-            textos.push_back(f.enC2 ? sTextoValor(f.valor2, f.digital) : nada);
-            textos.push_back(f.enC2 && !f.digital ? sTextoValor(f.rms2, false) : nada);
+            textos.push_back(valor(f.enC2, v.valor2, f.digital));
+            textos.push_back(valor(f.enC2 && !f.digital, v.rms2, false));
         }
         if (med.c1 && med.c2)
-            textos.push_back(f.enC1 && f.enC2 ? sTextoValor(f.valor2 - f.valor1, f.digital) : nada);
+            for (double x : {v.delta, v.minimo, v.maximo})
+                textos.push_back(valor(f.enC1 && f.enC2, x, f.digital));
         vFilaTabla(report, top, lefts, m.right, textos, kFuenteTexto);
         top += fila;
     }

@@ -5,10 +5,10 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/paneles.h"
 #include "print/dibujo_informe.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
-#include "document/paneles.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "document/estado.h"
+#include "document/paneles.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "records/codepage.h"
 #include "records/record.h"
 #include "ui/ui.h"
-#include "document/estado.h"
-#include "document/registros.h"
-#include "document/paneles.h"
 
 namespace {
 
@@ -180,7 +180,9 @@ CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, con
         datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
     if (m.c2)
         datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
-    if (m.c1 && m.c2) datos.push_back("C2 - C1: " + sTiempoInforme(m.t2 - m.t1, divisor));
+    if (m.c1 && m.c2)
+        datos.push_back(sTextoInforme(kLangUi, "PRINT_DIFERENCIA") + ": " +
+                        sTiempoInforme(m.t2 - m.t1, divisor));
 
     // Columns as wide as the widest fact, as many as fit side by side.
     double columna = 0.0;

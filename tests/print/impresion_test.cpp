@@ -347,12 +347,12 @@ TEST_F(Impresion, TheMeasurementTableHoldsTheReadoutsOfTheShownCursors) {
     ASSERT_EQ(uiGetPlotData(g, kGrfGraph, tFilaCanal(g, 1).plot, xs, ys), 0);
     const auto at = std::find(xs->begin(), xs->end(), 2000.0);
     ASSERT_NE(at, xs->end());
-    EXPECT_DOUBLE_EQ(m.filas[0].valor1, (*ys)[at - xs->begin()]);
+    EXPECT_DOUBLE_EQ(m.filas[0].medida.valor1, (*ys)[at - xs->begin()]);
     EXPECT_FALSE(m.filas[0].enC2);
     EXPECT_TRUE(m.filas[1].digital);
-    EXPECT_DOUBLE_EQ(m.filas[1].valor1, 0.0);
+    EXPECT_DOUBLE_EQ(m.filas[1].medida.valor1, 0.0);
     vCursores(w, true, 2000, true, 6000);
-    EXPECT_DOUBLE_EQ(tMedidasCursores(vGraficos(w)).filas[1].valor2, 1.0);
+    EXPECT_DOUBLE_EQ(tMedidasCursores(vGraficos(w)).filas[1].medida.valor2, 1.0);
 }
 
 // ---- Paper ---------------------------------------------------------------------------
