@@ -20,8 +20,6 @@
 #include "workspace/iconos.h"
 #include "workspace/oscilos.h"
 
-std::vector<GeneralHead> listaConfigGrabar;
-
 namespace {
 
 // The record readers show their progress through the engine's dialog.
@@ -253,7 +251,6 @@ int dPrepararAplicacion(int argc, char** argv) {
     vSetProgramDir(uiProgramDir());
     vInstalarProgresoLectura();
     if (dLoadMainPanels() != 0 || dInitiatePanels() != 0) return -1;
-    listaConfigGrabar.clear();
     vShowMainPanels();
     return 0;
 }

@@ -3,11 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "records/record.h"
-
-// Source records of a save, filled each time the user prepares one.
-extern std::vector<GeneralHead> listaConfigGrabar;
-
 // Options taken out of the command line before the record names are split.
 struct OpcionesInicio {
     std::string snapshot;          // --snapshot FILE.png: render the main window and exit

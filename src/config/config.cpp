@@ -20,15 +20,20 @@ namespace {
 const char kConfigFile[] = ".\\Config\\Config.ini"; // the defaults, beside the program
 const char kConfigUsuario[] = "Config.ini";         // in the user's folder
 
-std::string msProgramDir; // empty: not set, use the executable's folder
+// What the configuration module keeps between its calls.
+struct EstadoConfig {
+    std::string programDir; // empty: not set, use the executable's folder
+    // Set by vLeerConfig when the file it read from was there but could not
+    // be read; the exit then writes nothing instead of what we hold.
+    bool configIlegible = false;
+    // Set by vLeerConfig when the file chose no language: the language came
+    // from the system's locale.
+    bool idiomaDelSistema = false;
+} mEstado;
 
-// Set by vLeerConfig when the file it read from was there but could not be
-// read; the exit then writes nothing instead of what we hold.
-bool mbConfigIlegible = false;
-
-// Set by vLeerConfig when the file chose no language: the language came from
-// the system's locale.
-bool mbIdiomaDelSistema = false;
+std::string& msProgramDir = mEstado.programDir;
+bool& mbConfigIlegible = mEstado.configIlegible;
+bool& mbIdiomaDelSistema = mEstado.idiomaDelSistema;
 
 // Colour given to a first colour item that is missing from the file (later
 // missing items repeat the colour before them).

@@ -88,6 +88,7 @@ struct EstadoWorkspace {
     ArrastreZoom zoom;
     PantallaCompleta pantallaCompleta;
     int ultimoCursor = 2; // cursor the user moved last (2 first, 3 second): the arrow keys move it
+    bool eventoVentanaEnCurso = false; // a window's own event is being handled: one at a time
     EstadoTemporizador temporizador;
     EstadoGrabado grabado;
     EstadoArbolDatos arbol;

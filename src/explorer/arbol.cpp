@@ -20,10 +20,11 @@
 
 namespace fs = std::filesystem;
 
+EstadoExplorador estadoExplorador;
+
 namespace {
 
-// Why a folder of the tree cannot be read, by node key.
-std::unordered_map<std::string, std::string> mRazonesArbol;
+std::unordered_map<std::string, std::string>& mRazonesArbol = estadoExplorador.razonesArbol;
 
 std::string sCarpetaPersonal() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;

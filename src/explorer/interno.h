@@ -1,7 +1,9 @@
 // What the explorer's tree and list share.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +19,22 @@ struct Carpeta {
 bool bLeerCarpeta(const std::string& dir, Carpeta& carpeta, std::string& razon);
 // A name as Carpeta::nombres holds it.
 std::string sNombreMayusculas(const std::string& name);
+
+// The record list being filled, a slice at a time.
+struct Listado {
+    std::string carpeta;                     // the folder the list shows
+    std::vector<std::string> registros;      // its records, in list order
+    std::unordered_set<std::string> nombres; // its entries' names, upper case
+    size_t siguiente = 0;                    // the next one whose header is read
+};
+
+// What the explorer keeps between calls.
+struct EstadoExplorador {
+    Listado listado;
+    std::unordered_map<std::string, std::string> razones;      // why a list item cannot be used, by key
+    std::unordered_map<std::string, std::string> razonesArbol; // why a folder cannot be read, by node key
+};
+extern EstadoExplorador estadoExplorador;
 
 // A folder and a name in it.
 std::string sUnirRuta(const std::string& dir, const std::string& name);

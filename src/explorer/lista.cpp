@@ -36,16 +36,8 @@ constexpr int kPrimerTramoMs = 30;
 constexpr int kTramoMs = 40;
 constexpr int kRegistrosConProgreso = 100;
 
-struct Listado {
-    std::string carpeta;                     // the folder the list shows
-    std::vector<std::string> registros;      // its records, in list order
-    std::unordered_set<std::string> nombres; // its entries' names, upper case
-    size_t siguiente = 0;                    // the next one whose header is read
-};
-
-Listado mListado;
-// Why a list item cannot be used, by its key.
-std::unordered_map<std::string, std::string> mRazones;
+Listado& mListado = estadoExplorador.listado;
+std::unordered_map<std::string, std::string>& mRazones = estadoExplorador.razones;
 
 int lista() {
     return kTreeViewLista;

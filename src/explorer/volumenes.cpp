@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
@@ -9,14 +11,20 @@
 namespace {
 
 // File systems that hold no files of the user's.
-const std::set<std::string> kPseudo = {"proc",        "sysfs",      "devtmpfs", "devpts",   "cgroup",
-                                       "cgroup2",     "securityfs", "pstore",   "debugfs",  "tracefs",
-                                       "mqueue",      "hugetlbfs",  "fusectl",  "configfs", "binfmt_misc",
-                                       "autofs",      "bpf",        "nsfs",     "efivarfs", "rpc_pipefs",
-                                       "selinuxfs",   "ramfs",      "overlay",  "squashfs", "fuse.gvfsd-fuse",
-                                       "fuse.portal", "nfsd",       "tmpfs"};
+constexpr std::string_view kPseudo[] = {
+    "proc",        "sysfs",      "devtmpfs", "devpts",   "cgroup",
+    "cgroup2",     "securityfs", "pstore",   "debugfs",  "tracefs",
+    "mqueue",      "hugetlbfs",  "fusectl",  "configfs", "binfmt_misc",
+    "autofs",      "bpf",        "nsfs",     "efivarfs", "rpc_pipefs",
+    "selinuxfs",   "ramfs",      "overlay",  "squashfs", "fuse.gvfsd-fuse",
+    "fuse.portal", "nfsd",       "tmpfs"};
 
-const std::set<std::string> kRed = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p"};
+constexpr std::string_view kRed[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p"};
+
+template <std::size_t N>
+bool bEnLista(const std::string_view (&lista)[N], const std::string& tipo) {
+    return std::find(std::begin(lista), std::end(lista), tipo) != std::end(lista);
+}
 
 // The system's own places, whatever is mounted there.
 bool bPuntoDelSistema(const std::string& punto) {
@@ -54,7 +62,7 @@ std::vector<Volumen> vVolumenesMontados(const std::string& tabla) {
         v.dispositivo = sDesescapar(v.dispositivo);
         v.punto = sDesescapar(v.punto);
         // The root is a volume of the user's whatever its file system.
-        if (v.punto != "/" && (kPseudo.count(v.tipo) || bPuntoDelSistema(v.punto))) continue;
+        if (v.punto != "/" && (bEnLista(kPseudo, v.tipo) || bPuntoDelSistema(v.punto))) continue;
         const bool visto = std::any_of(volumenes.begin(), volumenes.end(),
                                        [&](const Volumen& o) { return o.punto == v.punto; });
         if (!visto) volumenes.push_back(v);
@@ -63,7 +71,7 @@ std::vector<Volumen> vVolumenesMontados(const std::string& tabla) {
 }
 
 std::string sEtiquetaVolumen(const Volumen& v) {
-    if (kRed.count(v.tipo)) {
+    if (bEnLista(kRed, v.tipo)) {
         // server:/path or //server/share: the share "en" its server, as a
         // network drive is named.
         std::string servidor, recurso;

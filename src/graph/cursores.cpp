@@ -5,6 +5,7 @@
 #include "document/avisos.h"
 #include "document/paneles.h"
 #include "document/registros.h"
+#include "graph/estado_graficos.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
@@ -31,9 +32,9 @@ namespace {
 // header is read once and kept until the move ends. The time panel, which
 // every graph's cursor change brings up to date, is refilled once, when the
 // move ends.
-int mdNivelMovimiento = 0;
-std::map<std::string, std::pair<int, GeneralHead>> mCabeceras;
-bool mbHoraPendiente = false;
+int& mdNivelMovimiento = estadoGraficos.movimiento.nivel;
+std::map<std::string, std::pair<int, GeneralHead>>& mCabeceras = estadoGraficos.movimiento.cabeceras;
+bool& mbHoraPendiente = estadoGraficos.movimiento.horaPendiente;
 
 struct Movimiento {
     Movimiento() { ++mdNivelMovimiento; }

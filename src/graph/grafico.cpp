@@ -7,6 +7,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/cursores.h"
+#include "graph/estado_graficos.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "graph/zoom.h"
@@ -42,11 +43,6 @@ double fEscalaCanal(const AnalogicHead& canal, bool secundario, double factor) {
     return k;
 }
 
-struct Rango {
-    double lo = 0.0;
-    double hi = 0.0;
-};
-
 // Class ranges of a record as displayed in a window: [0] currents, [1] the
 // rest. Taken from the store's per-channel extremes; a channel whose
 // description or samples cannot be read is left out.
@@ -74,17 +70,7 @@ void vRangosClase(const GeneralHead& head, bool secundario, double factor, Rango
     }
 }
 
-// Class ranges as last worked out, for the decode whose times array they
-// came with: every analogue channel of a record asks for them while the
-// record opens, and they change only with a new decode (which makes a new
-// times array), the display side or the factor.
-struct RangosVistos {
-    UiArray tiempos;
-    bool secundario = false;
-    double factor = 1.0;
-    Rango rangos[2];
-};
-RangosVistos g_rangosVistos;
+RangosVistos& g_rangosVistos = estadoGraficos.rangosVistos;
 
 void vRangosClaseDe(const GeneralHead& head, const UiArray& tiempos, bool secundario, double factor,
                     Rango rangos[2]) {

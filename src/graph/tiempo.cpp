@@ -6,6 +6,7 @@
 #include "document/registros.h"
 #include "document/ruta_registro.h"
 #include "graph/cursores.h"
+#include "graph/estado_graficos.h"
 #include "graph/grafico.h"
 #include "graph/ventana_actual.h"
 #include "records/record.h"
@@ -58,14 +59,7 @@ bool bRegistroGrafico(int graph, std::string& path) {
     return false;
 }
 
-// The header of the record the time panel shows. A cursor move refreshes the
-// panel once per graph of its window: the header is read again only for
-// another record or when its file has changed on disk.
-struct CabeceraHora {
-    RecordFileKey clave;
-    GeneralHead head;
-};
-CabeceraHora mHora;
+CabeceraHora& mHora = estadoGraficos.hora;
 
 // Selects the record of a graph's first channel and gives its header; a
 // header that does not read is reported, and the caller goes on with what

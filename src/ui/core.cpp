@@ -204,15 +204,11 @@ int uiInit(int argc, char** argv) {
     State& s = st();
     if (s.initialised) return 0;
     if (!QApplication::instance()) {
-        // QApplication keeps a reference to argc, so it must outlive it.
-        static int storedArgc = 0;
-        static std::vector<char*> storedArgv;
-        static char programName[] = "oscview";
-        storedArgc = argc > 0 ? argc : 1;
-        storedArgv.assign(argv && argc > 0 ? argv : nullptr, argv && argc > 0 ? argv + argc : nullptr);
-        if (storedArgv.empty()) storedArgv.push_back(programName);
-        storedArgv.push_back(nullptr);
-        new QApplication(storedArgc, storedArgv.data());
+        s.argc = argc > 0 ? argc : 1;
+        s.argv.assign(argv && argc > 0 ? argv : nullptr, argv && argc > 0 ? argv + argc : nullptr);
+        if (s.argv.empty()) s.argv.push_back(s.programName.data());
+        s.argv.push_back(nullptr);
+        new QApplication(s.argc, s.argv.data());
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -221,19 +217,21 @@ int uiInit(int argc, char** argv) {
 }
 
 std::string uiProgramDir() {
-    static const std::string dir = [] {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (ec) return std::string(".");
-        const fs::path bin = exe.parent_path();
-        // Installed, the executables are in bin/ and their files in
-        // share/oscview beside it; a build tree keeps them together.
-        const fs::path shared = bin.parent_path() / "share" / "oscview";
-        if (!fs::is_directory(bin / "Config", ec) && fs::is_directory(shared / "Config", ec))
-            return shared.string();
-        return bin.string();
-    }();
+    std::string& dir = st().programDir;
+    if (dir.empty())
+        dir = [] {
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+            if (ec) return std::string(".");
+            const fs::path bin = exe.parent_path();
+            // Installed, the executables are in bin/ and their files in
+            // share/oscview beside it; a build tree keeps them together.
+            const fs::path shared = bin.parent_path() / "share" / "oscview";
+            if (!fs::is_directory(bin / "Config", ec) && fs::is_directory(shared / "Config", ec))
+                return shared.string();
+            return bin.string();
+        }();
     return dir;
 }
 

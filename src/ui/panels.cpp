@@ -85,7 +85,7 @@ protected:
 };
 
 void installActivationFilter() {
-    static ActivationFilter* filter = nullptr;
+    QObject*& filter = st().activationFilter;
     if (!filter && qApp) {
         filter = new ActivationFilter(qApp);
         qApp->installEventFilter(filter);

@@ -85,6 +85,8 @@
 // line number go to standard error): a half-read layout is worse than none.
 #include "ui/impl/resource.h"
 
+#include "ui/impl/engine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -532,7 +534,7 @@ std::string resolvePath(const std::string& file) {
 }
 
 std::shared_ptr<const File> load(const std::string& file) {
-    static std::map<std::string, std::shared_ptr<const File>> cache;
+    std::map<std::string, std::shared_ptr<const File>>& cache = uiimpl::st().resources;
     const std::string path = resolvePath(file);
     if (path.empty()) return nullptr;
     if (auto it = cache.find(path); it != cache.end()) return it->second;

@@ -123,7 +123,7 @@ void vEscalarVistas(int graph, const std::vector<double>& factores) {
     uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, actual.ymin, actual.ymax);
 }
 
-bool bEventoEnCurso = false;
+bool& bEventoEnCurso = estadoWorkspace.eventoVentanaEnCurso;
 
 } // namespace
 

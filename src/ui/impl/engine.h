@@ -195,6 +195,20 @@ struct State {
     // The drop being told to a panel callback.
     std::vector<std::string> droppedFiles;
     std::chrono::steady_clock::time_point progressShown; // last time a progress let the screen follow
+    // The command line QApplication was given: it keeps a reference to
+    // argc, so they outlive it.
+    int argc = 0;
+    std::vector<char*> argv;
+    std::string programName = "oscview";
+    // The program's own folder, found once.
+    std::string programDir;
+    // The help viewer and the file it shows.
+    QPointer<QWidget> help;
+    std::string helpShown;
+    // The filter that tells panels of their activation, once installed.
+    QObject* activationFilter = nullptr;
+    // Resource files as parsed, by path: a file is read once per run.
+    std::map<std::string, std::shared_ptr<const uires::File>> resources;
 };
 
 // How often at most a progress lets the screen follow.

@@ -1,0 +1,3 @@
+#include "graph/estado_graficos.h"
+
+EstadoGraficos estadoGraficos;

@@ -1,0 +1,53 @@
+// What the graph modules keep between calls, in one record: what was read
+// last, kept while it still holds, and the state of a cursor move.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "records/record.h"
+#include "records/record_store.h"
+#include "ui/ui.h"
+
+// A value range.
+struct Rango {
+    double lo = 0.0;
+    double hi = 0.0;
+};
+
+// Class ranges as last worked out, for the decode whose times array they
+// came with: every analogue channel of a record asks for them while the
+// record opens, and they change only with a new decode (which makes a new
+// times array), the display side or the factor.
+struct RangosVistos {
+    UiArray tiempos;
+    bool secundario = false;
+    double factor = 1.0;
+    Rango rangos[2];
+};
+
+// The header of the record the time panel shows. A cursor move refreshes the
+// panel once per graph of its window: the header is read again only for
+// another record or when its file has changed on disk.
+struct CabeceraHora {
+    RecordFileKey clave;
+    GeneralHead head;
+};
+
+// A cursor move (an outermost vCursorChanged, vShowValues, ...): how deep
+// the calls are, the record headers read once within it, and whether the
+// time panel is to be refilled when it ends.
+struct MovimientoCursor {
+    int nivel = 0;
+    std::map<std::string, std::pair<int, GeneralHead>> cabeceras;
+    bool horaPendiente = false;
+};
+
+struct EstadoGraficos {
+    RangosVistos rangosVistos;
+    CabeceraHora hora;
+    MovimientoCursor movimiento;
+};
+
+extern EstadoGraficos estadoGraficos;
