@@ -265,6 +265,9 @@ int dParseHeader(ComtradeHeader& h) {
         double m = 0.0;
         if (bParseDouble(svField(f, 0), m) && m != 0.0 && std::isfinite(m)) h.timeMult = m;
     }
+    // The time-code lines of 2013, kept as written for a copy.
+    if (h.revisionYear >= 2013 && bLine(i + 4, text)) h.timeCodes = sUpToBlank(text);
+    if (h.revisionYear >= 2013 && bLine(i + 5, text)) h.qualityCodes = sUpToBlank(text);
     return 0;
 }
 
@@ -367,6 +370,8 @@ void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* anal
         vCopyText(g.triggerDate, header->triggerDate);
         g.dataFormat = header->dataFormat;
         g.timeMult = header->timeMult;
+        g.timeCodes = header->timeCodes;
+        g.qualityCodes = header->qualityCodes;
     }
     if (analogue && analogicHead) {
         AnalogicHead& c = *analogicHead;

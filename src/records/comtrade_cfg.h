@@ -27,6 +27,8 @@ struct ComtradeHeader {
     std::string startDate, triggerDate;
     int dataFormat = kDataAscii;
     double timeMult = 1.0;
+    std::string timeCodes;    // 2013: the "time_code,local_code" line as written
+    std::string qualityCodes; // 2013: the "tmq_code,leapsec" line as written
 };
 struct ComtradeAnalog {
     int number = 0;

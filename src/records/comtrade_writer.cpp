@@ -1,6 +1,7 @@
 #include "records/comtrade_writer.h"
 
 #include "records/atomic_file.h"
+#include "records/codepage.h"
 #include "records/save_engine.h"
 #include "records/timestamps.h"
 
@@ -66,6 +67,13 @@ std::string sLineaFecha(const std::string& given, const char* stamp, int revisio
     return text[0] ? std::string(text) : std::string(" , ");
 }
 
+// A time-code line of 2013 as the source wrote it: two fields, no line end.
+std::string sLineaCodigos(const std::string& line) {
+    const bool dosCampos = std::count(line.begin(), line.end(), ',') == 1 &&
+                           line.find_first_of("\r\n") == std::string::npos && line.size() < 64;
+    return dosCampos ? line : "0,0";
+}
+
 // A 1991 record writes two-digit years: the source's start and trigger
 // (unless the dialog gives them) must read back as the same year.
 int dChequearAnio1991(const GeneralHead& first, const OpcionesGrabado& o, MensajeGrabado& error) {
@@ -81,15 +89,23 @@ int dChequearAnio1991(const GeneralHead& first, const OpcionesGrabado& o, Mensaj
     return 0;
 }
 
+// A text as written: UTF-8 in 2013 (its configuration is UTF-8), the
+// source's own bytes in 1991 and 1999. A text that is UTF-8 already (typed in
+// the dialog, or a UTF-8 record) stays as it is.
+std::string sTextoEscrito(const std::string& text, const std::string& encoding, int revision, bool& changed) {
+    const bool convertir = revision >= 2013 && sDetectarCodificacion(text) != kCodigoUtf8;
+    return sTextoGrabable(convertir ? sTextoUtf8(text.c_str(), encoding) : text, changed);
+}
+
 std::string sLineaAnalogica(int index, CanalEscrito& c, const OpcionesGrabado& o, int seleccion,
                             InformeGrabado& report) {
     double smallest = 0, largest = 0;
     dCalcularFactoresCanalAnalogico(c, o.dataForm, smallest, largest);
     bool& changed = report.textosCambiados;
-    std::string line = sFormato("%d, %s, %s, %s, %s,", index, sTextoGrabable(c.analog.name, changed).c_str(),
-                                sTextoGrabable(c.analog.phase, changed).c_str(),
-                                sTextoGrabable(c.analog.circuit, changed).c_str(),
-                                sTextoGrabable(c.analog.units, changed).c_str());
+    auto texto = [&](const char* t) { return sTextoEscrito(t, c.codificacion, o.revision, changed); };
+    std::string line =
+        sFormato("%d, %s, %s, %s, %s,", index, texto(c.analog.name).c_str(), texto(c.analog.phase).c_str(),
+                 texto(c.analog.circuit).c_str(), texto(c.analog.units).c_str());
     if (o.dataForm == kDataFloat32)
         line +=
             sFormato("%.15e, %.15e, %f, %.9g, %.9g", c.canal.a, c.canal.b, c.analog.skew, smallest, largest);
@@ -104,12 +120,12 @@ std::string sLineaAnalogica(int index, CanalEscrito& c, const OpcionesGrabado& o
 
 std::string sLineaDigital(int index, const CanalEscrito& c, int revision, InformeGrabado& report) {
     bool& changed = report.textosCambiados;
-    const std::string name = sTextoGrabable(c.digital.name, changed);
+    auto texto = [&](const char* t) { return sTextoEscrito(t, c.codificacion, revision, changed); };
+    const std::string name = texto(c.digital.name);
     if (!bRevision1999(revision))
         return sFormato("%d, %s, %d\r\n", index, name.c_str(), c.digital.normalState);
-    return sFormato("%d, %s, %s, %s, %d\r\n", index, name.c_str(),
-                    sTextoGrabable(c.digital.phase, changed).c_str(),
-                    sTextoGrabable(c.digital.circuit, changed).c_str(), c.digital.normalState);
+    return sFormato("%d, %s, %s, %s, %d\r\n", index, name.c_str(), texto(c.digital.phase).c_str(),
+                    texto(c.digital.circuit).c_str(), c.digital.normalState);
 }
 
 // The integer written for an analogue value; the missing code outside the
@@ -318,8 +334,9 @@ std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
     int analogs = 0;
     for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
     const int digitals = int(channels.size()) - analogs;
-    std::string text = sFormato("%s, %s", sTextoGrabable(options.station, changed).c_str(),
-                                sTextoGrabable(options.device, changed).c_str());
+    std::string text = sFormato(
+        "%s, %s", sTextoEscrito(options.station, first.textEncoding, options.revision, changed).c_str(),
+        sTextoEscrito(options.device, first.textEncoding, options.revision, changed).c_str());
     if (bRevision1999(options.revision)) text += sFormato(",%d", options.revision);
     text += "\r\n" + sFormato("%d, %dA, %dD\r\n", analogs + digitals, analogs, digitals);
     text += sLineasCanales(channels, options, seleccion, report);
@@ -329,8 +346,9 @@ std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
     text += sLineaFecha(options.trigger, first.triggerStamp, options.revision) + "\r\n";
     text += std::string(sTipoDatos(options.dataForm)) + "\r\n";
     if (bRevision1999(options.revision)) text += sFormato("%f\r\n", 1.0);
-    // Times are local times without a leap second.
-    if (options.revision >= 2013) text += "0,0\r\n0,0\r\n";
+    // The source's time codes; without them, local times without a leap second.
+    if (options.revision >= 2013)
+        text += sLineaCodigos(first.timeCodes) + "\r\n" + sLineaCodigos(first.qualityCodes) + "\r\n";
     return text;
 }
 

@@ -50,6 +50,8 @@ struct GeneralHead {
     char triggerDate[30] = {};
     int dataFormat = 0; // kDataAscii .. kDataFloat32
     double timeMult = 0.0;
+    std::string timeCodes;    // COMTRADE 2013: "time_code,local_code" as written, else ""
+    std::string qualityCodes; // COMTRADE 2013: "tmq_code,leapsec" as written, else ""
     char qorTag[8] = {};
     char qorReserved[12] = {};
     int sampleCount = 0;       // Qor only; COMTRADE takes it from rates

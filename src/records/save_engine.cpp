@@ -188,6 +188,7 @@ int dPrepararCanales(const std::vector<GeneralHead>& records, int64_t n, std::ve
         canal.signalNumber = dNumeroSenal(canal);
         CanalEscrito c;
         c.canal = canal;
+        c.codificacion = record->textEncoding;
         if (dLeerDescripcion(*record, c) != 0 || source.dValoresCanal(canal, c.values) != 0 || !c.values) {
             error = {"ERROR_READING_FILE", canal.path};
             return -1;

@@ -76,7 +76,8 @@ struct CanalEscrito {
     std::shared_ptr<const std::vector<double>> values;
     int64_t first = 0; // positions [first, end) of the new record hold values
     int64_t end = 0;
-    double escala = 1.0; // applied to every value before it is written
+    double escala = 1.0;      // applied to every value before it is written
+    std::string codificacion; // code page of its record's texts (codepage.h)
 
     double valor(int64_t position) const { return (*values)[size_t(position - first)] * escala; }
     bool bTiene(int64_t position) const { return position >= first && position < end; }

@@ -295,6 +295,52 @@ TEST_F(SaveComtrade, A1991CopyRefusesAYearItCannotWriteBack) {
     }
 }
 
+TEST_F(SaveComtrade, A2013CopyKeepsTheTimeCodesAndWritesUtf8) {
+    // A 2013 source with its time codes, and a 1999 one whose names are Western bytes.
+    dir.write("t13.cfg", joinLines({"S,D,2013", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,3",
+                                    "01/01/2020,10:00:00.000000", "01/01/2020,10:00:00.000000", "ASCII", "1",
+                                    "-5h30,-5h30", "B,3"}));
+    dir.write("t13.dat", "1,0,1\r\n2,1000,2\r\n3,2000,3\r\n");
+    dir.write("w99.cfg", joinLines({"Subestaci\xf3n,D,1999", "1,1A,0D",
+                                    "1,Se\xf1"
+                                    "al,,,A,1,0,0,-9,9,1,1,P",
+                                    "50", "1", "1000,3", "01/01/2020,10:00:00.000000",
+                                    "01/01/2020,10:00:00.000000", "ASCII", "1"}));
+    dir.write("w99.dat", "1,0,1\r\n2,1000,2\r\n3,2000,3\r\n");
+    const struct {
+        const char* source;
+        int revision;
+        std::vector<std::string> expected; // substrings of the configuration
+    } cases[] = {
+        {"t13.cfg", 2013, {"\r\n-5h30,-5h30\r\nB,3\r\n"}},
+        {"w99.cfg",
+         2013,
+         {"Subestaci\xc3\xb3n",
+          "Se\xc3\xb1"
+          "al",
+          "\r\n0,0\r\n0,0\r\n"}},
+        {"w99.cfg",
+         1999,
+         {"Se\xf1"
+          "al"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.revision));
+        const std::string src = dir.path(c.source);
+        GeneralHead h;
+        ASSERT_EQ(dSetFiles(src), 0);
+        ASSERT_EQ(dReadHead(h), 0);
+        FuenteMemoria source;
+        source.vCanal(src, 0, 1, {1, 2, 3}, 1, 1);
+        OpcionesGrabado o = opciones(c.revision, kDataAscii);
+        o.station = h.stationName;
+        const std::string out = dir.path("copy" + std::to_string(c.revision) + c.source);
+        ASSERT_EQ(dGrabar({src}, source, out, o, error), 0) << error.key;
+        const std::string cfg = sLeerFichero(out);
+        for (const std::string& e : c.expected) EXPECT_NE(cfg.find(e), std::string::npos) << cfg;
+    }
+}
+
 TEST_F(SaveComtrade, StampsBeyond32BitsAreRefusedInBinaryOnly) {
     const std::string src = sRegistroFuente(dir, "slow", 1, 0, 0.001, 6, kT0);
     FuenteMemoria source;
