@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -99,6 +100,21 @@ TEST_F(SaveQor, HeaderEventsAndBlocks) {
     ASSERT_EQ(dReadHead(h), 0);
     ASSERT_EQ(dReadAnalogicHead(2, h, a), 0);
     EXPECT_EQ(a.qorScale3, 2.5);
+}
+
+TEST_F(SaveQor, GapsAndNonFiniteValuesAreTheEmptySampleAndNoValueIsTakenForIt) {
+    // Scales 10, 2, 5: a count is worth 1.0.
+    const std::string src = sQor(dir, "g.osc", 1, 0, 5, 1000);
+    FuenteMemoria source;
+    source.vCanal(src, 0, 1, {8192.2, std::nan(""), INFINITY, -7.0, 8191.6}, 1, 1);
+    const std::string out = dir.path("gout.osc");
+    ASSERT_EQ(dGrabar({src}, source, out, qor(), error), 0) << error.key;
+    const std::string f = sLeerFichero(out);
+    // The analogue block: 43 bytes of descriptor, then the counts.
+    const size_t at = f.size() - 5 * 2;
+    const std::vector<uint16_t> counts = {u16(f, at), u16(f, at + 2), u16(f, at + 4), u16(f, at + 6),
+                                          u16(f, at + 8)};
+    EXPECT_EQ(counts, (std::vector<uint16_t>{8191, 8192, 8192, uint16_t(int16_t(-7)), 8191}));
 }
 
 TEST_F(SaveQor, PeriodSecondaryValuesAndLaterSource) {
