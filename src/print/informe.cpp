@@ -159,6 +159,16 @@ RangoImpreso tRangoImpreso(int graph, bool visible) {
             r.y1 = full.ymax;
         }
     }
+    // A digital graph is printed over the levels of its channels, whatever
+    // room it keeps for more, so that each name has a row of its own.
+    const std::vector<FilaCanal> rows = vCanalesGrafico(graph);
+    if (uiGetCtrlInt(graph, kGrfTipo) == 1 && !rows.empty()) {
+        const auto [lo, hi] =
+            std::minmax_element(rows.begin(), rows.end(),
+                                [](const FilaCanal& a, const FilaCanal& b) { return a.offset < b.offset; });
+        r.y0 = lo->offset - 0.25;
+        r.y1 = hi->offset + 1.25;
+    }
     return r;
 }
 

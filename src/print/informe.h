@@ -43,7 +43,8 @@ std::vector<std::string> vLineasFasores();
 int dFilasTabla(int alto);
 
 // The time and value ranges `graph` is printed over: those in view, or its
-// whole record's (its full view) with `visible` false.
+// whole record's (its full view) with `visible` false; a digital graph's
+// values span the levels of its channels.
 struct RangoImpreso {
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
 };

@@ -238,6 +238,15 @@ TEST_F(Impresion, TheVisibleRangeOrTheWholeRecord) {
     EXPECT_EQ(ahora.x0, entero.x0);
     EXPECT_EQ(ahora.x1, entero.x1);
     EXPECT_GT(ahora.x1 - ahora.x0, 2000);
+    // The digital graph's one channel stands at its level, with a little room above and below.
+    const int digital = vGraficos(w).back();
+    const double nivel = tFilaCanal(digital, 1).offset;
+    for (bool visible : {false, true}) {
+        const RangoImpreso d = tRangoImpreso(digital, visible);
+        EXPECT_LT(d.y0, nivel);
+        EXPECT_GT(d.y1, nivel + 1);
+        EXPECT_LT(d.y1 - d.y0, 2);
+    }
 }
 
 // ---- The header -----------------------------------------------------------------
