@@ -315,8 +315,9 @@ int dPaginaFasores(int report, const Informe& informe, const PaginaInforme& p, c
     for (int i = p.desde; i < p.hasta; ++i) {
         int rgb = 0;
         const std::string text = sSinMarca(informe.fasores[i], rgb);
-        uiReportText(report, top, m.left, text, kFuenteTexto, false, m.right - m.left,
-                     configAct.dImprimirColor != 0 ? rgb : 0x000000);
+        // The window's lists line their numbers up in columns of spaces.
+        uiReportText(report, top, m.left, text, UiReportFont{kPuntosCabecera, false, false, false, true},
+                     false, m.right - m.left, configAct.dImprimirColor != 0 ? rgb : 0x000000);
         top += fila;
     }
     return 0;

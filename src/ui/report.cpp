@@ -75,6 +75,10 @@ QFont fontOf(const UiReportFont& font) {
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
+    if (font.fixed) {
+        f.setFamily(QStringLiteral("monospace"));
+        f.setStyleHint(QFont::Monospace);
+    }
     // Unhinted, so that a text measures the same on every device.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

@@ -63,6 +63,7 @@ struct UiReportFont {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool fixed = false; // every character as wide as the others (columns of numbers)
 };
 // Width and line height of a text in page pixels, as uiReportText draws it.
 double uiReportTextWidth(const std::string& text, const UiReportFont& font);
