@@ -33,7 +33,16 @@
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 
+// The page being drawn.
+struct uiimpl::ReportPage {
+    QPainter* painter = nullptr;
+    QSizeF sheet;             // page pixels
+    double devicePerPage = 1; // device pixels per page pixel
+};
+
 namespace {
+
+using Report = uiimpl::ReportPage;
 
 constexpr double kPagePixelsPerInch = 96.0;
 constexpr double kPagePixelsPerMm = kPagePixelsPerInch / 25.4;
@@ -43,17 +52,8 @@ constexpr double kColumnMm = 0.1;
 // Gap between time labels, in page pixels.
 constexpr double kTimeLabelGap = 12.0;
 
-// The page being drawn.
-struct Report {
-    QPainter* painter = nullptr;
-    QSizeF sheet;             // page pixels
-    double devicePerPage = 1; // device pixels per page pixel
-};
-Report* mReport = nullptr;
-bool mBusy = false; // one report at a time
-
 Report* reportOf(int report) {
-    return report == kReportHandle ? mReport : nullptr;
+    return report == kReportHandle ? uiimpl::st().reportPage : nullptr;
 }
 
 QPageLayout layoutOf(bool landscape) {
@@ -106,9 +106,9 @@ int drawPage(QPainter& painter, const QSizeF& sheet, double scale, const UiRepor
     r.devicePerPage = scale;
     painter.save();
     painter.scale(scale, scale);
-    mReport = &r;
+    uiimpl::st().reportPage = &r;
     const int result = draw(kReportHandle, page);
-    mReport = nullptr;
+    uiimpl::st().reportPage = nullptr;
     painter.restore();
     return result;
 }
@@ -452,10 +452,11 @@ void drawColumns(QPainter& painter, const std::vector<uigeom::Column>& cols, con
 int uiReport(UiReportSetup& setup, const UiReportPage& draw) {
     setup.error = UI_REPORT_OK;
     setup.errorPath.clear();
-    if (mBusy || !draw) return -1;
-    mBusy = true;
+    bool& busy = uiimpl::st().reportBusy;
+    if (busy || !draw) return -1;
+    busy = true;
     const int result = runReport(setup, draw);
-    mBusy = false;
+    busy = false;
     if (result < 0 && setup.error == UI_REPORT_OK) setup.error = UI_REPORT_COMPOSE_FAILED;
     return result;
 }

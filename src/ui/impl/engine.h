@@ -165,8 +165,14 @@ struct MenuBar {
     ~MenuBar();
 };
 
+// The page of a report being drawn (report.cpp).
+struct ReportPage;
+
 struct State {
     bool initialised = false;
+    // Reports: one is made at a time; the page being drawn, while it is.
+    bool reportBusy = false;
+    ReportPage* reportPage = nullptr;
     std::map<int, std::unique_ptr<Panel>> panels;
     int nextPanel = 1;
     std::map<std::string, UiCallback> callbacks;
