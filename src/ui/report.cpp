@@ -47,8 +47,9 @@ using Report = uiimpl::ReportPage;
 constexpr double kPagePixelsPerInch = 96.0;
 constexpr double kPagePixelsPerMm = kPagePixelsPerInch / 25.4;
 constexpr int kReportHandle = 1;
-// Dense traces are drawn as one min-max stroke per this many millimetres.
-constexpr double kColumnMm = 0.1;
+// Dense traces are drawn as one min-max stroke per this many millimetres:
+// less than the pen is wide, so that the strokes join.
+constexpr double kColumnMm = 0.2;
 // Gap between time labels, in page pixels.
 constexpr double kTimeLabelGap = 12.0;
 
@@ -537,7 +538,7 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
     painter.setClipRect(QRectF(area.left, area.top, area.width, area.height), Qt::IntersectClip);
     painter.setPen(penOf(pen));
     const uigeom::AxisMap xm = xMapOf(area), ym = yMapOf(area);
-    // No finer than the device shows nor than a tenth of a millimetre.
+    // No finer than the device shows nor than a fifth of a millimetre (the pen is wider).
     const int columns = std::max(1, static_cast<int>(std::min(area.width * r->devicePerPage,
                                                               area.width / (kColumnMm * kPagePixelsPerMm))));
     if (i1 - i0 <= 2 * static_cast<std::size_t>(columns))

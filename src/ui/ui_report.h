@@ -91,7 +91,7 @@ struct UiReportArea {
 };
 // Draws trace `plot` of a graph control into `area`, clipped to it, with
 // `pen`: a logic trace as steps. Dense stretches are drawn as the lowest and
-// highest value of each tenth of a millimetre, so that a trace of millions of
+// highest value of each fifth of a millimetre, so that a trace of millions of
 // samples costs about the width of the area. 0 / -1.
 int uiReportPlot(int report, const UiReportArea& area, int panel, int control, int plot,
                  const UiReportPen& pen);
