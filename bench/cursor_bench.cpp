@@ -10,7 +10,13 @@
 // values, scan the times from the start, and select and read the record's
 // header once per graph.
 //
+// The same moves are then timed with the measurement table open on the
+// seven channels (values, one-cycle RMS and min/max between the cursors, the
+// second cursor three quarters along): the cost a drag has with the table
+// following it.
+//
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
+#include "analisis/medicion.h"
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
@@ -90,19 +96,31 @@ int main(int argc, char** argv) {
     uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
 
     // One move: the cursor goes to a new place and everything follows it.
-    std::vector<double> tiempos;
     double control = 0.0;
-    for (int i = 0; i < movimientos; ++i) {
-        const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
-        uiSetCursorPos(g, kGrfGraph, kCursor1, x, 0.0);
-        uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
-        const double t = fAhoraMs();
-        vCursorChanged(1);
-        tiempos.push_back(fAhoraMs() - t);
-        control += uiGetCtrlDouble(graficos.back(), kGrfValor);
-        if (i % 50 == 0) uiProcessEvents();
+    const auto fMoverCursor = [&]() {
+        std::vector<double> tiempos;
+        for (int i = 0; i < movimientos; ++i) {
+            const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
+            uiSetCursorPos(g, kGrfGraph, kCursor1, x, 0.0);
+            uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+            const double t = fAhoraMs();
+            vCursorChanged(1);
+            tiempos.push_back(fAhoraMs() - t);
+            control += uiGetCtrlDouble(graficos.back(), kGrfValor);
+            if (i % 50 == 0) uiProcessEvents();
+        }
+        return fMediana(tiempos);
+    };
+    const double movimiento = fMoverCursor();
+    vShowMedidasPanel(1);
+    uiProcessEvents();
+    const double conTabla = fMoverCursor();
+    if (vFilasMedidas().size() != kGraficos) {
+        std::fprintf(stderr, "bench_cursor: the measurement table lists %zu channels\n",
+                     vFilasMedidas().size());
+        return 1;
     }
-    const double movimiento = fMediana(tiempos);
+    control += vFilasMedidas().back().medida.maximo;
 
     std::vector<double> base;
     const int repeticiones = 5;
@@ -121,7 +139,9 @@ int main(int argc, char** argv) {
     std::printf("ROW cursor_move %.3f ms\n", movimiento);
     std::printf("ROW cursor_move_baseline %.3f ms\n", sencillo);
     std::printf("ROW cursor_move_ratio %.4f x\n", sencillo > 0 ? movimiento / sencillo : 0.0);
+    std::printf("ROW cursor_move_measure %.3f ms\n", conTabla);
     std::printf("KEY cursor_move_ms=%.3f\n", movimiento);
+    std::printf("KEY cursor_move_measure_ms=%.3f\n", conTabla);
     std::fprintf(stderr, "(checksum %g)\n", control);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/arranque.h"
 
+#include "analisis/eventos.h"
+#include "analisis/medicion.h"
 #include "app/abrir.h"
 #include "app/menu_config.h"
 #include "app/principal.h"
@@ -60,6 +62,12 @@ const struct {
     // Phasor window.
     {"pnlFasores_ctrlList", pnlFasores_ctrlList},
     {"pnlFasores_pnlFasores", pnlFasores_pnlFasores},
+    // Measurement table.
+    {"pnlMedidas_ctrl", pnlMedidas_ctrl},
+    {"pnlMedidas_pnlMedidas", pnlMedidas_pnlMedidas},
+    // Event list.
+    {"pnlEventos_ctrl", pnlEventos_ctrl},
+    {"pnlEventos_pnlEventos", pnlEventos_pnlEventos},
     // Save dialog.
     {"pnlSave_tipo", pnlSave_tipo},
     {"pnlSave_version", pnlSave_version},
@@ -125,6 +133,11 @@ const struct {
     {kAvisoCanalBorrado, vAvisoSalvar},
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoCursoresColocados, vAvisoFasores},
+    {kAvisoCursoresColocados, vAvisoMedidas},
+    {kAvisoCursorCambiado, vAvisoMedidas},
+    {kAvisoOsciloCerrado, vAvisoEventos},
+    {kAvisoGraficoBorrado, vAvisoEventos},
+    {kAvisoCanalBorrado, vAvisoEventos},
     {kAvisoColorCanal, vAvisoFasores},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "analisis/eventos.h"
+#include "analisis/medicion.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -367,6 +369,8 @@ void pnlM_Menus_Window(int menuBar, int item, void*, int) {
 
 void pnlM_Menus_Tools(int, int item, void*, int) {
     if (item == kItemPhasors) vShowFasoresSeleccionPanel(1);
+    if (item == kItemMedidas) vShowMedidasPanel(1);
+    if (item == kItemEventos) vShowEventosPanel();
 }
 
 void pnlM_Menus_Help(int, int item, void*, int) {

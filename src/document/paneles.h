@@ -65,6 +65,8 @@ enum {
     kItemDelete = 44,   // Edit: deletes the selected channel
     kSepRecientes = 45, // File: the records opened lately follow it
     kSepSalir = 46,     // File: ... and come before it
+    kItemMedidas = 47,  // Tools: the measurement table
+    kItemEventos = 48,  // Tools: the event list
 };
 
 // Controls of an oscillogram window.

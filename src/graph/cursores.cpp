@@ -32,22 +32,41 @@ namespace {
 // header is read once and kept until the move ends. The time panel, which
 // every graph's cursor change brings up to date, is refilled once, when the
 // move ends.
+//
+// Whoever follows the cursors live (kAvisoCursorCambiado) hears of a move
+// once, when it ends, however many graphs it reached.
 int& mdNivelMovimiento = estadoGraficos.movimiento.nivel;
 std::map<std::string, std::pair<int, GeneralHead>>& mCabeceras = estadoGraficos.movimiento.cabeceras;
 bool& mbHoraPendiente = estadoGraficos.movimiento.horaPendiente;
+MovimientoCursor& mMovimiento = estadoGraficos.movimiento;
 
 struct Movimiento {
     Movimiento() { ++mdNivelMovimiento; }
     ~Movimiento() {
         if (--mdNivelMovimiento > 0) return;
         mCabeceras.clear();
-        if (!mbHoraPendiente) return;
-        mbHoraPendiente = false;
-        vActualizarHoraCursores();
+        if (mbHoraPendiente) {
+            mbHoraPendiente = false;
+            vActualizarHoraCursores();
+        }
+        if (mMovimiento.cursorPendiente) {
+            mMovimiento.cursorPendiente = false;
+            vAvisar(kAvisoCursorCambiado, {.grafico = mMovimiento.grafico,
+                                           .cursor = mMovimiento.cursor,
+                                           .x = mMovimiento.x});
+        }
     }
     Movimiento(const Movimiento&) = delete;
     Movimiento& operator=(const Movimiento&) = delete;
 };
+
+// A cursor of `graph` changed; told when the move ends.
+void vCursorPendiente(int graph, int cursor, double x) {
+    mMovimiento.cursorPendiente = true;
+    mMovimiento.grafico = graph;
+    mMovimiento.cursor = cursor;
+    mMovimiento.x = x;
+}
 
 // The time panel after a cursor change: within a move, when it ends.
 void vHoraCursores() {
@@ -329,6 +348,7 @@ void vCambioCursor(int g, int propagate) {
     } else if (!superpuesto) {
         vValorYGrafico(g, x, m);
     }
+    vCursorPendiente(g, m, x);
 }
 
 } // namespace

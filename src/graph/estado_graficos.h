@@ -36,12 +36,17 @@ struct CabeceraHora {
 };
 
 // A cursor move (an outermost vCursorChanged, vShowValues, ...): how deep
-// the calls are, the record headers read once within it, and whether the
-// time panel is to be refilled when it ends.
+// the calls are, the record headers read once within it, whether the time
+// panel is to be refilled when it ends, and the cursor that moved last in
+// it (told to the live followers when it ends).
 struct MovimientoCursor {
     int nivel = 0;
     std::map<std::string, std::pair<int, GeneralHead>> cabeceras;
     bool horaPendiente = false;
+    bool cursorPendiente = false;
+    int grafico = -1;
+    int cursor = 0;
+    double x = 0.0;
 };
 
 struct EstadoGraficos {

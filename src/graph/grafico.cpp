@@ -33,15 +33,6 @@ constexpr int kColorPorDefecto = 0x0000FF;
 // channel number; entries of channels of the other class stay 0.0.
 constexpr int kEntradasClase = 120;
 
-// Factor between the record's values and the displayed ones: the secondary
-// ratio of a window showing secondary values, times the display factor.
-// A ratio that cannot be formed (a factor of 0) leaves the values as they are.
-double fEscalaCanal(const AnalogicHead& canal, bool secundario, double factor) {
-    double k = 1.0;
-    if (secundario && canal.primary != 0.0 && canal.secondary != 0.0) k = canal.secondary / canal.primary;
-    if (factor != 1.0) k *= factor;
-    return k;
-}
 
 // Class ranges of a record as displayed in a window: [0] currents, [1] the
 // rest. Taken from the store's per-channel extremes; a channel whose
@@ -225,6 +216,13 @@ void vAmpliarVistas(int graph, int p, const CanalLeido& leido, int kind, bool su
 }
 
 } // namespace
+
+double fEscalaCanal(const AnalogicHead& canal, bool secundario, double factor) {
+    double k = 1.0;
+    if (secundario && canal.primary != 0.0 && canal.secondary != 0.0) k = canal.secondary / canal.primary;
+    if (factor != 1.0) k *= factor;
+    return k;
+}
 
 // ---- Helpers ---------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct AnalogicHead;
+
 // ---- Controls of a graph panel ------------------------------------------
 enum : int {
     // Controls 2 and 3 are the channel and zoom tables (document/registros.h).
@@ -45,6 +47,11 @@ enum : int {
     kColorLineaCero = 0xC0C0C0,
     kColorBaseDigital = 0x008080,
 };
+
+// Factor between the record's values and the displayed ones: the secondary
+// ratio of a window showing secondary values, times the display factor.
+// A ratio that cannot be formed (a factor of 0) leaves the values as they are.
+double fEscalaCanal(const AnalogicHead& canal, bool secundario, double factor);
 
 // ---- Active graph --------------------------------------------------------
 // Makes `graph` the active graph and marks it and its window active; a value

@@ -1,6 +1,7 @@
 // Start-up, the callback registry, event dispatch, the event loop, the
 // mouse pointer and the helpers the other engine sources share.
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -238,6 +239,18 @@ std::string uiProgramDir() {
 bool uiIsHeadless() {
     const QString name = QGuiApplication::platformName();
     return name == "offscreen" || name == "minimal" || name.isEmpty();
+}
+
+int uiClipboardPutText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return -1;
+    clipboard->setText(QString::fromStdString(text));
+    return 0;
+}
+
+std::string uiClipboardText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text().toStdString() : std::string();
 }
 
 void uiScreenSize(int& height, int& width) {

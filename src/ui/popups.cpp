@@ -162,6 +162,13 @@ int uiColorSelect(const std::string& title, int& rgb) {
     return 1;
 }
 
+int uiDisplayPanelAbove(int panel) {
+    Panel* p = panelOf(panel);
+    if (!p) return -1;
+    if (!uiIsHeadless()) ownDialog(p->frame);
+    return uiDisplayPanel(panel);
+}
+
 int uiPopupPanel(int panel) {
     Panel* p = panelOf(panel);
     if (!p) return -1;

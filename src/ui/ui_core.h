@@ -132,6 +132,10 @@ int uiAcceptFileDrops(int panel);
 // Local paths of the files of the drop being told, in the order given.
 std::vector<std::string> uiDroppedFiles();
 
+// The system clipboard: puts a text on it (0 / -1), and reads its text.
+int uiClipboardPutText(const std::string& text);
+std::string uiClipboardText();
+
 // Mouse position relative to a panel's client area (control 0) or to a control. 0 / -1.
 int uiGetMousePos(int panel, int control, int& x, int& y);
 // Deepest visible panel under the mouse, or 0.

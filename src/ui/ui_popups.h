@@ -22,6 +22,9 @@ int uiDirSelect(const std::string& title, const std::string& directory, std::str
 int uiColorSelect(const std::string& title, int& rgb);
 // Shows `panel` modally until it is hidden or discarded (by its own callbacks). 0 / -1.
 int uiPopupPanel(int panel);
+// Shows a top-level panel that works beside the window it was opened from
+// (not modal): the window manager keeps it above that window. 0 / -1.
+int uiDisplayPanelAbove(int panel);
 // Progress dialog; modal. Handle or -1.
 int uiProgressOpen(const std::string& title, const std::string& label, bool cancellable);
 // Sets the percentage (0..100); processEvents lets pending events run. 1 when the user cancelled, else 0.

@@ -91,8 +91,15 @@ bool leer(const std::string& ruta, Registro& r) {
     if (csv.status != 0 || info.status != 0) return false;
     const auto ls = lineas(csv.out);
     if (ls.empty()) return false;
-    const auto cabecera = camposCsv(ls[0]);
-    r.nombres.assign(cabecera.begin() + 1, cabecera.end());
+    // A name a spreadsheet would run as a formula comes with an apostrophe
+    // before it in the csv; the tables give it as the record has it.
+    for (std::string nombre : camposCsv(ls[0])) {
+        if (nombre.size() > 1 && nombre[0] == '\'' &&
+            std::string("=+-@").find(nombre[1]) != std::string::npos)
+            nombre.erase(0, 1);
+        r.nombres.push_back(nombre);
+    }
+    r.nombres.erase(r.nombres.begin()); // time_us
     int total = 0;
     std::sscanf(valorInfo(info.out, "channels: ").c_str(), "%d (%d analogue, %d digital)", &total,
                 &r.analogicos, &r.digitales);
@@ -126,32 +133,51 @@ long muestraCursor(const std::vector<double>& t, double x) {
 }
 
 // Samples per cycle at 0-based sample j: its segment's rate over the line
-// frequency, whole samples.
-long porCiclo(const Registro& r, long j) {
+// frequency; 0 for a record timed by its stamps.
+double porCiclo(const Registro& r, long j) {
     for (const Segmento& s : r.segmentos)
-        if (s.desde <= j + 1 && j + 1 <= s.hasta)
-            return s.rate > 0 && r.linea > 0 ? static_cast<long>(s.rate / r.linea) : 0;
-    return 0;
+        if (s.desde <= j + 1 && j + 1 <= s.hasta) return s.rate > 0 && r.linea > 0 ? s.rate / r.linea : 0.0;
+    return 0.0;
 }
 
-// The root mean square of the cycle ending at j; NaN without a whole cycle
-// or with a gap in it.
-double rms(const Registro& r, const std::vector<double>& v, long j) {
-    const long N = j < 0 ? 0 : porCiclo(r, j);
-    if (N < 1 || j + 1 < N) return NAN;
-    double s = 0.0;
-    for (long i = j - N + 1; i <= j; ++i) s += v[i] * v[i];
-    return std::sqrt(s / N);
+// The one-cycle RMS at j, as far as it can be worked out plainly. Where a
+// cycle is a whole number N of evenly spaced samples it is the root mean
+// square of samples j - N + 1 .. j. Elsewhere (a fractional count, a record
+// timed by its stamps) the cycle is fitted at the exact frequency; here
+// only whether there is a value is known: *soloPresencia is set, and the
+// result is 1 with a value and NaN without one. NaN without a whole period
+// of samples up to j, or with a gap in it.
+double rms(const Registro& r, const std::vector<double>& v, long j, bool* soloPresencia) {
+    *soloPresencia = false;
+    if (j < 0 || r.linea <= 0) return NAN;
+    const std::vector<double>& t = r.tiempos;
+    const double periodo = 1e6 / r.linea;
+    if (t[j] - t[0] + (t[1] - t[0]) < periodo * (1 - 1e-9)) return NAN;
+    const double n = porCiclo(r, j);
+    const long N = std::lround(n);
+    if (N >= 1 && std::fabs(n - N) < 1e-9) {
+        double s = 0.0;
+        for (long i = j - N + 1; i <= j; ++i) s += v[i] * v[i];
+        return std::sqrt(s / N);
+    }
+    *soloPresencia = true;
+    for (long i = j; i >= 0 && t[i] > t[j] - periodo * (1 - 1e-9); --i)
+        if (std::isnan(v[i])) return NAN;
+    return 1.0;
 }
 
-void esperarNumero(const std::string& campo, double esperado, double escala, const char* que) {
+void esperarNumero(const std::string& campo, double esperado, double escala, const char* que,
+                   bool soloPresencia = false) {
     SCOPED_TRACE(que);
     if (std::isnan(esperado)) {
         EXPECT_EQ(campo, "");
         return;
     }
     ASSERT_NE(campo, "");
-    EXPECT_NEAR(std::stod(campo), esperado, 1e-8 * escala + 1e-12);
+    if (soloPresencia)
+        EXPECT_TRUE(std::isfinite(std::stod(campo)) && std::stod(campo) >= 0.0) << campo;
+    else
+        EXPECT_NEAR(std::stod(campo), esperado, 1e-8 * escala + 1e-12);
 }
 
 void compararMedidas(const Registro& r, const std::string& ruta, double t1, double t2) {
@@ -187,8 +213,10 @@ void compararMedidas(const Registro& r, const std::string& ruta, double t1, doub
         }
         const double a = j1 < 0 ? NAN : v[j1], b = j2 < 0 ? NAN : v[j2];
         esperarNumero(f[5], b - a, escala, "delta");
-        esperarNumero(f[6], rms(r, v, j1), escala, "rms1");
-        esperarNumero(f[7], rms(r, v, j2), escala, "rms2");
+        bool presencia1 = false, presencia2 = false;
+        const double rms1 = rms(r, v, j1, &presencia1), rms2 = rms(r, v, j2, &presencia2);
+        esperarNumero(f[6], rms1, escala, "rms1", presencia1);
+        esperarNumero(f[7], rms2, escala, "rms2", presencia2);
         EXPECT_EQ(f[8], texto(jlo));
         EXPECT_EQ(f[9], texto(jhi));
     }

@@ -1,0 +1,263 @@
+#include "analisis/medicion.h"
+
+#include "analisis/columnas.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "document/paneles.h"
+#include "document/registros.h"
+#include "document/ruta_registro.h"
+#include "graph/cursores.h"
+#include "graph/grafico.h"
+#include "graph/tiempo.h"
+#include "records/codepage.h"
+#include "records/record.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include "workspace/ventana.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+int pnlMedidas = 0;
+
+namespace {
+
+// A channel the table measures: its trace and what names it.
+struct Origen {
+    int grafico = -1;
+    int plot = -1;
+    std::string path;
+    int numero = 0;
+    int color = 0;
+    std::string etiqueta;
+};
+
+// The descriptions the rows need, read once while the table is open: a
+// move must not read the record's files again.
+struct Descripcion {
+    bool leida = false;
+    GeneralHead head;
+    AnalogicHead canal;
+};
+
+struct EstadoMedidas {
+    double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
+    std::vector<FilaMedida> filas;
+    std::map<std::pair<std::string, int>, Descripcion> descripciones;
+};
+EstadoMedidas mMedidas;
+
+std::string sTexto(const char* file, const char* key) {
+    std::string texto;
+    vGetLanguageString(file, key, configAct.dIdioma, texto);
+    return texto;
+}
+
+const Descripcion& tDescripcion(const std::string& path, int numero) {
+    const auto [it, nueva] = mMedidas.descripciones.try_emplace({path, numero});
+    Descripcion& d = it->second;
+    if (nueva)
+        d.leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(d.head) == 0 &&
+                  dReadAnalogicHead(numero, d.head, d.canal) == 0;
+    return d;
+}
+
+// The selected analogue channels; without any, every analogue channel of
+// the current window.
+std::vector<Origen> vOrigenes() {
+    std::vector<Origen> origenes;
+    for (int i = 1, n = dFilasSeleccion(); i <= n; ++i) {
+        const FilaSeleccion s = tFilaSeleccion(i);
+        const int fila = s.tipo == 0 && uiPanelExists(s.grafico) ? dFilaCanal(s.grafico, s.plot) : 0;
+        if (fila > 0)
+            origenes.push_back(
+                {s.grafico, s.plot, s.path, s.numero, s.color, tFilaCanal(s.grafico, fila).etiqueta});
+    }
+    if (!origenes.empty()) return origenes;
+    const int ventana = dGetPnlOscilos();
+    if (ventana < 1) return origenes;
+    for (int g : vGraficosVentana(ventana)) {
+        if (uiGetCtrlInt(g, kGrfTipo) != 0) continue;
+        for (const FilaCanal& c : vCanalesGrafico(g))
+            origenes.push_back({g, c.plot, c.path, c.numero, c.color, c.etiqueta});
+    }
+    return origenes;
+}
+
+// From the values a graph shows to the values the table is asked for.
+double fFactorTabla(const Origen& o, const AnalogicHead& canal) {
+    const bool secundarioVentana = uiGetCtrlInt(uiPanelParent(o.grafico), kOsciloPrimSec) == 2;
+    const bool secundarioTabla = pnlMedidas > 0 && uiGetCtrlInt(pnlMedidas, kMedEscala) == 2;
+    if (secundarioVentana == secundarioTabla) return 1.0;
+    return fEscalaCanal(canal, secundarioTabla, 1.0) / fEscalaCanal(canal, secundarioVentana, 1.0);
+}
+
+void vEscalar(Medida& m, double k) {
+    for (double* v : {&m.valor1, &m.valor2, &m.delta, &m.rms1, &m.rms2, &m.minimo, &m.maximo, &m.pico})
+        *v *= k;
+    if (k < 0.0) std::swap(m.minimo, m.maximo);
+    m.pico = std::fabs(m.pico);
+}
+
+FilaMedida tMedir(const Origen& o) {
+    FilaMedida f;
+    f.nombre = o.etiqueta;
+    f.color = o.color;
+    f.grafico = o.grafico;
+    f.t1 = mMedidas.t1;
+    f.t2 = mMedidas.t2;
+    const Descripcion& d = tDescripcion(o.path, o.numero);
+    f.medida = Medida{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
+    if (!d.leida) return f;
+    f.unidad = sTextoUtf8(d.canal.units, d.head.textEncoding);
+    UiArray x, y;
+    if (uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) != 0 || !x || !y) return f;
+    vMedirTraza(*x, *y, d.head, f.t1, f.t2, f.medida);
+    vEscalar(f.medida, fFactorTabla(o, d.canal));
+    return f;
+}
+
+// A value as the readouts show it, or a dash.
+std::string sValor(double v) {
+    return std::isnan(v) ? "\u2014" : sTextoValor(v, false);
+}
+
+constexpr size_t kAnchoNombre = 14, kAnchoUnidad = 6, kAnchoValor = 12;
+
+const char* const kTitulos[] = {"MED_CANAL", "MED_UNIDAD", "MED_C1",  "MED_C2",  "MED_DELTA",
+                                "MED_RMS1",  "MED_RMS2",   "MED_MIN", "MED_MAX", "MED_PICO"};
+
+std::vector<double> vValores(const Medida& m) {
+    return {m.valor1, m.valor2, m.delta, m.rms1, m.rms2, m.minimo, m.maximo, m.pico};
+}
+
+std::string sLinea(const FilaMedida& f) {
+    std::string linea = sColumna(f.nombre, kAnchoNombre) + ' ' + sColumna(f.unidad, kAnchoUnidad);
+    for (double v : vValores(f.medida)) linea += ' ' + sColumna(sValor(v), kAnchoValor, true);
+    return linea;
+}
+
+std::string sCabecera() {
+    std::string linea = sColumna(sTexto(kLangUi, kTitulos[0]), kAnchoNombre) + ' ' +
+                        sColumna(sTexto(kLangUi, kTitulos[1]), kAnchoUnidad);
+    for (size_t i = 2; i < std::size(kTitulos); ++i)
+        linea += ' ' + sColumna(sTexto(kLangUi, kTitulos[i]), kAnchoValor, true);
+    return linea;
+}
+
+// The cursors of the first row: their times in the window's unit and the
+// difference.
+std::string sCursores() {
+    if (mMedidas.filas.empty()) return "";
+    const FilaMedida& f = mMedidas.filas.front();
+    const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(f.grafico), kOsciloUnidad));
+    const int decimales = dDecimalesUnidad(unidad);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "C1 %.*f   C2 %.*f   \u0394t %.*f", decimales, f.t1 / unidad, decimales,
+                  f.t2 / unidad, decimales, (f.t2 - f.t1) / unidad);
+    return buf;
+}
+
+void vEscribirTabla() {
+    std::vector<std::string> lineas;
+    lineas.reserve(mMedidas.filas.size());
+    for (const FilaMedida& f : mMedidas.filas) lineas.push_back(uiColorLabel(f.color, sLinea(f)));
+    uiListSetItems(pnlMedidas, kMedLista, lineas, -1);
+    uiSetCtrlText(pnlMedidas, kMedCursores, sCursores());
+}
+
+void vMedirFilas() {
+    mMedidas.filas.clear();
+    for (const Origen& o : vOrigenes()) mMedidas.filas.push_back(tMedir(o));
+}
+
+int dCargarPanel() {
+    if (pnlMedidas > 0 && uiPanelExists(pnlMedidas)) return pnlMedidas;
+    pnlMedidas = uiLoadPanelByName(0, kFilePaneles, "pnlMedidas");
+    if (pnlMedidas < 0) {
+        pnlMedidas = 0;
+        return -1;
+    }
+    vSetPanelLabels(pnlMedidas, configAct.dIdioma);
+    for (int i = 0, n = uiListCount(pnlMedidas, kMedEscala); i < n; ++i)
+        uiListReplace(pnlMedidas, kMedEscala, i,
+                      sTexto(kLangUi, uiListLabel(pnlMedidas, kMedEscala, i).c_str()),
+                      uiListValue(pnlMedidas, kMedEscala, i));
+    uiSetCtrlText(pnlMedidas, kMedCabecera, sCabecera());
+    return pnlMedidas;
+}
+
+} // namespace
+
+void vShowMedidasPanel(int mode) {
+    if (mode == 0 && (pnlMedidas <= 0 || !uiIsPanelVisible(pnlMedidas))) return;
+    if (mode == 1) {
+        if (dCargarPanel() < 0) return;
+        mMedidas.descripciones.clear();
+        const int g = dGetGraficoActivo();
+        if (g > 0) {
+            mMedidas.t1 = uiGetCtrlDouble(g, kGrfPosCursor1);
+            mMedidas.t2 = uiGetCtrlDouble(g, kGrfPosCursor2);
+        }
+        // The table starts in the values the current window shows.
+        const int ventana = dGetPnlOscilos();
+        if (ventana > 0)
+            uiSetCtrlInt(pnlMedidas, kMedEscala, uiGetCtrlInt(ventana, kOsciloPrimSec) == 2 ? 2 : 1);
+    }
+    vMedirFilas();
+    vEscribirTabla();
+    if (mode == 1) uiDisplayPanelAbove(pnlMedidas);
+}
+
+const std::vector<FilaMedida>& vFilasMedidas() {
+    return mMedidas.filas;
+}
+
+std::string sTablaMedidas() {
+    std::string texto;
+    for (size_t i = 0; i < std::size(kTitulos); ++i) texto += (i ? "\t" : "") + sTexto(kLangUi, kTitulos[i]);
+    texto += '\n';
+    char buf[40];
+    for (const FilaMedida& f : mMedidas.filas) {
+        texto += f.nombre + '\t' + f.unidad;
+        for (double v : vValores(f.medida)) {
+            if (std::isnan(v))
+                buf[0] = '\0';
+            else
+                std::snprintf(buf, sizeof buf, "%.10g", v);
+            texto += std::string("\t") + buf;
+        }
+        texto += '\n';
+    }
+    return texto;
+}
+
+int pnlMedidas_ctrl(int, int control, int event, void*, int, int) {
+    if (control == kMedEscala && event == UI_EVENT_VALUE_CHANGED) vShowMedidasPanel(0);
+    if (control == kMedCopiar && event == UI_EVENT_COMMIT) uiClipboardPutText(sTablaMedidas());
+    return 0;
+}
+
+int pnlMedidas_pnlMedidas(int panel, int, int event, void*, int, int) {
+    if (event != UI_EVENT_CLOSE) return 0;
+    mMedidas = EstadoMedidas{};
+    uiDiscardPanel(panel);
+    pnlMedidas = 0;
+    return 0;
+}
+
+void vAvisoMedidas(TipoAviso tipo, const Aviso& aviso) {
+    if (tipo == kAvisoCursorCambiado && aviso.cursor == kCursor1) mMedidas.t1 = aviso.x;
+    if (tipo == kAvisoCursorCambiado && aviso.cursor == kCursor2) mMedidas.t2 = aviso.x;
+    // A move that placed both cursors names one: both are read back.
+    if (tipo == kAvisoCursoresColocados && aviso.grafico > 0 && uiPanelExists(aviso.grafico)) {
+        mMedidas.t1 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor1);
+        mMedidas.t2 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor2);
+    }
+    if (tipo == kAvisoCursorCambiado || tipo == kAvisoCursoresColocados) vShowMedidasPanel(0);
+}
