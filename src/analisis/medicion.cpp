@@ -252,12 +252,9 @@ int pnlMedidas_pnlMedidas(int panel, int, int event, void*, int, int) {
 }
 
 void vAvisoMedidas(TipoAviso tipo, const Aviso& aviso) {
-    if (tipo == kAvisoCursorCambiado && aviso.cursor == kCursor1) mMedidas.t1 = aviso.x;
-    if (tipo == kAvisoCursorCambiado && aviso.cursor == kCursor2) mMedidas.t2 = aviso.x;
+    if (tipo != kAvisoCursorCambiado || aviso.grafico < 1 || !uiPanelExists(aviso.grafico)) return;
     // A move that placed both cursors names one: both are read back.
-    if (tipo == kAvisoCursoresColocados && aviso.grafico > 0 && uiPanelExists(aviso.grafico)) {
-        mMedidas.t1 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor1);
-        mMedidas.t2 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor2);
-    }
-    if (tipo == kAvisoCursorCambiado || tipo == kAvisoCursoresColocados) vShowMedidasPanel(0);
+    mMedidas.t1 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor1);
+    mMedidas.t2 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor2);
+    vShowMedidasPanel(0);
 }

@@ -50,5 +50,5 @@ std::string sTablaMedidas();
 int pnlMedidas_ctrl(int panel, int control, int event, void* data, int data1, int data2);
 int pnlMedidas_pnlMedidas(int panel, int control, int event, void* data, int data1, int data2);
 
-// Follows the workspace: a cursor moving or placed refreshes the shown table.
+// Follows the workspace: a cursor moved refreshes the shown table.
 void vAvisoMedidas(TipoAviso tipo, const Aviso& aviso);

@@ -133,7 +133,6 @@ const struct {
     {kAvisoCanalBorrado, vAvisoSalvar},
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoCursoresColocados, vAvisoFasores},
-    {kAvisoCursoresColocados, vAvisoMedidas},
     {kAvisoCursorCambiado, vAvisoMedidas},
     {kAvisoOsciloCerrado, vAvisoEventos},
     {kAvisoGraficoBorrado, vAvisoEventos},

@@ -20,7 +20,8 @@ enum TipoAviso : int {
     kAvisoCanalBorrado,        // ventana, grafico, plot
     kAvisoCursorMovido,        // ventana, grafico, plot, nombre (label), cursor, x, y, rms
     kAvisoCursoresColocados,   // grafico, cursor: a cursor move has ended (placed, released)
-    kAvisoCursorCambiado,      // grafico, cursor, x: a cursor is moving (each step of a drag)
+    kAvisoCursorCambiado,      // grafico, cursor, x: a cursor moved (once per move: each step of a drag,
+                               // a placing; the graph's stored positions are up to date)
     kAvisoColorCanal,          // ventana, grafico, plot: a trace has a new colour
     kAvisoZoomCambiado,        // grafico
     kAvisoDisposicionCambiada, // the oscillogram area changed size

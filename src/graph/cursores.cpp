@@ -51,9 +51,8 @@ struct Movimiento {
         }
         if (mMovimiento.cursorPendiente) {
             mMovimiento.cursorPendiente = false;
-            vAvisar(kAvisoCursorCambiado, {.grafico = mMovimiento.grafico,
-                                           .cursor = mMovimiento.cursor,
-                                           .x = mMovimiento.x});
+            vAvisar(kAvisoCursorCambiado,
+                    {.grafico = mMovimiento.grafico, .cursor = mMovimiento.cursor, .x = mMovimiento.x});
         }
     }
     Movimiento(const Movimiento&) = delete;
@@ -313,6 +312,8 @@ void vCambioCursor(int g, int propagate) {
         estadoWorkspace.ultimoCursor = m;
         vMarcarPuesto(g, m);
     }
+    // Putting a cursor back where it was (a new X range) is no move.
+    const bool movido = m != kCursorTrigger && uiGetCtrlDouble(g, dControlPosicion(m)) != x;
     double d = 0.0;
     if (m == kCursor1) {
         uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
@@ -348,7 +349,7 @@ void vCambioCursor(int g, int propagate) {
     } else if (!superpuesto) {
         vValorYGrafico(g, x, m);
     }
-    vCursorPendiente(g, m, x);
+    if (movido) vCursorPendiente(g, m, x);
 }
 
 } // namespace

@@ -33,7 +33,6 @@ constexpr int kColorPorDefecto = 0x0000FF;
 // channel number; entries of channels of the other class stay 0.0.
 constexpr int kEntradasClase = 120;
 
-
 // Class ranges of a record as displayed in a window: [0] currents, [1] the
 // rest. Taken from the store's per-channel extremes; a channel whose
 // description or samples cannot be read is left out.
