@@ -137,11 +137,7 @@ void vEraseCanal(int osc, int graph, int plot) {
     vAvisar(kAvisoCanalBorrado, {.ventana = osc, .grafico = graph, .plot = plot});
     if (filas >= 2) return;
     vSetPnlOscilos(osc);
-    // Removing a window's last graph would close the window: an empty graph
-    // takes its place, ready for a paste.
-    if (vGraficosVentana(osc).size() == 1) dAddGrafico(uiGetCtrlInt(osc, kOsciloSuperpuesto));
-    vSetPnlOscilos(osc);
-    vEraseGrafico(graph);
+    vQuitarGrafico(graph);
 }
 
 // ---- Clipboard ----------------------------------------------------------------
@@ -242,7 +238,7 @@ void vTreeDatosDelete() {
     const NodoDatos n = tNodoActual();
     if (n.tipo == kTipoGrafico && bPanel(n.osc)) {
         vSetPnlOscilos(n.osc);
-        vEraseGrafico(n.graph);
+        vQuitarGrafico(n.graph);
     } else if (n.tipo == kTipoCanal) {
         vEraseCanal(n.osc, n.graph, n.plot);
     }

@@ -153,7 +153,7 @@ int pnlM_Menus_icoMarbel(int panel, int control, int event, void*, int, int) {
         if (dGetNumOscilos() > 0) dAddGrafico(superpuesto);
         break;
     case kIconosDelGrafico:
-        if (dGetNumOscilos() > 0) vEraseGrafico(dGetGraficoActivoOscilo());
+        if (dGetNumOscilos() > 0) vQuitarGrafico(dGetGraficoActivoOscilo());
         break;
     case kIconosAddOscilo: dAddPnlOscilos(superpuesto, ""); break;
     default: break;

@@ -250,6 +250,14 @@ void vEraseGrafico(int graph) {
     }
 }
 
+void vQuitarGrafico(int graph) {
+    const int window = dGetPnlOscilos();
+    if (graph < 1 || !bVentana(window)) return;
+    if (vGraficosVentana(window).size() == 1) dAddGrafico(uiGetCtrlInt(window, kOsciloSuperpuesto));
+    vSetPnlOscilos(window);
+    vEraseGrafico(graph);
+}
+
 void vMoverGraficoVentana(int window, int graph, int destino) {
     if (!bMoverFilaGrafico(window, graph, destino)) return;
     vSetPnlOscilos(window);

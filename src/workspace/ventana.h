@@ -33,6 +33,10 @@ void vAvisoVentana(TipoAviso tipo, const Aviso& aviso);
 
 // Removes a graph from the current window; the last graph closes it.
 void vEraseGrafico(int graph);
+// The user's removal of a graph of the current window (a deleted graph, or
+// one whose last channel went): the window's only graph gives way to an
+// empty one, ready for a paste, so the window stays open either way.
+void vQuitarGrafico(int graph);
 
 // Moves `graph` of `window` right after its graph `destino`, makes it the
 // window's active graph, makes the window current and lays it out again

@@ -104,6 +104,24 @@ TEST_F(Seleccion, CutRemovesTheTracesAndAnEmptiedGraph) {
     EXPECT_EQ(vEtiquetas(wa_), (std::vector<std::string>{"IB -> (A)", "TRIP"}));
 }
 
+// Deleting a window's graphs one by one from the tree ends as deleting its
+// channels does: the window stays with one empty graph, ready for a paste.
+TEST_F(Seleccion, DeletingTheLastGraphLeavesTheWindowWithAnEmptyGraph) {
+    const std::vector<int> antes = vGraficos(wb_);
+    ASSERT_EQ(antes.size(), 2u);
+    for (int g : antes) {
+        uiTreeSelect(P(), C(), sKeyGrafico(wb_, g));
+        vTreeDatosDelete();
+    }
+    ASSERT_TRUE(uiPanelExists(wb_));
+    const std::vector<int> g = vGraficos(wb_);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(std::count(antes.begin(), antes.end(), g[0]), 0);
+    EXPECT_EQ(dNumCanalesGrafico(g[0]), 0);
+    EXPECT_TRUE(bNodo(sKeyGrafico(wb_, g[0])));
+    for (const UiPopupRecord& p : uiPopupLog()) EXPECT_NE(p.kind, "choice");
+}
+
 TEST_F(Seleccion, DeleteRemovesTheSelectedTracesAndKeepsTheClipboard) {
     const std::vector<Traza> a = vTrazas(wa_);
     vClic(sClave(wa_, a[2]));
