@@ -8,7 +8,9 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
+#include "document/registros.h"
 #include "document/ruta_registro.h"
+#include "graph/grafico.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
 #include "workspace/oscilos.h"
@@ -45,8 +47,25 @@ int dAddOsciloVacio() {
     return dAddPnlOscilos(pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0, "");
 }
 
+// The current window when nothing was ever put in it (the "OSCILO 1" of
+// start-up, say) and it is of the kind a new window would be.
+bool bVentanaVaciaIntacta() {
+    const int window = dGetPnlOscilos();
+    if (window < 1 || !uiPanelExists(window)) return false;
+    const int superponer = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0;
+    if (uiGetCtrlInt(window, kOsciloSuperpuesto) != superponer || uiGetCtrlInt(window, kOsciloSalvado) == 0)
+        return false;
+    const std::vector<int> graficos = vGraficosVentana(window);
+    return graficos.size() == 1 && dNumCanalesGrafico(graficos.front()) == 0;
+}
+
 void vAbrirRegistro(const std::string& path) {
     dAddOsciloVacio();
+    vInitiateAppFile(path);
+}
+
+void vAbrirRegistroElegido(const std::string& path) {
+    if (!bVentanaVaciaIntacta()) dAddOsciloVacio();
     vInitiateAppFile(path);
 }
 
@@ -57,7 +76,7 @@ void vAbrirConDialogo() {
     std::string path;
     if (uiFileSelect(sTexto("MENU_FILE_OPEN_FILE"), configAct.sDirAbrir, filtro, false, path) != 1) return;
     configAct.sDirAbrir = std::filesystem::path(path).parent_path().string();
-    vAbrirRegistro(path);
+    vAbrirRegistroElegido(path);
 }
 
 void vAnotarReciente(const std::string& path) {
@@ -74,15 +93,27 @@ void vMenuRecientes() {
     const int bar = uiPanelMenuBar(pnlM_Menus);
     if (bar <= 0) return;
     for (int item : vItemsRecientes(bar)) uiDiscardMenuItem(bar, item);
-    for (const std::string& path : configAct.listaRecientes)
-        uiNewMenuItem(bar, kMenuFile, path, kSepSalir, "pnlM_Menus_Recientes");
+    // The name, its folder in the tooltip: whole paths would make the menu
+    // as wide as the longest.
+    for (const std::string& path : configAct.listaRecientes) {
+        const std::filesystem::path p(path);
+        const int item =
+            uiNewMenuItem(bar, kMenuFile, p.filename().string(), kSepSalir, "pnlM_Menus_Recientes");
+        if (item > 0) uiSetMenuTooltip(bar, item, p.parent_path().string());
+    }
 }
 
 void vAbrirSoltados() {
     for (const std::string& path : uiDroppedFiles())
-        if (bEsRegistro(path)) vAbrirRegistro(path);
+        if (bEsRegistro(path)) vAbrirRegistroElegido(path);
 }
 
 void pnlM_Menus_Recientes(int menuBar, int item, void*, int) {
-    vAbrirRegistro(uiGetMenuName(menuBar, item));
+    const std::vector<int> items = vItemsRecientes(menuBar);
+    const auto at = std::find(items.begin(), items.end(), item);
+    const auto n = static_cast<std::size_t>(at - items.begin());
+    if (at == items.end() || n >= configAct.listaRecientes.size()) return;
+    // The list changes as the record opens.
+    const std::string path = configAct.listaRecientes[n];
+    vAbrirRegistroElegido(path);
 }

@@ -10,6 +10,9 @@ int dAddOsciloVacio();
 
 // Opens the record `path` in a new window, as one name of the command line.
 void vAbrirRegistro(const std::string& path);
+// Opens a record the user chose (file dialog, recent files, a drop): in the
+// current window when nothing was ever put in it, else in a new one.
+void vAbrirRegistroElegido(const std::string& path);
 
 // Asks for a record with the file dialog (COMTRADE and Qor records), in the
 // folder of the last record chosen there, and opens it.

@@ -274,9 +274,9 @@ void vInitiateTreeExplorer() {
     uiTreeSetSortable(pnlM_TreeView, kTreeViewLista, true);
     vCrearColumnasLista();
     vInitiateTreeExplorerContent();
-    // The folder the user saw last, else the one chosen to start with.
-    vSetTreeExplorerDirectorio(bEsCarpeta(configAct.sDirActual) ? configAct.sDirActual
-                                                                : configAct.sDirInicio);
+    // The folder chosen to start with, else the one the user saw last.
+    vSetTreeExplorerDirectorio(bEsCarpeta(configAct.sDirInicio) ? configAct.sDirInicio
+                                                                : configAct.sDirActual);
 }
 
 void vFinalizeTreeExplorer() {

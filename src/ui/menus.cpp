@@ -319,6 +319,22 @@ int uiNewMenuItem(int menuBar, int menu, const std::string& name, int beforeItem
     return id;
 }
 
+int uiSetMenuTooltip(int menuBar, int item, const std::string& text) {
+    MenuBar* b = barOf(menuBar);
+    MenuNode* node = nodeOf(menuBar, item);
+    if (!b || !node || !node->action) return -1;
+    node->action->setToolTip(QString::fromStdString(text));
+    if (QMenu* menu = b->nodes.at(node->parent).menu) menu->setToolTipsVisible(true);
+    return 0;
+}
+
+std::string uiGetMenuTooltip(int menuBar, int item) {
+    MenuNode* node = nodeOf(menuBar, item);
+    // Qt answers the item's text when it has no tooltip of its own.
+    if (!node || !node->action || node->action->toolTip() == node->action->text()) return "";
+    return node->action->toolTip().toStdString();
+}
+
 int uiDiscardMenuItem(int menuBar, int item) {
     MenuBar* b = barOf(menuBar);
     MenuNode* node = nodeOf(menuBar, item);

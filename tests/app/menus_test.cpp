@@ -321,7 +321,14 @@ TEST_F(Menus, RecordsOpenedLatelyAreListedNewestFirstOnceEachUpToSix) {
     const std::vector<std::string> esperados = {dir + "r3.cfg", dir + "r7.cfg", dir + "r6.cfg",
                                                 dir + "r5.cfg", dir + "r4.cfg", dir + "r2.cfg"};
     EXPECT_EQ(configAct.listaRecientes, esperados);
-    EXPECT_EQ(vItemsRecientes(), esperados);
+    // The menu shows the names, each with its folder as the tooltip.
+    EXPECT_EQ(vItemsRecientes(),
+              (std::vector<std::string>{"r3.cfg", "r7.cfg", "r6.cfg", "r5.cfg", "r4.cfg", "r2.cfg"}));
+    std::string carpeta = dir;
+    carpeta.pop_back();
+    for (int i = uiNextMenuItem(dBarra(), kSepRecientes); i && i != kSepSalir;
+         i = uiNextMenuItem(dBarra(), i))
+        EXPECT_EQ(uiGetMenuTooltip(dBarra(), i), carpeta);
 
     // Choosing one opens it in a new window, as from the command line.
     int item = uiNextMenuItem(dBarra(), kSepRecientes);
@@ -330,7 +337,34 @@ TEST_F(Menus, RecordsOpenedLatelyAreListedNewestFirstOnceEachUpToSix) {
     uiSimulateMenuItem(dBarra(), item);
     ASSERT_EQ(dGetNumOscilos(), antes + 1);
     EXPECT_EQ(sTitulo(dGetPnlOscilosFila(antes + 1)), "r7.cfg (1)"); // r7.cfg is open already
-    EXPECT_EQ(vItemsRecientes().front(), dir + "r7.cfg");
+    EXPECT_EQ(configAct.listaRecientes.front(), dir + "r7.cfg");
+    EXPECT_EQ(vItemsRecientes().front(), "r7.cfg");
+}
+
+// An empty window nobody has touched (the one of start-up) takes the record
+// opened next; a window emptied by the user, or of the other kind, does not.
+TEST_F(Menus, OpeningARecordReusesAnEmptyUntouchedWindow) {
+    const std::string path = sEscribirRegistro("reusado", dir);
+    const struct {
+        const char* caso;
+        void (*preparar)(int window);
+        int ventanas; // windows afterwards
+    } casos[] = {
+        {"untouched", [](int) {}, 1},
+        {"emptied by the user", [](int w) { uiSetCtrlInt(w, kOsciloSalvado, 0); }, 2},
+        {"of the other kind", [](int) { uiSetCtrlInt(pnlIconos, kIconosSuperponer, 1); }, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        vCerrarTodas();
+        const int w = dAddPnlOscilos(0, "");
+        c.preparar(w);
+        uiScriptPush(path);
+        uiSimulateMenuItem(dBarra(), kItemOpenFile);
+        uiSetCtrlInt(pnlIconos, kIconosSuperponer, 0);
+        EXPECT_EQ(dGetNumOscilos(), c.ventanas);
+        EXPECT_EQ(sTitulo(dGetPnlOscilosFila(c.ventanas)), "reusado.cfg");
+    }
 }
 
 TEST_F(Menus, ARecordThatCannotBeReadIsNotListed) {

@@ -219,6 +219,22 @@ TEST_F(Explorador, AFolderThatCannotBeReadIsGreyedWithItsReason) {
     EXPECT_NE(uiGetCtrlText(pnlM_TreeView, kTreeViewRuta).find("ermission"), std::string::npos);
 }
 
+// At start-up the explorer opens the configured start folder; without one,
+// or when it is gone, the folder seen last.
+TEST_F(Explorador, StartUpOpensTheConfiguredStartFolder) {
+    const std::string sub = dir_.path("sub");
+    const struct {
+        std::string inicio, actual, abierta;
+    } casos[] = {{sub, raiz_, sub}, {"", raiz_, raiz_}, {dir_.path("gone"), raiz_, raiz_}};
+    for (const auto& c : casos) {
+        configAct.sDirInicio = c.inicio;
+        configAct.sDirActual = c.actual;
+        vInitiateTreeExplorer();
+        EXPECT_EQ(configAct.sDirActual, c.abierta) << c.inicio;
+    }
+    configAct.sDirInicio = "";
+}
+
 TEST_F(Explorador, AFolderThatIsGoneOpensTheHomeFolder) {
     vSetTreeExplorerDirectorio(dir_.path("gone"));
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
