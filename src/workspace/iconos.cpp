@@ -176,6 +176,14 @@ int pnlIconos_icoSuperponer(int panel, int control, int event, void*, int, int) 
     return 0;
 }
 
+void vVaciarIconos() {
+    if (pnlIconos < 1) return;
+    for (int campo : {kIconosCursor1, kIconosCursor2, kIconosDiferencia, kIconosXmin, kIconosXmax})
+        uiSetCtrlDouble(pnlIconos, campo, 0.0);
+    uiSetCtrlInt(pnlIconos, kIconosSincronize, 0);
+    vActualizarHoraCursores();
+}
+
 int pnlIconos_icoSincronize(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     vEliminarHoraInicio();

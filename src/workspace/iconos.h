@@ -14,6 +14,11 @@ int dCreatePanelIconos(int parent);
 // microseconds per shown unit, with decimals and steps to match.
 void vSetUnitIconos(int oldUnit, int newUnit);
 
+// After the last window has closed: the cursor, difference and time-range
+// fields read 0 and the synchronisation switch is off, as at start-up, and
+// the time panel is cleared.
+void vVaciarIconos();
+
 // Shows or hides the file explorer, with View item 18 and control 2.
 void vViewExplorer(int show);
 

@@ -12,6 +12,7 @@
 #include "graph/grafico.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
+#include "workspace/iconos.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
 
@@ -70,7 +71,10 @@ void vColocarOscilo(int window, int top, int left, int height, int width) {
 // actions keep a window to act on.
 void vActivarSiguiente(int filaCerrada) {
     const int filas = dFilasOscilos();
-    if (filas < 1) return;
+    if (filas < 1) {
+        vVaciarIconos();
+        return;
+    }
     const int fila = std::clamp(filaCerrada, 1, filas);
     vSetPnlOscilos(tFilaOscilo(fila).panel);
     vDisplayPnlOscilos();

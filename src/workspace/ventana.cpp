@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/config.h"
@@ -55,6 +56,23 @@ std::vector<CanalSuperponer> vCanalesVentana(int window) {
         for (FilaCanal& fila : vCanalesGrafico(g)) canales.push_back({std::move(fila), tipo});
     }
     return canales;
+}
+
+// The channels of a superposed window, grouped by unit class, back in the
+// order of their records: records as they first appear, analogue channels
+// before digital ones, each by its number.
+void vOrdenRegistros(std::vector<CanalSuperponer>& canales) {
+    std::vector<std::string> registros;
+    for (const CanalSuperponer& c : canales)
+        if (std::find(registros.begin(), registros.end(), c.fila.path) == registros.end())
+            registros.push_back(c.fila.path);
+    auto clave = [&registros](const CanalSuperponer& c) {
+        const auto r = std::find(registros.begin(), registros.end(), c.fila.path) - registros.begin();
+        return std::tuple(r, c.kind, c.fila.numero);
+    };
+    std::stable_sort(
+        canales.begin(), canales.end(),
+        [&clave](const CanalSuperponer& a, const CanalSuperponer& b) { return clave(a) < clave(b); });
 }
 
 // Closes a window graph by graph, as the user would. Removing the last
@@ -275,7 +293,8 @@ void vSuperponerOscilo(int superposed) {
     const int sincronizado = uiGetCtrlInt(window, kOsciloSincronizado);
     const int unidad = uiGetCtrlInt(window, kOsciloUnidad);
     const int primSec = uiGetCtrlInt(window, kOsciloPrimSec);
-    const std::vector<CanalSuperponer> canales = vCanalesVentana(window);
+    std::vector<CanalSuperponer> canales = vCanalesVentana(window);
+    if (superposed == 0) vOrdenRegistros(canales);
     vVaciarVentana(window);
 
     const int nueva = dAddPnlOscilos(superposed, titulo);

@@ -125,6 +125,7 @@ TEST_F(Iconos, TimeUnitConvertsTheFiveFields) {
     EXPECT_EQ(uiGetCtrlText(pnlIconos, kIconosCursor1), "12.345");
     // Without a window the ring converts nothing.
     vCerrarVentanas();
+    uiSetCtrlDouble(pnlIconos, kIconosCursor1, 12.345);
     uiSetCtrlInt(pnlIconos, kIconosUnits, 1);
     vPulsar(kIconosUnits);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 12.345);

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/language.h"
+#include "graph/cursores.h"
 #include "graph/zoom.h"
 #include "tree/datos.h"
 #include "ui/ui_testing.h"
@@ -392,6 +393,72 @@ TEST_F(Ventana, PrimarySecondarySwitchRescalesTheStoredViews) {
     uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, y0, y1);
     EXPECT_NEAR(y0, antes[0].ymin / 1000.0, 1e-9);
     EXPECT_NEAR(y1, antes[0].ymax / 1000.0, 1e-9);
+}
+
+TEST_F(Ventana, PrimarySecondarySwitchKeepsTheCursors) {
+    const std::string path = sRegistroCompleto("CURSORES", 1000.0, 1.0);
+    const int w = dVentana();
+    vAbrir(path, 2, 0);
+    const std::vector<int> g = vGraficos(w);
+    vSetGrafico(g[1]);
+    vMostrarCursor(kCursor1, 0, 300000.0, 0);
+    vMostrarCursor(kCursor2, 0, 600000.0, 0);
+    const double c1 = uiGetCtrlDouble(pnlIconos, kIconosCursor1);
+    const double c2 = uiGetCtrlDouble(pnlIconos, kIconosCursor2);
+    ASSERT_GT(c2, c1);
+    // As the tool bar's switch does it.
+    uiSetCtrlInt(pnlIconos, kIconosPrimary, 2);
+    uiSimulateEvent(pnlIconos, kIconosPrimary, UI_EVENT_VALUE_CHANGED);
+    ASSERT_EQ(uiGetCtrlInt(w, kOsciloPrimSec), 2);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), c1);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor2), c2);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosDiferencia), c2 - c1);
+    double cx = 0, cy = 0;
+    uiGetCursorPos(g[1], kGrfGraph, kCursor2, cx, cy);
+    EXPECT_DOUBLE_EQ(cx, 600000.0);
+    EXPECT_NE(uiGetCursorColor(g[1], kGrfGraph, kCursor2), UI_TRANSPARENT);
+}
+
+TEST_F(Ventana, ClosingTheLastWindowClearsTheToolBar) {
+    const std::string path = sRegistroCompleto("ULTIMA");
+    const int w = dVentana();
+    vAbrir(path, 1, 0);
+    vSetGrafico(vGraficos(w)[0]);
+    vMostrarCursor(kCursor1, 0, 300000.0, 0);
+    vZoomTiempo(100000.0, 500000.0);
+    uiSetCtrlInt(pnlIconos, kIconosSincronize, 1);
+    ASSERT_NE(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 0.0);
+    ASSERT_NE(uiGetCtrlText(pnlTime, kTimeCursor1), "");
+    vErasePnlOscilos(w, 0);
+    for (int campo : {kIconosCursor1, kIconosCursor2, kIconosDiferencia, kIconosXmin, kIconosXmax})
+        EXPECT_EQ(uiGetCtrlDouble(pnlIconos, campo), 0.0) << campo;
+    EXPECT_EQ(uiGetCtrlInt(pnlIconos, kIconosSincronize), 0);
+    EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeCursor1), "");
+    EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio), "");
+}
+
+// Superposing and back gives the channels in the order of their records.
+TEST_F(Ventana, UnsuperposingRestoresTheRecordsChannelOrder) {
+    RegistroPrueba r;
+    r.analogicos = {
+        {"IA", "A", {1, 2, 3}}, {"VA", "V", {1, 2, 3}}, {"IB", "A", {1, 2, 3}}, {"VB", "V", {1, 2, 3}}};
+    r.digitales = {{"TRIP", {0, 1, 1}}};
+    const std::string path = sEscribirRegistro(dir_, "ORDEN", r);
+    dVentana();
+    vAbrir(path, 4, 1);
+    auto etiquetas = [] {
+        std::vector<std::string> e;
+        for (int g : vGraficosVentana(dGetPnlOscilos()))
+            for (const FilaCanal& f : vCanalesGrafico(g))
+                e.push_back(f.etiqueta.substr(0, f.etiqueta.find(' ')));
+        return e;
+    };
+    const std::vector<std::string> antes = etiquetas();
+    ASSERT_EQ(antes, (std::vector<std::string>{"IA", "VA", "IB", "VB", "TRIP"}));
+    vSuperponerOscilo(1);
+    EXPECT_EQ(etiquetas(), (std::vector<std::string>{"IA", "IB", "VA", "VB", "TRIP"}));
+    vSuperponerOscilo(0);
+    EXPECT_EQ(etiquetas(), antes);
 }
 
 TEST_F(Ventana, InformationDialogListsEveryChannelUnderItsGraph) {
