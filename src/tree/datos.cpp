@@ -150,6 +150,18 @@ void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int 
         vInsertTreeItem(canal, canal + "MAXMIN", sMaxMin(maximum, minimum), 1, kColorNodoMaxMin, 0);
 }
 
+namespace {
+
+// The Y1 or Y2 line of a channel node.
+void vTextoValorCanal(int osc, int graph, int plot, int cursor, double y, double rms) {
+    const bool digital = uiGetCtrlInt(graph, kGrfTipo) != 0;
+    const std::string texto =
+        digital ? sTextoValor(y, true) : sTextoValor(y, false) + " (E=" + sTextoValor(rms, false) + ")";
+    vSetTextTreeItem(sKeyCanal(osc, graph, plot) + (cursor == kCursor1 ? "Y1" : "Y2"), texto);
+}
+
+} // namespace
+
 void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor, double x,
                        double y, double rms) {
     if (cursor != kCursor1 && cursor != kCursor2) return;
@@ -168,10 +180,7 @@ void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*
     uiSetCtrlDouble(graph, cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2, x);
     uiSetCursorPos(graph, kGrfGraph, cursor, x, 0.0);
     if (pnlIconos > 0) uiSetCtrlDouble(pnlIconos, kIconosDiferencia, diferencia);
-    const bool digital = uiGetCtrlInt(graph, kGrfTipo) != 0;
-    const std::string texto =
-        digital ? sTextoValor(y, true) : sTextoValor(y, false) + " (E=" + sTextoValor(rms, false) + ")";
-    vSetTextTreeItem(sKeyCanal(osc, graph, plot) + (cursor == kCursor1 ? "Y1" : "Y2"), texto);
+    vTextoValorCanal(osc, graph, plot, cursor, y, rms);
 }
 
 void vSetCanalExpandido(int osc, int graph, int plot, int expanded) {
@@ -190,11 +199,14 @@ void vUpdateCanalExpandido(int osc, int graph, int plot) {
     const int sigue = uiGetCtrlTextColor(graph, kGrfValor) == kColorCursor2 ? kCursor2 : kCursor1;
     const int anterior = dGetGraficoActivo();
     vSetGrafico(graph);
+    // Only the node's lines: the cursors themselves and the tool bar's
+    // fields stay where they are (this graph need not be the active one).
     for (int cursor : {kCursor1, kCursor2}) {
+        if (uiGetCursorColor(graph, kGrfGraph, cursor) == UI_TRANSPARENT) continue;
         double x = 0.0, y = 0.0, xs = 0.0, ys = 0.0, rms = 0.0;
         uiGetCursorPos(graph, kGrfGraph, cursor, x, y);
         vGetValorXY(graph, canal.path, plot, canal.offset, x, xs, ys, rms);
-        vChangeCanalDatos(osc, graph, plot, canal.etiqueta, cursor, xs, ys, rms);
+        vTextoValorCanal(osc, graph, plot, cursor, ys, rms);
         if (cursor == sigue) vEscribirValorGrafico(graph, ys);
     }
     vSetGrafico(anterior);

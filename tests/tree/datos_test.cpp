@@ -280,10 +280,14 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
             p.columna ? uiTableGetInt(p.panel, p.control, p.columna, 1) : uiGetCtrlInt(p.panel, p.control);
         EXPECT_EQ(valor, p.valor) << p.clave << " " << p.evento;
     }
-    // Expanding a channel refreshes its readouts at both cursors.
+    // Expanding a channel refreshes its readouts at the cursors shown; a
+    // hidden one has nothing to read.
     uiSetCursorPos(g, kGrfGraph, kCursor1, 2000.0, 0.0);
+    uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
+    const std::string y2 = sTexto(kc + "Y2");
     ASSERT_EQ(uiSimulateTreeEvent(P(), C(), UI_EVENT_EXPAND, kc), 0);
     EXPECT_EQ(sTexto(kc + "Y1").rfind("2.00", 0), 0u) << sTexto(kc + "Y1");
+    EXPECT_EQ(sTexto(kc + "Y2"), y2);
 }
 
 } // namespace

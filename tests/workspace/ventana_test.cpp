@@ -400,7 +400,7 @@ TEST_F(Ventana, PrimarySecondarySwitchKeepsTheCursors) {
     const int w = dVentana();
     vAbrir(path, 2, 0);
     const std::vector<int> g = vGraficos(w);
-    vSetGrafico(g[1]);
+    vSetGrafico(g[0]);
     vMostrarCursor(kCursor1, 0, 300000.0, 0);
     vMostrarCursor(kCursor2, 0, 600000.0, 0);
     const double c1 = uiGetCtrlDouble(pnlIconos, kIconosCursor1);
@@ -413,10 +413,11 @@ TEST_F(Ventana, PrimarySecondarySwitchKeepsTheCursors) {
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), c1);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor2), c2);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosDiferencia), c2 - c1);
+    EXPECT_EQ(dGetGraficoActivo(), g[0]);
     double cx = 0, cy = 0;
-    uiGetCursorPos(g[1], kGrfGraph, kCursor2, cx, cy);
+    uiGetCursorPos(g[0], kGrfGraph, kCursor2, cx, cy);
     EXPECT_DOUBLE_EQ(cx, 600000.0);
-    EXPECT_NE(uiGetCursorColor(g[1], kGrfGraph, kCursor2), UI_TRANSPARENT);
+    EXPECT_NE(uiGetCursorColor(g[0], kGrfGraph, kCursor2), UI_TRANSPARENT);
 }
 
 TEST_F(Ventana, ClosingTheLastWindowClearsTheToolBar) {
