@@ -161,8 +161,9 @@ const CasoAviso kCasos[] = {
          vSetCanalExpandido(w, g, tFilaCanal(g, 2).plot, 1);
          vSetGrafico(g);
      },
+     // The hidden cursor shown is a move its live followers hear of.
      [](T&) { vMostrarCursor(kCursor1, 0, 1000.0, 0); },
-     {kAvisoCursorMovido, kAvisoCursorMovido, kAvisoCursoresColocados}},
+     {kAvisoCursorMovido, kAvisoCursorMovido, kAvisoCursoresColocados, kAvisoCursorCambiado}},
     {"ClickOnAGraphBringsItsWindowForward",
      [](T& t) { t.vVentanaLlena(); },
      [](T& t) { pnlGrafico_pnlGrafico(t.vGraficos().back(), 0, UI_EVENT_LEFT_CLICK, nullptr, 0, 0); },
