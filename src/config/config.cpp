@@ -84,6 +84,14 @@ int dLeerNumero(const IniFile& ini, const char* section) {
     return n;
 }
 
+// An integer item within min..max (a missing one is min): whatever the file
+// holds, the program computes with values it can use.
+int dLeerEnRango(const IniFile& ini, const char* section, const char* item, int min, int max) {
+    int n = min;
+    dIniGetInt(ini, section, item, &n);
+    return std::clamp(n, min, max);
+}
+
 std::string sRutaConfigUsuario() {
     const std::string dir = sCarpetaConfigUsuario();
     return dir.empty() ? dir : dir + "/" + kConfigUsuario;
@@ -212,21 +220,19 @@ void vLeerConfig() {
     dIniGetString(ini, "TREE", "Actual", configAct.sDirActual);
     configAct.sDirActual = sCut(std::move(configAct.sDirActual), kConfigDirLen);
 
-    // A graph must be able to take at least one channel of each kind.
-    dIniGetInt(ini, "CANALES", "Analogico", &configAct.dMaxAnalogicos);
-    dIniGetInt(ini, "CANALES", "Digital", &configAct.dMaxDigitales);
-    if (configAct.dMaxAnalogicos < 1) configAct.dMaxAnalogicos = 1;
-    if (configAct.dMaxDigitales < 1) configAct.dMaxDigitales = 1;
+    // A graph takes at least one channel of each kind, and no more than its
+    // dialog offers (the digital levels are counted in int).
+    configAct.dMaxAnalogicos = dLeerEnRango(ini, "CANALES", "Analogico", 1, kConfigMaxCanales);
+    configAct.dMaxDigitales = dLeerEnRango(ini, "CANALES", "Digital", 1, kConfigMaxCanales);
 
-    dIniGetInt(ini, "PRINT", "Graficos", &configAct.dGraficosPagina);
-    if (configAct.dGraficosPagina < 1) configAct.dGraficosPagina = 1;
-    dIniGetInt(ini, "PRINT", "Color", &configAct.dImprimirColor);
+    configAct.dGraficosPagina = dLeerEnRango(ini, "PRINT", "Graficos", 1, kConfigMaxGraficosPagina);
+    configAct.dImprimirColor = dLeerEnRango(ini, "PRINT", "Color", 0, 1);
 
     dIniGetString(ini, "TIT-IDI", std::to_string(configAct.dIdioma), configAct.sTituloInforme);
     configAct.sTituloInforme = sCut(std::move(configAct.sTituloInforme), kConfigNombreLen);
-    dIniGetInt(ini, "PRINT", "Landscape", &configAct.dLandscape);
-    dIniGetInt(ini, "PRINT", "Seleccion", &configAct.dImprimirSeleccion);
-    dIniGetInt(ini, "PRINT", "Visible", &configAct.dImprimirVisible);
+    configAct.dLandscape = dLeerEnRango(ini, "PRINT", "Landscape", 0, 1);
+    configAct.dImprimirSeleccion = dLeerEnRango(ini, "PRINT", "Seleccion", 0, 1);
+    configAct.dImprimirVisible = dLeerEnRango(ini, "PRINT", "Visible", 0, 1);
 
     configAct.dModoZoom = 1;
 
@@ -234,6 +240,7 @@ void vLeerConfig() {
     int color = kColorPorDefecto;
     for (int i = 0; i < configAct.dNumColores; ++i) {
         dIniGetInt(ini, "COLOR", std::to_string(i), &color); // missing: repeat
+        color = std::clamp(color, 0, 0xFFFFFF);
         configAct.listaColores.push_back(color);
     }
 

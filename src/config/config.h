@@ -19,6 +19,9 @@ inline constexpr std::size_t kConfigDirLen = 1000;   // directories
 // Largest language or colour list built from the file; a larger "Numero" is
 // taken as this many entries.
 inline constexpr int kConfigMaxEntradas = 1024;
+// Channels per graph and graphs per printed page, as their dialogs offer them.
+inline constexpr int kConfigMaxCanales = 999;
+inline constexpr int kConfigMaxGraficosPagina = 50;
 // Records the File menu lists as opened lately.
 inline constexpr int kConfigMaxRecientes = 6;
 

@@ -183,6 +183,33 @@ TEST_F(ConfigFile, LimitsAndCutsOnLoading) {
         EXPECT_EQ(configAct.dMaxDigitales, 1);
     }
 
+    // Values beyond what the program can use are brought within its range
+    // (a digital level count near INT_MAX overflowed where traces are placed).
+    struct Limite {
+        const char* section;
+        const char* item;
+        const char* value;
+        int ConfigType::*field;
+        int expected;
+    } limites[] = {
+        {"CANALES", "Digital", "2147483647", &ConfigType::dMaxDigitales, kConfigMaxCanales},
+        {"CANALES", "Analogico", "99999999999", &ConfigType::dMaxAnalogicos, 1},
+        {"CANALES", "Analogico", "1000", &ConfigType::dMaxAnalogicos, kConfigMaxCanales},
+        {"CANALES", "Digital", "999", &ConfigType::dMaxDigitales, 999},
+        {"PRINT", "Graficos", "2147483647", &ConfigType::dGraficosPagina, kConfigMaxGraficosPagina},
+        {"PRINT", "Color", "-2147483648", &ConfigType::dImprimirColor, 0},
+        {"PRINT", "Color", "7", &ConfigType::dImprimirColor, 1},
+        {"PRINT", "Landscape", "2147483647", &ConfigType::dLandscape, 1},
+    };
+    for (const Limite& l : limites) {
+        Write(std::string("[") + l.section + "]\n" + l.item + " = " + l.value + "\n");
+        vLeerConfig();
+        EXPECT_EQ(configAct.*l.field, l.expected) << l.item << " = " << l.value;
+    }
+    Write("[COLOR]\nNumero = 2\n0 = -1\n1 = 2147483647\n");
+    vLeerConfig();
+    EXPECT_EQ(configAct.listaColores, (std::vector<int>{0, 0xFFFFFF}));
+
     Write("[LANGUAGE]\nCurrent = 0\nNumero = 1\n0 = \"" + std::string(400, 'n') +
           "\"\n[TREE]\nDirectorio = \"" + std::string(1200, 'd') + "\"\n[TIT-IDI]\n0 = \"" +
           std::string(350, 't') + "\"\n");
