@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,29 @@ bool bZoomX(int modo) {
 void vRango(int graph, UiAxis axis, double& lo, double& hi) {
     lo = hi = 0.0;
     uiGetAxisRange(graph, kGrfGraph, axis, lo, hi);
+}
+
+// The narrowest time span a zoom shows: one sample period of the graph's
+// densest trace (its mean step), and never less than the times can tell
+// apart where they lie.
+double fSpanMinimo(int g, double x0, double x1) {
+    double periodo = std::numeric_limits<double>::infinity();
+    for (int r = 1; r <= dNumCanalesGrafico(g); ++r) {
+        UiArray x, y;
+        if (uiGetPlotData(g, kGrfGraph, tFilaCanal(g, r).plot, x, y) != 0 || !x || x->size() < 2) continue;
+        const double paso = (x->back() - x->front()) / double(x->size() - 1);
+        if (paso > 0.0) periodo = std::min(periodo, paso);
+    }
+    if (!std::isfinite(periodo)) periodo = 1.0;
+    return std::max(periodo, 1e-9 * std::max(std::fabs(x0), std::fabs(x1)));
+}
+
+// A span narrower than the smallest one is widened to it about its middle.
+void vAnchoMinimo(double& lo, double& hi, double minimo) {
+    if (!(hi - lo < minimo)) return;
+    const double medio = lo / 2.0 + hi / 2.0;
+    lo = medio - minimo / 2.0;
+    hi = medio + minimo / 2.0;
 }
 
 // Shows view `row` of the active graph.
@@ -118,6 +142,9 @@ void vZoomModo(double x0, double y0, double x1, double y1, int modo) {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     const bool origenAnalogico = uiGetCtrlInt(g, kGrfTipo) == 0;
+    // However often a zoom is repeated, it stops at the smallest span.
+    if (x1 != x0) vAnchoMinimo(x0, x1, fSpanMinimo(g, x0, x1));
+    if (y1 != y0) vAnchoMinimo(y0, y1, 1e-9 * std::max(std::fabs(y0), std::fabs(y1)));
     for (int grafico : vGraficosAfectados(g)) {
         vSetGrafico(grafico);
         if (bZoomX(modo) && x1 != x0) vSetEscalaX(x0, x1, 0);
@@ -156,7 +183,7 @@ void vZoomNumerico() {
         double cy = 0.0;
         if (uiGetMousePos(g, kGrfGraph, mx, my) != 0 || dGetCursorXY(g, mx, my, c, cy) != 1) return;
     }
-    const double w = bZoomX(modo) ? (x1 - x0) / f : x1 - x0;
+    const double w = bZoomX(modo) ? std::max((x1 - x0) / f, fSpanMinimo(g, x0, x1)) : x1 - x0;
     const double h = (modo == kZoomValor || modo == kZoomAmbos) ? (y1 - y0) / f : y1 - y0;
     if (modo == kZoomNumerico)
         vZoomGrafico(c - w / 2.0, y0, c + w / 2.0, y0 + h);

@@ -32,12 +32,22 @@ std::string formatTick(double value, double step) {
 
 namespace {
 
+// No axis is drawn with more ticks than this; a step finer than that is of
+// no use to a caller, which widens it.
+constexpr double kMaxTicks = 10000.0;
+
 // Multiples of `step` inside [lo, hi]. Computed from their index, not
-// accumulated, so they stay exact multiples however many there are.
+// accumulated, so they stay exact multiples however many there are. None
+// when there would be more than kMaxTicks, or when the step is too fine
+// for the indices to be told apart (a deep zoom far from 0).
 std::vector<double> multiplesInside(double lo, double hi, double step) {
     std::vector<double> ticks;
     if (!(step > 0.0) || !std::isfinite(step)) return ticks;
     const double first = std::ceil(lo / step - 1e-9);
+    const double last = std::floor(hi / step + 1e-9);
+    if (!std::isfinite(first) || !std::isfinite(last) || last - first > kMaxTicks || first + 1.0 == first ||
+        last + 1.0 == last)
+        return ticks;
     for (double k = first;; k += 1.0) {
         double v = k * step;
         if (v > hi + step * 1e-9) break;

@@ -184,6 +184,41 @@ TEST_F(Zoom, NumericZoomInEachMode) {
     }
 }
 
+// The largest factor, again and again: the view stops at one sample period
+// (1000 us here), where the time mode keeps its left edge and the numeric
+// mode its middle; a band narrower than that is widened about its middle.
+TEST_F(Zoom, ADeepZoomStopsAtOneSamplePeriod) {
+    const int g = dGrafico("hondo");
+    const struct {
+        int modo;
+        double x0, x1;
+    } casos[] = {
+        {kZoomTiempo, 50000.0, 51000.0}, {kZoomAmbos, 50000.0, 51000.0}, {kZoomNumerico, 54500.0, 55500.0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        configAct.dModoZoom = c.modo;
+        vSetEscalaX(50000.0, 60000.0, 0);
+        uiSetCtrlText(pnlIconos, kIconosZoomString, "999999");
+        int px = 0, py = 0;
+        vPixelGrafico(g, 55000.0, px, py);
+        uiScriptMouse(g, kGrfGraph, px, py);
+        for (int vez = 0; vez < 5; ++vez) vBoton(kIconosZoomString);
+        uiScriptMouseOff();
+        double lo, hi;
+        vX(g, lo, hi);
+        const double tol = c.modo == kZoomNumerico ? fPasoPixel(g) : 1e-6;
+        EXPECT_NEAR(lo, c.x0, tol);
+        EXPECT_NEAR(hi - lo, 1000.0, 1e-6);
+        EXPECT_TRUE(uiPopupLog().empty());
+    }
+    configAct.dModoZoom = kZoomTiempo;
+    vZoomTiempo(70000.0, 70000.5);
+    double lo, hi;
+    vX(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 69500.25);
+    EXPECT_DOUBLE_EQ(hi, 70500.25);
+}
+
 TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
     const int g = dGrafico("malo");
     std::string formato, esperado;

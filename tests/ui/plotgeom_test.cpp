@@ -265,6 +265,32 @@ TEST(PlotGeom, TimeLabelsAreRoundInTheUnitAndStayInsideTheWidth) {
     EXPECT_DOUBLE_EQ(labels.back().left + labels.back().width, 800.0);
 }
 
+// Ranges a deep zoom or a wide one reaches: the ticks stay few and the
+// loops end (a step finer than the numbers' precision used to repeat one
+// tick until memory ran out).
+TEST(PlotGeom, TicksOfAnyRangeAreBoundedAndDistinct) {
+    const struct {
+        double lo, hi;
+    } ranges[] = {
+        {100000.0, 100000.0 + 1e-11},  {1e15, 1e15 + 0.25}, {-1e300, 1e300}, {1e-300, 2e-300}, {0.0, 1e-320},
+        {123456.789, 123456.789000001}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.lo << ".." << r.hi);
+        for (const std::vector<double>& t :
+             {tickPositions(r.lo, r.hi, 10), valueTicks(r.lo, r.hi, 400.0, 12.0)}) {
+            EXPECT_LE(t.size(), 10001u);
+            for (size_t i = 1; i < t.size(); ++i) EXPECT_GT(t[i], t[i - 1]);
+        }
+        const AxisMap m{r.lo, r.hi, 0.0, 800.0, false};
+        const std::vector<AxisLabel> labels = timeLabels(m, 1.0, 12.0, sixPerChar);
+        EXPECT_LE(labels.size(), 800u / 12u);
+        for (size_t i = 1; i < labels.size(); ++i) EXPECT_GT(labels[i].value, labels[i - 1].value);
+    }
+    // Where the range still has room for distinct round values they are found.
+    EXPECT_EQ(tickPositions(1e15, 1e15 + 4.0, 4),
+              (std::vector<double>{1e15, 1e15 + 1, 1e15 + 2, 1e15 + 3, 1e15 + 4}));
+}
+
 TEST(PlotGeom, LevelLabelsNameEachVisibleLevelOnce) {
     // Three channels of a logic graph at levels 30, 28 and 26 (name at +0.5).
     const std::vector<Level> levels = {{30.5, "TRIP"}, {28.5, "START"}, {26.5, "BREAKER"}};
