@@ -1,5 +1,6 @@
 // Start-up, the main window's layout, the command line and opening records,
 // driven through the program's own operations on the real resources.
+#include "records/qor_fixture.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,15 +179,22 @@ TEST(Argumentos, ARecordThatCannotBeReadIsToldOnceWithTheFileAndTheReason) {
              "01/02/2024,10:00:00.002000\r\nBINARY\r\n1\r\n";
     }
     std::ofstream(dir + "enorme.dat") << std::string(64, '\0');
+    // A Qor header declaring 65534 analogue channels over one block.
+    qorfile::Osc qor;
+    qor.A = 65534, qor.n = 3;
+    qor.blocks.push_back({"IA", "A", 1.0, 1.0, 1.0, {1, 2, 3}});
+    std::ofstream(dir + "muchos.osc", std::ios::binary) << qor.bytes();
     struct Caso {
         std::string record, nombrado; // the file the message names
         bool ilegible;                // else read with the samples present
     };
-    for (const Caso& c : std::vector<Caso>{{cfg, "sin_dat.dat", true},
-                                           {dir + "texto.cfg", "texto.cfg", true},
-                                           {dir + "vacio.cfg", "vacio.cfg", true},
-                                           {dir + "carpeta.cfg", "carpeta.cfg", true},
-                                           {dir + "enorme.cfg", "enorme.dat holds 1 of 999999999", false}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{cfg, "sin_dat.dat", true},
+                           {dir + "texto.cfg", "texto.cfg", true},
+                           {dir + "vacio.cfg", "vacio.cfg", true},
+                           {dir + "carpeta.cfg", "carpeta.cfg", true},
+                           {dir + "muchos.osc", "muchos.osc: has no analogue channel 2", true},
+                           {dir + "enorme.cfg", "enorme.dat holds 1 of 999999999", false}}) {
         SCOPED_TRACE(c.record);
         vCerrarTodas();
         vTratarArgumentos({c.record});
