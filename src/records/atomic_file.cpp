@@ -13,13 +13,16 @@
 
 namespace {
 
-GanchoEscritura mGancho;
-GanchoSistema mGanchoSistema;
+// The tests' stand-ins for a full disk and a failing file system.
+struct Ganchos {
+    GanchoEscritura escritura;
+    GanchoSistema sistema;
+} mGanchos;
 constexpr size_t kBloque = size_t(1) << 20;
 
 // A step of the save that the test hook may make fail.
 bool bPermitido(const char* step, const std::string& path) {
-    if (!mGanchoSistema || mGanchoSistema(step, path)) return true;
+    if (!mGanchos.sistema || mGanchos.sistema(step, path)) return true;
     errno = EIO;
     return false;
 }
@@ -120,11 +123,11 @@ bool bSinSoporte() {
 } // namespace
 
 void vSetGanchoEscritura(GanchoEscritura hook) {
-    mGancho = std::move(hook);
+    mGanchos.escritura = std::move(hook);
 }
 
 void vSetGanchoSistema(GanchoSistema hook) {
-    mGanchoSistema = std::move(hook);
+    mGanchos.sistema = std::move(hook);
 }
 
 EscrituraAtomica::~EscrituraAtomica() {
@@ -175,7 +178,7 @@ int EscrituraAtomica::dVaciar(MensajeGrabado& error) {
     const std::string& target = pasos_.back().to;
     const char* p = buffer_.data();
     size_t left = buffer_.size();
-    if (left > 0 && mGancho && !mGancho(target, escritos_, left)) {
+    if (left > 0 && mGanchos.escritura && !mGanchos.escritura(target, escritos_, left)) {
         error = {"ERROR_FWRITE", target};
         return -1;
     }

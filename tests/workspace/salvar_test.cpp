@@ -5,6 +5,7 @@
 #include "config/language.h"
 #include "document/avisos.h"
 #include "document/registros.h"
+#include "records/atomic_file.h"
 #include "records/qor_fixture.h"
 #include "records/record.h"
 #include "ui/ui_testing.h"
@@ -368,6 +369,37 @@ TEST_F(SalvarOscilo, FailedWriteNamesThePathLeavesNoFileAndKeepsTheState) {
         EXPECT_EQ(vFicheros(dir_.path("")), antes);
         EXPECT_TRUE(std::filesystem::is_empty(dir_.path("carpeta.cfg")));
         EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 0);
+        uiDiscardPanel(d);
+    }
+}
+
+// A save over an earlier record that fails when its files take their
+// places leaves the earlier pair as it was, nothing beside it, and a
+// message that says so and names the file.
+TEST_F(SalvarOscilo, AFailedPlacementKeepsTheEarlierRecordAndSaysSo) {
+    const int w = dVentanaRegistro(sRegistro("A", "01/01/2000,10:00:00.100000"));
+    std::filesystem::create_directory(dir_.path("antes"));
+    const std::string cfg = dir_.path("antes/r.cfg");
+    std::ofstream(cfg) << "earlier cfg";
+    std::ofstream(dir_.path("antes/r.dat")) << "earlier dat";
+    const int salvado = uiGetCtrlInt(w, kOsciloSalvado);
+    for (const char* paso : {"rename", "link", "sync"}) {
+        SCOPED_TRACE(paso);
+        uiClearPopupLog();
+        vSetGanchoSistema(
+            [&](const std::string& step, const std::string& path) { return !(step == paso && path == cfg); });
+        const int d = dCrearPanelSave();
+        ASSERT_GT(d, 0);
+        vGuardar(d, cfg);
+        vSetGanchoSistema({});
+        EXPECT_EQ(dPanelSaveAbierto(), d);
+        std::string esperado = sMensaje("ERROR_FWRITE");
+        esperado.replace(esperado.find("%s"), 2, cfg);
+        EXPECT_EQ(uiLastMessage(), esperado);
+        EXPECT_EQ(vFicheros(dir_.path("antes")), (std::vector<std::string>{"r.cfg", "r.dat"}));
+        EXPECT_EQ(sLeerFichero(cfg), "earlier cfg");
+        EXPECT_EQ(sLeerFichero(dir_.path("antes/r.dat")), "earlier dat");
+        EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), salvado);
         uiDiscardPanel(d);
     }
 }
