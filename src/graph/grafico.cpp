@@ -367,7 +367,10 @@ int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset)
         return -1;
     }
     vExpandBits(leido.bits->data(), int64_t(desplazados->size()), offset, desplazados->data());
-    uiPlotLine(graph, kGrfGraph, leido.tmin, offset, leido.tmax, offset, kColorBaseDigital, UI_LINE_DOT);
+    // From the record's start, as the analogue zero lines, so that every
+    // graph's time axis starts at 0.
+    uiPlotLine(graph, kGrfGraph, std::min(leido.tmin, 0.0), offset, leido.tmax, offset, kColorBaseDigital,
+               UI_LINE_DOT);
     const int plot =
         uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID, 1);
     // Named halfway between its two levels, as a logic analyser does.
@@ -378,7 +381,9 @@ int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset)
 // The graph's views widened for channel p, and the zero line of an analogue
 // channel. The Y range the channel's class spans.
 Rango tVistasCanal(int graph, int p, const CanalLeido& leido, int kind, bool superpuesto) {
-    const Rango rango = kind == 0 ? leido.rangos[leido.clase] : Rango{0.0, 2.0 * dMaxCanales(1)};
+    // A logic graph spans its own levels, from the lowest channel's up.
+    const Rango rango =
+        kind == 0 ? leido.rangos[leido.clase] : Rango{2.0 * (dMaxCanales(1) - p) - 0.5, 2.0 * dMaxCanales(1)};
     vAmpliarVistas(graph, p, leido, kind, superpuesto, rango.lo, rango.hi);
     const double tmin = p == 1 ? std::min(leido.tmin, 0.0) : leido.tmin;
     if (kind == 0) uiPlotLine(graph, kGrfGraph, tmin, 0.0, leido.tmax, 0.0, kColorLineaCero, UI_LINE_SOLID);

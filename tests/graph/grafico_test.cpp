@@ -3,6 +3,7 @@
 #include "graph/entorno_grafico.h"
 
 #include "graph/tiempo.h"
+#include "graph/zoom.h"
 #include "ui/ui_testing.h"
 #include "workspace/barras.h"
 
@@ -155,11 +156,20 @@ TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
     EXPECT_EQ(uiGetCtrlInt(g[0], kGrfClase), -1);
     // Each digital channel adds its baseline: two plots per channel.
     EXPECT_EQ(uiGetPlots(g[0], kGrfGraph).size(), 6u);
-    // Both views span the digital scale.
+    // Both views span the graph's own levels, as the first view does, so a
+    // reset does not squash a short stack into the top of a full scale.
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMin, row), 0.0);
+        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMin, row), -0.5);
         EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMax, row), 6.0);
+        EXPECT_DOUBLE_EQ(fZoom(g[1], kZoomYMin, row), 3.5);
+        EXPECT_DOUBLE_EQ(fZoom(g[1], kZoomYMax, row), 6.0);
     }
+    vSetGrafico(g[1]);
+    vResetOsciloZoom(0);
+    double lo = 0, hi = 0;
+    vRangoY(g[1], lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 3.5);
+    EXPECT_DOUBLE_EQ(hi, 6.0);
     EXPECT_EQ(uiGetPanelTitle(g[0]), "D1+");
     EXPECT_EQ(uiGetPanelTitle(g[1]), "D4");
 }
