@@ -1,6 +1,7 @@
 #include "app/arranque.h"
 
 #include "analisis/eventos.h"
+#include "analisis/informacion.h"
 #include "analisis/medicion.h"
 #include "app/abrir.h"
 #include "app/menu_config.h"
@@ -68,6 +69,7 @@ const struct {
     // Event list.
     {"pnlEventos_ctrl", pnlEventos_ctrl},
     {"pnlEventos_pnlEventos", pnlEventos_pnlEventos},
+    {"pnlDatosRegistro_pnlDatosRegistro", pnlDatosRegistro_pnlDatosRegistro},
     // Save dialog.
     {"pnlSave_tipo", pnlSave_tipo},
     {"pnlSave_version", pnlSave_version},

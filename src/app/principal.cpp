@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analisis/eventos.h"
+#include "analisis/informacion.h"
 #include "analisis/medicion.h"
 #include "config/config.h"
 #include "config/language.h"
@@ -334,6 +335,7 @@ void pnlM_Menus_File(int, int item, void*, int) {
     case kItemPrintTo: vImprimirOsciloActivo(0); break;
     case kItemExport: vExportarOsciloActivo(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
+    case kItemInfoRegistro: vShowInformacionRegistro(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;
     }

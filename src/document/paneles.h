@@ -61,12 +61,13 @@ enum {
     kItemAbout = 40,
     kItemHelp = 41,
     kItemExport = 42,
-    kItemOpenFile = 43, // File: the record chosen in the file dialog
-    kItemDelete = 44,   // Edit: deletes the selected channel
-    kSepRecientes = 45, // File: the records opened lately follow it
-    kSepSalir = 46,     // File: ... and come before it
-    kItemMedidas = 47,  // Tools: the measurement table
-    kItemEventos = 48,  // Tools: the event list
+    kItemOpenFile = 43,     // File: the record chosen in the file dialog
+    kItemDelete = 44,       // Edit: deletes the selected channel
+    kSepRecientes = 45,     // File: the records opened lately follow it
+    kSepSalir = 46,         // File: ... and come before it
+    kItemMedidas = 47,      // Tools: the measurement table
+    kItemEventos = 48,      // Tools: the event list
+    kItemInfoRegistro = 49, // File: what the window's records say of themselves
 };
 
 // Controls of an oscillogram window.
