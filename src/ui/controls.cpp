@@ -682,6 +682,15 @@ int uiTabPagePanel(int panel, int control, int index) {
     return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index] : -1;
 }
 
+int uiSetTabPageLabel(int panel, int control, int index, const std::string& label) {
+    Control* c = ctrlOf(panel, control, UI_CTRL_TAB);
+    const int page = uiTabPagePanel(panel, control, index);
+    if (!c || page < 0) return -1;
+    panelOf(page)->title = label;
+    static_cast<QTabWidget*>(c->widget.data())->setTabText(index, QString::fromStdString(label));
+    return 0;
+}
+
 std::string uiGetTabPageLabel(int panel, int control, int index) {
     const int page = uiTabPagePanel(panel, control, index);
     return page < 0 ? std::string() : panelOf(page)->title;

@@ -101,6 +101,8 @@ int uiGetScrollPageSize(int panel, int control);
 // Tabs: each page is a child panel given by the resource.
 // Panel handle of page `index` (from 0), or -1.
 int uiTabPagePanel(int panel, int control, int index);
+// The text on the tab of page `index` (also the page panel's title). 0 / -1.
+int uiSetTabPageLabel(int panel, int control, int index, const std::string& label);
 
 // ---------------------------------------------------------------------------
 // Ring, list box and combo box items (index from 0)

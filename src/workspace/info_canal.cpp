@@ -1,5 +1,9 @@
 #include "workspace/info_canal.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -64,7 +68,8 @@ bool bLlenarRegistro(int tab, const std::string& path, GeneralHead& head) {
     vAplicarFormatoFecha(fechas);
     uiSetCtrlText(tab, kRegEstacion, sTextoRegistro(head.stationName, head));
     uiSetCtrlText(tab, kRegEquipo, sTextoRegistro(head.deviceId, head));
-    uiSetCtrlInt(tab, kRegRevision, head.revisionYear);
+    // A 1991 COMTRADE configuration names no revision year.
+    uiSetCtrlInt(tab, kRegRevision, head.format == 1 && head.revisionYear < 1991 ? 1991 : head.revisionYear);
     uiSetCtrlText(tab, kRegInicio, fechas.startDate);
     uiSetCtrlText(tab, kRegDisparo, fechas.triggerDate);
     return true;
@@ -82,8 +87,14 @@ void vLlenarAnalogico(int tab, const std::string& path, int number, const Genera
     uiSetCtrlText(tab, kAnaFase, sTextoRegistro(c.phase, head));
     uiSetCtrlText(tab, kAnaCircuito, sTextoRegistro(c.circuit, head));
     uiSetCtrlText(tab, kAnaUnidades, sTextoRegistro(c.units, head));
-    uiSetCtrlDouble(tab, kAnaA, c.a);
-    uiSetCtrlDouble(tab, kAnaB, c.b);
+    // The factors with every digit the file gives (at least seven significant ones).
+    for (const auto& [campo, valor] : {std::pair{kAnaA, c.a}, std::pair{kAnaB, c.b}}) {
+        const double m = std::fabs(valor);
+        const int decimales =
+            m > 0.0 && std::isfinite(m) ? 6 - static_cast<int>(std::floor(std::log10(m))) : 6;
+        uiSetCtrlPrecision(tab, campo, std::clamp(decimales, 6, 15));
+        uiSetCtrlDouble(tab, campo, valor);
+    }
     uiSetCtrlInt(tab, kAnaMin, c.min);
     uiSetCtrlInt(tab, kAnaMax, c.max);
     uiSetCtrlDouble(tab, kAnaSkew, c.skew);
@@ -110,8 +121,13 @@ void vLlenarDigital(int tab, const std::string& path, int number, const GeneralH
 int dCargarInfo(const char* name) {
     const int panel = dCargarDialogoPaneles(name);
     if (panel < 1) return -1;
-    for (int i = 0, tab; (tab = uiTabPagePanel(panel, kInfoTabs, i)) > 0; ++i)
+    for (int i = 0, tab; (tab = uiTabPagePanel(panel, kInfoTabs, i)) > 0; ++i) {
         vSetPanelLabels(tab, configAct.dIdioma);
+        // The tab shows the page's title, a language key in the resource.
+        std::string titulo;
+        vGetLanguageString(kLangUi, uiGetPanelTitle(tab), configAct.dIdioma, titulo);
+        if (!titulo.empty()) uiSetTabPageLabel(panel, kInfoTabs, i, titulo);
+    }
     return panel;
 }
 

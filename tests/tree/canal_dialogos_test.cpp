@@ -216,6 +216,27 @@ TEST_F(Dialogos, RenameChannelsAndGraphsWithEnter) {
     EXPECT_EQ(uiGetPanelTitle(t.graph), "Corrientes");
 }
 
+// The tabs carry their texts, a 1991 record its revision, and a factor
+// every digit it was written with.
+TEST_F(Dialogos, InformationTabsRevision1991AndFullFactors) {
+    TempRecordDir dir;
+    const std::string cfg =
+        dir.write("r91.cfg", "EST,REL\r\n1,1A,0D\r\n1,IA,,,A,0.0001234567,0.5,0,-99,99\r\n"
+                             "50\r\n1\r\n1000,2\r\n01/01/00,00:00:00.000\r\n"
+                             "01/01/00,00:00:00.000\r\nASCII\r\n");
+    dir.write("r91.dat", "1,0,1\r\n2,1000,2\r\n");
+    const int d = dCrearInfoCanalPanel(cfg, 1, 0);
+    ASSERT_GT(d, 0);
+    EXPECT_EQ(uiGetTabPageLabel(d, kInfoTabs, 0), sTextoIdiomaActual(kLangUi, "INFO_TAB_REGISTRO"));
+    EXPECT_EQ(uiGetTabPageLabel(d, kInfoTabs, 1), sTextoIdiomaActual(kLangUi, "INFO_TAB_CANAL"));
+    EXPECT_NE(uiGetTabPageLabel(d, kInfoTabs, 1), "INFO_TAB_CANAL");
+    const int registro = uiTabPagePanel(d, kInfoTabs, 0);
+    EXPECT_EQ(uiGetCtrlInt(registro, 7), 1991);
+    const int canal = uiTabPagePanel(d, kInfoTabs, 1);
+    EXPECT_EQ(uiGetCtrlText(canal, 15), "0.0001234567");
+    uiDiscardPanel(d);
+}
+
 TEST_F(Dialogos, InformationShowsTheRecordAndTheChannel) {
     const int d = dCrearInfoCanalPanel(path_, 2, 0);
     ASSERT_GT(d, 0);
