@@ -72,24 +72,28 @@ std::string sCabecera(const std::string& path, const GeneralHead& h) {
     s += sLinea("INFREG_ESTACION", texto(h.stationName));
     s += sLinea("INFREG_EQUIPO", texto(h.deviceId));
     if (h.format == 1)
-        s += sLinea("INFREG_FORMATO", "COMTRADE " + std::to_string(h.revisionYear ? h.revisionYear : 1991) + ", " +
-                                          sFormaDatos(h.dataFormat));
+        s += sLinea("INFREG_FORMATO", "COMTRADE " + std::to_string(h.revisionYear ? h.revisionYear : 1991) +
+                                          ", " + sFormaDatos(h.dataFormat));
     else
         s += sLinea("INFREG_FORMATO", "Qor");
     s += sLinea("INFREG_FRECUENCIA", sNumero("%g Hz", h.lineFrequency));
-    s += sLinea("INFREG_CANALES", std::to_string(h.analogCount) + " A + " + std::to_string(h.digitalCount) + " D");
+    s += sLinea("INFREG_CANALES",
+                std::to_string(h.analogCount) + " A + " + std::to_string(h.digitalCount) + " D");
     int presentes = 0, declaradas = 0;
     if (dReadSampleCounts(h, presentes, declaradas) == 0)
         s += sLinea("INFREG_MUESTRAS", presentes == declaradas
                                            ? std::to_string(declaradas)
                                            : std::to_string(presentes) + " / " + std::to_string(declaradas));
     for (const GrupoFrecuencia& g : h.rates)
-        s += sLinea("INFREG_TASA", (g.rate > 0 ? sNumero("%.10g /s", g.rate) : sTexto("INFREG_MARCAS")) + ", " +
-                                       std::to_string(g.startSample + 1) + " - " + std::to_string(g.endSample));
+        s += sLinea("INFREG_TASA", (g.rate > 0 ? sNumero("%.10g /s", g.rate) : sTexto("INFREG_MARCAS")) +
+                                       ", " + std::to_string(g.startSample + 1) + " - " +
+                                       std::to_string(g.endSample));
     s += sLinea("INFREG_INICIO", texto(h.startDate));
-    s += sLinea("INFREG_DISPARO", texto(h.triggerDate) + "  (+" +
-                                      sNumero("%.3f ms", fTriggerOffset(h.startDate, h.triggerDate) / 1000.0) + ")");
-    if (h.timeMult != 0.0 && h.timeMult != 1.0) s += sLinea("INFREG_MULTIPLICADOR", sNumero("%.10g", h.timeMult));
+    s += sLinea("INFREG_DISPARO",
+                texto(h.triggerDate) + "  (+" +
+                    sNumero("%.3f ms", fTriggerOffset(h.startDate, h.triggerDate) / 1000.0) + ")");
+    if (h.timeMult != 0.0 && h.timeMult != 1.0)
+        s += sLinea("INFREG_MULTIPLICADOR", sNumero("%.10g", h.timeMult));
     if (!h.timeCodes.empty()) s += sLinea("INFREG_CODIGO_TIEMPO", sTextoVisible(h.timeCodes));
     return s;
 }
