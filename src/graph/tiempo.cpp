@@ -92,14 +92,6 @@ void vAplicarFormatoFecha(GeneralHead& head) {
     vCambiarFormatoFecha(head.triggerDate);
 }
 
-void vTimeAFecha(double x, char* out) {
-    const int g = dGetGraficoActivo();
-    if (g < 1 || dNumCanalesGrafico(g) < 1 || !out) return;
-    GeneralHead head;
-    if (dReadHead(head) != 0) vMostrarError("ERROR_READING_FILE");
-    bTimeAFecha(x, head.startDate, out);
-}
-
 void vSetEscalaX(double xmin, double xmax, int propagate) {
     const int g = dGetGraficoActivo();
     if (g < 1 || dNumCanalesGrafico(g) < 1) return;

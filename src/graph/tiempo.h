@@ -17,13 +17,9 @@ struct GeneralHead;
 double vTimeAMicroseg(const char* text);
 
 // Writes into `out` (a caller's buffer of at least 20 characters) the time
-// of day hh:mm:ss.uuuuuu of X position `x` of the current record (the record
-// of the active graph's first channel is selected by the caller). `out` stays
-// as it is without an active graph, without a channel, or when the record's
-// start text has no time.
-void vTimeAFecha(double x, char* out);
-// The same computation on a given start text; pure, for tests and printing.
-// Returns false (and leaves `out` alone) when `startDate` carries no time.
+// of day hh:mm:ss.uuuuuu of X position `x` of a record starting at
+// `startDate`. Returns false (and leaves `out` alone) when `startDate`
+// carries no time.
 bool bTimeAFecha(double x, const char* startDate, char* out);
 
 // Exchanges day and month (characters 0-1 and 3-4) of a date text in place.

@@ -5,5 +5,3 @@
 // Opens (or raises) the help window on the page at `path`. When the page does
 // not exist the window says so. 0 / -1 (the engine is not started).
 int uiShowHelpFile(const std::string& path, const std::string& title);
-// Path of the page the help window shows now ("" when it is closed).
-std::string uiHelpFileShown();

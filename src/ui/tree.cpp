@@ -428,13 +428,6 @@ std::string uiTreeColumnText(int panel, int control, const std::string& key, int
     return item && column >= 0 ? item->text(column).toStdString() : std::string();
 }
 
-int uiTreeSetSortKey(int panel, int control, const std::string& key, int column, const std::string& sortKey) {
-    QTreeWidgetItem* item = nodeOf(panel, control, key);
-    if (!item || column < 0) return -1;
-    item->setData(column, kSortRole, QString::fromStdString(sortKey));
-    return 0;
-}
-
 int uiTreeSetSortable(int panel, int control, bool on) {
     TreeWidget* t = treeOf(panel, control);
     if (!t) return -1;

@@ -32,10 +32,6 @@ enum UiCtrlKind {
     UI_CTRL_LAST_KIND = UI_CTRL_COLOR,
 };
 
-// Creates a control at run time; its id is one above the panel's highest. Id or -1.
-int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height, int width);
-// Removes a control.
-int uiDiscardCtrl(int panel, int control);
 // Kind of a control (UI_CTRL_NONE when unknown).
 UiCtrlKind uiCtrlKind(int panel, int control);
 // First control of the panel in resource order, or 0 when none.
@@ -82,14 +78,11 @@ std::string uiGetCtrlImage(int panel, int control);
 int uiSetCtrlPrecision(int panel, int control, int decimals);
 // Numeric: arrow step.
 int uiSetCtrlIncrement(int panel, int control, double step);
-// Numeric: accepted range.
-int uiSetCtrlRange(int panel, int control, double minimum, double maximum);
 // Asks for UI_EVENT_MOUSE_MOVE and UI_EVENT_LEFT_BUTTON_UP on a control,
 // moves no more often than every `minIntervalMs`.
 int uiEnableMouseEvents(int panel, int control, bool on, int minIntervalMs = 0);
 
 // Timers.
-int uiSetTimerInterval(int panel, int control, int milliseconds);
 int uiSetTimerEnabled(int panel, int control, bool enabled);
 
 // Scroll bars (value: uiSet/GetCtrlInt; the user's moves raise VALUE_CHANGED, releases COMMIT).

@@ -140,3 +140,6 @@ std::string uiClipboardText();
 int uiGetMousePos(int panel, int control, int& x, int& y);
 // Deepest visible panel under the mouse, or 0.
 int uiPanelAtMouse();
+
+// True when there is no real display (offscreen/minimal platform): pop-ups never block.
+bool uiIsHeadless();

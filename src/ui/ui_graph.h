@@ -31,8 +31,6 @@ int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y
 // Rectangle between two data corners, border `rgb`, fill (UI_TRANSPARENT: none). Plot handle or -1.
 int uiPlotRect(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
                int fillRgb = UI_TRANSPARENT);
-// Replaces a trace's arrays keeping its handle and attributes. 0 / -1.
-int uiSetPlotData(int panel, int control, int plot, UiArray x, UiArray y);
 // Deletes one plot; plot -1 deletes all. 0 / -1.
 int uiDeletePlot(int panel, int control, int plot);
 // The arrays of a plot exactly as plotted (lines/rectangles: their two corners). 0 / -1.
@@ -50,8 +48,6 @@ int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double m
                    double maximum = 0.0);
 // The range the axis shows now. 0 / -1.
 int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum);
-// Shows or hides an axis's numeric labels (the plotting area grows without them).
-int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible);
 // Tick labels of an axis in units of `unit` data units, with the unit's
 // name beside them (a time axis of microseconds labelled in milliseconds).
 int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName);

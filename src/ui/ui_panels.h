@@ -48,9 +48,6 @@ int uiSetPanelVisible(int panel, bool visible);
 bool uiIsPanelVisible(int panel);
 // Whether the user may resize the panel by its frame.
 int uiSetPanelResizable(int panel, bool resizable);
-// A vertical scroll bar (and the wheel) when children reach below the client
-// area; otherwise they are clipped.
-int uiSetPanelScrollable(int panel, bool scrollable);
 // Scrolls the scrollable parent of child panel `panel` so that the panel is
 // in view (nothing when the parent does not scroll). 0 / -1.
 int uiScrollToPanel(int panel);

@@ -11,8 +11,6 @@ void uiMessage(const std::string& title, const std::string& text);
 // 1).
 int uiChoice(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
              int enterButton = 1, int escapeButton = 2);
-// Asks for a text, starting from `answer`. 1 accepted (answer written), 0 cancelled.
-int uiPrompt(const std::string& title, const std::string& text, std::string& answer);
 // File selection; filter "Records (*.cfg *.osc);;All files (*)". 1 chosen (path written), 0 cancelled.
 int uiFileSelect(const std::string& title, const std::string& directory, const std::string& filter, bool save,
                  std::string& path);
@@ -29,7 +27,6 @@ int uiDisplayPanelAbove(int panel);
 int uiProgressOpen(const std::string& title, const std::string& label, bool cancellable);
 // Sets the percentage (0..100); processEvents lets pending events run. 1 when the user cancelled, else 0.
 int uiProgressUpdate(int progress, int percent, bool processEvents);
-int uiProgressSetLabel(int progress, const std::string& label);
 // Removes the dialog.
 int uiProgressClose(int progress);
 

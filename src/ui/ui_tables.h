@@ -8,10 +8,7 @@ int uiTableRows(int panel, int control);
 int uiTableInsertRows(int panel, int control, int row, int count = 1);
 // Deletes `count` rows from `row` (-1 count: to the end). 0 / -1.
 int uiTableDeleteRows(int panel, int control, int row, int count = 1);
-// Appends `count` columns; 0 / -1.
-int uiTableAddColumns(int panel, int control, int count);
 int uiTableSetColumnLabel(int panel, int control, int column, const std::string& label);
-int uiTableSetColumnWidth(int panel, int control, int column, int width);
 // Cells (column, row) from 1. A cell holds one number or one text; reading a
 // number as text formats it, reading a text as number parses its start.
 int uiTableSetInt(int panel, int control, int column, int row, int value);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui_controls.h"
 #include "ui_core.h"
 #include "ui_graph.h"
 
@@ -40,8 +41,6 @@ void uiScriptMouseOff();
 int uiMouseButtons();
 // Keyboard modifiers now held (UI_MOD_*).
 int uiKeyModifiers();
-// True when there is no real display (offscreen/minimal platform): pop-ups never block.
-bool uiIsHeadless();
 
 // ---------------------------------------------------------------------------
 // Scripted pop-up answers
@@ -138,3 +137,37 @@ std::string uiTreeColumnText(int panel, int control, const std::string& key, int
 bool uiIsMenuDimmed(int menuBar, int id);
 bool uiIsMenuCheckable(int menuBar, int item);
 std::string uiGetMenuShortcut(int menuBar, int item);
+
+// ---------------------------------------------------------------------------
+// Engine calls that only the tests make
+// ---------------------------------------------------------------------------
+
+// A vertical scroll bar (and the wheel) when children reach below the client
+// area; otherwise they are clipped.
+int uiSetPanelScrollable(int panel, bool scrollable);
+// Creates a control at run time; its id is one above the panel's highest. Id or -1.
+int uiNewCtrl(int panel, UiCtrlKind kind, const std::string& label, int top, int left, int height, int width);
+// Removes a control.
+int uiDiscardCtrl(int panel, int control);
+// Numeric: accepted range.
+int uiSetCtrlRange(int panel, int control, double minimum, double maximum);
+// Timers: the interval, ms.
+int uiSetTimerInterval(int panel, int control, int milliseconds);
+// Appends `count` columns; 0 / -1.
+int uiTableAddColumns(int panel, int control, int count);
+// Width of a table column, pixels.
+int uiTableSetColumnWidth(int panel, int control, int column, int width);
+// Path of the page the help window shows now ("" when it is closed).
+std::string uiHelpFileShown();
+// Shows or hides an axis's numeric labels (the plotting area grows without them).
+int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible);
+// Replaces a trace's arrays keeping its handle and attributes. 0 / -1.
+int uiSetPlotData(int panel, int control, int plot, UiArray x, UiArray y);
+// Text in column `column` (from 1; column 0 is the node text) when the tree has columns.
+int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text);
+// Sorts the root nodes by a column now, as a click on its header would.
+int uiTreeSortByColumn(int panel, int control, int column, bool ascending);
+// Changes the text of a progress dialog.
+int uiProgressSetLabel(int progress, const std::string& label);
+// Asks for a text, starting from `answer`. 1 accepted (answer written), 0 cancelled.
+int uiPrompt(const std::string& title, const std::string& text, std::string& answer);

@@ -41,8 +41,6 @@ int uiTreeSetText(int panel, int control, const std::string& key, const std::str
 std::string uiTreeText(int panel, int control, const std::string& key);
 // Renames a node's key (fails when the new key is taken).
 int uiTreeSetKey(int panel, int control, const std::string& key, const std::string& newKey);
-// Text in column `column` (from 1; column 0 is the node text) when the tree has columns.
-int uiTreeSetColumnText(int panel, int control, const std::string& key, int column, const std::string& text);
 int uiTreeImage(int panel, int control, const std::string& key);
 // Shows image `image` of the control's image list beside the node (-1: none).
 int uiTreeSetImage(int panel, int control, const std::string& key, int image);
@@ -74,10 +72,6 @@ int uiTreeSetReportView(int panel, int control, bool report);
 // Column headers that sort the root nodes when clicked (again: the other way);
 // nodes added later take their place in that order.
 int uiTreeSetSortable(int panel, int control, bool on);
-// Sorts the root nodes by a column now, as a click on its header would.
-int uiTreeSortByColumn(int panel, int control, int column, bool ascending);
-// What a column of a node sorts by, in place of its text.
-int uiTreeSetSortKey(int panel, int control, const std::string& key, int column, const std::string& sortKey);
 // Watches one folder ("" none): when entries are added to it, removed or
 // renamed, the control gets UI_EVENT_FOLDER_CHANGED once the changes settle.
 // Watching the folder already watched changes nothing.

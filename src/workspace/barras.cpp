@@ -99,14 +99,6 @@ void vMovePnlMaxMin() {
     uiSetPanelPos(mdPnlMaxMin, r.top - 16, r.left + r.width - 55);
 }
 
-void vGetPanelCoordinates(int panel, int& top, int& left, int& height, int& width) {
-    const UiRect r = uiGetPanelRect(panel);
-    top = r.top;
-    left = r.left;
-    height = r.height;
-    width = r.width;
-}
-
 void vMinimizarPanel() {
     const int window = dOsciloBarra();
     if (window < 0) return;

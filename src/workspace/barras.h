@@ -17,8 +17,6 @@ void vMinimizarPanel();
 void vRestablecerPanel();
 void vMaximizarPanel();
 
-void vGetPanelCoordinates(int panel, int& top, int& left, int& height, int& width);
-
 // Scroll panels.
 int dCreatePnlScroll(int window);
 void vMovePnlScroll();

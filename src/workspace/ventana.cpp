@@ -339,10 +339,6 @@ void vChangeOsciloPrimarySecondary(int selection) {
     uiSetCtrlInt(window, kOsciloSalvado, salvado);
 }
 
-void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection) {
-    fChangePrimarySecondaryCanal(graph, plot, path, channel, selection);
-}
-
 int dCrearInfoOsciloPanel() {
     const int window = dGetPnlOscilos();
     if (!bVentana(window)) return -1;

@@ -47,9 +47,8 @@ void vMoverGraficoVentana(int window, int graph, int destino);
 void vSuperponerOscilo(int superposed);
 
 // Switches the analogue traces of the current window to primary (1) or
-// secondary (2) values, and one trace.
+// secondary (2) values.
 void vChangeOsciloPrimarySecondary(int selection);
-void vChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel, int selection);
 
 // Information dialog of the current window, shown as a modal pop-up.
 void vShowInfoOsciloPanel();
