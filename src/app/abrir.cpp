@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string sTexto(const char* key) {
-    std::string text;
-    vGetLanguageString(kLangUi, key, configAct.dIdioma, text);
-    return text;
-}
-
 // A name that is a record file itself: it ends in its record extension
 // (a .dat beside its .cfg, or "x.cfg.bak", is not).
 bool bEsRegistro(const std::string& path) {
@@ -71,10 +65,13 @@ void vAbrirRegistroElegido(const std::string& path) {
 
 void vAbrirConDialogo() {
     // Linux names see letter case: both cases of each extension are offered.
-    const std::string filtro = sTexto("FILTRO_REGISTROS") + " (*.cfg *.cff *.osc *.CFG *.CFF *.OSC);;" +
-                               sTexto("FILTRO_TODOS") + " (*)";
+    const std::string filtro = sTextoIdiomaActual(kLangUi, "FILTRO_REGISTROS") +
+                               " (*.cfg *.cff *.osc *.CFG *.CFF *.OSC);;" +
+                               sTextoIdiomaActual(kLangUi, "FILTRO_TODOS") + " (*)";
     std::string path;
-    if (uiFileSelect(sTexto("MENU_FILE_OPEN_FILE"), configAct.sDirAbrir, filtro, false, path) != 1) return;
+    if (uiFileSelect(sTextoIdiomaActual(kLangUi, "MENU_FILE_OPEN_FILE"), configAct.sDirAbrir, filtro, false,
+                     path) != 1)
+        return;
     configAct.sDirAbrir = std::filesystem::path(path).parent_path().string();
     vAbrirRegistroElegido(path);
 }

@@ -44,12 +44,6 @@ void vInstalarProgresoLectura() {
     });
 }
 
-std::string sMensaje(const char* key) {
-    std::string text;
-    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, text);
-    return text;
-}
-
 // Places the main window on the screen and gives the oscillogram area three
 // quarters of the width, the data tree the rest.
 void vColocarVentanaPrincipal() {
@@ -209,7 +203,7 @@ void vTratarArgumentos(const std::vector<std::string>& args) {
 void vInitiateAppFile(const std::string& name) {
     std::string path;
     if (!bRecordPathFromName(name, path)) {
-        uiMessage("Error: " + name, sMensaje("ERROR_PARAM_INI"));
+        uiMessage("Error: " + name, sTextoIdiomaActual(kLangMensajes, "ERROR_PARAM_INI"));
         return;
     }
     path = sRutaSinBlancosSiFalta(path);
@@ -219,12 +213,13 @@ void vInitiateAppFile(const std::string& name) {
     GeneralHead head;
     int presentes = 0, declaradas = 0;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0 || dReadSampleCounts(head, presentes, declaradas) != 0) {
-        uiMessage("Error: " + name, sMensaje("ERROR_READING_FILE") + "\n" + sReadFailure());
+        uiMessage("Error: " + name,
+                  sTextoIdiomaActual(kLangMensajes, "ERROR_READING_FILE") + "\n" + sReadFailure());
         return;
     }
     if (const std::string aviso = sShortDataWarning(head); !aviso.empty()) uiMessage("Error: " + name, aviso);
     vAnotarReciente(path);
-    const std::string title = sMensaje("GENERATING_GRAPHS");
+    const std::string title = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
     const int progress = uiProgressOpen(title, title, false);
     const int a = head.analogCount;
     const int d = head.digitalCount;

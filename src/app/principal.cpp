@@ -37,12 +37,6 @@ int dMenuPrincipal() {
     return uiPanelMenuBar(pnlM_Menus);
 }
 
-std::string sTexto(const char* file, const char* key) {
-    std::string text;
-    vGetLanguageString(file, key, configAct.dIdioma, text);
-    return text;
-}
-
 // The main window is the active window while the panel the user last
 // clicked (or the program activated) lies inside it, whichever it is.
 bool bVentanaPrincipalActiva() {
@@ -112,7 +106,7 @@ void vAyuda() {
     constexpr int kGuiaIngles = 1;
     std::string guia = sGuiaIdioma(configAct.dIdioma);
     if (!std::filesystem::is_regular_file(guia)) guia = sGuiaIdioma(kGuiaIngles);
-    uiShowHelpFile(guia, sTexto(kLangUi, "MENU_HELP_CONTENTS"));
+    uiShowHelpFile(guia, sTextoIdiomaActual(kLangUi, "MENU_HELP_CONTENTS"));
 }
 
 } // namespace
@@ -214,7 +208,7 @@ void vActivarTooltip(int y, int x) {
     }
     const UiRect main = uiGetPanelRect(pnlMain);
     uiSetPanelPos(pnlTooltip, y + main.top + 2, x + main.left + 2);
-    uiSetCtrlText(pnlTooltip, kTooltipTexto, sTexto(kLangTooltip, key));
+    uiSetCtrlText(pnlTooltip, kTooltipTexto, sTextoIdiomaActual(kLangTooltip, key));
     // The tooltip floats above the main window without taking the focus, so
     // the focus stays where the user left it.
     uiDisplayPanel(pnlTooltip);

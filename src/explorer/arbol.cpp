@@ -69,9 +69,10 @@ std::vector<Raiz> vRaices() {
         raices.push_back({ruta, etiqueta, imagen});
     };
     const std::string home = sCarpetaPersonal();
-    anadir(home, sTextoUi("EXPLORER_HOME") + " (" + home + ")", kIconoCarpeta);
+    anadir(home, sTextoIdiomaActual(kLangUi, "EXPLORER_HOME") + " (" + home + ")", kIconoCarpeta);
     if (bEsCarpeta(configAct.sDirInicio))
-        anadir(configAct.sDirInicio, sTextoUi("DLG_DIR_START") + " (" + configAct.sDirInicio + ")",
+        anadir(configAct.sDirInicio,
+               sTextoIdiomaActual(kLangUi, "DLG_DIR_START") + " (" + configAct.sDirInicio + ")",
                kIconoCarpeta);
     for (const Volumen& v : vVolumenesMontados(sTablaMontajes()))
         if (bUnidadLista(v.punto)) anadir(v.punto, sEtiquetaVolumen(v), kIconoUnidad);
@@ -172,18 +173,6 @@ bool bLeerCarpeta(const std::string& dir, Carpeta& carpeta, std::string& razon) 
     std::sort(carpeta.carpetas.begin(), carpeta.carpetas.end());
     std::sort(carpeta.registros.begin(), carpeta.registros.end());
     return true;
-}
-
-std::string sTextoUi(const char* key) {
-    std::string text;
-    vGetLanguageString(kLangUi, key, configAct.dIdioma, text);
-    return text;
-}
-
-std::string sTextoMensaje(const char* key) {
-    std::string text;
-    vGetLanguageString(kLangMensajes, key, configAct.dIdioma, text);
-    return text;
 }
 
 // ---- Tree --------------------------------------------------------------------------

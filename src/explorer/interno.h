@@ -39,10 +39,6 @@ extern EstadoExplorador estadoExplorador;
 // A folder and a name in it.
 std::string sUnirRuta(const std::string& dir, const std::string& name);
 
-// A text of LangUi.ini or LangMensajes.ini in the running language.
-std::string sTextoUi(const char* key);
-std::string sTextoMensaje(const char* key);
-
 // Lists the records of a folder (their rows at once, their headers a few at
 // a time) and watches it; lists the channels of a record.
 void vListarCarpeta(const std::string& dir);

@@ -52,7 +52,8 @@ void vMarcarIlegible(UiTreeRow& fila, const std::string& razon) {
 void vCabeceras(const std::vector<const char*>& claves) {
     for (int c = 0; c < kNumColumnas; ++c)
         uiTreeSetColumnHeader(pnlM_TreeView, lista(), c,
-                              c < static_cast<int>(claves.size()) ? sTextoUi(claves[c]) : std::string());
+                              c < static_cast<int>(claves.size()) ? sTextoIdiomaActual(kLangUi, claves[c])
+                                                                  : std::string());
 }
 
 // One record's row: its header's station, dates and device. A record whose
@@ -61,7 +62,7 @@ UiTreeRow tLeerFila(const std::string& path) {
     UiTreeRow fila{path, {path.substr(path.find_last_of('/') + 1)}, {}, kIconoRegistro};
     GeneralHead head;
     if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) {
-        fila.texts.push_back(sTextoUi("EXPLORER_UNREADABLE") + ": " + sReadFailure());
+        fila.texts.push_back(sTextoIdiomaActual(kLangUi, "EXPLORER_UNREADABLE") + ": " + sReadFailure());
         vMarcarIlegible(fila, sReadFailure());
         return fila;
     }
@@ -74,7 +75,7 @@ UiTreeRow tLeerFila(const std::string& path) {
     // Looked for among the folder's entries, never opened.
     const std::string datos = sRutaDatosEsperada(path);
     if (!mListado.nombres.count(sNombreMayusculas(datos.substr(datos.find_last_of('/') + 1))))
-        vMarcarIlegible(fila, datos + ": " + sTextoUi("EXPLORER_NO_DATA"));
+        vMarcarIlegible(fila, datos + ": " + sTextoIdiomaActual(kLangUi, "EXPLORER_NO_DATA"));
     return fila;
 }
 
@@ -82,7 +83,7 @@ void vMostrarProgreso() {
     const size_t total = mListado.registros.size();
     std::string text = mListado.carpeta;
     if (mListado.siguiente < total && total >= kRegistrosConProgreso)
-        vFormatearTexto(sTextoUi("EXPLORER_LISTING"),
+        vFormatearTexto(sTextoIdiomaActual(kLangUi, "EXPLORER_LISTING"),
                         {mListado.carpeta, std::to_string(mListado.siguiente), std::to_string(total)}, text);
     uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, text);
 }
@@ -108,7 +109,7 @@ bool bElemento(const std::string& key, Elemento& e) {
 }
 
 void vErrorLectura() {
-    uiMessage("Error", sTextoMensaje("ERROR_READING_FILE") + "\n" + sReadFailure());
+    uiMessage("Error", sTextoIdiomaActual(kLangMensajes, "ERROR_READING_FILE") + "\n" + sReadFailure());
 }
 
 // The progress label of a record: its path, or its start and file name
@@ -123,7 +124,8 @@ std::string sEtiquetaProgreso(const std::string& path) {
 // Every channel of a record, analogue first. 0 / -1.
 int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
     const int a = head.analogCount, d = head.digitalCount;
-    const int progress = uiProgressOpen(sTextoMensaje("GENERATING_GRAPHS"), sEtiquetaProgreso(path), false);
+    const int progress = uiProgressOpen(sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS"),
+                                        sEtiquetaProgreso(path), false);
     int rc = 0;
     for (int k = 1; rc == 0 && k <= a + d; ++k) {
         const bool analogico = k <= a;
@@ -152,7 +154,7 @@ void vCrearColumnasLista() {
     std::vector<std::string> headers;
     for (const char* key :
          {"LISTVIEW_COL0", "LISTVIEW_COL1", "LISTVIEW_COL2", "LISTVIEW_COL3", "LISTVIEW_COL4"})
-        headers.push_back(sTextoUi(key));
+        headers.push_back(sTextoIdiomaActual(kLangUi, key));
     uiTreeSetColumns(pnlM_TreeView, lista(), headers);
     const int ancho = uiGetCtrlRect(pnlM_TreeView, lista()).width;
     // The file name, which the user looks for first, gets the widest column.
@@ -213,7 +215,8 @@ void vListarCanales(const std::string& record) {
         uiSetCtrlText(pnlM_TreeView, kTreeViewRuta, sReadFailure());
         return;
     }
-    const std::string analogico = sTextoUi("EXPLORER_ANALOG"), digital = sTextoUi("EXPLORER_DIGITAL");
+    const std::string analogico = sTextoIdiomaActual(kLangUi, "EXPLORER_ANALOG"),
+                      digital = sTextoIdiomaActual(kLangUi, "EXPLORER_DIGITAL");
     std::vector<UiTreeRow> filas;
     for (int i = 1; i <= head.analogCount; ++i)
         if (AnalogicHead a; dReadAnalogicHead(i, head, a) == 0)
@@ -264,7 +267,7 @@ void vAddGraficoSeleccionExplorador() {
             rc = dAnadirRegistro(e.path, cabeceras[e.path]);
         } else {
             if (progress < 0) {
-                const std::string title = sTextoMensaje("GENERATING_GRAPHS");
+                const std::string title = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
                 progress = uiProgressOpen(title, title, false);
             }
             uiProgressUpdate(progress, static_cast<int>(100.0 * (i + 1) / elementos.size()), true);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/config.h"
+#include "config/language.h"
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
 
@@ -94,5 +96,5 @@ std::string sEtiquetaVolumen(const Volumen& v) {
     else if (v.punto.rfind("/media/", 0) == 0 || v.punto.rfind("/mnt/", 0) == 0 || v.tipo == "vfat" ||
              v.tipo == "exfat")
         clave = "DISCO";
-    return sTextoUi(clave) + " (" + v.punto + ")";
+    return sTextoIdiomaActual(kLangUi, clave) + " (" + v.punto + ")";
 }

@@ -60,12 +60,6 @@ struct EstadoFasores {
 };
 EstadoFasores mFasores;
 
-std::string sTexto(const char* file, const char* key) {
-    std::string texto;
-    vGetLanguageString(file, key, configAct.dIdioma, texto);
-    return texto;
-}
-
 // Size and time of a file; false when it cannot be seen.
 bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {
     std::error_code ec;
@@ -136,9 +130,9 @@ bool bLeerFilas(int mode, std::string& pendiente) {
         if (!bLeerFila(s, mFasores.filas[i]) && !error) {
             // Once per refresh, however many rows the record has.
             error = true;
-            uiMessage("Error", sTexto(kLangMensajes, "ERROR_READING_FILE"));
+            uiMessage("Error", sTextoIdiomaActual(kLangMensajes, "ERROR_READING_FILE"));
         }
-        if (s.tipo != 0 && mode == 1) pendiente = sTexto(kLangMensajes, "FASOR_SELEC_DIGITAL");
+        if (s.tipo != 0 && mode == 1) pendiente = sTextoIdiomaActual(kLangMensajes, "FASOR_SELEC_DIGITAL");
     }
     return analogica;
 }
@@ -295,9 +289,11 @@ int dLoadPanelFasores(int& radius, int& centre) {
             return -1;
         }
         vSetPanelLabels(pnlFasores, configAct.dIdioma);
-        mFasores.textos = {sTexto(kLangUi, "FASOR_SECUENCIAS"), sTexto(kLangUi, "FASOR_SEC_POSITIVA"),
-                           sTexto(kLangUi, "FASOR_SEC_NEGATIVA"), sTexto(kLangUi, "FASOR_SEC_CERO"),
-                           sTexto(kLangUi, "FASOR_ARMONICOS")};
+        mFasores.textos = {sTextoIdiomaActual(kLangUi, "FASOR_SECUENCIAS"),
+                           sTextoIdiomaActual(kLangUi, "FASOR_SEC_POSITIVA"),
+                           sTextoIdiomaActual(kLangUi, "FASOR_SEC_NEGATIVA"),
+                           sTextoIdiomaActual(kLangUi, "FASOR_SEC_CERO"),
+                           sTextoIdiomaActual(kLangUi, "FASOR_ARMONICOS")};
     }
     vInicializarFasores(pnlFasores, radius, centre);
     return pnlFasores;

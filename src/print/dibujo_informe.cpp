@@ -246,11 +246,11 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
     const int divisor = dDivisorVentana(informe.ventana);
     const double fila = fFila(kFuenteTexto) + 1;
     double top = m.top;
-    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_MEDIDAS"),
+    uiReportText(report, top, m.left, sTextoIdiomaActual(kLangUi, "PRINT_MEDIDAS"),
                  UiReportFont{kPuntosCabecera, true});
     top += fila;
-    std::vector<std::string> titulos = {sTextoInforme(kLangUi, "PRINT_CANAL")};
-    const std::string eficaz = sTextoInforme(kLangUi, "PRINT_EFICAZ");
+    std::vector<std::string> titulos = {sTextoIdiomaActual(kLangUi, "PRINT_CANAL")};
+    const std::string eficaz = sTextoIdiomaActual(kLangUi, "PRINT_EFICAZ");
     if (med.c1) {
         titulos.push_back("C1 " + sTiempoInforme(med.t1, divisor));
         titulos.push_back(eficaz + " C1");
@@ -261,7 +261,7 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
     }
     if (med.c1 && med.c2)
         for (const char* key : {"PRINT_DIFERENCIA", "PRINT_MINIMO", "PRINT_MAXIMO"})
-            titulos.push_back(sTextoInforme(kLangUi, key));
+            titulos.push_back(sTextoIdiomaActual(kLangUi, key));
     const double canal = 0.34 * (m.right - m.left);
     std::vector<double> lefts = {m.left};
     const double paso = (m.right - m.left - canal) / std::max<size_t>(1, titulos.size() - 1);
@@ -309,7 +309,7 @@ std::string sSinMarca(const std::string& text, int& rgb) {
 int dPaginaFasores(int report, const Informe& informe, const PaginaInforme& p, const Marco& m) {
     const double fila = fFila(kFuenteTexto) + 1;
     double top = m.top;
-    uiReportText(report, top, m.left, sTextoInforme(kLangUi, "PRINT_FASORES"),
+    uiReportText(report, top, m.left, sTextoIdiomaActual(kLangUi, "PRINT_FASORES"),
                  UiReportFont{kPuntosCabecera, true});
     top += 2 * fila;
     for (int i = p.desde; i < p.hasta; ++i) {

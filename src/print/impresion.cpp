@@ -29,14 +29,14 @@ constexpr int kPanelConfig = 3;
 // The message of a failed report: what failed, the file and why.
 std::string sMotivo(const UiReportSetup& setup) {
     switch (setup.error) {
-    case UI_REPORT_NO_PRINTER: return sTextoInforme(kLangMensajes, "NO_IMPRESORA");
-    case UI_REPORT_NO_FOLDER: return sTextoInforme(kLangMensajes, "PRINT_ERR_CARPETA");
-    case UI_REPORT_NO_PERMISSION: return sTextoInforme(kLangMensajes, "PRINT_ERR_PERMISO");
-    case UI_REPORT_WRITE_FAILED: return sTextoInforme(kLangMensajes, "PRINT_ERR_ESCRITURA");
+    case UI_REPORT_NO_PRINTER: return sTextoIdiomaActual(kLangMensajes, "NO_IMPRESORA");
+    case UI_REPORT_NO_FOLDER: return sTextoIdiomaActual(kLangMensajes, "PRINT_ERR_CARPETA");
+    case UI_REPORT_NO_PERMISSION: return sTextoIdiomaActual(kLangMensajes, "PRINT_ERR_PERMISO");
+    case UI_REPORT_WRITE_FAILED: return sTextoIdiomaActual(kLangMensajes, "PRINT_ERR_ESCRITURA");
     case UI_REPORT_OK:
     case UI_REPORT_COMPOSE_FAILED: break;
     }
-    return sTextoInforme(kLangMensajes, "PRINT_ERR_PAGINAS");
+    return sTextoIdiomaActual(kLangMensajes, "PRINT_ERR_PAGINAS");
 }
 
 void vMostrarFallo(const UiReportSetup& setup) {
@@ -44,14 +44,14 @@ void vMostrarFallo(const UiReportSetup& setup) {
         uiMessage("Error", sMotivo(setup));
         return;
     }
-    std::string text = sTextoInforme(kLangMensajes, "ERROR_EXPORT");
+    std::string text = sTextoIdiomaActual(kLangMensajes, "ERROR_EXPORT");
     if (!setup.errorPath.empty()) text += "\n" + setup.errorPath;
     uiMessage("Error", text + "\n" + sMotivo(setup));
 }
 
 int dInforme(int window, UiReportSetup& setup) {
     setup.title = configAct.sTituloInforme;
-    setup.printLabel = sTextoInforme(kLangUi, "MENU_FILE_PRINT");
+    setup.printLabel = sTextoIdiomaActual(kLangUi, "MENU_FILE_PRINT");
     uiSetWaitCursor(true);
     Informe informe = tInforme(window, configAct.dLandscape != 0);
     setup.landscape = informe.landscape;
@@ -77,7 +77,7 @@ bool bTerminaEn(const std::string& text, const std::string& end) {
 void vImprimirOsciloActivo(int mode) {
     const int window = dGetPnlOscilosActivo();
     if (window <= 0) {
-        uiMessage("", sTextoInforme(kLangMensajes, "NO_OSCILO"));
+        uiMessage("", sTextoIdiomaActual(kLangMensajes, "NO_OSCILO"));
         return;
     }
     UiReportSetup setup;
@@ -100,12 +100,12 @@ int dExportarInforme(int window, const std::string& path) {
 void vExportarOsciloActivo() {
     const int window = dGetPnlOscilosActivo();
     if (window <= 0) {
-        uiMessage("", sTextoInforme(kLangMensajes, "NO_OSCILO"));
+        uiMessage("", sTextoIdiomaActual(kLangMensajes, "NO_OSCILO"));
         return;
     }
     std::string path;
-    if (uiFileSelect(sTextoInforme(kLangUi, "DLG_EXPORT"), configAct.sDirActual, "PDF (*.pdf);;PNG (*.png)",
-                     true, path) != 1)
+    if (uiFileSelect(sTextoIdiomaActual(kLangUi, "DLG_EXPORT"), configAct.sDirActual,
+                     "PDF (*.pdf);;PNG (*.png)", true, path) != 1)
         return;
     if (!bTerminaEn(path, ".pdf") && !bTerminaEn(path, ".png")) path += ".pdf";
     dExportarInforme(window, path);

@@ -63,24 +63,18 @@ std::vector<std::string> vDatosCabecera(int window, const std::vector<int>& grap
     const int divisor = dDivisorVentana(window);
     const bool primario = uiGetCtrlInt(window, kOsciloPrimSec) == 1;
     std::vector<std::string> datos = {
-        sTextoInforme(kLangUi, "PRINT_ESTACION") + estacion,
-        sTextoInforme(kLangUi, "PRINT_EQUIPO") + equipo,
-        sTextoInforme(kLangUi, "PRINT_REGISTRO") + sBaseName(sRutaPrimera(graphs)),
-        sTextoInforme(kLangMensajes, "FECHAINICIO") + uiGetCtrlText(window, kOsciloFechaInicio),
-        sTextoInforme(kLangMensajes, "FECHATRIGGER") + uiGetCtrlText(window, kOsciloFechaTrigger),
-        sTextoInforme(kLangUi, "PRINT_DURACION") + sTiempoInforme(fDuracion(graphs), divisor),
-        sTextoInforme(kLangUi, primario ? "PRINT_PRIMARIO" : "PRINT_SECUNDARIO"),
+        sTextoIdiomaActual(kLangUi, "PRINT_ESTACION") + estacion,
+        sTextoIdiomaActual(kLangUi, "PRINT_EQUIPO") + equipo,
+        sTextoIdiomaActual(kLangUi, "PRINT_REGISTRO") + sBaseName(sRutaPrimera(graphs)),
+        sTextoIdiomaActual(kLangMensajes, "FECHAINICIO") + uiGetCtrlText(window, kOsciloFechaInicio),
+        sTextoIdiomaActual(kLangMensajes, "FECHATRIGGER") + uiGetCtrlText(window, kOsciloFechaTrigger),
+        sTextoIdiomaActual(kLangUi, "PRINT_DURACION") + sTiempoInforme(fDuracion(graphs), divisor),
+        sTextoIdiomaActual(kLangUi, primario ? "PRINT_PRIMARIO" : "PRINT_SECUNDARIO"),
     };
     return datos;
 }
 
 } // namespace
-
-std::string sTextoInforme(const char* file, const char* key) {
-    std::string text;
-    vGetLanguageString(file, key, configAct.dIdioma, text);
-    return text;
-}
 
 int dDivisorVentana(int window) {
     const int divisor = uiGetCtrlInt(window, kOsciloUnidad);
@@ -132,7 +126,7 @@ std::vector<std::string> vLineasFasores() {
     for (const auto& b : bloques) {
         if (b.filas.empty()) continue;
         if (!lineas.empty()) lineas.emplace_back();
-        if (*b.titulo) lineas.push_back(sTextoInforme(kLangUi, b.titulo));
+        if (*b.titulo) lineas.push_back(sTextoIdiomaActual(kLangUi, b.titulo));
         lineas.insert(lineas.end(), b.filas.begin(), b.filas.end());
     }
     return lineas;
@@ -187,11 +181,11 @@ CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, con
     // Cursor times only for the cursors that are shown.
     const int divisor = dDivisorVentana(window);
     if (m.c1)
-        datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
+        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
     if (m.c2)
-        datos.push_back(sTextoInforme(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
+        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
     if (m.c1 && m.c2)
-        datos.push_back(sTextoInforme(kLangUi, "PRINT_DIFERENCIA") + ": " +
+        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_DIFERENCIA") + ": " +
                         sTiempoInforme(m.t2 - m.t1, divisor));
 
     // Columns as wide as the widest fact, as many as fit side by side.

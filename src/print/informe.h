@@ -90,5 +90,3 @@ Informe tInforme(int window, bool landscape);
 std::string sTiempoInforme(double us, int divisor);
 // The window's time unit: microseconds per shown unit, at least 1.
 int dDivisorVentana(int window);
-// A text of the language files in the running language.
-std::string sTextoInforme(const char* file, const char* key);

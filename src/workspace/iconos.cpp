@@ -46,17 +46,11 @@ namespace {
 // Grey of the zoom toggle.
 constexpr int kColorZoom = 0x737373;
 
-std::string sTextoUi(const std::string& key) {
-    std::string texto;
-    vGetLanguageString(kLangUi, key, configAct.dIdioma, texto);
-    return texto;
-}
-
 // Replaces the labels of a ring's items, language keys in the resource, by
 // their texts; the values stay.
 void vTraducirAnillo(int panel, int control) {
     for (int i = 0, n = uiListCount(panel, control); i < n; ++i)
-        uiListReplace(panel, control, i, sTextoUi(uiListLabel(panel, control, i)),
+        uiListReplace(panel, control, i, sTextoIdiomaActual(kLangUi, uiListLabel(panel, control, i)),
                       uiListValue(panel, control, i));
 }
 
@@ -77,8 +71,8 @@ int dCreatePanelIconos(int parent) {
 
     uiListDelete(p, kIconosZoomString, 0, -1);
     for (const char* key : {"MENU_ZOOM_25", "MENU_ZOOM_50", "MENU_ZOOM_75", "MENU_ZOOM_200"})
-        uiListInsert(p, kIconosZoomString, -1, sTextoUi(key));
-    uiSetCtrlText(p, kIconosZoomString, sTextoUi("MENU_ZOOM_50"));
+        uiListInsert(p, kIconosZoomString, -1, sTextoIdiomaActual(kLangUi, key));
+    uiSetCtrlText(p, kIconosZoomString, sTextoIdiomaActual(kLangUi, "MENU_ZOOM_50"));
 
     vTraducirAnillo(p, kIconosUnits);
     vTraducirAnillo(p, kIconosPrimary);

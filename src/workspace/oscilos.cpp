@@ -18,18 +18,12 @@
 
 namespace {
 
-std::string sTexto(const char* file, const char* key) {
-    std::string texto;
-    vGetLanguageString(file, key, configAct.dIdioma, texto);
-    return texto;
-}
-
 // The Window menu of the main menu bar: the first menu named by the text of
 // "MENU_WINDOW" or by the key itself. 0 when there is none.
 int dMenuVentana(int& menuBar) {
     menuBar = pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0;
     if (menuBar <= 0) return 0;
-    const std::string texto = sTexto(kLangUi, "MENU_WINDOW");
+    const std::string texto = sTextoIdiomaActual(kLangUi, "MENU_WINDOW");
     for (int m = uiFirstMenu(menuBar); m > 0; m = uiNextMenu(menuBar, m)) {
         const std::string nombre = uiGetMenuName(menuBar, m);
         if (nombre == texto || nombre == "MENU_WINDOW") return m;
@@ -253,8 +247,9 @@ bool bCambiosAtendidos(const std::vector<int>& windows, const char* mensaje) {
     if (cambiadas.empty()) return true;
     enum { kGuardar = 1, kDescartar = 2, kCancelar = 3 };
     const int respuesta =
-        uiChoice("", sTexto(kLangMensajes, mensaje),
-                 {sTexto(kLangUi, "BTN_SAVE"), sTexto(kLangUi, "BTN_DISCARD"), sTexto(kLangUi, "BTN_CANCEL")},
+        uiChoice("", sTextoIdiomaActual(kLangMensajes, mensaje),
+                 {sTextoIdiomaActual(kLangUi, "BTN_SAVE"), sTextoIdiomaActual(kLangUi, "BTN_DISCARD"),
+                  sTextoIdiomaActual(kLangUi, "BTN_CANCEL")},
                  kGuardar, kCancelar);
     if (respuesta == kDescartar) return true;
     if (respuesta != kGuardar) return false;

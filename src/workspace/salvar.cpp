@@ -62,16 +62,10 @@ constexpr int kColorNegro = 0x000000;
 constexpr const char* kFormaCOM91 = "mm/dd/yy,hh:mm:ss.ssssss";
 constexpr const char* kFormaCOM99 = "dd/mm/yyyy,hh:mm:ss.ssssss";
 
-std::string sTextoIdioma(const char* file, const std::string& key) {
-    std::string texto;
-    vGetLanguageString(file, key, configAct.dIdioma, texto);
-    return texto;
-}
-
 // The text of a refusal with the path it concerns: in its place when the
 // text has one, else after it.
 std::string sTextoMensaje(const MensajeGrabado& m) {
-    const std::string formato = sTextoIdioma(kLangMensajes, m.key);
+    const std::string formato = sTextoIdiomaActual(kLangMensajes, m.key);
     if (formato.find("%s") == std::string::npos)
         return m.path.empty() ? formato : formato + " (" + m.path + ")";
     std::string texto;
@@ -321,13 +315,13 @@ int pnlSave_button(int panel, int control, int event, void*, int, int) {
     }
     // Saved, but not everything as shown: the dialog stays to say so.
     std::string aviso;
-    if (informe.textosCambiados) aviso = sTextoIdioma(kLangMensajes, "ERROR_SAVE_TEXTS_CHANGED");
+    if (informe.textosCambiados) aviso = sTextoIdiomaActual(kLangMensajes, "ERROR_SAVE_TEXTS_CHANGED");
     if (informe.fueraDeFloat32 > 0)
         aviso += (aviso.empty() ? "" : " ") +
                  sTextoMensaje({"SAVE_FLOAT32_GAPS", std::to_string(informe.fueraDeFloat32)});
     vMostrarEstado(panel, aviso);
     uiSetCtrlDimmed(panel, kSaveGuardar, true);
-    uiSetCtrlLabel(panel, kSaveCancelar, sTextoIdioma(kLangUi, "BTN_CLOSE"));
+    uiSetCtrlLabel(panel, kSaveCancelar, sTextoIdiomaActual(kLangUi, "BTN_CLOSE"));
     return 0;
 }
 

@@ -23,12 +23,6 @@ namespace {
 // Longest graph name kept (a name is cut at a character boundary).
 constexpr std::size_t kMaxNombreGrafico = 99;
 
-std::string sTexto(const char* file, const char* key) {
-    std::string texto;
-    vGetLanguageString(file, key, configAct.dIdioma, texto);
-    return texto;
-}
-
 // Cuts a UTF-8 text to at most `n` bytes without splitting a character.
 std::string sCortar(std::string text, std::size_t n) {
     if (text.size() <= n) return text;
@@ -92,7 +86,7 @@ void vVaciarVentana(int window) {
 // Adds the channels to `window`, each from its first graph, with the
 // progress dialog of generating graphs.
 void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
-    const std::string texto = sTexto(kLangMensajes, "GENERATING_GRAPHS");
+    const std::string texto = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
     const int progreso = uiProgressOpen(texto, texto, false);
     const int total = static_cast<int>(canales.size());
     for (int i = 1; i <= total; ++i) {
@@ -232,8 +226,8 @@ int dAddGrafico(int superposed) {
     if (grafico < 0) return -1;
 
     const int n = static_cast<int>(vGraficosVentana(window).size()) + 1;
-    const std::string nombre =
-        sCortar(sCortar(sTexto(kLangUi, "GRAFICO"), 15) + " " + std::to_string(n), kMaxNombreGrafico);
+    const std::string nombre = sCortar(
+        sCortar(sTextoIdiomaActual(kLangUi, "GRAFICO"), 15) + " " + std::to_string(n), kMaxNombreGrafico);
 
     vAnadirFilaGrafico(window, grafico);
     vAvisar(kAvisoGraficoCreado, {.ventana = window, .grafico = grafico, .nombre = nombre});
@@ -346,9 +340,9 @@ int dCrearInfoOsciloPanel() {
     if (panel < 0) return -1;
     vSetPanelLabels(panel, configAct.dIdioma);
     constexpr int kTabla = 3;
-    uiTableSetColumnLabel(panel, kTabla, 1, sTexto(kLangUi, "INFOO_GRAFICO"));
-    uiTableSetColumnLabel(panel, kTabla, 2, sTexto(kLangUi, "INFOO_CANAL"));
-    uiTableSetColumnLabel(panel, kTabla, 3, sTexto(kLangUi, "INFOO_FILE"));
+    uiTableSetColumnLabel(panel, kTabla, 1, sTextoIdiomaActual(kLangUi, "INFOO_GRAFICO"));
+    uiTableSetColumnLabel(panel, kTabla, 2, sTextoIdiomaActual(kLangUi, "INFOO_CANAL"));
+    uiTableSetColumnLabel(panel, kTabla, 3, sTextoIdiomaActual(kLangUi, "INFOO_FILE"));
 
     std::string ultimoTitulo;
     bool primero = true;
@@ -373,7 +367,7 @@ int dCrearInfoOsciloPanel() {
 
 void vShowInfoOsciloPanel() {
     if (dGetPnlOscilos() < 1) {
-        uiMessage("", sTexto(kLangMensajes, "NO_OSCILO"));
+        uiMessage("", sTextoIdiomaActual(kLangMensajes, "NO_OSCILO"));
         return;
     }
     const int panel = dCrearInfoOsciloPanel();
