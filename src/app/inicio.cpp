@@ -13,6 +13,7 @@
 #include "document/paneles.h"
 #include "explorer/explorador.h"
 #include "graph/grafico.h"
+#include "graph/ventana_actual.h"
 #include "print/impresion.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
@@ -221,6 +222,7 @@ void vInitiateAppFile(const std::string& name) {
     vAnotarReciente(path);
     const std::string title = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
     const int progress = uiProgressOpen(title, title, false);
+    const LoteGraficos lote;
     const int a = head.analogCount;
     const int d = head.digitalCount;
     const int total = a + d;

@@ -53,6 +53,13 @@ struct EstadoGrabado {
     std::vector<GrupoFrecuencia> listaFrecGrabar;
 };
 
+// Graphs added in one batch are laid out once: while `abiertos` batches are
+// open, a window's layout is only noted in `pendientes`.
+struct EstadoLoteGraficos {
+    int abiertos = 0;
+    std::vector<int> pendientes;
+};
+
 // Click state of the data tree: the graph node picked by a Shift-click, to be
 // moved by the next one ("" when none).
 struct EstadoArbolDatos {
@@ -93,6 +100,7 @@ struct EstadoWorkspace {
     EstadoGrabado grabado;
     EstadoArbolDatos arbol;
     TablaFasores fasores;
+    EstadoLoteGraficos lote;
 };
 
 extern EstadoWorkspace estadoWorkspace;

@@ -27,11 +27,15 @@ int dPanelGrafico(int window, int row) {
     return uiTableGetInt(window, kOsciloGraficos, kGraficosColPanel, row);
 }
 
+std::vector<int> vColumnaGraficos(int window, int column) {
+    return bPanel(window) ? vUiTableColumnInts(window, kOsciloGraficos, column) : std::vector<int>();
+}
+
 // Row of `graph` in the window's graph registry, 0 when absent.
 int dFilaGrafico(int window, int graph) {
-    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
-        if (dPanelGrafico(window, r) == graph) return r;
-    return 0;
+    const std::vector<int> graficos = vColumnaGraficos(window, kGraficosColPanel);
+    const auto it = std::find(graficos.begin(), graficos.end(), graph);
+    return it == graficos.end() ? 0 : int(it - graficos.begin()) + 1;
 }
 
 } // namespace
@@ -99,17 +103,17 @@ OsciloActivado tActivarOscilo(int window) {
 // ---- Graph registry of a window -------------------------------------------------
 
 std::vector<int> vGraficosVentana(int window) {
-    std::vector<int> graficos;
-    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
-        graficos.push_back(dPanelGrafico(window, r));
-    return graficos;
+    return vColumnaGraficos(window, kGraficosColPanel);
+}
+
+int dNumGraficosVentana(int window) {
+    return dFilas(window, kOsciloGraficos);
 }
 
 int dGraficoActivoVentana(int window) {
-    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
-        if (uiTableGetInt(window, kOsciloGraficos, kGraficosColActivo, r) != 0)
-            return dPanelGrafico(window, r);
-    return -1;
+    const std::vector<int> activos = vColumnaGraficos(window, kGraficosColActivo);
+    const auto it = std::find_if(activos.begin(), activos.end(), [](int a) { return a != 0; });
+    return it == activos.end() ? -1 : dPanelGrafico(window, int(it - activos.begin()) + 1);
 }
 
 void vVaciarFilasGraficos(int window) {
@@ -129,10 +133,17 @@ int dBorrarFilaGrafico(int window, int graph) {
     return antes;
 }
 
-void vActivarFilaGrafico(int window, int graph) {
-    for (int r = 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r)
-        uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, r,
-                      dPanelGrafico(window, r) == graph ? 1 : 0);
+std::vector<int> vActivarFilaGrafico(int window, int graph) {
+    std::vector<int> cambiados;
+    const std::vector<int> graficos = vGraficosVentana(window);
+    const std::vector<int> activos = vColumnaGraficos(window, kGraficosColActivo);
+    for (std::size_t i = 0; i < graficos.size() && i < activos.size(); ++i) {
+        const int activo = graficos[i] == graph ? 1 : 0;
+        if (activos[i] == activo) continue;
+        uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, int(i) + 1, activo);
+        cambiados.push_back(graficos[i]);
+    }
+    return cambiados;
 }
 
 void vColocarFilaGrafico(int window, int row, int top, int left) {

@@ -136,6 +136,8 @@ OsciloActivado tActivarOscilo(int window);
 // ---- Graph registry of a window -------------------------------------------------
 // Graph panels in row order (none for an invalid window).
 std::vector<int> vGraficosVentana(int window);
+// How many graphs a window has (0 for an invalid window).
+int dNumGraficosVentana(int window);
 // The flagged graph of a window, -1 when none.
 int dGraficoActivoVentana(int window);
 // Empties a window's graph registry (a new window keeps none of its template's rows).
@@ -144,8 +146,9 @@ void vVaciarFilasGraficos(int window);
 void vAnadirFilaGrafico(int window, int graph);
 // Removes the graph's row; the rows before the removal.
 int dBorrarFilaGrafico(int window, int graph);
-// Flags `graph` as the window's active graph, and no other.
-void vActivarFilaGrafico(int window, int graph);
+// Flags `graph` as the window's active graph, and no other. Gives the graphs
+// whose flag changed (only those rows are written).
+std::vector<int> vActivarFilaGrafico(int window, int graph);
 // Stores the place of the graph of row `row` (a row that does not exist is left).
 void vColocarFilaGrafico(int window, int row, int top, int left);
 // Moves the graph's row right after the row of `destino` and flags it as the

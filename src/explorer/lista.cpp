@@ -13,6 +13,7 @@
 #include "explorer/interno.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/timestamps.h"
@@ -126,6 +127,7 @@ int dAnadirRegistro(const std::string& path, const GeneralHead& head) {
     const int a = head.analogCount, d = head.digitalCount;
     const int progress = uiProgressOpen(sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS"),
                                         sEtiquetaProgreso(path), false);
+    const LoteGraficos lote;
     int rc = 0;
     for (int k = 1; rc == 0 && k <= a + d; ++k) {
         const bool analogico = k <= a;
@@ -260,6 +262,7 @@ void vAddGraficoSeleccionExplorador() {
         cabeceras[e.path] = head;
     }
     int progress = -1, hechos = 0;
+    const LoteGraficos lote;
     for (size_t i = 0; i < elementos.size(); ++i) {
         const Elemento& e = elementos[i];
         int rc = 0;

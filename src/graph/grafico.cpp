@@ -258,8 +258,11 @@ void vSetGrafico(int graph) {
     const OsciloActivado ventana = tActivarOscilo(window);
     if (ventana.barra > 0) vSetPnlMaxMin(ventana.barra);
     activo = graph;
-    vActivarFilaGrafico(window, graph);
-    for (int g : vGraficosVentana(window)) {
+    // Only a graph flagged active shows the active background: the graphs
+    // whose flag changes are the only ones to paint again.
+    std::vector<int> cambiados = vActivarFilaGrafico(window, graph);
+    cambiados.push_back(graph);
+    for (int g : cambiados) {
         const int fondo = g == graph ? kColorFondoActivo : kColorFondoInactivo;
         if (uiGetPlotAreaColor(g, kGrfGraph) != fondo) uiSetPlotAreaColor(g, kGrfGraph, fondo);
     }
@@ -440,7 +443,8 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
     const int activo = dGetGraficoActivo();
     if (activo < 1) return -1;
     const int window = uiPanelParent(activo);
-    vSetPnlOscilos(window);
+    // Each channel of a series comes to the window it left current.
+    if (dGetPnlOscilos() != window) vSetPnlOscilos(window);
     vSetGrafico(activo);
     const bool superpuesto = uiGetCtrlInt(window, kOsciloSuperpuesto) != 0;
     const bool secundario = uiGetCtrlInt(window, kOsciloPrimSec) == 2;
@@ -451,7 +455,7 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
     if (graph < 1) return -1;
     vSetGrafico(graph);
     const int p = dNumCanalesGrafico(graph) + 1;
-    if (p == 1 && vGraficosVentana(window).size() == 1) vNombrarVentanaPorRegistro(window, path);
+    if (p == 1 && dNumGraficosVentana(window) == 1) vNombrarVentanaPorRegistro(window, path);
 
     const Trazo trazo = tTrazoCanal(colour, lineStyle);
     const int offset = kind == 0 ? 0 : 2 * (dMaxCanales(1) - p);
@@ -565,19 +569,21 @@ void vUnidadEjeTiempo(int graph, int unidad) {
     uiSetAxisUnit(graph, kGrfGraph, UI_AXIS_X, unidad, nombre);
 }
 
-void vSetPosSizeGrafico(int index, int count) {
-    const int g = dGetGraficoActivo();
-    if (g < 1 || index < 1 || count < 1) return;
-    const int window = uiPanelParent(g);
-    const UiRect r = uiGetPanelRect(window);
-    const std::vector<int> graficos = vGraficosVentana(window);
-    std::vector<int> minimos(std::max<std::size_t>(count, index), dAlturaMinimaGrafico(g));
+namespace {
+
+// Heights of `count` graphs (at least `index`) stacked in `window`: the
+// smallest height of each of its graphs, of `nuevo` for places it has no
+// graph in yet.
+std::vector<int> vAlturasVentana(int window, const std::vector<int>& graficos, int nuevo, int count) {
+    std::vector<int> minimos(std::size_t(count), dAlturaMinimaGrafico(nuevo));
     for (std::size_t i = 0; i < graficos.size() && i < minimos.size(); ++i)
         minimos[i] = dAlturaMinimaGrafico(graficos[i]);
-    const int disponible = r.height - 20;
-    const std::vector<int> alturas = vAlturasGraficos(disponible, minimos);
-    const int h = alturas[index - 1];
-    const int top = std::accumulate(alturas.begin(), alturas.begin() + (index - 1), 5);
+    return vAlturasGraficos(uiGetPanelRect(window).height - 20, minimos);
+}
+
+// Places graph g as graph `index` (from 1) of its window, `h` high.
+void vColocarGrafico(int window, int g, int index, int top, int h) {
+    const UiRect r = uiGetPanelRect(window);
     vColocarFilaGrafico(window, index, top, 0);
     uiSetPanelPos(g, top, 0);
     uiSetPanelSize(g, h, r.width);
@@ -587,11 +593,57 @@ void vSetPosSizeGrafico(int index, int count) {
     const int margen = valor.width + 4;
     uiSetCtrlSize(g, kGrfGraph, h - 3, std::max(1, r.width - 20 - margen));
     uiSetCtrlPos(g, kGrfValor, 4, std::max(0, r.width - 20 - valor.width));
-    // The window scrolls down to the last graph, and no further; when it
-    // scrolls, the last graph ends above the scroll bar laid over its edge.
+}
+
+// The window scrolls down to the last graph, and no further; when it
+// scrolls, the last graph ends above the scroll bar laid over its edge.
+void vColocarSeparador(int window, const std::vector<int>& alturas) {
     const int fondo = std::accumulate(alturas.begin(), alturas.end(), 5);
-    const bool desborda = fondo > 5 + disponible;
+    const bool desborda = fondo > 5 + uiGetPanelRect(window).height - 20;
     uiSetCtrlPos(window, kOsciloSpacer, desborda ? fondo + kAltoScroll : fondo, 0);
+}
+
+} // namespace
+
+void vSetPosSizeGrafico(int index, int count) {
+    const int g = dGetGraficoActivo();
+    if (g < 1 || index < 1 || count < 1) return;
+    const int window = uiPanelParent(g);
+    const std::vector<int> alturas =
+        vAlturasVentana(window, vGraficosVentana(window), g, std::max(count, index));
+    const int top = std::accumulate(alturas.begin(), alturas.begin() + (index - 1), 5);
+    vColocarGrafico(window, g, index, top, alturas[std::size_t(index - 1)]);
+    vColocarSeparador(window, alturas);
+}
+
+void vColocarGraficoAlFinal(int window, int graph) {
+    const std::vector<int> graficos = vGraficosVentana(window);
+    if (graficos.empty() || graficos.back() != graph) return;
+    const int index = int(graficos.size());
+    int top = 5;
+    if (index > 1) {
+        const UiRect antes = uiGetPanelRect(graficos[std::size_t(index - 2)]);
+        top = antes.top + antes.height;
+    }
+    vColocarGrafico(window, graph, index, top, dAlturaMinimaGrafico(graph));
+}
+
+void vColocarGraficosVentana(int window) {
+    const std::vector<int> graficos = vGraficosVentana(window);
+    if (graficos.empty()) return;
+    const int activo = dGraficoActivoVentana(window);
+    const std::vector<int> alturas =
+        vAlturasVentana(window, graficos, graficos.front(), int(graficos.size()));
+    int top = 5;
+    for (std::size_t i = 0; i < graficos.size(); ++i) {
+        vColocarGrafico(window, graficos[i], int(i) + 1, top, alturas[i]);
+        top += alturas[i];
+    }
+    vColocarSeparador(window, alturas);
+    // Laying out activates the window and its flagged graph (the last graph
+    // when none is flagged), as placing each graph in turn would.
+    estadoWorkspace.graficoActivo = -1;
+    vSetGrafico(activo > 0 ? activo : graficos.back());
 }
 
 void vSetNameGrafico(const std::string& name) {

@@ -92,6 +92,13 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
 // the graphs share the window's height while they fit, otherwise each keeps
 // its smallest height and the window scrolls.
 void vSetPosSizeGrafico(int index, int count);
+// Places every graph of `window` as vSetPosSizeGrafico would, the heights
+// worked out once; its flagged graph ends active.
+void vColocarGraficosVentana(int window);
+// Places the last graph of `window` right below the one before it at its
+// smallest height, the others left where they are (a graph added in a
+// batch, until the batch lays the window out).
+void vColocarGraficoAlFinal(int window, int graph);
 // Smallest height of a graph: 55 pixels, 120 in a superposed window, and a
 // logic graph about 12 pixels per channel.
 int dAlturaMinimaGrafico(int graph);

@@ -1,5 +1,6 @@
 #include "graph/ventana_actual.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/estado.h"
@@ -46,16 +47,34 @@ void vVisualizarOscilo(int window, int visible) {
 
 void vRepositionAllGraficos() {
     const int window = dGetPnlOscilos();
-    const std::vector<int> graficos = vGraficosVentana(window);
-    if (graficos.empty()) return;
-    // Placing makes each graph active in turn; the one flagged before comes back.
-    const int activo = dGetGraficoActivoOscilo();
-    const int n = static_cast<int>(graficos.size());
-    for (int i = 0; i < n; ++i) {
-        vSetGrafico(graficos[i]);
-        vSetPosSizeGrafico(i + 1, n);
+    EstadoLoteGraficos& lote = estadoWorkspace.lote;
+    if (lote.abiertos == 0) {
+        vColocarGraficosVentana(window);
+        return;
     }
-    if (activo > 0) vSetGrafico(activo);
+    if (uiPanelExists(window) &&
+        std::find(lote.pendientes.begin(), lote.pendientes.end(), window) == lote.pendientes.end())
+        lote.pendientes.push_back(window);
+}
+
+LoteGraficos::LoteGraficos() {
+    ++estadoWorkspace.lote.abiertos;
+}
+
+LoteGraficos::~LoteGraficos() {
+    EstadoLoteGraficos& lote = estadoWorkspace.lote;
+    if (--lote.abiertos > 0) return;
+    // The current window last, so that its active graph stays the active one.
+    const int actual = dGetPnlOscilos();
+    std::vector<int> pendientes = std::move(lote.pendientes);
+    lote.pendientes.clear();
+    std::stable_partition(pendientes.begin(), pendientes.end(), [actual](int w) { return w != actual; });
+    for (int window : pendientes) {
+        if (!uiPanelExists(window)) continue;
+        vSetPnlOscilos(window);
+        vColocarGraficosVentana(window);
+    }
+    if (uiPanelExists(actual)) vSetPnlOscilos(actual);
 }
 
 int dGetPnlGraficoTipo(int kind) {

@@ -15,8 +15,20 @@ int dGetGraficoActivoOscilo();
 // Shows or hides a window with its bar and scroll panel.
 void vVisualizarOscilo(int window, int visible);
 
-// Lays every graph of the current window out again.
+// Lays every graph of the current window out again (once the batch is
+// closed, when one is open).
 void vRepositionAllGraficos();
+
+// A batch of graphs: while one lives, laying a window out is put off, and the
+// last one to end lays each window that asked for it out once. A record of
+// thousands of channels then costs one layout, not one per graph.
+class LoteGraficos {
+public:
+    LoteGraficos();
+    ~LoteGraficos();
+    LoteGraficos(const LoteGraficos&) = delete;
+    LoteGraficos& operator=(const LoteGraficos&) = delete;
+};
 
 // First graph of the current window that is empty or of type kind and has
 // room for one more channel of that kind; -1 if none.

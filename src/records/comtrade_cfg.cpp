@@ -3,6 +3,7 @@
 #include "records/codepage.h"
 #include "records/comtrade_text.h"
 #include "records/record_file.h"
+#include "records/record_store.h"
 #include "records/texto_visible.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ struct Selection {
     std::string dataPath;
     int64_t dataOffset = 0;
     int64_t dataLength = -1;
+    // The header as dReadHeadComtrade gave it, once read: a window asks for
+    // it once per channel, and guessing the code page reads megabytes.
+    bool headRead = false;
+    GeneralHead head;
 };
 Selection g_sel;
 
@@ -292,12 +297,19 @@ std::string sTextForCodePage(const ComtradeHeader& h) {
 // is read whole on selection.
 constexpr int64_t kCfgEnMemoria = int64_t(1) << 20;
 
-int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera) {
-    msFileCfgComtrade = cfgPath;
-    msFileDataComtrade = dataPath;
+namespace {
+
+// The selection already holds this configuration as it is on disk now: its
+// lines, marks and header are kept.
+bool bMismaConfiguracion(const std::string& cfgPath) {
+    RecordFileKey key;
+    return g_sel.open && g_sel.cfgPath == cfgPath && bRecordFileKey(cfgPath, key) &&
+           key.size == g_sel.cfg.size() && key.mtimeNs == g_sel.cfg.mtimeNs();
+}
+
+int dAbrirConfiguracion(const std::string& cfgPath, bool cff) {
     g_sel = Selection{};
     g_sel.cfgPath = cfgPath;
-    const bool cff = bEndsWithNoCase(cfgPath, ".CFF");
     if (!g_sel.cfg.bOpen(cfgPath)) {
         vSetReadFailure(cfgPath, g_sel.cfg.reason());
         return -1;
@@ -312,7 +324,6 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
     g_sel.cfg.vKeepInMemory(kCfgEnMemoria);
     if (g_sel.cfg.pMemory()) g_sel.markEvery = 1;
     if (cff) {
-        msFileDataComtrade = cfgPath;
         if (dOpenCff(cfgPath) != 0) {
             g_sel = Selection{};
             return -1;
@@ -322,23 +333,35 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
         g_sel.cfgBegin =
             int64_t(dByteOrderMark(bom, size_t(std::max<int64_t>(0, g_sel.cfg.dRead(bom, 3, 0)))));
         g_sel.cfgEnd = g_sel.cfg.size();
-        if (soloCabecera) {
-            g_sel.open = true;
-            return 0;
-        }
-        const std::string data = sFindCompanion(dataPath);
-        RecordFile probe;
-        if (!probe.bOpen(data)) {
-            vSetReadFailure(data, probe.reason() + " (the data file of " + cfgPath + ")");
-            g_sel = Selection{};
-            return -1;
-        }
-        msFileDataComtrade = data;
-        g_sel.dataPath = data;
-        g_sel.dataOffset = 0;
-        g_sel.dataLength = -1;
     }
     g_sel.open = true;
+    return 0;
+}
+
+} // namespace
+
+int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera) {
+    msFileCfgComtrade = cfgPath;
+    msFileDataComtrade = dataPath;
+    const bool cff = bEndsWithNoCase(cfgPath, ".CFF");
+    if (!bMismaConfiguracion(cfgPath) && dAbrirConfiguracion(cfgPath, cff) != 0) return -1;
+    if (cff) {
+        msFileDataComtrade = cfgPath;
+        return 0;
+    }
+    g_sel.dataPath.clear();
+    g_sel.dataOffset = 0;
+    g_sel.dataLength = -1;
+    if (soloCabecera) return 0;
+    const std::string data = sFindCompanion(dataPath);
+    RecordFile probe;
+    if (!probe.bOpen(data)) {
+        vSetReadFailure(data, probe.reason() + " (the data file of " + cfgPath + ")");
+        g_sel = Selection{};
+        return -1;
+    }
+    msFileDataComtrade = data;
+    g_sel.dataPath = data;
     return 0;
 }
 
@@ -396,9 +419,13 @@ void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* anal
 int dReadHeadComtrade(GeneralHead& head) {
     ComtradeHeader h;
     if (!g_sel.open) return -1;
-    if (dParseHeader(h) != 0) return -1;
-    vComtradeToGeneral(&h, nullptr, nullptr, &head, nullptr, nullptr);
-    head.textEncoding = sDetectarCodificacion(sTextForCodePage(h));
+    if (!g_sel.headRead) {
+        if (dParseHeader(h) != 0) return -1;
+        vComtradeToGeneral(&h, nullptr, nullptr, &g_sel.head, nullptr, nullptr);
+        g_sel.head.textEncoding = sDetectarCodificacion(sTextForCodePage(h));
+        g_sel.headRead = true;
+    }
+    head = g_sel.head;
     return 0;
 }
 

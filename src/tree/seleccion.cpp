@@ -5,6 +5,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "graph/ventana_actual.h"
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
@@ -172,11 +173,14 @@ void vPasteSeleccion() {
     const std::string texto = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
     const int progreso = uiProgressOpen(texto, texto, false);
     bool pegado = false;
-    for (int i = 0; i < n; ++i) {
-        const FilaSeleccion f = tFilaClipboard(i + 1);
-        // A channel whose file has gone or changed is told and skipped.
-        pegado |= dAddCanalFichero(f.path, f.numero, f.tipo, f.color, f.estilo, f.factor, i == n - 1) > 0;
-        uiProgressUpdate(progreso, static_cast<int>(100.0 * i / n), true);
+    {
+        const LoteGraficos lote;
+        for (int i = 0; i < n; ++i) {
+            const FilaSeleccion f = tFilaClipboard(i + 1);
+            // A channel whose file has gone or changed is told and skipped.
+            pegado |= dAddCanalFichero(f.path, f.numero, f.tipo, f.color, f.estilo, f.factor, i == n - 1) > 0;
+            uiProgressUpdate(progreso, static_cast<int>(100.0 * i / n), true);
+        }
     }
     uiProgressClose(progreso);
     if (pegado && bPanel(osc)) uiSetCtrlInt(osc, kOsciloSalvado, 0);

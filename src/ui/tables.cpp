@@ -193,6 +193,16 @@ int uiTableGetInt(int panel, int control, int column, int row) {
     return c ? static_cast<int>(std::llround(cellNumber(*c))) : 0;
 }
 
+std::vector<int> vUiTableColumnInts(int panel, int control, int column) {
+    std::vector<int> values;
+    TableModel* t = tableOf(panel, control);
+    if (!t || column < 1 || column > t->columns()) return values;
+    values.reserve(std::size_t(t->rows()));
+    for (int row = 1; row <= t->rows(); ++row)
+        values.push_back(static_cast<int>(std::llround(cellNumber(*t->cell(column, row)))));
+    return values;
+}
+
 double uiTableGetDouble(int panel, int control, int column, int row) {
     TableModel* t = tableOf(panel, control);
     Cell* c = t ? t->cell(column, row) : nullptr;

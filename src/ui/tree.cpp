@@ -267,6 +267,9 @@ void setExpandedQuietly(TreeWidget* t, QTreeWidgetItem* item, bool expanded) {
 
 QWidget* newTreeWidget(Panel& p, Control& c, bool multiSelect) {
     auto* tree = new TreeWidget(p.handle, c.id, p.content());
+    // Every row is one line of text beside an icon: the view measures one row,
+    // not every row (a record of 100 000 channels makes as many rows).
+    tree->setUniformRowHeights(true);
     tree->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
     return tree;
@@ -608,8 +611,6 @@ int uiTreeSetReportView(int panel, int control, bool report) {
     TreeWidget* t = treeOf(panel, control);
     if (!t) return -1;
     t->setHeaderHidden(!report);
-    // A list's rows are one line each: the view measures one, not every row.
-    t->setUniformRowHeights(report);
     for (int column = 1; column < t->columnCount(); ++column) t->setColumnHidden(column, !report);
     return 0;
 }

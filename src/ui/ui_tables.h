@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 int uiTableRows(int panel, int control);
 // Inserts `count` empty rows before row `row` (from 1; -1 appends). 0 / -1.
@@ -17,3 +18,7 @@ int uiTableSetText(int panel, int control, int column, int row, const std::strin
 int uiTableGetInt(int panel, int control, int column, int row);
 double uiTableGetDouble(int panel, int control, int column, int row);
 std::string uiTableGetText(int panel, int control, int column, int row);
+// Every cell of a column as uiTableGetInt reads it, rows 1.. in order (empty
+// when there is no such table or column): a registry of thousands of rows is
+// walked with one lookup of its table.
+std::vector<int> vUiTableColumnInts(int panel, int control, int column);

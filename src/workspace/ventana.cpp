@@ -12,6 +12,7 @@
 #include "document/registros.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
 #include "records/record.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
@@ -88,6 +89,7 @@ void vVaciarVentana(int window) {
 void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
     const std::string texto = sTextoIdiomaActual(kLangMensajes, "GENERATING_GRAPHS");
     const int progreso = uiProgressOpen(texto, texto, false);
+    const LoteGraficos lote;
     const int total = static_cast<int>(canales.size());
     for (int i = 1; i <= total; ++i) {
         const CanalSuperponer& c = canales[i - 1];
@@ -225,13 +227,16 @@ int dAddGrafico(int superposed) {
     const int grafico = dCreateGrafico(window);
     if (grafico < 0) return -1;
 
-    const int n = static_cast<int>(vGraficosVentana(window).size()) + 1;
+    const int n = dNumGraficosVentana(window) + 1;
     const std::string nombre = sCortar(
         sCortar(sTextoIdiomaActual(kLangUi, "GRAFICO"), 15) + " " + std::to_string(n), kMaxNombreGrafico);
 
     vAnadirFilaGrafico(window, grafico);
     vAvisar(kAvisoGraficoCreado, {.ventana = window, .grafico = grafico, .nombre = nombre});
 
+    // In a batch the others wait for the batch's layout; the new graph goes
+    // below them at once, so that it is not drawn over them meanwhile.
+    if (estadoWorkspace.lote.abiertos > 0) vColocarGraficoAlFinal(window, grafico);
     vRepositionAllGraficos();
     // A minimised or maximised window comes back to its normal state to show
     // the new graph; a window in its normal state keeps its place and size.

@@ -8,6 +8,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,3 +131,35 @@ TEST(RecordFacade, TextsForDisplay) {
 }
 
 } // namespace
+
+TEST(RecordFacade, AHeaderIsReadOnceWhileItsFileStaysAsItWas) {
+    TempRecordDir dir;
+    const std::string cfg = dir.write("a.cfg", kCfg);
+    dir.write("a.dat", "1,0,3\r\n2,0,4\r\n");
+    auto estacion = [&] {
+        GeneralHead h;
+        EXPECT_EQ(dSetFiles(cfg), 0);
+        EXPECT_EQ(dReadHead(h), 0);
+        return std::string(h.stationName);
+    };
+    EXPECT_EQ(estacion(), "STA");
+    // Rewritten in place at the same size: the new modification time tells.
+    std::string otra = kCfg;
+    otra.replace(0, 3, "STB");
+    dir.write("a.cfg", otra);
+    const timespec despues[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cfg.c_str(), despues, 0), 0);
+    EXPECT_EQ(estacion(), "STB");
+    // Of another size.
+    dir.write("a.cfg", "ESTACION" + kCfg.substr(3));
+    EXPECT_EQ(estacion(), "ESTACION");
+
+    // A selection kept for its header still looks for the data file.
+    ASSERT_EQ(dSetFilesCabecera(cfg), 0);
+    ASSERT_EQ(std::remove(dir.path("a.dat").c_str()), 0);
+    EXPECT_EQ(dSetFiles(cfg), -1);
+    EXPECT_EQ(dSetFilesCabecera(cfg), 0);
+    GeneralHead h;
+    EXPECT_EQ(dReadHead(h), 0);
+    EXPECT_STREQ(h.stationName, "ESTACION");
+}

@@ -56,6 +56,15 @@ TEST_F(Tables, CellsHoldNumbersAndTexts) {
     EXPECT_EQ(uiTableSetInt(p, 7, 1, 3, 1), -1);
     EXPECT_EQ(uiTableGetInt(p, 7, 0, 1), 0);
     EXPECT_EQ(uiTableGetText(p, 7, 1, 9), "");
+    // A whole column reads as its cells do one by one (texts parsed, an empty
+    // cell 0); no column or no table gives nothing.
+    uiTableSetDouble(p, 7, 2, 2, -2.5);
+    EXPECT_EQ(vUiTableColumnInts(p, 7, 1), (std::vector<int>{0, -5}));
+    EXPECT_EQ(vUiTableColumnInts(p, 7, 2), (std::vector<int>{1234568, uiTableGetInt(p, 7, 2, 2)}));
+    EXPECT_EQ(vUiTableColumnInts(p, 7, 3), (std::vector<int>{0, 17}));
+    EXPECT_TRUE(vUiTableColumnInts(p, 7, 4).empty());
+    EXPECT_TRUE(vUiTableColumnInts(p, 7, 0).empty());
+    EXPECT_TRUE(vUiTableColumnInts(p, 99, 1).empty());
 }
 
 TEST_F(Tables, ResourceRowsColumnLabelsAndAVisibleView) {

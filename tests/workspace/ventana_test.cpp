@@ -1,6 +1,7 @@
 // One window: its graphs and their layout, the choice of a graph with room,
 // the unsaved-changes check, the superposition rebuild, the primary and
 // secondary switch and the information dialog.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,60 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         // The graph active before the layout stays active.
         EXPECT_EQ(dGetGraficoActivo(), g.back());
     }
+}
+
+TEST_F(Ventana, ABatchOfChannelsEndsLaidOutAsChannelByChannelAndOnlyItsActiveGraphShowsActive) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2, 3}}, {"VA", "kV", {4, 5, 6}}};
+    for (int i = 1; i <= 40; ++i) r.digitales.push_back({"D" + std::to_string(i), {0, 1, i % 2}});
+    const std::string path = sEscribirRegistro(dir_, "LOTE", r);
+    struct Vista {
+        std::vector<int> tops, altos, filas;
+        int activo = -1, spacer = -1;
+        std::vector<int> fondos;
+    };
+    auto vista = [this](int w) {
+        Vista v;
+        const std::vector<int> g = vGraficos(w);
+        for (size_t i = 0; i < g.size(); ++i) {
+            v.tops.push_back(tRect(g[i]).top);
+            v.altos.push_back(tRect(g[i]).height);
+            v.filas.push_back(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, int(i) + 1));
+            v.fondos.push_back(uiGetPlotAreaColor(g[i], kGrfGraph));
+        }
+        v.activo = int(std::find(g.begin(), g.end(), dGetGraficoActivo()) - g.begin());
+        v.spacer = uiGetCtrlRect(w, kOsciloSpacer).top;
+        return v;
+    };
+    uiSetPanelSize(dVentana(), 320, 600);
+    vAbrir(path, 2, 40);
+    const Vista uno = vista(dGetPnlOscilos());
+
+    vCerrarVentanas();
+    const int w = dVentana();
+    uiSetPanelSize(w, 320, 600);
+    {
+        const LoteGraficos lote;
+        vAbrir(path, 2, 40);
+        // Meanwhile each new graph lies below the one before it, drawn over none.
+        const std::vector<int> g = vGraficos(w);
+        for (size_t i = 1; i < g.size(); ++i)
+            EXPECT_GE(tRect(g[i]).top, tRect(g[i - 1]).top + tRect(g[i - 1]).height);
+    }
+    const Vista lote = vista(w);
+
+    // 2 analogue graphs and 3 digital ones (16 + 16 + 8 channels).
+    ASSERT_EQ(uno.tops.size(), 5u);
+    EXPECT_EQ(lote.tops, uno.tops);
+    EXPECT_EQ(lote.altos, uno.altos);
+    EXPECT_EQ(lote.filas, uno.filas);
+    EXPECT_EQ(lote.spacer, uno.spacer);
+    EXPECT_EQ(lote.activo, uno.activo);
+    for (const Vista* v : {&uno, &lote})
+        for (size_t i = 0; i < v->fondos.size(); ++i)
+            EXPECT_EQ(v->fondos[i], int(i) == v->activo ? kColorFondoActivo : kColorFondoInactivo)
+                << "graph " << i;
+    EXPECT_EQ(dGraficoActivoVentana(w), vGraficos(w)[size_t(lote.activo)]);
 }
 
 TEST_F(Ventana, AWindowOfManyGraphsScrollsAndATreeClickBringsAGraphIntoView) {
