@@ -151,6 +151,9 @@ protected:
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             pressItem_ = itemAt(me->position().toPoint());
+            // A press on a node's expand arrow only opens or closes it: it is
+            // no click on the node (which would select it alone).
+            if (pressItem_ && me->position().x() < visualItemRect(pressItem_).left()) pressItem_ = nullptr;
             pressPos_ = me->position().toPoint();
             dragStarted = false;
             break;
