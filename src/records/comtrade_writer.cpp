@@ -340,7 +340,9 @@ std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
     if (bRevision1999(options.revision)) text += sFormato(",%d", options.revision);
     text += "\r\n" + sFormato("%d, %dA, %dD\r\n", analogs + digitals, analogs, digitals);
     text += sLineasCanales(channels, options, seleccion, report);
-    text += sFormato("%f\r\n%d\r\n", first.lineFrequency, int(groups.size()));
+    // A record timed by its stamps declares no rate: nrates 0, then "0,n".
+    const bool marcas = groups.size() == 1 && !(groups.front().rate > 0.0);
+    text += sFormato("%f\r\n%d\r\n", first.lineFrequency, marcas ? 0 : int(groups.size()));
     for (const GrupoFrecuencia& g : groups) text += sFormato("%f,%d\r\n", g.rate, g.endSample);
     text += sLineaFecha(options.start, first.startStamp, options.revision) + "\r\n";
     text += sLineaFecha(options.trigger, first.triggerStamp, options.revision) + "\r\n";

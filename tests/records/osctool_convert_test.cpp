@@ -111,6 +111,9 @@ TEST_F(OscToolConvert, ARecordTimedByItsStampsKeepsThem) {
         const std::string out = dir.path(std::string("copy") + form + ".cfg");
         const Salida s = convertir("'" + stamps + "' '" + out + "' " + form);
         ASSERT_EQ(s.status, 0) << s.text;
+        // No rate: "0" rates, then "0,3", as the standard has it.
+        const std::string cfg = sLeerFichero(out);
+        EXPECT_NE(cfg.find("\r\n0\r\n0.000000,3\r\n"), std::string::npos) << cfg;
         GeneralHead h;
         ASSERT_EQ(dSetFiles(out), 0);
         ASSERT_EQ(dReadHead(h), 0);
