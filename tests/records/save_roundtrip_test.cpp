@@ -106,9 +106,10 @@ TEST(SaveRoundTrip, EverySampleRecordInEveryForm) {
             MensajeGrabado error;
             const std::string out = dir.path("out.cfg");
             if (dGuardarComo(path, out, f, error) != 0) {
-                // Only a record timed by its stamps may be refused.
-                EXPECT_EQ(error.key, "CHANNELS_TIMEMULT");
-                EXPECT_TRUE(before.head.rates.empty() || before.head.rates[0].rate <= 0.0);
+                // Only a 1991 copy of a record whose dates two-digit years
+                // cannot carry may be refused (recorder/5.cfg: a 1970 trigger).
+                EXPECT_EQ(error.key, "ERROR_SAVE_YEAR_1991");
+                EXPECT_EQ(f.revision, 1991);
                 ++refused;
                 continue;
             }
@@ -119,7 +120,7 @@ TEST(SaveRoundTrip, EverySampleRecordInEveryForm) {
         }
     }
     EXPECT_GT(saved, 0);
-    EXPECT_GT(refused, 0); // the relay record timed by stamps is among the samples
+    EXPECT_GT(refused, 0); // the record with a 1970 trigger is among the samples
 }
 
 // ---- Another tool's reader -------------------------------------------------
