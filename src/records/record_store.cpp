@@ -1,12 +1,16 @@
 #include "records/record_store.h"
 
 #include "records/record.h"
+#include "records/record_file.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,13 +215,45 @@ void vSetMemoryLimit(int64_t bytes) {
     g_memoryLimit = bytes;
 }
 
-std::string sMemoryRefusal(int64_t bytes) {
-    int64_t limit = g_memoryLimit;
-    if (limit <= 0) {
-        const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-        limit = pages > 0 && page > 0 ? int64_t(pages) * page : INT64_MAX;
+int64_t dMemAvailable(const std::string& meminfo) {
+    for (size_t at = 0; at < meminfo.size();) {
+        const size_t end = std::min(meminfo.find('\n', at), meminfo.size());
+        const std::string_view line(meminfo.data() + at, end - at);
+        at = end + 1;
+        constexpr std::string_view kClave = "MemAvailable:";
+        if (line.substr(0, kClave.size()) != kClave) continue;
+        int64_t kb = 0;
+        const char* p = line.data() + kClave.size();
+        const char* const fin = line.data() + line.size();
+        while (p < fin && *p == ' ') ++p;
+        const auto [resto, error] = std::from_chars(p, fin, kb);
+        if (error != std::errc() || resto == p || kb < 0 || kb > INT64_MAX / 1024) return -1;
+        return kb * 1024;
     }
+    return -1;
+}
+
+int64_t dMemoryBudget() {
+    if (g_memoryLimit > 0) return g_memoryLimit;
+    // What can be had without pushing other programs out (the page cache is
+    // counted as free), not the machine's physical memory.
+    std::string meminfo, reason;
+    int64_t budget =
+        bReadSmallFile("/proc/meminfo", meminfo, reason, int64_t(1) << 20) ? dMemAvailable(meminfo) : -1;
+    if (budget < 0) {
+        const long pages = ::sysconf(_SC_AVPHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+        budget = pages > 0 && page > 0 ? int64_t(pages) * page : INT64_MAX;
+    }
+    // A limit on the address space (ulimit -v) caps it as well.
+    struct rlimit as;
+    if (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+        budget = std::min<int64_t>(budget, int64_t(std::min<rlim_t>(as.rlim_cur, rlim_t(INT64_MAX))));
+    return budget;
+}
+
+std::string sMemoryRefusal(int64_t bytes) {
+    const int64_t limit = dMemoryBudget();
     if (bytes <= limit) return {};
     return "its samples need " + std::to_string(bytes >> 20) + " MB, more than the " +
-           std::to_string(limit >> 20) + " MB of memory here";
+           std::to_string(limit >> 20) + " MB of memory available here";
 }

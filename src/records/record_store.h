@@ -131,8 +131,13 @@ private:
 // channel to doubles, which the viewer makes of each channel it plots.
 int64_t dRecordMemory(int64_t n, int analogCount, int digitalCount);
 
-// Refuses a record whose samples would not fit in this machine's memory: ""
-// when `bytes` fit, else the reason. The limit is the physical memory unless
-// set (0 restores it).
+// Refuses a record whose samples would not fit in the memory there is to
+// have: "" when `bytes` fit, else the reason. The budget is the memory
+// available now (MemAvailable of /proc/meminfo, within any address-space
+// limit) unless set (0 restores it).
 std::string sMemoryRefusal(int64_t bytes);
 void vSetMemoryLimit(int64_t bytes);
+int64_t dMemoryBudget();
+// The "MemAvailable:" figure of a /proc/meminfo text, in bytes; -1 when it
+// has none or it does not read.
+int64_t dMemAvailable(const std::string& meminfo);

@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -370,3 +373,34 @@ TEST_F(ComtradeDat, ProgressIsReportedOnlyWhileDecoding) {
 }
 
 } // namespace
+
+TEST(MemoryBudget, IsWhatIsAvailableWithinTheAddressSpaceLimit) {
+    struct Caso {
+        const char* meminfo;
+        int64_t bytes;
+    };
+    const Caso casos[] = {
+        {"MemTotal:       24000000 kB\nMemFree:    100 kB\nMemAvailable:    2048 kB\nBuffers: 1 kB\n",
+         2048 * 1024},
+        {"MemAvailable: 7 kB", 7 * 1024}, // the last line, without its end
+        {"MemTotal: 24000000 kB\nMemFree: 100 kB\n", -1},
+        {"XMemAvailable: 5 kB\n", -1},
+        {"MemAvailable: many kB\n", -1},
+        {"MemAvailable: 99999999999999999999 kB\n", -1},
+        {"", -1},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(dMemAvailable(c.meminfo), c.bytes) << c.meminfo;
+
+    // Under an address-space limit the budget is no larger than the limit.
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        const rlimit as{rlim_t(1) << 30, rlim_t(1) << 30};
+        const bool ok = ::setrlimit(RLIMIT_AS, &as) == 0 && dMemoryBudget() <= (int64_t(1) << 30) &&
+                        dMemoryBudget() > 0 && !sMemoryRefusal(int64_t(2) << 30).empty();
+        ::_exit(ok ? 0 : 1);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+}
