@@ -234,14 +234,18 @@ void vComtrade(Params p) {
     std::snprintf(line, sizeof line, "%g\r\n1\r\n%g,%ld\r\n", p.freq, p.rate, n);
     cfg.put(line);
     // Start and trigger, in the written form of the revision.
+    // The trigger's time of day carries into minutes, hours and days: a long
+    // record's trigger is not written as second 67.
     const long trigUs = long(std::llround(trigEstimado * period * 1e6));
-    const long sec = 7 + trigUs / 1000000, us = trigUs % 1000000;
+    const long seconds = (10 * 60 + 20) * 60 + 7 + trigUs / 1000000, us = trigUs % 1000000;
+    const long day = 14 + seconds / 86400, hh = seconds % 86400 / 3600, mm = seconds % 3600 / 60,
+               ss = seconds % 60;
     if (r99) {
         cfg.put("14/03/2021,10:20:07.000000\r\n");
-        std::snprintf(line, sizeof line, "14/03/2021,10:20:%02ld.%06ld\r\n", sec, us);
+        std::snprintf(line, sizeof line, "%02ld/03/2021,%02ld:%02ld:%02ld.%06ld\r\n", day, hh, mm, ss, us);
     } else {
         cfg.put("03/14/21,10:20:07.000000\r\n");
-        std::snprintf(line, sizeof line, "03/14/21,10:20:%02ld.%06ld\r\n", sec, us);
+        std::snprintf(line, sizeof line, "03/%02ld/21,%02ld:%02ld:%02ld.%06ld\r\n", day, hh, mm, ss, us);
     }
     cfg.put(line);
     cfg.put(ascii ? "ASCII\r\n" : b32 ? "BINARY32\r\n" : "BINARY\r\n");
