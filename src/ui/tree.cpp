@@ -35,6 +35,11 @@ public:
         const QVariant key = data(column, kSortRole);
         return key.isValid() ? key.toString() : text(column);
     }
+    // A name cut at the column's edge is read whole in its tooltip.
+    QVariant data(int column, int role) const override {
+        if (role == Qt::ToolTipRole && !QTreeWidgetItem::data(column, role).isValid()) return text(column);
+        return QTreeWidgetItem::data(column, role);
+    }
 };
 
 // Changes in a folder arrive in bursts (a copy of many files): one event
@@ -404,6 +409,11 @@ int uiTreeSetText(int panel, int control, const std::string& key, const std::str
     if (!item) return -1;
     item->setText(0, QString::fromStdString(text));
     return 0;
+}
+
+std::string uiTreeTooltip(int panel, int control, const std::string& key) {
+    QTreeWidgetItem* item = nodeOf(panel, control, key);
+    return item ? item->data(0, Qt::ToolTipRole).toString().toStdString() : std::string();
 }
 
 std::string uiTreeText(int panel, int control, const std::string& key) {

@@ -131,6 +131,8 @@ std::string uiTreeParent(int panel, int control, const std::string& key);
 std::string uiTreeNextSibling(int panel, int control, const std::string& key);
 // Text in column `column` of a node (0: its own text).
 std::string uiTreeColumnText(int panel, int control, const std::string& key, int column);
+// The tooltip of a node's column 0 (its whole text, for a name cut at the edge).
+std::string uiTreeTooltip(int panel, int control, const std::string& key);
 
 // Menus: whether a menu or item is dimmed, whether an item shows a check
 // box, and its keyboard shortcut ("Ctrl+O", "Del", "F11"; "" none).

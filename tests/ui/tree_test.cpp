@@ -33,6 +33,13 @@ TEST_F(Tree, NodesAreFoundByKeyAndKeptInOrder) {
     EXPECT_EQ(uiTreeImage(p, t, "C1Y1"), -1);
 }
 
+TEST_F(Tree, ANodesTooltipIsItsWholeText) {
+    const std::string largo(200, 'x');
+    ASSERT_EQ(uiTreeSetText(p, t, "C1", largo), 0);
+    EXPECT_EQ(uiTreeTooltip(p, t, "C1"), largo);
+    EXPECT_EQ(uiTreeTooltip(p, t, "nowhere"), "");
+}
+
 TEST_F(Tree, AddingRefusesTakenKeysAndMissingRelatives) {
     EXPECT_EQ(uiTreeAdd(p, t, "", UI_TREE_LAST_CHILD, "C1", "again"), -1);
     EXPECT_EQ(uiTreeAdd(p, t, "nowhere", UI_TREE_LAST_CHILD, "X", "x"), -1);
