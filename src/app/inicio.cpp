@@ -108,6 +108,13 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv) {
                 op.snapshot = argv[++i];
         } else if (a.rfind("--snapshot=", 0) == 0)
             op.snapshot = a.substr(11);
+        else if (a == "--first-paint") {
+            if (i + 1 >= argc)
+                op.error = "--first-paint needs the path of the PNG file to write";
+            else
+                op.firstPaint = argv[++i];
+        } else if (a.rfind("--first-paint=", 0) == 0)
+            op.firstPaint = a.substr(14);
         else if (a == "--print-pdf") {
             if (i + 1 >= argc)
                 op.error = "--print-pdf needs the path of the PDF file to write";
@@ -261,10 +268,12 @@ int dEjecutarAplicacion(int argc, char** argv, const OpcionesInicio& opciones) {
         dAddOsciloVacio();
     else
         vTratarArgumentos(opciones.args);
-    const bool sinUsuario = informe || !opciones.snapshot.empty();
+    const bool sinUsuario = informe || !opciones.snapshot.empty() || !opciones.firstPaint.empty();
     int result = 0;
     if (informe)
         result = dImprimirPdf(opciones.printPdf);
+    else if (!opciones.firstPaint.empty())
+        result = dGuardarPrimeraPintura(opciones.firstPaint);
     else
         result = opciones.snapshot.empty() ? uiRunLoop() : dGuardarInstantanea(opciones.snapshot);
     if (sinUsuario && dInformarMensajes() != 0) result = -1;

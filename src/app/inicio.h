@@ -6,6 +6,7 @@
 // Options taken out of the command line before the record names are split.
 struct OpcionesInicio {
     std::string snapshot;          // --snapshot FILE.png: render the main window and exit
+    std::string firstPaint;        // --first-paint FILE.png: the window as first painted, then exit
     std::string printPdf;          // --print-pdf FILE.pdf: write the first window's report and exit
     bool help = false;             // --help
     bool version = false;          // --version

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     }
     if (opciones.help) {
         std::printf(
-            "Usage: oscview [--snapshot FILE.png | --print-pdf FILE.pdf] [--] [RECORD[|RECORD...] ...]\n"
+            "Usage: oscview [--snapshot FILE.png | --first-paint FILE.png | --print-pdf FILE.pdf] [--]\n"
+            "               [RECORD[|RECORD...] ...]\n"
             "\n"
             "Opens disturbance records (COMTRADE .cfg/.cff, Qor .osc), each in a\n"
             "window of its own. Several records may be given as one argument\n"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
             "\n"
             "  --snapshot FILE.png  open the records, write an image of the main\n"
             "                       window to FILE.png and exit\n"
+            "  --first-paint FILE.png  the same, with the window as first painted\n"
+            "                       (without waiting for the start-up layout)\n"
             "  --print-pdf FILE.pdf open the records, write the printed report of\n"
             "                       the first one to FILE.pdf and exit (no display\n"
             "                       needed; the page settings are the configured ones)\n"

@@ -234,13 +234,9 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
-int dGuardarInstantanea(const std::string& path) {
-    // The image shows what a user sees once the start-up timer has given the
-    // first window the whole area.
-    while (!mTemporizador.inicioHecho) {
-        uiProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+namespace {
+
+int dGuardarImagen(const std::string& path) {
     uiProcessEvents();
     if (uiSavePanelImage(pnlMain, path) != 0) {
         std::fprintf(stderr, "oscview: cannot write %s\n", path.c_str());
@@ -248,6 +244,23 @@ int dGuardarInstantanea(const std::string& path) {
     }
     std::printf("%s\n", path.c_str());
     return 0;
+}
+
+} // namespace
+
+int dGuardarInstantanea(const std::string& path) {
+    // The image shows what a user sees once the start-up timer has given the
+    // first window the whole area.
+    while (!mTemporizador.inicioHecho) {
+        uiProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return dGuardarImagen(path);
+}
+
+int dGuardarPrimeraPintura(const std::string& path) {
+    // Nothing is waited for: the window as the first pass of events paints it.
+    return dGuardarImagen(path);
 }
 
 int pnlMain_pnlMain(int panel, int control, int event, void*, int, int) {

@@ -35,6 +35,9 @@ void vPrepararMenuPrincipal();
 // Waits for the start-up timer's arrangement, then writes an image of the
 // main window to `path` (PNG or BMP by extension) and prints the path. 0 / -1.
 int dGuardarInstantanea(const std::string& path);
+// The main window as first painted, before any timer or later work has run;
+// written as dGuardarInstantanea writes it.
+int dGuardarPrimeraPintura(const std::string& path);
 
 // Callbacks.
 int pnlMain_pnlMain(int panel, int control, int event, void* data, int data1, int data2);

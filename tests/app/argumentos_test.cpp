@@ -118,3 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
         // dash never starts an option but -h.
         OptionCase{{"--", "--help", "-x.cfg"}, "", false, false, false, {"--help", "-x.cfg"}},
         OptionCase{{"-x.cfg", "ñ dir/r.cfg"}, "", false, false, false, {"-x.cfg", "ñ dir/r.cfg"}}));
+
+TEST(OpcionesPrimeraPintura, TakeTheirFileAndLeaveTheRecords) {
+    struct Caso {
+        std::vector<std::string> args;
+        std::string fichero;
+        bool error;
+        std::vector<std::string> nombres;
+    };
+    const Caso casos[] = {
+        {{"--first-paint", "p.png", "a.cfg"}, "p.png", false, {"a.cfg"}},
+        {{"a.cfg", "--first-paint=x y.png"}, "x y.png", false, {"a.cfg"}},
+        {{"--first-paint"}, "", true, {}},
+    };
+    for (const Caso& c : casos) {
+        std::vector<std::string> text = {"oscview"};
+        text.insert(text.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& t : text) argv.push_back(t.data());
+        const OpcionesInicio op = tOpcionesInicio(int(argv.size()), argv.data());
+        EXPECT_EQ(op.firstPaint, c.fichero);
+        EXPECT_EQ(op.snapshot, "");
+        EXPECT_EQ(!op.error.empty(), c.error) << op.error;
+        EXPECT_EQ(op.args, c.nombres);
+    }
+}
