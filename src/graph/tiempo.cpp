@@ -86,7 +86,7 @@ bool bCabeceraHora(int graph, GeneralHead& head) {
 
 void vAplicarFormatoFecha(GeneralHead& head) {
     // COMTRADE 1991 and Qor records write the month first, 1999 and 2013 the day.
-    const bool mesPrimero = head.format == 0 || !bRevision1999(head.revisionYear);
+    const bool mesPrimero = head.format == 0 || !bRules1999(head);
     if (!bCambiarDiaMes(configAct.dIdioma, head.deviceId, mesPrimero)) return;
     vCambiarFormatoFecha(head.startDate);
     vCambiarFormatoFecha(head.triggerDate);

@@ -215,6 +215,13 @@ int dParseHeader(ComtradeHeader& h) {
     if (h.totalChannels < 0 || h.analogCount < 0 || h.digitalCount < 0)
         return dHeaderFailure(1, "negative channel counts " + sLineaCitada(text));
 
+    // The 1999 channel lines carry more fields than the 1991 ones (analogue
+    // 10, digital 3): a year the reader does not know is read by the layout.
+    if ((h.analogCount > 0 || h.digitalCount > 0) && bLine(2, text)) {
+        vSplitFields(text, f);
+        h.layout1999 = f.size() > (h.analogCount > 0 ? 10u : 3u);
+    }
+
     int64_t i = 2 + int64_t(h.analogCount) + int64_t(h.digitalCount);
     if (!bHeaderLine(i, "line frequency", text, f)) return -1;
     if (!bParseDouble(svField(f, 0), h.lineFrequency)) h.lineFrequency = 0.0;
@@ -389,6 +396,7 @@ void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* anal
         vCopyText(g.stationName, header->stationName);
         vCopyText(g.deviceId, header->deviceId);
         g.revisionYear = header->revisionYear;
+        g.layout1999 = header->layout1999;
         vCopyText(g.startDate, header->startDate);
         vCopyText(g.triggerDate, header->triggerDate);
         g.dataFormat = header->dataFormat;
@@ -449,7 +457,7 @@ int dReadAnalogicHeadComtrade(int number, const GeneralHead& head, AnalogicHead&
     bParseDouble(svField(f, 7), c.skew);
     bParseInt(svField(f, 8), c.min);
     bParseInt(svField(f, 9), c.max);
-    if (bRevision1999(head.revisionYear)) {
+    if (bRules1999(head)) {
         // An absent or empty factor means no transformer ratio is given.
         if (!bParseDouble(svField(f, 10), c.primary)) c.primary = 1.0;
         if (!bParseDouble(svField(f, 11), c.secondary)) c.secondary = 1.0;
@@ -472,7 +480,7 @@ int dReadDigitalHeadComtrade(int number, const GeneralHead& head, DigitalHead& c
     DigitalHead d;
     bParseInt(svField(f, 0), d.number);
     vCopyText(d.name, std::string(svField(f, 1)));
-    if (bRevision1999(head.revisionYear)) {
+    if (bRules1999(head)) {
         vCopyText(d.phase, std::string(svField(f, 2)));
         vCopyText(d.circuit, std::string(svField(f, 3)));
         bParseInt(svField(f, 4), d.normalState);

@@ -21,6 +21,7 @@ extern std::string msFileDataComtrade;
 struct ComtradeHeader {
     std::string stationName, deviceId;
     int revisionYear = 0;
+    bool layout1999 = false; // the first channel line has the 1999 fields
     int totalChannels = 0, analogCount = 0, digitalCount = 0;
     double lineFrequency = 0.0;
     std::vector<GrupoFrecuencia> rates;

@@ -42,8 +42,18 @@ struct Decode {
     std::vector<uint64_t*> digital;
     double* times = nullptr;
     int lastPercent = -1;
-    std::string failure; // why the decode failed, for the data file
+    std::string failure;         // why the decode failed, for the data file
+    int64_t unreadable = 0;      // ASCII fields that are not numbers
+    std::string firstUnreadable; // "line L, field F: \"text\""
 
+    // Counts a field that is not a number; the first is named in the warning.
+    // `field` counts from 1 over the line; lineNumber is set by the decoder.
+    int64_t lineNumber = 0;
+    void vUnreadable(const char* f, const char* fe, int field) {
+        if (unreadable++ == 0)
+            firstUnreadable = "line " + std::to_string(lineNumber) + ", field " + std::to_string(field) +
+                              ": \"" + std::string(f, size_t(std::min<ptrdiff_t>(fe - f, 40))) + "\"";
+    }
     void progress(int64_t k) {
         const int p = n > 0 ? int((100 * k) / n) : 0;
         if (p != lastPercent) {
@@ -51,7 +61,10 @@ struct Decode {
             vProgressUpdate(p);
         }
     }
+    // A value that is not finite (a missing code, a NaN or an overflow of
+    // the scaling) is a gap.
     void analogSample(int c, int64_t k, double v) {
+        if (!std::isfinite(v)) v = kGap;
         analog[size_t(c)][k] = v;
         ranges[size_t(c)].take(v);
     }
@@ -86,41 +99,63 @@ bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates) {
     return !std::isfinite(1000000.0 * seconds);
 }
 
-// Times of a fixed-rate record: sample k of a segment lies (k - startSample)
-// periods after the end of the previous segments.
+// Times of a fixed-rate record: sample 1 lies at the start (0), and sample k
+// of a segment (k - startSample - 1) periods after the end of the previous
+// segments.
 void vRateTimes(const std::vector<GrupoFrecuencia>& rates, double* times, int64_t n) {
-    double before = 0.0; // seconds covered by the previous segments
+    double before = 0.0; // microseconds covered by the previous segments
     for (const auto& g : rates) {
         for (int64_t k = int64_t(g.startSample) + 1; k <= g.endSample && k <= n; ++k)
-            times[k - 1] = 1000000.0 * (before + double(k - g.startSample) / g.rate);
-        before += double(g.endSample - g.startSample) / g.rate;
+            times[k - 1] = before + double(k - g.startSample - 1) * 1000000.0 / g.rate;
+        before += double(g.endSample - g.startSample) * 1000000.0 / g.rate;
     }
 }
 
+// The length of a minus sign at p: "-", or an en dash or the minus sign
+// U+2212 as some recorders write it (in UTF-8, or the Windows-1252 en dash);
+// 0 when there is none.
+inline size_t dMinusSign(const char* p, const char* e) {
+    if (p == e) return 0;
+    if (*p == '-' || *p == '\x96') return 1;
+    if (e - p >= 3 && p[0] == '\xE2' &&
+        ((p[1] == '\x80' && p[2] == '\x93') || (p[1] == '\x88' && p[2] == '\x92')))
+        return 3;
+    return 0;
+}
+
 // One field of an ASCII line as a number; an integer without fraction takes
-// the fast path.
+// the fast path. false for an empty field or one that is not a number.
 inline bool bNumber(const char* p, const char* e, double& out) {
     while (p < e && bBlank(*p)) ++p;
     while (e > p && bBlank(e[-1])) --e;
-    if (p == e) return false;
-    const char* q = p;
     bool neg = false;
-    if (*q == '-' || *q == '+') {
-        neg = *q == '-';
-        ++q;
+    if (const size_t minus = dMinusSign(p, e)) {
+        neg = true;
+        p += minus;
+    } else if (p < e && *p == '+') {
+        ++p;
     }
-    if (q < e && e - q <= 18) {
+    if (p == e || *p == '-' || *p == '+') return false;
+    if (e - p <= 18) {
         int64_t v = 0;
-        const char* r = q;
+        const char* r = p;
         while (r < e && unsigned(*r - '0') < 10) v = v * 10 + (*r++ - '0');
         if (r == e) {
             out = double(neg ? -v : v);
             return true;
         }
     }
-    if (*p == '+') ++p;
     const auto res = std::from_chars(p, e, out);
+    if (neg) out = -out;
     return res.ec == std::errc() && res.ptr == e;
+}
+
+// The raw ASCII sample that stands for no sample.
+constexpr double kAsciiMissing = 99999.0;
+
+inline bool bEmptyField(const char* p, const char* e) {
+    while (p < e && bBlank(*p)) ++p;
+    return p == e;
 }
 
 // Sample k from one ASCII line; -1 when the line has no readable time stamp.
@@ -144,20 +179,22 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
         while (fe < lineEnd && *fe != ',') ++fe;
         double v;
         const bool read = bNumber(f, fe, v);
+        if (!read && !bEmptyField(f, fe)) d.vUnreadable(f, fe, j + 3);
         if (j < d.A)
-            d.analogSample(j, k, read ? d.scales[size_t(j)].apply(v) : 0.0);
+            d.analogSample(j, k, read && v != kAsciiMissing ? d.scales[size_t(j)].apply(v) : kGap);
         else if (read && v != 0.0)
             RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
         ++j;
     }
-    // Fields the line lacks stay 0.
-    for (; j < d.A; ++j) d.ranges[size_t(j)].take(0.0);
+    // The samples of fields the line lacks are gaps (digital ones 0).
+    for (; j < d.A; ++j) d.analogSample(j, k, kGap);
     return 0;
 }
 
 // The number of rows decoded, or -1 with the reason in d.failure.
 int64_t dDecodeAscii(Decode& d, BlockLines& lines) {
-    int64_t k = 0, lineNumber = 0;
+    int64_t k = 0;
+    int64_t& lineNumber = d.lineNumber;
     std::string_view line;
     while (k < d.n && lines.bNext(line)) {
         ++lineNumber;
@@ -196,11 +233,17 @@ int64_t dRecordSize(int format, int A, int D) {
 bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
     if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
     const unsigned char* s = r + 8;
+    // The missing codes of the integer forms are their smallest values.
     if (format == kDataBinary) {
-        for (int c = 0; c < d.A; ++c, s += 2) d.analogSample(c, k, d.scales[size_t(c)].apply(i16(s)));
+        for (int c = 0; c < d.A; ++c, s += 2) {
+            const int16_t raw = i16(s);
+            d.analogSample(c, k, raw == INT16_MIN ? kGap : d.scales[size_t(c)].apply(raw));
+        }
     } else if (format == kDataBinary32) {
-        for (int c = 0; c < d.A; ++c, s += 4)
-            d.analogSample(c, k, d.scales[size_t(c)].apply(double(int32_t(u32(s)))));
+        for (int c = 0; c < d.A; ++c, s += 4) {
+            const int32_t raw = int32_t(u32(s));
+            d.analogSample(c, k, raw == INT32_MIN ? kGap : d.scales[size_t(c)].apply(double(raw)));
+        }
     } else {
         for (int c = 0; c < d.A; ++c, s += 4) {
             const uint32_t bits = u32(s);
@@ -302,8 +345,7 @@ int dScales(const GeneralHead& h, std::vector<Scale>& scales) {
         Scale& s = scales[size_t(c)];
         s.a = ch.a;
         s.b = ch.b;
-        if (bRevision1999(h.revisionYear) && ch.scaleBase == 'S' && ch.primary != 0.0 &&
-            ch.secondary != 0.0) {
+        if (bRules1999(h) && ch.scaleBase == 'S' && ch.primary != 0.0 && ch.secondary != 0.0) {
             s.convert = true;
             s.ratio = ch.primary / ch.secondary;
         }
@@ -362,6 +404,10 @@ RecordStore* pDecode(const RecordFileKey& key) {
         if (rows == 0)
             return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
         target.vShrink(rows);
+        if (d.unreadable > 0)
+            target.vSetWarning(
+                dataPath + ", " + d.firstUnreadable + " is not a number and is read as a gap" +
+                (d.unreadable > 1 ? " (" + std::to_string(d.unreadable) + " such fields)" : ""));
     } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
         return pFail(target, dataPath, d.failure);
     }

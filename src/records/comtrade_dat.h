@@ -5,16 +5,23 @@
 //
 // Sample times: from the rate table when every segment has a rate above 0
 // (then the file's time stamps are not used and the times are computed
-// for the samples present) unless a rate is so small that the times are not
-// finite; otherwise time stamp x timeMult. Analogue
-// values: b + a x sample; for 1999 and later records a channel marked "S" is
-// turned into primary values by x primary / secondary (skipped when either
-// factor is 0).
+// for the samples present, sample 1 at 0) unless a rate is so small that the
+// times are not finite; otherwise time stamp x timeMult. Analogue
+// values: b + a x sample; for records read by the 1999 rules a channel
+// marked "S" is turned into primary values by x primary / secondary (skipped
+// when either factor is 0).
+//
+// Missing samples are gaps (kGap): the raw codes 99999 (ASCII), -32768
+// (BINARY), 0x80000000 (BINARY32), an empty ASCII field or one the line
+// lacks, and every value that is not finite (a FLOAT32 NaN or infinity, a
+// scaling that overflows).
 //
 // ASCII lines end with CR LF, LF or CR; a last line without its end is used;
 // empty lines carry no sample and are skipped; a line starting with 0x1A (an
-// end-of-file mark) ends the data; an empty or unreadable field leaves its
-// sample at 0.0; a digital field other than 0 is 1. A line without a time
+// end-of-file mark) ends the data; a minus may be written as an en dash or
+// U+2212; a field that is not a number is a gap (a digital one 0) and the
+// store's warning names the first such field; a digital field other than 0
+// is 1. A line without a time
 // stamp field, or a time-stamped record's line without a readable, finite
 // stamp, makes the request fail. Binary data ends at the last whole record
 // (padding after it is not data). Rows beyond the declared sample count are

@@ -42,7 +42,10 @@ public:
     using reference = double;
 
     MuestraQor(const unsigned char* p, double k) : p_(p), k_(k) {}
-    double operator*() const { return double(int16_t(u16(p_))) * k_; }
+    double operator*() const {
+        const int16_t s = int16_t(u16(p_));
+        return s == kQorVacio ? kGap : double(s) * k_;
+    }
     MuestraQor& operator++() {
         p_ += 2;
         return *this;
@@ -66,10 +69,12 @@ RunningRange rRangoBloque(const unsigned char* s, int64_t n, double k, const std
     int16_t lo = INT16_MAX, hi = INT16_MIN;
     for (int64_t i = 0; i < n; ++i) {
         const int16_t v = int16_t(u16(s + 2 * i));
+        if (v == kQorVacio) continue;
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
     }
     RunningRange r;
+    if (lo > hi) return r; // every sample is a gap
     r.take(double(lo) * k);
     r.take(double(hi) * k);
     return r;
@@ -374,7 +379,8 @@ int dDecodificar(const RecordFileKey& key) {
     // Each row is made and filled at once, while it is in the cache.
     std::vector<double> fila;
     fila.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) fila.push_back(double((i + 1) * int64_t(x.h.samplePeriod)));
+    // Sample position 0 lies at the start, the header's period apart exactly.
+    for (int64_t i = 0; i < n; ++i) fila.push_back(double(i * int64_t(x.h.samplePeriod)));
     mStoreQor.vSetTimes(std::move(fila));
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
     if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
@@ -444,7 +450,7 @@ void vQorToGeneral(const QorHeader* header, const QorAnalogue* analogue, General
         vCopyText(g.qorReserved, header->reserved);
         g.qorHeaderWord = uint16_t(header->reservedWord & 0xFFFF);
         GrupoFrecuencia grupo;
-        grupo.rate = header->samplePeriod > 0 ? double(dRedondeo(1000000.0 / header->samplePeriod)) : 0.0;
+        grupo.rate = header->samplePeriod > 0 ? 1000000.0 / header->samplePeriod : 0.0;
         grupo.startSample = 0;
         grupo.endSample = header->sampleCount;
         g.rates.assign(1, grupo);

@@ -11,7 +11,9 @@
 //     at position 0 give, in channel order, each channel's signal and state;
 //   A analogue blocks: a 43-byte descriptor (u32 4, 4-byte name, u32 3,
 //     3-byte units, three doubles scale1..scale3, u32 sample count) followed
-//     by that many i16 samples; a sample s is s * scale1 / (scale2 * scale3).
+//     by that many i16 samples; a sample s is s * scale1 / (scale2 * scale3),
+//     except kQorVacio, which is no sample (a gap). Sample position i lies
+//     at i x period microseconds; the rate is 1e6 / period, not rounded.
 //
 // Results: 0 success, -1 failure, unless said otherwise. Reached through the
 // reader facade (record.h).
@@ -26,6 +28,8 @@
 
 inline constexpr int kQorHeaderSize = 29;
 inline constexpr int kQorDescriptorSize = 43;
+// The sample a Qor record holds where a channel has no sample.
+inline constexpr int16_t kQorVacio = 8192;
 
 // The fixed header as stored in the file.
 struct QorHeader {

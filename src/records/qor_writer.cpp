@@ -12,9 +12,6 @@
 
 namespace {
 
-// The count written where a channel has no sample.
-constexpr int kQorSinMuestra = 8192;
-
 void vPonerBE(std::string& out, uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
@@ -92,11 +89,11 @@ std::string sBloqueAnalogico(CanalEscrito& c, int64_t n, int seleccion) {
     vPonerDoble(b, h.qorScale3);
     vPonerBE(b, uint64_t(n), 4);
     for (int64_t p = 0; p < n; ++p) {
-        int count = kQorSinMuestra;
+        int count = kQorVacio;
         if (c.bTiene(p) && std::isfinite(c.valor(p))) {
             count = dRedondeo(std::clamp(c.valor(p) * scale, -32768.0, 32767.0));
             // A value never reads back as the empty sample: one count below.
-            if (count == kQorSinMuestra) --count;
+            if (count == kQorVacio) --count;
         }
         vPonerBE(b, uint64_t(uint16_t(int16_t(count))), 2);
     }

@@ -296,10 +296,13 @@ int dReadSampleCounts(const GeneralHead& head, int& present, int& declared) {
 
 std::string sShortDataWarning(const GeneralHead& head) {
     int present = 0, declared = 0;
-    if (dReadSampleCounts(head, present, declared) != 0 || present >= declared) return {};
+    if (dReadSampleCounts(head, present, declared) != 0) return {};
     const RecordStore* s = pStore(head);
-    return s->dataFile() + " holds " + std::to_string(present) + " of " + std::to_string(declared) +
-           " samples";
+    std::string warning = s->warning();
+    if (present < declared)
+        warning = s->dataFile() + " holds " + std::to_string(present) + " of " + std::to_string(declared) +
+                  " samples" + (warning.empty() ? "" : "\n" + warning);
+    return warning;
 }
 
 std::vector<std::string> vFicherosRegistro(const std::string& path) {

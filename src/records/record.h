@@ -10,8 +10,10 @@
 // they are never cut.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ struct GeneralHead {
     char stationName[65] = {};
     char deviceId[65] = {};
     int revisionYear = 0;    // year of the first line (1999, 2013) or 0
+    bool layout1999 = false; // its channel lines have the 1999 fields (COMTRADE)
     char startDate[30] = {}; // as written in the file
     char triggerDate[30] = {};
     int dataFormat = 0; // kDataAscii .. kDataFloat32
@@ -100,6 +103,22 @@ inline bool bRevision1999(int revisionYear) {
     return revisionYear >= 1999;
 }
 
+// The rules a COMTRADE record is read by: 1991, 1999 and 2013 as written;
+// any other year (1997, none at all) by the layout of its channel lines.
+inline bool bRules1999(const GeneralHead& head) {
+    if (head.revisionYear == 1991) return false;
+    if (head.revisionYear == 1999 || head.revisionYear == 2013) return true;
+    return head.layout1999;
+}
+
+// A missing sample (a gap) is NaN in a channel's values; the readers deliver
+// no other value that is not finite. Gaps are not drawn and every readout
+// and computation skips them.
+inline constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+inline bool bGap(double v) {
+    return std::isnan(v);
+}
+
 // Copies text into a fixed field of n characters, cutting it to n - 1 bytes
 // (never in the middle of a UTF-8 sequence when the text is valid UTF-8).
 void vCopyText(char* target, size_t n, const std::string& text);
@@ -148,8 +167,9 @@ int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel
 int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel);
 
 // Copying readers: values and times are replaced by new arrays of n samples
-// owned by the caller (analogue in primary units, digital 0.0 or 1.0, times
-// in microseconds from the start of the record).
+// owned by the caller (analogue in primary units, kGap where the record has
+// no sample; digital 0.0 or 1.0; times in microseconds from the start of the
+// record, sample 1 at 0).
 int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
                           std::vector<double>& times);
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
@@ -179,8 +199,9 @@ void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out);
 // then hold only the samples present. Decodes the record when it is not in
 // the store.
 int dReadSampleCounts(const GeneralHead& head, int& present, int& declared);
-// The warning to show once for such a record ("FILE holds P of N samples");
-// empty when the data file holds every declared sample.
+// The warning to show once for such a record ("FILE holds P of N samples"),
+// followed by the data fields read as gaps because they are not numbers
+// ("FILE, line L, field F: ..."); empty when there is neither.
 std::string sShortDataWarning(const GeneralHead& head);
 
 // Why the last facade request failed: one line naming the file and the

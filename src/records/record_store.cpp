@@ -38,6 +38,7 @@ void RecordStore::vClear() {
     digitalRanges_.clear();
     declared_ = 0;
     dataFile_.clear();
+    warning_.clear();
 }
 
 int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {

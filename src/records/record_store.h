@@ -92,6 +92,10 @@ public:
     void vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared);
     int64_t declared() const { return declared_; }
     const std::string& dataFile() const { return dataFile_; }
+    // What the decoder found wrong in the data without failing (fields read
+    // as gaps); empty when nothing.
+    void vSetWarning(const std::string& warning) { warning_ = warning; }
+    const std::string& warning() const { return warning_; }
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
     // is not complete or the number is out of range.
@@ -114,6 +118,7 @@ private:
     std::vector<std::shared_ptr<std::vector<uint64_t>>> digital_;
     int64_t declared_ = 0;
     std::string dataFile_;
+    std::string warning_;
     // Per-channel ranges: analogue ones from the decoder, digital ones taken
     // on first request (dRange is logically const).
     struct Range {

@@ -193,7 +193,7 @@ void vConvertirFechaToCOM91(const char* source, char* target) {
 void vConvertirFechasFormato(GeneralHead* head) {
     if (!head) return;
     // Records from the 1999 revision on (2013 too) write the day first.
-    const bool dia = head->format == 1 && bRevision1999(head->revisionYear);
+    const bool dia = head->format == 1 && bRules1999(*head);
     if (dia) {
         vConvertirFechaFromCOM99(head->triggerDate, head->triggerStamp);
         vConvertirFechaFromCOM99(head->startDate, head->startStamp);

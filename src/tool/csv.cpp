@@ -1,5 +1,6 @@
 // osctool csv RECORD [OUTPUT]: RFC 4180 CSV, time_us, then the analogue and
-// digital channels as the facade delivers them; on standard output when
+// digital channels as the facade delivers them (an empty field where a
+// channel has no sample); on standard output when
 // OUTPUT is "-" or not given. Rows are written one at a time from the store's
 // own arrays (digital channels from their packed bits), so memory beyond the
 // record is one row.
@@ -82,6 +83,10 @@ int osctoolCsv(int argc, char** argv) {
         line.clear();
         vAppendTiempo(line, (*cols.times)[k]);
         for (const auto& v : cols.analog) {
+            if (bGap((*v)[k])) { // no sample: an empty field
+                line += ',';
+                continue;
+            }
             const int len = std::snprintf(buf, sizeof buf, ",%.10g", (*v)[k]);
             line.append(buf, size_t(len));
         }

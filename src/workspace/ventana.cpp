@@ -108,7 +108,7 @@ double fChangePrimarySecondaryCanal(int graph, int plot, const std::string& path
     GeneralHead head;
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) return 1.0;
     // A 1991 COMTRADE record carries no primary and secondary ratios.
-    if (head.format == 1 && !bRevision1999(head.revisionYear)) return 1.0;
+    if (head.format == 1 && !bRules1999(head)) return 1.0;
     AnalogicHead canal;
     if (dReadAnalogicHead(channel, head, canal) != 0) return 1.0;
     const double P = canal.primary, S = canal.secondary;

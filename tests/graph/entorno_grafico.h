@@ -46,7 +46,7 @@ struct RegistroPrueba {
     std::string inicio = "01/01/2000,10:00:00.000000";
     std::string disparo = "01/01/2000,10:00:00.100000";
     std::string equipo = "RELE";
-    double tasa = 1000.0; // samples per second: sample k (from 1) at k ms
+    double tasa = 1000.0; // samples per second: sample k (from 1) at k - 1 ms
 };
 
 inline size_t dMuestras(const RegistroPrueba& r) {

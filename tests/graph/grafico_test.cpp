@@ -265,23 +265,23 @@ TEST_F(Grafico, ColourTurnIsTakenModuloThePresentNumberOfColours) {
 
 TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
     RegistroPrueba corto;
-    corto.digitales = {{"D1", {0, 1, 1}}}; // 1000 .. 3000 us
+    corto.digitales = {{"D1", {0, 1, 1}}}; // 0 .. 2000 us
     RegistroPrueba largo;
-    largo.digitales = {{"D9", {0, 1, 1, 1, 1, 0}}}; // 1000 .. 6000 us
+    largo.digitales = {{"D9", {0, 1, 1, 1, 1, 0}}}; // 0 .. 5000 us
     const std::string a = sEscribirRegistro(dir_, "corto", corto);
     const std::string b = sEscribirRegistro(dir_, "largo", largo);
     const int w = dVentana();
     ASSERT_GT(dAddCanal(a, 1, 1, -1, -1, 1.0, 1), 0);
     const int g = vGraficos(w).front();
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0); // the first sample is later
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 3000.0);
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 2000.0);
     }
     ASSERT_GT(dAddCanal(b, 1, 1, -1, -1, 1.0, 1), 0);
     ASSERT_EQ(vGraficos(w).size(), 1u);
     for (int row = 1; row <= 2; ++row) {
         EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 6000.0);
+        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 5000.0);
     }
     EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 1), 1);
     EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 2), 0);
@@ -310,8 +310,8 @@ TEST_F(Grafico, FullViewOfASuperposedGraphCoversTheTracesOfEveryRecord) {
 
 TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) {
     RegistroPrueba corto, largo;
-    corto.analogicos = {{"IA", "A", {1, 2, 3}}};          // to 3000 us
-    largo.analogicos = {{"IB", "A", {1, 2, 3, 4, 5, 6}}}; // to 6000 us
+    corto.analogicos = {{"IA", "A", {1, 2, 3}}};          // to 2000 us
+    largo.analogicos = {{"IB", "A", {1, 2, 3, 4, 5, 6}}}; // to 5000 us
     const std::string a = sEscribirRegistro(dir_, "sc", corto);
     const std::string b = sEscribirRegistro(dir_, "sl", largo);
     const int w = dVentana();
@@ -322,12 +322,12 @@ TEST_F(Grafico, LastChannelOfASynchronisedWindowGivesEveryGraphTheLastFullView) 
     ASSERT_EQ(g.size(), 2u);
     double lo = 0, hi = 0;
     uiGetAxisRange(g[0], kGrfGraph, UI_AXIS_X, lo, hi);
-    EXPECT_DOUBLE_EQ(hi, 3000.0); // not the last of a series: nothing spread yet
+    EXPECT_DOUBLE_EQ(hi, 2000.0); // not the last of a series: nothing spread yet
     ASSERT_GT(dAddCanal(b, 1, 0, -1, -1, 1.0, 1), 0);
     for (int graph : vGraficos(w)) {
         uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, lo, hi);
         EXPECT_DOUBLE_EQ(lo, 0.0);
-        EXPECT_DOUBLE_EQ(hi, 6000.0);
+        EXPECT_DOUBLE_EQ(hi, 5000.0);
     }
     EXPECT_EQ(dGetGraficoActivo(), vGraficos(w).back());
 }
@@ -348,7 +348,7 @@ TEST_F(Grafico, TracesOfOneRecordShareTheStoresTimeArray) {
     ASSERT_EQ(tiempos.size(), 3u);
     EXPECT_EQ(tiempos[0].get(), tiempos[1].get());
     EXPECT_EQ(tiempos[0].get(), tiempos[2].get());
-    EXPECT_EQ(*tiempos[0], (std::vector<double>{1000.0, 2000.0, 3000.0}));
+    EXPECT_EQ(*tiempos[0], (std::vector<double>{0.0, 1000.0, 2000.0}));
 }
 
 TEST_F(Grafico, FirstChannelNamesTheWindowAfterItsRecord) {

@@ -2,6 +2,7 @@
 // of the revisions, and the shapes real files come in.
 #include "records/comtrade_cfg.h"
 #include "records/record.h"
+#include "records/timestamps.h"
 
 #include "comtrade_fixture.h"
 
@@ -228,8 +229,12 @@ TEST_F(ComtradeCfg, AnalogueChannelByRevision) {
         {"STA,DEV,1999", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1000,5,s", 1000, 5, 'S'},
         {"STA,DEV,2013", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1000,5,s", 1000, 5, 'S'},
         // 1991 lines end at the maximum; whatever follows is not read.
-        {"STA,DEV", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1000,5,S", 1.0, 1.0, 'P'},
+        {"STA,DEV,1991", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1000,5,S", 1.0, 1.0, 'P'},
         {"STA,DEV,1997", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767", 1.0, 1.0, 'P'},
+        {"STA,DEV", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767", 1.0, 1.0, 'P'},
+        // Another year, or none, with the 1999 fields is read by the 1999 rules.
+        {"STA,DEV,1997", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1250,1,P", 1250, 1, 'P'},
+        {"STA,DEV", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,1000,5,S", 1000, 5, 'S'},
         // A 1999 line without the factors: no ratio, primary values.
         {"STA,DEV,1999", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767", 1.0, 1.0, 'P'},
         {"STA,DEV,1999", "1,IA,A,Line,kA,0.01,0.5,2,-32767,32767,,,", 1.0, 1.0, 'P'},
@@ -296,7 +301,8 @@ TEST_F(ComtradeCfg, DigitalChannelByRevision) {
         SCOPED_TRACE(is1999);
         CfgParts p;
         p.first = is1999 ? "STA,DEV,1999" : "STA,DEV";
-        p.analog = {"1,IA,A,,A,1,0,0,0,0,1,1,P", "2,IB,B,,A,1,0,0,0,0,1,1,P"};
+        p.analog = is1999 ? std::vector<std::string>{"1,IA,A,,A,1,0,0,0,0,1,1,P", "2,IB,B,,A,1,0,0,0,0,1,1,P"}
+                          : std::vector<std::string>{"1,IA,A,,A,1,0,0,0,0", "2,IB,B,,A,1,0,0,0,0"};
         p.digital = is1999 ? std::vector<std::string>{"1,TRIP,A,Line,0", "2,CLOSE,B,Bay,1"}
                            : std::vector<std::string>{"1,TRIP,0", "2,CLOSE,1"};
         GeneralHead h;
@@ -312,6 +318,37 @@ TEST_F(ComtradeCfg, DigitalChannelByRevision) {
         ASSERT_EQ(dReadAnalogicHead(2, h, a), 0);
         EXPECT_STREQ(a.name, "IB");
     }
+}
+
+// A year the rules do not name (a recorder writes 1997) with the 1999 channel
+// lines: digital lines, "S" scaling and the day-first dates follow 1999.
+TEST_F(ComtradeCfg, UnknownYearWithThe1999LayoutIsReadAs1999) {
+    CfgParts p;
+    p.first = "STA,DEV,1997";
+    p.digital = {"1,TRIP,A,Line,0", "2,CLOSE,B,Bay,1"};
+    GeneralHead h;
+    ASSERT_EQ(open(p, h), 0);
+    EXPECT_EQ(h.revisionYear, 1997);
+    EXPECT_TRUE(bRules1999(h));
+    DigitalHead d;
+    ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
+    EXPECT_STREQ(d.circuit, "Line");
+    EXPECT_EQ(d.normalState, 0);
+    ASSERT_EQ(dReadDigitalHead(2, h, d), 0);
+    EXPECT_EQ(d.normalState, 1);
+    vConvertirFechasFormato(&h);
+    EXPECT_STREQ(h.startStamp, "20041225134507.123456");
+
+    // The same year with 1991 lines keeps the 1991 rules.
+    p.analog = {"1,IA,A,Line,A,0.01,0.5,2,-32767,32767"};
+    p.digital = {"1,TRIP,1"};
+    p.start = "12/25/04,13:45:07.123456";
+    ASSERT_EQ(open(p, h), 0);
+    EXPECT_FALSE(bRules1999(h));
+    ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
+    EXPECT_EQ(d.normalState, 1);
+    vConvertirFechasFormato(&h);
+    EXPECT_STREQ(h.startStamp, "20041225134507.123456");
 }
 
 TEST_F(ComtradeCfg, ChannelNumbersOutsideTheirKindFail) {

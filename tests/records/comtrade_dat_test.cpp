@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,10 +79,13 @@ TEST_F(ComtradeDat, TimesFromTheRateTable) {
     std::vector<double> t;
     const auto v = values(0, 1, &t);
     ASSERT_EQ(t.size(), 800u);
-    EXPECT_DOUBLE_EQ(t[0], 1000.0);
-    EXPECT_DOUBLE_EQ(t[499], 500000.0);
-    EXPECT_DOUBLE_EQ(t[500], 502000.0);
-    EXPECT_DOUBLE_EQ(t[799], 1100000.0);
+    // Sample 1 at the start; the second segment starts where the first ends.
+    EXPECT_DOUBLE_EQ(t[0], 0.0);
+    EXPECT_DOUBLE_EQ(t[1], 1000.0);
+    EXPECT_DOUBLE_EQ(t[499], 499000.0);
+    EXPECT_DOUBLE_EQ(t[500], 500000.0);
+    EXPECT_DOUBLE_EQ(t[501], 502000.0);
+    EXPECT_DOUBLE_EQ(t[799], 1098000.0);
     EXPECT_DOUBLE_EQ(v[799], 800.0);
 }
 
@@ -120,7 +124,9 @@ TEST_F(ComtradeDat, ScalingToPrimaryValues) {
         {"STA,DEV,1999", "1,I,,,A,0.01,2,0,-32767,32767,1000,5,P", 7.0},
         {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,0,5,S", 5.0}, // no factor: kept
         {"STA,DEV,1999", "1,I,,,A,0.01,0,0,-32767,32767,1000,0,S", 5.0},
-        {"STA,DEV", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0}, // 1991 has no factors
+        {"STA,DEV,1991", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0}, // 1991 has no factors
+        // Another year with the 1999 fields is read by the 1999 rules.
+        {"STA,DEV,1997", "1,I,,,A,0.01,0,0,-32767,32767,1000,5,S", 5.0 * 200.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " | " + c.line);
@@ -149,9 +155,10 @@ TEST_F(ComtradeDat, AsciiShapesOfRealFiles) {
                             "\x1A\x1A";
     ASSERT_EQ(open(r, dat), 0);
     std::vector<double> t;
-    EXPECT_EQ(values(0, 1, &t), (std::vector<double>{21.0, 0.0, 15.0, 3.0}));
-    EXPECT_EQ(t, (std::vector<double>{1000.0, 2000.0, 3000.0, 4000.0}));
-    EXPECT_EQ(values(0, 2), (std::vector<double>{-3.0, 45.0, 0.0, 2.0}));
+    // An empty field, and one the line lacks, is no sample.
+    EXPECT_EQ(withGaps(values(0, 1, &t)), (Samples{21.0, gap, 15.0, 3.0}));
+    EXPECT_EQ(t, (std::vector<double>{0.0, 1000.0, 2000.0, 3000.0}));
+    EXPECT_EQ(withGaps(values(0, 2)), (Samples{-3.0, 45.0, gap, 2.0}));
     EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
     EXPECT_EQ(values(1, 2), (std::vector<double>{0.0, 1.0, 0.0, 1.0}));
 
@@ -162,7 +169,7 @@ TEST_F(ComtradeDat, AsciiShapesOfRealFiles) {
     // A short file gives the samples present, with their times, and says so.
     ASSERT_EQ(open(r, "1,0,1\r\n", "short"), 0);
     EXPECT_EQ(values(0, 1, &t), (std::vector<double>{3.0}));
-    EXPECT_EQ(t, (std::vector<double>{1000.0}));
+    EXPECT_EQ(t, (std::vector<double>{0.0}));
     EXPECT_EQ(sShortDataWarning(head), dir.path("short.dat") + " holds 1 of 4 samples");
 }
 
@@ -189,7 +196,7 @@ TEST_F(ComtradeDat, BinaryRecords) {
     r.digital = 17;
     r.rates = {"1", "1000,3"};
     std::string bin;
-    const int16_t samples[3] = {-32768, 0, 32767};
+    const int16_t samples[3] = {-32767, 0, 32767};
     const uint16_t word0[3] = {0x0001, 0x8000, 0xFFFF};
     const uint16_t word1[3] = {0x0001, 0x0000, 0xFFFE}; // bits beyond 17 are not channels
     for (int k = 0; k < 3; ++k) {
@@ -201,7 +208,7 @@ TEST_F(ComtradeDat, BinaryRecords) {
     }
     bin += "\x1A\x1A\x1A"; // padding shorter than a record
     ASSERT_EQ(open(r, bin), 0);
-    EXPECT_EQ(values(0, 1), (std::vector<double>{1.0 + 0.5 * -32768, 1.0, 1.0 + 0.5 * 32767}));
+    EXPECT_EQ(values(0, 1), (std::vector<double>{1.0 + 0.5 * -32767, 1.0, 1.0 + 0.5 * 32767}));
     EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 0.0, 1.0}));
     EXPECT_EQ(values(1, 16), (std::vector<double>{0.0, 1.0, 1.0}));
     EXPECT_EQ(values(1, 17), (std::vector<double>{1.0, 0.0, 0.0}));
@@ -219,7 +226,7 @@ TEST_F(ComtradeDat, ThirtyTwoBitForms) {
 
     r.type = "BINARY32";
     std::string bin;
-    const int32_t big[2] = {-2147483647 - 1, 123456789};
+    const int32_t big[2] = {-2147483647, 123456789};
     for (int k = 0; k < 2; ++k) {
         putU32(bin, uint32_t(k + 1));
         putU32(bin, 0);
@@ -229,7 +236,7 @@ TEST_F(ComtradeDat, ThirtyTwoBitForms) {
     }
     ASSERT_EQ(open(r, bin, "b32"), 0);
     EXPECT_EQ(head.dataFormat, kDataBinary32);
-    EXPECT_EQ(values(0, 1), (std::vector<double>{0.001 * -2147483648.0, 0.001 * 123456789.0}));
+    EXPECT_EQ(values(0, 1), (std::vector<double>{0.001 * -2147483647.0, 0.001 * 123456789.0}));
     EXPECT_EQ(values(0, 2), (std::vector<double>{1.0 + 2 * -5.0, 1.0 + 2 * -10.0}));
     EXPECT_EQ(values(1, 1), (std::vector<double>{0.0, 1.0}));
 
@@ -250,6 +257,86 @@ TEST_F(ComtradeDat, ThirtyTwoBitForms) {
     EXPECT_EQ(head.dataFormat, kDataFloat32);
     EXPECT_EQ(values(0, 1), (std::vector<double>{0.001 * double(1.5f), 0.001 * double(3.0e-3f)}));
     EXPECT_EQ(values(0, 2), (std::vector<double>{1.0 + 2 * double(-2.25e6f), 1.0}));
+}
+
+// Each form's missing code, and any value that is not finite, is no sample;
+// the channel's range is that of the samples there are.
+TEST_F(ComtradeDat, MissingCodesAndValuesThatAreNotFiniteAreGaps) {
+    auto f32 = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::string type;
+        std::vector<uint32_t> raw; // three samples; ASCII takes them as signed
+        Samples expected;
+    };
+    const Case cases[] = {
+        {"BINARY", {0x8000u, 0x8001u, 5}, {gap, -32767.0, 5.0}},
+        {"BINARY32", {0x80000000u, 0x80000001u, 5}, {gap, -2147483647.0, 5.0}},
+        {"FLOAT32", {f32(std::nanf("")), f32(inf), f32(-2.5f)}, {gap, gap, -2.5}},
+        {"FLOAT32", {0xFFFFFFFFu, f32(-inf), f32(4.0f)}, {gap, gap, 4.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rec r;
+        r.first = "STA,DEV,2013";
+        r.type = c.type;
+        r.analog = {plainAnalog(1)};
+        std::string bin;
+        for (int k = 0; k < 3; ++k) {
+            putU32(bin, uint32_t(k + 1));
+            putU32(bin, 0);
+            if (c.type == "BINARY")
+                putU16(bin, uint16_t(c.raw[size_t(k)]));
+            else
+                putU32(bin, c.raw[size_t(k)]);
+        }
+        ASSERT_EQ(open(r, bin, c.type + std::to_string(c.raw[0])), 0);
+        EXPECT_EQ(withGaps(values(0, 1)), c.expected);
+        double lo = 0, hi = 0;
+        ASSERT_EQ(dReadChannelRange(head, 0, 1, &lo, &hi), 0);
+        EXPECT_EQ(lo, c.expected[1].value_or(*c.expected[2]));
+        EXPECT_EQ(hi, *c.expected[2]);
+    }
+
+    // ASCII: 99999 and an empty field (not -99999); a scaling that overflows.
+    Rec r;
+    r.first = "STA,DEV";
+    r.analog = {plainAnalog(1, "2", "1"), plainAnalog(2, "1e308")};
+    ASSERT_EQ(open(r, "1,0,99999,1\r\n2,0,-99999,10\r\n3,0,,-1\r\n", "ascii"), 0);
+    EXPECT_EQ(withGaps(values(0, 1)), (Samples{gap, 1.0 - 2 * 99999.0, gap}));
+    EXPECT_EQ(withGaps(values(0, 2)), (Samples{1e308, gap, -1e308}));
+    EXPECT_EQ(sShortDataWarning(head), "");
+}
+
+// A field that does not read as a number is a gap (a digital one 0) and the
+// record carries one warning naming the first; a minus may be an en dash or
+// the minus sign, in UTF-8 or as the en dash of Windows-1252.
+TEST_F(ComtradeDat, FieldsThatAreNotNumbersAreGapsWithOneWarning) {
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    r.digital = 1;
+    r.rates = {"1", "1000,5"};
+    const std::string dat = "1,0,abc,1\r\n"
+                            "2,0,\xE2\x80\x93"
+                            "5,1\r\n"
+                            "3,0,\xE2\x88\x92"
+                            "7.5,x\r\n"
+                            "4,0, \x96"
+                            "2 ,1\r\n"
+                            "5,0,1.2.3,1\r\n";
+    ASSERT_EQ(open(r, dat), 0);
+    EXPECT_EQ(withGaps(values(0, 1)), (Samples{gap, -5.0, -7.5, -2.0, gap}));
+    EXPECT_EQ(values(1, 1), (std::vector<double>{1.0, 1.0, 0.0, 1.0, 1.0}));
+    EXPECT_EQ(sShortDataWarning(head), dir.path("rec.dat") +
+                                           ", line 1, field 3: \"abc\" is not a number and is read as a gap"
+                                           " (3 such fields)");
+    // A sign alone, or twice, is not a number.
+    ASSERT_EQ(open(r, "1,0,-\r\n2,0,--1\r\n3,0,\xE2\x80\x93-1\r\n4,0,+-1\r\n5,0,-0\r\n", "signs"), 0);
+    EXPECT_EQ(withGaps(values(0, 1)), (Samples{gap, gap, gap, gap, 0.0}));
 }
 
 TEST_F(ComtradeDat, SingleFileRecordWithBinaryDataSection) {
@@ -330,7 +417,7 @@ TEST_F(ComtradeDat, RoomIsMadeOnlyForWhatTheDataFileHolds) {
         ASSERT_EQ(open(r, r.type == "ASCII" ? "1,0,1,2\r\n" : bin, type), 0);
         std::vector<double> t;
         EXPECT_EQ(values(0, 2, &t), (std::vector<double>{2.0})) << type;
-        EXPECT_EQ(t, (std::vector<double>{1000.0})) << type;
+        EXPECT_EQ(t, (std::vector<double>{0.0})) << type;
         int present = 0, declared = 0;
         ASSERT_EQ(dReadSampleCounts(head, present, declared), 0);
         EXPECT_EQ(present, 1) << type;

@@ -1,6 +1,8 @@
 // Small records written by the tests into a folder of their own.
 #pragma once
 
+#include "gap_values.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

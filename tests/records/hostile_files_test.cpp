@@ -206,7 +206,7 @@ TEST_F(HostileFiles, ShapesOtherToolsWriteAreRead) {
         EXPECT_STREQ(head.triggerDate, "01/02/2020,00:00:00.000000") << c.record;
         std::vector<double> t;
         EXPECT_EQ(analog(1, &t), (std::vector<double>{1, 2, 3})) << c.record;
-        EXPECT_EQ(t, (std::vector<double>{1000, 2000, 3000})) << c.record;
+        EXPECT_EQ(t, (std::vector<double>{0, 1000, 2000})) << c.record;
     }
 }
 

@@ -31,8 +31,8 @@ TEST_F(OscTool, CsvOfARecord) {
     const ToolRun r = run("csv '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "time_us,\"I\"\"A\",V 1,TRIP\r\n"
-                     "1000,1.5,3.333333333,1\r\n"
-                     "2000,0.625,-10,0\r\n");
+                     "0,1.5,3.333333333,1\r\n"
+                     "1000,0.625,-10,0\r\n");
 
     const ToolRun info = run("info '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(info.status, 0);
@@ -44,7 +44,7 @@ TEST_F(OscTool, CsvGoesToAFileOrToStandardOutputForADash) {
     dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,2",
                                   "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
     dir.write("r.dat", "1,0,3\r\n2,0,4\r\n");
-    const std::string expected = "time_us,IA\r\n1000,3\r\n2000,4\r\n";
+    const std::string expected = "time_us,IA\r\n0,3\r\n1000,4\r\n";
     const std::string record = "'" + dir.path("r.cfg") + "'";
     for (const std::string& to : {std::string(), std::string(" -")}) {
         const ToolRun r = run("csv " + record + to);
@@ -146,11 +146,25 @@ TEST_F(OscTool, WarningsAndReasonsOnStandardError) {
     dir.write("r.dat", "1,0,7\r\n");
     const ToolRun cut = run("csv '" + dir.path("r.cfg") + "'");
     EXPECT_EQ(cut.status, 0);
-    EXPECT_EQ(cut.out, "time_us,IA\r\n1000,7\r\n");
+    EXPECT_EQ(cut.out, "time_us,IA\r\n0,7\r\n");
     EXPECT_EQ(cut.err, "osctool: warning: " + dir.path("r.dat") + " holds 1 of 3 samples\n");
     const ToolRun missing = run("info '" + dir.path("none.cfg") + "'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "osctool: " + dir.path("none.cfg") + ": missing\n");
+}
+
+// Missing samples are empty fields; a field that is not a number is one too,
+// with one warning naming the file, the line and the field.
+TEST_F(OscTool, CsvLeavesGapsEmptyAndWarnsOfFieldsThatAreNotNumbers) {
+    dir.write("r.cfg", joinLines({"STA,DEV,1999", "3,2A,1D", "1,IA,,,A,1,0,0,-9,9,1,1,P",
+                                  "2,IB,,,A,1,0,0,-9,9,1,1,P", "1,TRIP,,,0", "50", "1", "1000,3",
+                                  "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    dir.write("r.dat", "1,0,99999,2,1\r\n2,0,,n/a,0\r\n3,0,-4,5,1\r\n");
+    const ToolRun r = run("csv '" + dir.path("r.cfg") + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "time_us,IA,IB,TRIP\r\n0,,2,1\r\n1000,,,0\r\n2000,-4,5,1\r\n");
+    EXPECT_EQ(r.err, "osctool: warning: " + dir.path("r.dat") +
+                         ", line 2, field 4: \"n/a\" is not a number and is read as a gap\n");
 }
 
 // 1900 digital channels of 65535 samples in a 7.6 KB record: the rows are
@@ -161,9 +175,9 @@ TEST_F(OscTool, CsvOfManyDigitalChannelsStaysSmall) {
     for (unsigned c = 0; c < o.D; ++c) o.events.push_back({0, c % 255 + 1, c % 2 ? 2u : 1u});
     dir.write("many.osc", o.bytes());
     const ToolRun head = run("csv '" + dir.path("many.osc") + "' | head -n 3");
-    std::string row = "\r\n1000";
+    std::string row = "\r\n0";
     for (unsigned c = 0; c < o.D; ++c) row += c % 2 ? ",1" : ",0";
-    EXPECT_NE(head.out.find(row + "\r\n2000,0,1,"), std::string::npos);
+    EXPECT_NE(head.out.find(row + "\r\n1000,0,1,"), std::string::npos);
     const std::string all =
         std::string(OSC_RUNTIME_DIR) + "/osctool csv '" + dir.path("many.osc") + "' >/dev/null";
     const int st = std::system(all.c_str());

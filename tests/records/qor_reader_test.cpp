@@ -2,6 +2,7 @@
 #include "records/qor.h"
 #include "records/record.h"
 
+#include "gap_values.h"
 #include "qor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,18 +89,52 @@ TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod) {
     std::vector<double> v, t;
     ASSERT_EQ(dReadAllAnalogicValue(h, 1, v, t), 0);
     ASSERT_EQ(t.size(), 2400u);
-    EXPECT_DOUBLE_EQ(t.front(), 1000.0);
-    EXPECT_DOUBLE_EQ(t.back(), 2400000.0);
+    // Position 0 lies at the start (the .FH start time).
+    EXPECT_DOUBLE_EQ(t.front(), 0.0);
+    EXPECT_DOUBLE_EQ(t[1], 1000.0);
+    EXPECT_DOUBLE_EQ(t.back(), 2399000.0);
     EXPECT_DOUBLE_EQ(v[1234], 1234.0);
 }
 
-TEST_F(QorTest, RateIsRoundedFromPeriod) {
+// The period is exact: the rate is not rounded to a whole number, and the
+// last of 65535 samples lies 65534 periods after the first.
+TEST_F(QorTest, RateIsOneMillionOverThePeriodExactly) {
     Osc o;
-    o.n = 10;
+    o.A = 1;
+    o.n = 65535;
     o.period = 600;
+    o.blocks.push_back(ramp("IA", 65535, 1));
     GeneralHead h;
     ASSERT_EQ(open(write("p.osc", o.bytes()), h), 0);
-    EXPECT_DOUBLE_EQ(h.rates[0].rate, 1667.0);
+    EXPECT_DOUBLE_EQ(h.rates[0].rate, 1000000.0 / 600.0);
+    std::vector<double> v, t;
+    ASSERT_EQ(dReadAllAnalogicValue(h, 1, v, t), 0);
+    EXPECT_DOUBLE_EQ(t.back(), 65534.0 * 600.0);
+}
+
+// The sample the writer puts where a channel has no value is a gap, left out
+// of the channel's range; a channel of gaps only has the range 0 to 0.
+TEST_F(QorTest, TheEmptySampleIsAGap) {
+    Osc o;
+    o.A = 2;
+    o.n = 3;
+    Block b;
+    b.s1 = 10.0;
+    b.samples = {8192, 25, 8191};
+    o.blocks.push_back(b);
+    b.samples = {8192, 8192, 8192};
+    o.blocks.push_back(b);
+    GeneralHead h;
+    ASSERT_EQ(open(write("e.osc", o.bytes()), h), 0);
+    EXPECT_EQ(withGaps(analog(h, 1)), (Samples{gap, 250.0, 81910.0}));
+    EXPECT_EQ(withGaps(analog(h, 2)), (Samples{gap, gap, gap}));
+    double lo = 1, hi = 1;
+    ASSERT_EQ(dReadChannelRange(h, 0, 1, &lo, &hi), 0);
+    EXPECT_EQ(lo, 250.0);
+    EXPECT_EQ(hi, 81910.0);
+    ASSERT_EQ(dReadChannelRange(h, 0, 2, &lo, &hi), 0);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 0.0);
 }
 
 TEST_F(QorTest, EventTableGivesInitialStatesAndChanges) {

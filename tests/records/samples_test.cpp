@@ -5,6 +5,7 @@
 // records); a, b and the primary/secondary ratio are those of the channel's
 // configuration line.
 #include "records/record.h"
+#include "records/timestamps.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ const std::vector<SampleRecord>& records() {
           {0, 1, 19679, 910, 0.06160031},
           {0, 55, 19679, 2, 3.38605153},
           {1, 112, 19679, 0}}},
-        // Revision 1997, read with the 1991 layout; one row more than declared.
+        // Revision 1997 with the 1999 channel lines; one row more than declared.
         // "1,I1,7,1,A,2.836798e+000,-1.021247e+002,...", "6,Vo,6,8,V,6.294743e-001,-2.266107e+001,..."
         {"recorder/4.CFG",
          2399,
@@ -244,10 +245,30 @@ TEST_F(Samples, EveryRecordOpensWithItsDeclaredCountsAndScaledValues) {
             } else {
                 EXPECT_EQ(got, s.raw);
             }
-            const double time = rec.rate > 0 ? 1e6 * s.sample / rec.rate : s.stamp * h.timeMult;
+            // Sample 1 lies at the start.
+            const double time = rec.rate > 0 ? 1e6 * (s.sample - 1) / rec.rate : s.stamp * h.timeMult;
             EXPECT_NEAR(t[size_t(s.sample - 1)], time, 1e-6 * std::max(1.0, time));
         }
     }
+}
+
+// A recorder writes the year 1997 over 1999 channel lines
+// ("1,I1,7,1,A,...,1.250000e+003,1.000000e+000,P", "1,I11,1,,0"): its ratio,
+// its digital normal states and its day-first dates are those lines'.
+TEST_F(Samples, UnknownYearIsReadByTheLayoutOfItsChannelLines) {
+    ASSERT_EQ(dSetFiles(std::string(OSC_SAMPLES_DIR) + "/recorder/4.CFG"), 0);
+    GeneralHead h;
+    ASSERT_EQ(dReadHead(h), 0);
+    EXPECT_EQ(h.revisionYear, 1997);
+    AnalogicHead a;
+    ASSERT_EQ(dReadAnalogicHead(1, h, a), 0);
+    EXPECT_DOUBLE_EQ(a.primary, 1250.0);
+    EXPECT_DOUBLE_EQ(a.secondary, 1.0);
+    DigitalHead d;
+    ASSERT_EQ(dReadDigitalHead(1, h, d), 0);
+    EXPECT_EQ(d.normalState, 0);
+    vConvertirFechasFormato(&h);
+    EXPECT_STREQ(h.startStamp, "20141204070148.813000");
 }
 
 // Every COMTRADE record of the folder is in the table above, so that a new

@@ -136,10 +136,10 @@ TEST_F(SaveQor, PeriodSecondaryValuesAndLaterSource) {
     ASSERT_EQ(a1.size(), 600u);
     EXPECT_EQ(a1[0], 10.0); // 2.0 secondary is 10.0 primary
     const auto a2 = vLeerCanal(out, 0, 2);
-    EXPECT_EQ(a2[99], 8192.0); // no sample of the later record yet
+    EXPECT_TRUE(std::isnan(a2[99])); // no sample of the later record yet: the empty sample, a gap
     EXPECT_EQ(a2[100], 20.0);
     EXPECT_EQ(a2[399], 20.0);
-    EXPECT_EQ(a2[400], 8192.0);
+    EXPECT_TRUE(std::isnan(a2[400]));
     const auto d = vLeerCanal(out, 1, 1);
     EXPECT_EQ(d[99], 0.0);
     EXPECT_EQ(d[100], 1.0);

@@ -282,7 +282,7 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
     }
     // Expanding a channel refreshes its readouts at the cursors shown; a
     // hidden one has nothing to read.
-    uiSetCursorPos(g, kGrfGraph, kCursor1, 2000.0, 0.0);
+    uiSetCursorPos(g, kGrfGraph, kCursor1, 1000.0, 0.0);
     uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
     const std::string y2 = sTexto(kc + "Y2");
     ASSERT_EQ(uiSimulateTreeEvent(P(), C(), UI_EVENT_EXPAND, kc), 0);

@@ -158,9 +158,9 @@ TEST_F(MenuDatos, ExpandedChannelsFollowTheCursors) {
     EXPECT_EQ(uiTreeText(P(), C(), k + "MAXMIN"), "MAX: 3.000, min: -2.000");
     uiSimulateTreeEvent(P(), C(), UI_EVENT_EXPAND, k);
     vSetGrafico(t.graph);
-    vMostrarCursor(kCursor1, 0, 2000.0, 0); // the second sample: -2
+    vMostrarCursor(kCursor1, 0, 1000.0, 0); // the second sample: -2
     EXPECT_EQ(uiTreeText(P(), C(), k + "Y1").rfind("-2.000", 0), 0u) << uiTreeText(P(), C(), k + "Y1");
-    vMostrarCursor(kCursor2, 0, 3000.0, 0);
+    vMostrarCursor(kCursor2, 0, 2000.0, 0);
     EXPECT_EQ(uiTreeText(P(), C(), k + "Y2").rfind("3.000", 0), 0u) << uiTreeText(P(), C(), k + "Y2");
     // Collapsed, the node keeps what it showed.
     uiSimulateTreeEvent(P(), C(), UI_EVENT_COLLAPSE, k);
