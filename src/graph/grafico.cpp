@@ -13,6 +13,7 @@
 #include "graph/zoom.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/record_store.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 
@@ -531,10 +532,10 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
     if (fila == 0) return -1;
     FilaCanal canal = tFilaCanal(graph, fila);
     Aviso aviso{.ventana = uiPanelParent(graph), .grafico = graph, .plotAnterior = plot};
-    if (!nuevos->empty()) {
-        const auto [mn, mx] = std::minmax_element(nuevos->begin(), nuevos->end());
-        aviso.minimo = *mn;
-        aviso.maximo = *mx;
+    // Gaps are left out; a channel of gaps only keeps 0 and 0.
+    if (const RunningRange r = rRangeOf(nuevos->data(), nuevos->size()); r.lo <= r.hi) {
+        aviso.minimo = r.lo;
+        aviso.maximo = r.hi;
     }
     const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
     uiDeletePlot(graph, kGrfGraph, plot);

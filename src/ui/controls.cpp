@@ -374,6 +374,7 @@ std::string uiGetCtrlText(int panel, int control) {
         return item ? stripColor(item->label, rgb) : std::string();
     }
     if (const NumberValue* n = c->as<NumberValue>()) {
+        if (std::isnan(n->value)) return "-";
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.*f", shownDecimals(*n), n->value);
         return buf;

@@ -226,19 +226,25 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         QPen pen(toQColor(plot.color), plot.thickness, toPenStyle(plot.style));
         pen.setCosmetic(true);
         painter.setPen(pen);
-        if (i1 - i0 == 1) {
-            painter.drawPoint(QPointF(clampPixel(xm.toPixel(xs[i0])), clampPixel(ym.toPixel(ys[i0]))));
-            return;
-        }
+        // A gap (NaN) breaks the line; a sample alone between gaps is a point.
         QPolygonF line;
         line.reserve(static_cast<qsizetype>(plot.steps ? 2 * (i1 - i0) : i1 - i0));
+        auto flush = [&] {
+            if (line.size() == 1) painter.drawPoint(line.front());
+            if (line.size() > 1) painter.drawPolyline(line);
+            line.clear();
+        };
         for (std::size_t i = i0; i < i1; ++i) {
+            if (std::isnan(ys[i])) {
+                flush();
+                continue;
+            }
             const double px = clampPixel(xm.toPixel(xs[i]));
             // A step: the previous value runs on to this sample's time.
-            if (plot.steps && i > i0) line.append(QPointF(px, line.back().y()));
+            if (plot.steps && !line.isEmpty()) line.append(QPointF(px, line.back().y()));
             line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
         }
-        painter.drawPolyline(line);
+        flush();
         return;
     }
     // Dense: one vertical stroke per pixel column, stretched to meet the

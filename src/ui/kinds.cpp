@@ -180,7 +180,10 @@ void showNumeric(Control& c) {
     if (s->isReadOnly() != n.indicator) s->setReadOnly(n.indicator);
     const auto buttons = n.indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows;
     if (s->buttonSymbols() != buttons) s->setButtonSymbols(buttons);
-    s->setValue(n.value);
+    // A readout without a value (NaN: no sample there) shows "-".
+    const bool none = std::isnan(n.value);
+    if (s->specialValueText().isEmpty() == none) s->setSpecialValueText(none ? "-" : QString());
+    s->setValue(none ? s->minimum() : n.value);
 }
 
 void describeNumeric(const Control& c, uires::Control& def) {

@@ -161,10 +161,13 @@ Envelope::Envelope(const std::vector<double>& y) {
         for (std::size_t b = 0; b < blocks; ++b) {
             const std::size_t i0 = b * kEnvelopeFanout;
             const std::size_t i1 = std::min(n, i0 + kEnvelopeFanout);
-            double lo = (*srcMin)[i0], hi = (*srcMax)[i0];
-            for (std::size_t i = i0 + 1; i < i1; ++i) {
-                lo = std::min(lo, (*srcMin)[i]);
-                hi = std::max(hi, (*srcMax)[i]);
+            // Gaps (NaN) compare false both ways and are left out; a block
+            // of gaps only is empty (lo > hi).
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            for (std::size_t i = i0; i < i1; ++i) {
+                const double a = (*srcMin)[i], b = (*srcMax)[i];
+                lo = a < lo ? a : lo;
+                hi = b > hi ? b : hi;
             }
             mn[b] = lo;
             mx[b] = hi;
@@ -252,7 +255,7 @@ std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector
                 std::lower_bound(x.begin() + start, xEnd, columnEdge(x0, x1, c + 1, columns)) - x.begin());
         if (end > start) {
             const auto [lo, hi] = env.rangeMinMax(y, start, end, maxLevel);
-            out[c] = Column{true, lo, hi};
+            out[c] = Column{lo <= hi, lo, hi}; // a column of gaps only has nothing to draw
             start = end;
         }
     }

@@ -137,6 +137,31 @@ TEST_F(Cursores, AValueThatIsNotANumberReadsAsADash) {
     EXPECT_EQ(sTextoValor(12.5, false), "12.50");
 }
 
+// A gap under the cursor (the ASCII missing code 99999) has no value: the
+// value box and the data tree show "-"; the samples beside it read as ever.
+TEST_F(Cursores, AGapUnderTheCursorReadsAsADash) {
+    const int h = dGrafico({10, 99999, 30}, "hueco");
+    double xs = 0, ys = 0, rms = 0;
+    vValor(h, 1100.0, xs, ys, rms);
+    EXPECT_DOUBLE_EQ(xs, 1000.0);
+    EXPECT_TRUE(std::isnan(ys));
+    EXPECT_EQ(sTextoValor(ys, false), "-");
+    vValor(h, 1900.0, xs, ys, rms);
+    EXPECT_DOUBLE_EQ(ys, 30.0);
+    const int v = uiPanelParent(h);
+    uiSetCtrlInt(v, kOsciloExpandido, 1);
+    uiSetCtrlInt(h, kGrfExpandido, 1);
+    uiTableSetInt(h, kGrfTablaCanales, kCanExpandido, 1, 1);
+    vSetGrafico(h);
+    vMostrarCursor(kCursor1, 0, 1000.0, 0);
+    EXPECT_EQ(uiGetCtrlText(h, kGrfValor), "-");
+    const int plot = uiTableGetInt(h, kGrfTablaCanales, kCanPlot, 1);
+    const std::string nodo = uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(v, h, plot) + "Y1");
+    EXPECT_EQ(nodo.substr(0, 2), "- ") << nodo;
+    vMostrarCursor(kCursor1, 0, 2000.0, 0);
+    EXPECT_EQ(uiGetCtrlText(h, kGrfValor), "30.00");
+}
+
 TEST_F(Cursores, DigitalTraceReadsItsBitWithoutTheOffset) {
     RegistroPrueba r;
     r.tasa = 0.0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "ui_fixture.h"
@@ -350,6 +351,49 @@ int columnOf(const Drawn& d, double x, double x0, double x1) {
 }
 
 } // namespace
+
+// A gap (NaN) is no sample: the line breaks there, a sample alone between
+// gaps is still a point, and columns of gaps only stay empty when the trace
+// is drawn as envelopes.
+TEST_F(Graph, GapsBreakTheTraceInLinesAndInEnvelopes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QColor red(255, 0, 0);
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -1, 1);
+    uiPlotXY(p, g, std::vector<double>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000},
+             std::vector<double>{0, 0, 0, 0, nan, nan, 0, nan, 0.5, nan, 0}, 0xFF0000);
+    Drawn d = drawPanel(p, g);
+    ASSERT_FALSE(d.image.isNull());
+    auto drawnAt = [&](double x, double x1) {
+        return !rowsWithColour(d.image, columnOf(d, x, 0, x1), red, d.top, d.bottom).empty();
+    };
+    EXPECT_TRUE(drawnAt(150, 1000));
+    EXPECT_FALSE(drawnAt(450, 1000));
+    EXPECT_FALSE(drawnAt(550, 1000));
+    EXPECT_FALSE(drawnAt(650, 1000)); // from the sample at 600 to a gap
+    // Alone between two gaps: a point, one pixel wide.
+    const int at = columnOf(d, 800, 0, 1000);
+    int points = 0;
+    for (int c = at - 1; c <= at + 1; ++c)
+        points += int(rowsWithColour(d.image, c, red, d.top, d.bottom).size());
+    EXPECT_GE(points, 1);
+    EXPECT_FALSE(drawnAt(850, 1000));
+
+    uiDeletePlot(p, g, -1);
+    std::vector<double> x(200000), y(200000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i);
+        y[i] = i >= 80000 && i < 120000 ? nan : std::sin(0.01 * static_cast<double>(i));
+    }
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 199999);
+    uiPlotXY(p, g, std::move(x), std::move(y), 0xFF0000);
+    d = drawPanel(p, g);
+    ASSERT_FALSE(d.image.isNull());
+    EXPECT_TRUE(drawnAt(40000, 199999));
+    EXPECT_FALSE(drawnAt(90000, 199999));
+    EXPECT_FALSE(drawnAt(110000, 199999));
+    EXPECT_TRUE(drawnAt(160000, 199999));
+}
 
 TEST_F(Graph, CursorMovesRepaintTheirColumnsOverTheKeptTraces) {
     // A flat red trace in the middle and the blue first cursor, painted

@@ -18,7 +18,7 @@ std::vector<Column> bruteColumns(const std::vector<double>& x, const std::vector
                                  double x1, int columns) {
     std::vector<Column> out(columns);
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] < x0 || x[i] > x1) continue;
+        if (x[i] < x0 || x[i] > x1 || std::isnan(y[i])) continue;
         int c = columns - 1;
         for (int k = 0; k < columns; ++k)
             if (x[i] < columnEdge(x0, x1, k + 1, columns)) {
@@ -166,6 +166,46 @@ TEST(PlotGeom, ColumnMinMaxEqualsBruteForce) {
             if (want[k].has) {
                 EXPECT_EQ(got[k].lo, want[k].lo) << c.samples << " samples, column " << k;
                 EXPECT_EQ(got[k].hi, want[k].hi) << c.samples << " samples, column " << k;
+            }
+        }
+    }
+}
+
+// Gaps (NaN) are left out at every level, in runs shorter and longer than a
+// block, at the start and at the end; a range of gaps only is empty.
+TEST(PlotGeom, GapsAreLeftOutOfEnvelopesAndColumns) {
+    Trace t = makeTrace(20000, 4);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto blank = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) t.y[i] = nan;
+    };
+    blank(0, 3);
+    blank(100, 105);
+    blank(4096, 4096 + 600);
+    blank(19990, 20000);
+    const Envelope env(t.y);
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::size_t a = rng() % t.y.size(), b = a + 1 + rng() % (t.y.size() - a);
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (std::size_t i = a; i < b; ++i)
+            if (!std::isnan(t.y[i])) lo = std::min(lo, t.y[i]), hi = std::max(hi, t.y[i]);
+        for (int level = 0; level <= env.levels(); ++level) {
+            const auto got = env.rangeMinMax(t.y, a, b, level);
+            EXPECT_EQ(got.first, lo) << a << ".." << b << " level " << level;
+            EXPECT_EQ(got.second, hi) << a << ".." << b << " level " << level;
+        }
+    }
+    const auto all = env.rangeMinMax(t.y, 4096, 4096 + 600, env.levels());
+    EXPECT_GT(all.first, all.second);
+    for (int columns : {7, 640, 5000}) {
+        const std::vector<Column> got = columnMinMax(t.x, t.y, env, 0, t.x.back(), columns);
+        const std::vector<Column> want = bruteColumns(t.x, t.y, 0, t.x.back(), columns);
+        for (int k = 0; k < columns; ++k) {
+            ASSERT_EQ(got[k].has, want[k].has) << columns << " columns, column " << k;
+            if (want[k].has) {
+                EXPECT_EQ(got[k].lo, want[k].lo);
+                EXPECT_EQ(got[k].hi, want[k].hi);
             }
         }
     }

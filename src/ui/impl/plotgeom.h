@@ -66,7 +66,8 @@ std::pair<double, double> paddedRange(double lo, double hi);
 
 // Envelope levels: level k (k >= 1) holds the min and max of each block of
 // 16^k consecutive samples (the last block may be short). Level 0 is the
-// samples themselves and is not stored.
+// samples themselves and is not stored. Gaps (NaN samples) are left out: a
+// range or block of gaps only has lo > hi.
 constexpr std::size_t kEnvelopeFanout = 16;
 constexpr int kEnvelopeFanoutBits = 4; // kEnvelopeFanout == 1 << kEnvelopeFanoutBits
 static_assert(kEnvelopeFanout == std::size_t(1) << kEnvelopeFanoutBits);
