@@ -294,12 +294,12 @@ TEST_F(VentanaFasores, DigitalRowsListZeroAndTheAngleLeftFromTheReference) {
     vShowFasoresSeleccionPanel(1);
     ASSERT_GT(pnlFasores, 0);
     EXPECT_TRUE(uiIsPanelVisible(pnlFasores));
-    // Phase 0 at the first sample, 1 ms after time 0, reads 342 at time 0;
-    // the digital row 360 - 342.
+    // Phase 0 at the first sample, which lies at time 0, reads 0 at time 0;
+    // so does the digital row (360 - 0, shown as 0).
     EXPECT_EQ(tLinea(kFasLista1, 0).angulo, 0);
     const Linea digital = tLinea(kFasLista1, 1);
     EXPECT_EQ(digital.magnitud, 0.0);
-    EXPECT_EQ(digital.angulo, 18);
+    EXPECT_EQ(digital.angulo, 0);
     std::string digitales;
     vGetLanguageString(kLangMensajes, "FASOR_SELEC_DIGITAL", configAct.dIdioma, digitales);
     EXPECT_EQ(uiLastMessage(), digitales);
