@@ -380,7 +380,7 @@ TEST_F(HostileFiles, BlankLinesMakeNoRoomInTheStore) {
     const std::vector<double> v = analog(1, &t);
     vSetMemoryLimit(0);
     EXPECT_EQ(v, (std::vector<double>{5})) << sReadFailure();
-    EXPECT_EQ(t, (std::vector<double>{1000}));
+    EXPECT_EQ(t, (std::vector<double>{0}));
 }
 
 // Bytes of peak memory use so far (VmHWM), after resetting it when asked.

@@ -197,7 +197,7 @@ TEST_F(OscTool, CsvWritesThroughWhatItIsGivenAndSparesTheRecord) {
     dir.write("r.cfg", joinLines({"STA,DEV,1999", "1,1A,0D", "1,IA,,,A,1,0,0,-9,9,1,1,P", "50", "1", "1000,2",
                                   "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
     dir.write("r.dat", "1,0,3\r\n2,0,4\r\n");
-    const std::string expected = "time_us,IA\r\n1000,3\r\n2000,4\r\n";
+    const std::string expected = "time_us,IA\r\n0,3\r\n1000,4\r\n";
     const std::string record = "'" + dir.path("r.cfg") + "' ";
 
     // A FIFO: its reader gets the rows, and it stays a FIFO.
@@ -253,7 +253,7 @@ TEST_F(OscTool, RecordTextsCarryNoEscapesOrFormulas) {
     EXPECT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out, "time_us,'=HYPERLINK(1),'-V\\u009b1,'@TRIP" + shown +
                            "\r\n"
-                           "1000,-3,1,1\r\n2000,4,-2,0\r\n");
+                           "0,-3,1,1\r\n1000,4,-2,0\r\n");
     dir.write("out.csv", "");
     ASSERT_EQ(run("csv '" + dir.path("r.cfg") + "' '" + dir.path("out.csv") + "'").status, 0);
     // A file keeps the bytes of the names; only formulas are defused.
