@@ -88,6 +88,27 @@ const char* sVersionPrograma() {
     return OSC_VERSION;
 }
 
+namespace {
+
+// An option that names a file, as "--name FILE" or "--name=FILE": true when
+// `a` is one (the file in `fichero`, or the reason in `error` when it is
+// missing).
+bool bOpcionFichero(const std::string& a, const std::string& nombre, const char* tipo, int argc, char** argv,
+                    int& i, std::string& fichero, std::string& error) {
+    if (a == nombre) {
+        if (i + 1 >= argc)
+            error = nombre + " needs the path of the " + tipo + " file to write";
+        else
+            fichero = argv[++i];
+        return true;
+    }
+    if (a.rfind(nombre + "=", 0) != 0) return false;
+    fichero = a.substr(nombre.size() + 1);
+    return true;
+}
+
+} // namespace
+
 OpcionesInicio tOpcionesInicio(int argc, char** argv) {
     OpcionesInicio op;
     bool opciones = true; // until "--"
@@ -101,28 +122,10 @@ OpcionesInicio tOpcionesInicio(int argc, char** argv) {
             op.help = true;
         else if (a == "--version")
             op.version = true;
-        else if (a == "--snapshot") {
-            if (i + 1 >= argc)
-                op.error = "--snapshot needs the path of the PNG file to write";
-            else
-                op.snapshot = argv[++i];
-        } else if (a.rfind("--snapshot=", 0) == 0)
-            op.snapshot = a.substr(11);
-        else if (a == "--first-paint") {
-            if (i + 1 >= argc)
-                op.error = "--first-paint needs the path of the PNG file to write";
-            else
-                op.firstPaint = argv[++i];
-        } else if (a.rfind("--first-paint=", 0) == 0)
-            op.firstPaint = a.substr(14);
-        else if (a == "--print-pdf") {
-            if (i + 1 >= argc)
-                op.error = "--print-pdf needs the path of the PDF file to write";
-            else
-                op.printPdf = argv[++i];
-        } else if (a.rfind("--print-pdf=", 0) == 0)
-            op.printPdf = a.substr(12);
-        else if (op.error.empty())
+        else if (!bOpcionFichero(a, "--snapshot", "PNG", argc, argv, i, op.snapshot, op.error) &&
+                 !bOpcionFichero(a, "--first-paint", "PNG", argc, argv, i, op.firstPaint, op.error) &&
+                 !bOpcionFichero(a, "--print-pdf", "PDF", argc, argv, i, op.printPdf, op.error) &&
+                 op.error.empty())
             op.error = "unknown option " + a + " (--help lists the options)";
     }
     return op;
