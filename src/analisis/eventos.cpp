@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-int pnlEventos = 0;
-
 namespace {
 
 // A digital trace of the window.
@@ -35,12 +33,19 @@ struct CanalEvento {
 };
 
 struct EstadoEventos {
+    int panel = 0; // the window, 0 while it is closed
     int ventana = -1;
     std::vector<CanalEvento> canales;
     std::vector<FilaEvento> todas; // every change, in time order
     std::vector<FilaEvento> filas; // those the filter shows
 };
 EstadoEventos mEventos;
+
+} // namespace
+
+int& pnlEventos = mEventos.panel;
+
+namespace {
 
 std::string sTexto(const char* key) {
     std::string texto;
@@ -59,7 +64,7 @@ double fDisparoRegistro(const std::string& path, std::map<std::string, double>& 
 // Every change of every digital trace of `ventana`, in time order, ties in
 // the order of the traces.
 void vLeerCambios(int ventana) {
-    mEventos = EstadoEventos{};
+    mEventos = EstadoEventos{.panel = mEventos.panel}; // the list stays open
     mEventos.ventana = ventana;
     std::map<std::string, double> disparos;
     std::vector<CambioDigital> cambios;

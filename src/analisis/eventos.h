@@ -18,7 +18,7 @@ enum : int {
 };
 
 // The list's panel, 0 while there is none.
-extern int pnlEventos;
+extern int& pnlEventos;
 
 // One change of state.
 struct FilaEvento {

@@ -23,8 +23,6 @@
 #include <utility>
 #include <vector>
 
-int pnlMedidas = 0;
-
 namespace {
 
 // A channel the table measures: its trace and what names it.
@@ -46,11 +44,18 @@ struct Descripcion {
 };
 
 struct EstadoMedidas {
+    int panel = 0;             // the window, 0 while it is closed
     double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
     std::vector<FilaMedida> filas;
     std::map<std::pair<std::string, int>, Descripcion> descripciones;
 };
 EstadoMedidas mMedidas;
+
+} // namespace
+
+int& pnlMedidas = mMedidas.panel;
+
+namespace {
 
 std::string sTexto(const char* file, const char* key) {
     std::string texto;

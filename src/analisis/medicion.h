@@ -24,7 +24,7 @@ enum : int {
 };
 
 // The table's panel, 0 while there is none.
-extern int pnlMedidas;
+extern int& pnlMedidas;
 
 // One row of the table.
 struct FilaMedida {

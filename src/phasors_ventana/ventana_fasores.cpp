@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-int pnlFasores = 0;
-
 namespace {
 
 constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
@@ -54,11 +52,18 @@ struct TextosFasores {
 };
 
 struct EstadoFasores {
+    int panel = 0; // the window, 0 while it is closed
     std::vector<FilaVentana> filas;
     std::map<std::string, Cabecera> cabeceras;
     TextosFasores textos;
 };
 EstadoFasores mFasores;
+
+} // namespace
+
+int& pnlFasores = mFasores.panel;
+
+namespace {
 
 // Size and time of a file; false when it cannot be seen.
 bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {

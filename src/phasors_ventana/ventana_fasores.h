@@ -18,7 +18,7 @@ enum : int {
 };
 
 // The window's panel, 0 while there is none.
-extern int pnlFasores;
+extern int& pnlFasores;
 
 // mode 1 opens (or re-opens) the window on the selection; mode 0 refreshes
 // it, and does nothing unless it exists and is visible.
