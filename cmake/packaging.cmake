@@ -47,9 +47,9 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${osc_man_pages})
 install(FILES ${osc_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# cpack -G DEB (scripts/package): the Qt 6 libraries it needs come from
-# dpkg-shlibdeps, so the dependencies name Debian's own packages and
-# versions.
+# cpack -G DEB (scripts/package): the Qt 6 and muparser libraries it needs
+# come from dpkg-shlibdeps, so the dependencies name Debian's own packages
+# and versions.
 set(CPACK_PACKAGE_NAME oscview)
 set(CPACK_PACKAGE_VENDOR "oscview developers")
 set(CPACK_PACKAGE_CONTACT "oscview developers <oscview@example.invalid>")

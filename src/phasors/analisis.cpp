@@ -4,11 +4,11 @@
 #include <cmath>
 #include <complex>
 
-namespace {
-
 std::complex<double> cComplejo(const Fasor& f) {
     return std::polar(f.magnitude, f.exactAngle * kPi / 180.0);
 }
+
+namespace {
 
 Fasor fasorDe(std::complex<double> c) {
     Fasor f;

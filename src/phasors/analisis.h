@@ -4,6 +4,11 @@
 
 #include "phasors/fasores.h"
 
+#include <complex>
+
+// A phasor as a complex number (its exact angle).
+std::complex<double> cComplejo(const Fasor& f);
+
 // Zero, positive and negative sequence of the phases A, B, C, with
 // a = 1∠120°: I0 = (A + B + C)/3, I1 = (A + aB + a²C)/3,
 // I2 = (A + a²B + aC)/3. Angles in the frame of the phases' own angles.

@@ -36,9 +36,14 @@ int dCicloCursor(std::span<const double> x, std::span<const double> y, const Gen
 
 void vFasorCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
                   Fasor& fasor) {
-    fasor = Fasor{};
     Ciclo ciclo;
-    if (dCicloCursor(x, y, head, t, ciclo) != 0) return;
+    dCicloCursor(x, y, head, t, ciclo);
+    vFasorCiclo(ciclo, fasor);
+}
+
+void vFasorCiclo(const Ciclo& ciclo, Fasor& fasor) {
+    fasor = Fasor{};
+    if (!ciclo.valido) return;
     fasor.magnitude = ciclo.amplitud[1] / std::sqrt(2.0);
     // An all-zero cycle has magnitude 0 and angle 0.
     fasor.exactAngle = fasor.magnitude > 0.0 ? ciclo.fase[1] : 0.0;

@@ -41,6 +41,10 @@ long dMuestraCercana(std::span<const double> x, double t);
 int dCicloCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
                  Ciclo& ciclo);
 
+// The phasor of the fundamental of a cycle (not computed when the cycle is
+// not valid).
+void vFasorCiclo(const Ciclo& ciclo, Fasor& fasor);
+
 // The phasor of a trace at the cursor t, over the cycle of dCicloCursor.
 void vFasorCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
                   Fasor& fasor);

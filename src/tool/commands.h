@@ -36,6 +36,12 @@ int osctoolOpen(const std::string& path, GeneralHead& head);
 // reason) and returns 1.
 int osctoolReadFailure();
 
+// The arguments with every "--calc NAME=EXPR" taken out: the others in
+// `plain`, the definitions in `calc`, both in order. -1 when a --calc has
+// no definition after it.
+int osctoolCalcArguments(int argc, char** argv, std::vector<std::string>& plain,
+                         std::vector<std::string>& calc);
+
 // A time argument in microseconds: a whole finite number, nothing after it.
 bool bTiempoArgumento(const char* text, double& t);
 // A time in plain decimals: whole microseconds as an integer, never an

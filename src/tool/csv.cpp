@@ -1,15 +1,19 @@
-// osctool csv RECORD [OUTPUT]: RFC 4180 CSV, time_us, then the analogue and
-// digital channels as the facade delivers them (an empty field where a
-// channel has no sample); on standard output when
+// osctool csv RECORD [OUTPUT] [--calc NAME=EXPR]...: RFC 4180 CSV, time_us,
+// then the analogue and digital channels as the facade delivers them (an
+// empty field where a channel has no sample), then the calculated channels
+// in the order given; on standard output when
 // OUTPUT is "-" or not given. Rows are written one at a time from the store's
 // own arrays (digital channels from their packed bits), so memory beyond the
 // record is one row.
 #include "commands.h"
 
+#include "phasors/calculo.h"
+
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/texto_visible.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,10 +35,23 @@ std::string csvField(const std::string& text, bool terminal) {
     return q;
 }
 
+// ",value"; a sample that has no value (a gap, a calculated value
+// without a whole cycle) is an empty field.
+void appendValue(std::string& line, double v) {
+    char buf[64];
+    if (bGap(v)) {
+        line += ',';
+        return;
+    }
+    const int len = std::snprintf(buf, sizeof buf, ",%.10g", v);
+    line.append(buf, size_t(len));
+}
+
 struct Columns {
     std::string header = "time_us";
     std::vector<std::shared_ptr<const std::vector<double>>> analog;
     std::vector<std::shared_ptr<const std::vector<uint64_t>>> digital;
+    std::vector<std::shared_ptr<const std::vector<double>>> calc;
     std::shared_ptr<const std::vector<double>> times;
 };
 
@@ -59,16 +76,42 @@ int readColumns(const GeneralHead& h, bool terminal, Columns& cols) {
     return 0;
 }
 
+// The calculated channels, each able to name the ones before it; 1 with the
+// reason on standard error.
+int calcColumns(const GeneralHead& h, const std::vector<std::string>& defs, bool terminal, Columns& cols) {
+    std::vector<CanalFormula> canales;
+    for (int c = 1; c <= h.analogCount; ++c) {
+        AnalogicHead a;
+        dReadAnalogicHead(c, h, a);
+        canales.push_back({sTextoUtf8(a.name, h.textEncoding), *cols.analog[size_t(c - 1)]});
+    }
+    const std::span<const double> tiempos =
+        cols.times ? std::span<const double>(*cols.times) : std::span<const double>();
+    for (const auto& def : defs) {
+        auto valores = std::make_shared<std::vector<double>>();
+        std::string nombre;
+        ErrorFormula error;
+        if (dCalcularDefinicion(def, tiempos, canales, h.lineFrequency, nombre, *valores, error) != 0)
+            return osctoolFail(def, sErrorFormula(error));
+        cols.header += ',' + csvField(nombre, terminal);
+        canales.push_back({nombre, *valores});
+        cols.calc.push_back(std::move(valores));
+    }
+    return 0;
+}
+
 } // namespace
 
 int osctoolCsv(int argc, char** argv) {
-    if (argc < 1 || argc > 2) return osctoolUsage("csv");
-    const std::string path = argv[0];
+    std::vector<std::string> plain, defs;
+    if (osctoolCalcArguments(argc, argv, plain, defs) != 0 || plain.empty() || plain.size() > 2)
+        return osctoolUsage("csv");
+    const std::string path = plain[0];
     GeneralHead h;
     if (osctoolOpen(path, h) != 0) return 1;
-    const std::string target = argc == 2 ? argv[1] : "-";
+    const std::string target = plain.size() == 2 ? plain[1] : "-";
     Columns cols;
-    if (readColumns(h, target == "-", cols) != 0) return 1;
+    if (readColumns(h, target == "-", cols) != 0 || calcColumns(h, defs, target == "-", cols) != 0) return 1;
     const std::string warning = sShortDataWarning(h);
     if (!warning.empty()) std::fprintf(stderr, "osctool: warning: %s\n", sTextoVisible(warning).c_str());
 
@@ -77,22 +120,15 @@ int osctoolCsv(int argc, char** argv) {
     std::string line = cols.header + "\r\n";
     osctoolWrite(out, line);
     const size_t n = cols.times ? cols.times->size() : 0;
-    char buf[64];
     std::string digits(2 * cols.digital.size(), ','); // ",0,1..." of one row
     for (size_t k = 0; k < n; ++k) {
         line.clear();
         vAppendTiempo(line, (*cols.times)[k]);
-        for (const auto& v : cols.analog) {
-            if (bGap((*v)[k])) { // no sample: an empty field
-                line += ',';
-                continue;
-            }
-            const int len = std::snprintf(buf, sizeof buf, ",%.10g", (*v)[k]);
-            line.append(buf, size_t(len));
-        }
+        for (const auto& v : cols.analog) appendValue(line, (*v)[k]);
         for (size_t c = 0; c < cols.digital.size(); ++c)
             digits[2 * c + 1] = char('0' + (((*cols.digital[c])[k >> 6] >> (k & 63)) & 1));
         line += digits;
+        for (const auto& v : cols.calc) appendValue(line, (*v)[k]);
         line += "\r\n";
         osctoolWrite(out, line);
     }

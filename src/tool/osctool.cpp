@@ -13,7 +13,8 @@ namespace {
 
 const ToolCommand kCommands[] = {
     {"info", "RECORD", "header and channel descriptions", osctoolInfo},
-    {"csv", "RECORD [OUTPUT|-]", "the samples as CSV: time_us, then every channel", osctoolCsv},
+    {"csv", "RECORD [OUTPUT|-] [--calc NAME=EXPR]...",
+     "the samples as CSV: time_us, then every channel, then the calculated channels", osctoolCsv},
     {"phasors", "RECORD T1_US [T2_US]",
      "magnitude, angle and one-cycle RMS of every analogue channel at two times", osctoolPhasors},
     {"measure", "RECORD T1_US T2_US",
@@ -64,6 +65,20 @@ int osctoolUsage(const char* command) {
 
 int osctoolOpen(const std::string& path, GeneralHead& head) {
     if (dSetFiles(path) != 0 || dReadHead(head) != 0) return osctoolReadFailure();
+    return 0;
+}
+
+int osctoolCalcArguments(int argc, char** argv, std::vector<std::string>& plain,
+                         std::vector<std::string>& calc) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--calc") != 0) {
+            plain.emplace_back(argv[i]);
+        } else if (i + 1 < argc) {
+            calc.emplace_back(argv[++i]);
+        } else {
+            return -1;
+        }
+    }
     return 0;
 }
 
