@@ -163,6 +163,10 @@ int dNumeroSenal(const CanalGrabar& c) {
 }
 
 int dLeerDescripcion(const GeneralHead& record, CanalEscrito& c) {
+    if (c.canal.calculado) {
+        c.analog = *c.canal.calculado;
+        return 0;
+    }
     GeneralHead head;
     if (dSetFiles(record.cfgPath) != 0 || dReadHead(head) != 0) return -1;
     if (c.canal.kind == 1) return dReadDigitalHead(c.canal.number, head, c.digital);
@@ -204,6 +208,22 @@ int dPrepararCanales(const std::vector<GeneralHead>& records, int64_t n, std::ve
 }
 
 } // namespace
+
+void vDescripcionCalculada(const std::string& name, const std::vector<double>& values, AnalogicHead& head) {
+    head = AnalogicHead{};
+    std::snprintf(head.name, sizeof head.name, "%s", name.c_str());
+    double largest = 0.0;
+    for (double v : values)
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    // Counts of at most 32000 hold the largest magnitude.
+    head.a = 1.0;
+    head.qorScale1 = largest > 0.0 ? largest / 32000.0 : 1.0;
+    head.qorScale2 = head.qorScale3 = 1.0;
+    head.min = -32767;
+    head.max = 32767;
+    head.primary = head.secondary = 1.0;
+    head.scaleBase = 'P';
+}
 
 std::string sRutaCanonica(const std::string& path) {
     namespace fs = std::filesystem;

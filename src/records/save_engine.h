@@ -64,6 +64,11 @@ int dGrabarFichero(std::vector<GeneralHead>& records, const std::vector<GrupoFre
                    const std::string& path, const OpcionesGrabado& options, FuenteGrabado& source,
                    MensajeGrabado& error, InformeGrabado* report = nullptr);
 
+// The description of a calculated channel called `name` with these values:
+// primary values without a unit, and a Qor scale that spans the largest
+// magnitude (the COMTRADE writer scales every channel from its values).
+void vDescripcionCalculada(const std::string& name, const std::vector<double>& values, AnalogicHead& head);
+
 // The number of samples of the new record.
 int64_t dMuestrasGrabado(const std::vector<GrupoFrecuencia>& groups);
 

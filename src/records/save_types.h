@@ -32,6 +32,9 @@ struct CanalGrabar {
     int graph = 0; // where the window holds the trace
     int plot = 0;
     int sampleOffset = 0; // first position of the new record its record covers
+    // A calculated channel (kind 0, over the record of `path`): its own
+    // description; the source delivers its values.
+    std::shared_ptr<const AnalogicHead> calculado;
 };
 
 // Where a save reads its channels: a window's graphs or a record opened by

@@ -42,6 +42,17 @@ int osctoolReadFailure();
 int osctoolCalcArguments(int argc, char** argv, std::vector<std::string>& plain,
                          std::vector<std::string>& calc);
 
+// A calculated channel: its name and its values at the record's times.
+struct CanalCalculado {
+    std::string nombre;
+    std::shared_ptr<const std::vector<double>> valores;
+};
+// The definitions "NAME=EXPR" worked out in order over the record whose
+// header is `head`, each able to name those before it. 0, or 1 with the
+// reason (the definition and the place) on standard error.
+int osctoolCalcular(const GeneralHead& head, const std::vector<std::string>& defs,
+                    std::vector<CanalCalculado>& out);
+
 // A time argument in microseconds: a whole finite number, nothing after it.
 bool bTiempoArgumento(const char* text, double& t);
 // A time in plain decimals: whole microseconds as an integer, never an

@@ -1,12 +1,16 @@
-// osctool convert IN OUT: opens IN as the viewer opens a record in a new
-// window (primary values) and saves it through the same save engine and
-// writers as the viewer's save dialog, with the same refusals.
+// osctool convert IN OUT [--calc NAME=EXPR]...: opens IN as the viewer opens
+// a record in a new window (primary values) and saves it through the same
+// save engine and writers as the viewer's save dialog, with the same
+// refusals. Calculated channels are written after the record's analogue
+// channels, each with a scale of its own.
 #include "commands.h"
 
 #include "config/ini/ini.h"
 #include "records/record.h"
 #include "records/record_source.h"
 #include "records/save_engine.h"
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -87,17 +91,62 @@ int dLeerArgumentos(int argc, char** argv, Opciones& o) {
     return 0;
 }
 
+// The record's channels, then the calculated ones, each in a graph of its
+// own after the record's.
+class FuenteConCalculados : public FuenteRegistro {
+public:
+    FuenteConCalculados(const std::string& path, const GeneralHead& head, std::vector<CanalCalculado> calc)
+        : FuenteRegistro(path), path_(path), head_(head), calc_(std::move(calc)) {}
+
+    int dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) override {
+        if (FuenteRegistro::dLeerCanalesGrabar(channels, error) != 0) return -1;
+        for (size_t k = 0; k < calc_.size(); ++k) {
+            auto d = std::make_shared<AnalogicHead>();
+            vDescripcionCalculada(calc_[k].nombre, *calc_[k].valores, *d);
+            CanalGrabar c;
+            c.path = path_;
+            c.recordFormat = head_.format;
+            c.number = head_.analogCount + 1 + int(k);
+            c.label = calc_[k].nombre;
+            c.graph = head_.analogCount + 2 + int(k);
+            c.plot = 1;
+            c.calculado = std::move(d);
+            channels.push_back(std::move(c));
+        }
+        return 0;
+    }
+    int dValoresCanal(const CanalGrabar& channel,
+                      std::shared_ptr<const std::vector<double>>& values) override {
+        if (!channel.calculado) return FuenteRegistro::dValoresCanal(channel, values);
+        const size_t k = size_t(channel.number - head_.analogCount - 1);
+        if (k >= calc_.size()) return -1;
+        values = calc_[k].valores;
+        return 0;
+    }
+
+private:
+    std::string path_;
+    GeneralHead head_;
+    std::vector<CanalCalculado> calc_;
+};
+
 } // namespace
 
 int osctoolConvert(int argc, char** argv) {
+    std::vector<std::string> plain, defs;
+    if (osctoolCalcArguments(argc, argv, plain, defs) != 0) return osctoolUsage("convert");
+    std::vector<char*> args;
+    for (auto& a : plain) args.push_back(a.data());
     Opciones o;
-    if (dLeerArgumentos(argc, argv, o) != 0) return osctoolUsage("convert");
+    if (dLeerArgumentos(int(args.size()), args.data(), o) != 0) return osctoolUsage("convert");
     GeneralHead head;
     if (osctoolOpen(o.in, head) != 0) return 1;
     if (!o.stationGiven) o.save.station = head.stationName;
     if (!o.deviceGiven) o.save.device = head.deviceId;
+    std::vector<CanalCalculado> calc;
+    if (osctoolCalcular(head, defs, calc) != 0) return 1;
 
-    FuenteRegistro source(o.in);
+    FuenteConCalculados source(o.in, head, std::move(calc));
     std::vector<GeneralHead> records;
     std::vector<GrupoFrecuencia> groups;
     MensajeGrabado error;

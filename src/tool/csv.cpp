@@ -7,8 +7,6 @@
 // record is one row.
 #include "commands.h"
 
-#include "phasors/calculo.h"
-
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/texto_visible.h"
@@ -76,30 +74,6 @@ int readColumns(const GeneralHead& h, bool terminal, Columns& cols) {
     return 0;
 }
 
-// The calculated channels, each able to name the ones before it; 1 with the
-// reason on standard error.
-int calcColumns(const GeneralHead& h, const std::vector<std::string>& defs, bool terminal, Columns& cols) {
-    std::vector<CanalFormula> canales;
-    for (int c = 1; c <= h.analogCount; ++c) {
-        AnalogicHead a;
-        dReadAnalogicHead(c, h, a);
-        canales.push_back({sTextoUtf8(a.name, h.textEncoding), *cols.analog[size_t(c - 1)]});
-    }
-    const std::span<const double> tiempos =
-        cols.times ? std::span<const double>(*cols.times) : std::span<const double>();
-    for (const auto& def : defs) {
-        auto valores = std::make_shared<std::vector<double>>();
-        std::string nombre;
-        ErrorFormula error;
-        if (dCalcularDefinicion(def, tiempos, canales, h.lineFrequency, nombre, *valores, error) != 0)
-            return osctoolFail(def, sErrorFormula(error));
-        cols.header += ',' + csvField(nombre, terminal);
-        canales.push_back({nombre, *valores});
-        cols.calc.push_back(std::move(valores));
-    }
-    return 0;
-}
-
 } // namespace
 
 int osctoolCsv(int argc, char** argv) {
@@ -111,7 +85,12 @@ int osctoolCsv(int argc, char** argv) {
     if (osctoolOpen(path, h) != 0) return 1;
     const std::string target = plain.size() == 2 ? plain[1] : "-";
     Columns cols;
-    if (readColumns(h, target == "-", cols) != 0 || calcColumns(h, defs, target == "-", cols) != 0) return 1;
+    std::vector<CanalCalculado> calc;
+    if (readColumns(h, target == "-", cols) != 0 || osctoolCalcular(h, defs, calc) != 0) return 1;
+    for (auto& c : calc) {
+        cols.header += ',' + csvField(c.nombre, target == "-");
+        cols.calc.push_back(std::move(c.valores));
+    }
     const std::string warning = sShortDataWarning(h);
     if (!warning.empty()) std::fprintf(stderr, "osctool: warning: %s\n", sTextoVisible(warning).c_str());
 

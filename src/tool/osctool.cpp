@@ -22,7 +22,8 @@ const ToolCommand kCommands[] = {
      osctoolMeasure},
     {"events", "RECORD", "every change of state of the digital channels, in time order", osctoolEvents},
     {"convert",
-     "IN OUT [--rev 1991|1999|2013] [--ascii|--binary|--binary32|--float32] [--station TEXT] [--device TEXT]",
+     "IN OUT [--rev 1991|1999|2013] [--ascii|--binary|--binary32|--float32] [--station TEXT] [--device TEXT]"
+     " [--calc NAME=EXPR]...",
      "saves IN as a COMTRADE (.cfg, .cff) or Qor (.osc) record", osctoolConvert},
 };
 

@@ -1,11 +1,12 @@
-// osctool csv --calc: calculated columns after the record's own, checked
-// against sums worked out here from the columns of a plain osctool csv of
-// the same record.
+// osctool csv --calc and convert --calc: calculated channels after the
+// record's own, checked against sums worked out here from the columns of a
+// plain osctool csv of the same record.
 #include "osctool_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,46 @@ TEST(OsctoolCalc, RefusalsSayWhere) {
             EXPECT_TRUE(r.out.empty()) << c.args;
         }
     }
+}
+
+TEST(OsctoolCalc, ConvertWritesThemAsAnalogueChannelsWithTheirOwnScale) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("osctool_calc_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto plano = filas(run("csv " + kEjemplo).out);
+    ASSERT_GT(plano.size(), 100u);
+    const size_t ia = columna(plano[0], "IA"), ib = columna(plano[0], "IB"), ic = columna(plano[0], "IC");
+    double mayor = 0.0;
+    std::vector<double> suma;
+    for (size_t r = 1; r < plano.size(); ++r) {
+        suma.push_back(std::stod(plano[r][ia]) + std::stod(plano[r][ib]) + std::stod(plano[r][ic]));
+        mayor = std::max(mayor, std::fabs(suma.back()));
+    }
+    struct Caso {
+        const char* fichero;
+        const char* forma;
+        double tolerancia; // share of the largest magnitude
+    };
+    for (const Caso& c : {Caso{"a.cfg", "", 1.0 / 30000}, Caso{"b.cff", "--float32", 1e-6}}) {
+        const std::string out = (dir / c.fichero).string();
+        const ToolRun conv =
+            run("convert " + kEjemplo + " '" + out + "' " + c.forma + " --calc 'SUM3=IA+IB+IC'");
+        ASSERT_EQ(conv.status, 0) << conv.err;
+        const auto f = filas(run("csv '" + out + "'").out);
+        ASSERT_EQ(f.size(), plano.size());
+        // After the record's eight analogue channels, before its digital ones.
+        ASSERT_EQ(f[0].size(), plano[0].size() + 1);
+        EXPECT_EQ(f[0][9], "SUM3");
+        EXPECT_EQ(f[0][10], plano[0][9]);
+        for (size_t r = 1; r < f.size(); ++r)
+            ASSERT_NEAR(std::stod(f[r][9]), suma[r - 1], c.tolerancia * mayor + 1e-9)
+                << c.fichero << " " << r;
+    }
+    const ToolRun mal = run("convert " + kEjemplo + " '" + (dir / "c.cfg").string() + "' --calc 'X=IA+'");
+    EXPECT_EQ(mal.status, 1);
+    EXPECT_NE(mal.err.find("character 6"), std::string::npos) << mal.err;
+    EXPECT_FALSE(fs::exists(dir / "c.cfg"));
+    fs::remove_all(dir);
 }
 
 } // namespace
