@@ -6,7 +6,8 @@
 #include "records/codepage.h"
 #include "records/record.h"
 
-int osctoolCalcular(const GeneralHead& h, const std::vector<std::string>& defs, std::vector<CanalCalculado>& out) {
+int osctoolCalcular(const GeneralHead& h, const std::vector<std::string>& defs,
+                    std::vector<CanalCalculado>& out) {
     out.clear();
     if (defs.empty()) return 0;
     std::shared_ptr<const std::vector<double>> times;
@@ -24,7 +25,8 @@ int osctoolCalcular(const GeneralHead& h, const std::vector<std::string>& defs, 
         std::shared_ptr<const std::vector<uint64_t>> bits;
         if (h.digitalCount > 0 && dShareDigitalBits(h, 1, bits, times) != 0) return osctoolReadFailure();
     }
-    const std::span<const double> tiempos = times ? std::span<const double>(*times) : std::span<const double>();
+    const std::span<const double> tiempos =
+        times ? std::span<const double>(*times) : std::span<const double>();
     for (const auto& def : defs) {
         auto valores = std::make_shared<std::vector<double>>();
         std::string nombre;

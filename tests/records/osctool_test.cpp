@@ -79,7 +79,7 @@ TEST_F(OscTool, HelpAndVersion) {
         {"--help", "usage: osctool COMMAND"},
         {"-h", "usage: osctool COMMAND"},
         {"--version", "osctool "},
-        {"csv --help", "usage: osctool csv RECORD [OUTPUT|-]\n"},
+        {"csv --help", "usage: osctool csv RECORD [OUTPUT|-] [--calc NAME=EXPR]...\n"},
         {"info x.cfg --help", "usage: osctool info RECORD\n"},
     };
     for (const Case& c : cases) {
