@@ -8,16 +8,12 @@ EstadoWorkspace estadoWorkspace;
 
 namespace {
 
-bool bPanel(int panel) {
-    return panel > 0 && uiPanelExists(panel);
-}
-
 // Whether `handle` is `panel`, lies inside it, or is a bar or scroll panel
 // whose window (control `ventana`) is `panel`.
 bool bNombra(int handle, int panel, int ventana = 0) {
     if (handle < 1) return false;
     if (handle == panel) return true;
-    if (!bPanel(handle)) return false;
+    if (!uiPanelExists(handle)) return false;
     if (uiPanelParent(handle) == panel) return true;
     return ventana > 0 && uiGetCtrlInt(handle, ventana) == panel;
 }

@@ -7,16 +7,12 @@
 
 namespace {
 
-bool bPanel(int panel) {
-    return panel > 0 && uiPanelExists(panel);
-}
-
 bool bArea() {
-    return bPanel(pnlM_Oscilos);
+    return uiPanelExists(pnlM_Oscilos);
 }
 
 int dFilas(int panel, int table) {
-    return bPanel(panel) ? std::max(0, uiTableRows(panel, table)) : 0;
+    return uiPanelExists(panel) ? std::max(0, uiTableRows(panel, table)) : 0;
 }
 
 int dPanelOscilo(int row) {
@@ -28,7 +24,7 @@ int dPanelGrafico(int window, int row) {
 }
 
 std::vector<int> vColumnaGraficos(int window, int column) {
-    return bPanel(window) ? vUiTableColumnInts(window, kOsciloGraficos, column) : std::vector<int>();
+    return uiPanelExists(window) ? vUiTableColumnInts(window, kOsciloGraficos, column) : std::vector<int>();
 }
 
 // Row of `graph` in the window's graph registry, 0 when absent.

@@ -30,13 +30,9 @@ constexpr int kNombreOscilo = 6, kNombreGrafico = 7, kNombrePlot = 8;
 constexpr int kPaleta[] = {0x000000, 0x808080, 0xFF0000, 0x800000, 0xFFFF00, 0x808000, 0x00FF00, 0x008000,
                            0x00FFFF, 0x008080, 0x0000FF, 0x000080, 0xFF00FF, 0x800080, 0xFF8000, 0x804000};
 
-bool bPanel(int panel) {
-    return panel > 0 && uiPanelExists(panel);
-}
-
 // The channel row of a trace; false when the trace is not in its graph.
 bool bFilaCanal(int graph, int plot, FilaCanal& canal) {
-    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    const int fila = uiPanelExists(graph) ? dFilaCanal(graph, plot) : 0;
     if (fila == 0) return false;
     canal = tFilaCanal(graph, fila);
     return true;
@@ -62,9 +58,9 @@ void vTreeDatosInformacion() {
     const NodoDatos n = tNodoActual();
     if (n.tipo == kTipoCanal) vShowInfoCanalSelec(n.osc, n.graph, n.plot);
     // A graph tells of its first channel's record and channel.
-    if (n.tipo == kTipoGrafico && bPanel(n.graph) && dNumCanalesGrafico(n.graph) > 0)
+    if (n.tipo == kTipoGrafico && uiPanelExists(n.graph) && dNumCanalesGrafico(n.graph) > 0)
         vShowInfoCanalSelec(n.osc, n.graph, tFilaCanal(n.graph, 1).plot);
-    if (n.tipo == kTipoOscilo && bPanel(n.osc)) {
+    if (n.tipo == kTipoOscilo && uiPanelExists(n.osc)) {
         vSetPnlOscilos(n.osc);
         vShowInfoOsciloPanel();
     }
@@ -96,7 +92,7 @@ void vTreeDatosShowChgColorPanel() {
 }
 
 void vCambiarColorCanal(int graph, int plot, int colour) {
-    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    const int fila = uiPanelExists(graph) ? dFilaCanal(graph, plot) : 0;
     if (fila == 0) return;
     const int osc = uiPanelParent(graph);
     uiSetPlotColor(graph, kGrfGraph, plot, colour);
@@ -167,7 +163,7 @@ void vTreeDatosResetEscalaCanal() {
 
 void vTreeDatosReverseCanal() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo != kTipoCanal || !bPanel(n.graph) || dFilaCanal(n.graph, n.plot) == 0) return;
+    if (n.tipo != kTipoCanal || !uiPanelExists(n.graph) || dFilaCanal(n.graph, n.plot) == 0) return;
     const bool visible = !uiIsPlotVisible(n.graph, kGrfGraph, n.plot);
     uiSetPlotVisible(n.graph, kGrfGraph, n.plot, visible);
     const bool digital = uiGetCtrlInt(n.graph, kGrfTipo) != 0;
@@ -179,10 +175,10 @@ void vTreeDatosReverseCanal() {
 // ---- Names of windows, graphs and channels ---------------------------------------------
 
 int dCrearNombrePanel(int osc, int graph, int plot) {
-    if (!bPanel(osc) || dFilaOscilo(osc) == 0) return -1;
+    if (!uiPanelExists(osc) || dFilaOscilo(osc) == 0) return -1;
     FilaCanal canal;
     if (plot > 0 && !bFilaCanal(graph, plot, canal)) return -1;
-    if (graph > 0 && !bPanel(graph)) return -1;
+    if (graph > 0 && !uiPanelExists(graph)) return -1;
     const int panel = dCargarDialogoPaneles("pnlChName");
     if (panel < 1) return -1;
     uiSetCtrlInt(panel, kNombreOscilo, osc);
@@ -205,7 +201,7 @@ void vTreeDatosShowChgNamePanel() {
 }
 
 void vRenombrarCanal(int graph, int plot, const std::string& nuevo) {
-    const int fila = bPanel(graph) ? dFilaCanal(graph, plot) : 0;
+    const int fila = uiPanelExists(graph) ? dFilaCanal(graph, plot) : 0;
     if (fila == 0) return;
     const int osc = uiPanelParent(graph);
     FilaCanal canal = tFilaCanal(graph, fila);
@@ -229,7 +225,7 @@ void vRenombrarCanal(int graph, int plot, const std::string& nuevo) {
 }
 
 void vRenombrarGrafico(int graph, const std::string& nuevo) {
-    if (!bPanel(graph)) return;
+    if (!uiPanelExists(graph)) return;
     const int activo = dGetGraficoActivo();
     vSetGrafico(graph);
     vSetNameGrafico(nuevo);
@@ -261,7 +257,7 @@ bool bAceptarNombre(int panel) {
             vMostrarError("ERROR_NAME_OSCILO_DUPLICATED");
             return false;
         }
-    if (bPanel(osc)) {
+    if (uiPanelExists(osc)) {
         vSetPnlOscilos(osc);
         vChangeNamePnlOscilo(uiGetCtrlText(panel, kNombreActual), nuevo);
     }

@@ -17,15 +17,11 @@
 
 namespace {
 
-bool bPanel(int panel) {
-    return panel > 0 && uiPanelExists(panel);
-}
-
 // Deletes, from the last row up so that consecutive matches are all seen,
 // every selection row for which `coincide(row)` holds.
 template <typename F>
 void vBorrarFilas(F coincide) {
-    if (!bPanel(pnlM_Oscilos)) return;
+    if (!uiPanelExists(pnlM_Oscilos)) return;
     for (int r = dFilasSeleccion(); r >= 1; --r)
         if (coincide(tFilaSeleccion(r))) vBorrarFilaSeleccion(r);
     vSetMenuSeleccion();
@@ -57,7 +53,7 @@ std::vector<int> vPlotsGrafico(int graph) {
 // ---- Building the selection ----------------------------------------------
 
 void vAddCanalSeleccion(int graph, int plot, int toggle) {
-    if (!bPanel(graph) || !bPanel(pnlM_Oscilos)) return;
+    if (!uiPanelExists(graph) || !uiPanelExists(pnlM_Oscilos)) return;
     const int fila = dFilaCanal(graph, plot);
     if (fila == 0) return;
     const FilaCanal canal = tFilaCanal(graph, fila);
@@ -118,7 +114,7 @@ void vEraseCanalSeleccion(int osc, int graph, int plot) {
 void vClearSeleccion() {
     for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) {
         const FilaSeleccion f = tFilaSeleccion(r);
-        if (bPanel(f.grafico)) uiSetPlotThickness(f.grafico, kGrfGraph, f.plot, 1);
+        if (uiPanelExists(f.grafico)) uiSetPlotThickness(f.grafico, kGrfGraph, f.plot, 1);
     }
     vVaciarSeleccion();
     vSelectAllCanalDatos(0);
@@ -128,7 +124,7 @@ void vClearSeleccion() {
 // ---- Removing a trace --------------------------------------------------------
 
 void vEraseCanal(int osc, int graph, int plot) {
-    if (!bPanel(osc) || !bPanel(graph)) return;
+    if (!uiPanelExists(osc) || !uiPanelExists(graph)) return;
     const int fila = dFilaCanal(graph, plot);
     if (fila == 0) return;
     const int filas = dNumCanalesGrafico(graph);
@@ -183,7 +179,7 @@ void vPasteSeleccion() {
         }
     }
     uiProgressClose(progreso);
-    if (pegado && bPanel(osc)) uiSetCtrlInt(osc, kOsciloSalvado, 0);
+    if (pegado && uiPanelExists(osc)) uiSetCtrlInt(osc, kOsciloSalvado, 0);
     vSetMenuSeleccion();
     vVisualizarOscilo(osc, 1);
 }
@@ -191,7 +187,7 @@ void vPasteSeleccion() {
 // ---- Menus ----------------------------------------------------------------------
 
 void vSetMenuSeleccion() {
-    if (!bPanel(pnlM_Oscilos) || pnlM_Menus < 1) return;
+    if (!uiPanelExists(pnlM_Oscilos) || pnlM_Menus < 1) return;
     const int barra = uiPanelMenuBar(pnlM_Menus);
     if (barra < 1) return;
     const int filas = dFilasSeleccion();
@@ -240,7 +236,7 @@ void vTreeDatosSeleccion() {
 
 void vTreeDatosDelete() {
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoGrafico && bPanel(n.osc)) {
+    if (n.tipo == kTipoGrafico && uiPanelExists(n.osc)) {
         vSetPnlOscilos(n.osc);
         vQuitarGrafico(n.graph);
     } else if (n.tipo == kTipoCanal) {

@@ -33,10 +33,6 @@ bool bContiene(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-bool bPanel(int panel) {
-    return panel > 0 && uiPanelExists(panel);
-}
-
 // A window is in its normal state when its bar offers both to minimise and
 // to maximise it.
 bool bNormal(int bar) {
@@ -46,15 +42,15 @@ bool bNormal(int bar) {
 
 // Window of the current bar, -1 when there is none.
 int dOsciloBarra() {
-    if (!bPanel(mdPnlMaxMin)) return -1;
+    if (!uiPanelExists(mdPnlMaxMin)) return -1;
     const int window = uiGetCtrlInt(mdPnlMaxMin, kMaxMinOscilo);
-    return bPanel(window) ? window : -1;
+    return uiPanelExists(window) ? window : -1;
 }
 
 // Full time range of a graph (first row of its zoom table); false when the
 // graph has no such row or the range is empty.
 bool bRangoCompleto(int graph, double& f0, double& f1) {
-    if (!bPanel(graph) || dFilasZoom(graph) < 1) return false;
+    if (!uiPanelExists(graph) || dFilasZoom(graph) < 1) return false;
     const FilaZoom completa = tFilaZoom(graph, 1);
     f0 = completa.xmin;
     f1 = completa.xmax;
@@ -183,9 +179,9 @@ int dCreatePnlScroll(int window) {
 }
 
 void vMovePnlScroll() {
-    if (!bPanel(mdPnlScroll)) return;
+    if (!uiPanelExists(mdPnlScroll)) return;
     const int window = uiGetCtrlInt(mdPnlScroll, kScrollOscilo);
-    if (!bPanel(window)) return;
+    if (!uiPanelExists(window)) return;
     const UiRect r = uiGetPanelRect(window);
     const int ancho = std::max(1, r.width - 20);
     uiSetPanelPos(mdPnlScroll, r.top + r.height - kAltoScroll, r.left + 2);
