@@ -482,6 +482,8 @@ int dAddCanal(const std::string& path, int channel, int kind, int colour, int li
                                  .minimo = leido.minimo,
                                  .maximo = leido.maximo});
     const double disparo = fTextosFecha(window, graph, leido.head);
+    // Superposed traces share a graph and no name label: the legend names them.
+    if (kind == 0 && superpuesto) uiSetPlotLegend(graph, kGrfGraph, plot, etiqueta);
     if (kind == 0 && !superpuesto) {
         uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, false, rango.lo, rango.hi);
         uiSetCtrlText(graph, kGrfNombre, etiqueta);
@@ -538,11 +540,13 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
         aviso.maximo = r.hi;
     }
     const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
+    const std::string leyenda = uiGetPlotLegend(graph, kGrfGraph, plot);
     uiDeletePlot(graph, kGrfGraph, plot);
     const int nuevo =
         uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), canal.color, UI_LINE_SOLID, 1);
     if (nuevo < 0) return -1;
     uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
+    uiSetPlotLegend(graph, kGrfGraph, nuevo, leyenda);
     canal.plot = nuevo;
     if (keepFactor != 0) canal.factor *= factor;
     vEscribirFilaCanal(graph, fila, canal);

@@ -209,6 +209,7 @@ void vRenombrarCanal(int graph, int plot, const std::string& nuevo) {
     canal.etiqueta = nuevo;
     vEscribirFilaCanal(graph, fila, canal);
     vSetTextTreeItem(sKeyCanal(osc, graph, plot), nuevo);
+    if (!uiGetPlotLegend(graph, kGrfGraph, plot).empty()) uiSetPlotLegend(graph, kGrfGraph, plot, nuevo);
     if (fila == 1) {
         if (uiGetCtrlText(graph, kGrfNombre) == antes) uiSetCtrlText(graph, kGrfNombre, nuevo);
         // A graph named after its first channel follows it.

@@ -193,6 +193,19 @@ int uiSetPlotLogic(int panel, int control, int plot, double level, const std::st
     return 0;
 }
 
+int uiSetPlotLegend(int panel, int control, int plot, const std::string& name) {
+    GraphWidget::Plot* p = plotOf(panel, control, plot);
+    if (!p || p->kind != GraphWidget::Kind::Trace) return -1;
+    p->legend = name;
+    graphOf(panel, control)->plotChanged(plot);
+    return 0;
+}
+
+std::string uiGetPlotLegend(int panel, int control, int plot) {
+    const GraphWidget::Plot* p = plotOf(panel, control, plot);
+    return p ? p->legend : std::string();
+}
+
 int uiSetPlotAreaColor(int panel, int control, int rgb) {
     GraphWidget* g = graphOf(panel, control);
     if (!g) return -1;

@@ -362,6 +362,35 @@ void GraphWidget::drawShape(QPainter& painter, const Plot& p, const uigeom::Axis
     painter.setBrush(Qt::NoBrush);
 }
 
+void GraphWidget::drawLegend(QPainter& painter, const QRect& area) const {
+    std::vector<const Plot*> named;
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (p.kind == Kind::Trace && p.visible && !p.legend.empty()) named.push_back(&p);
+    }
+    if (named.empty()) return;
+    const QFontMetrics metrics(painter.font());
+    const int row = metrics.height();
+    const int maxWidth = std::max(area.width() / 2, 40);
+    int width = 0;
+    for (const Plot* p : named)
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(p->legend)));
+    width = std::min(width, maxWidth);
+    // As many rows as the area holds; the box keeps the traces beneath readable.
+    const int rows = std::min(static_cast<int>(named.size()), std::max(1, (area.height() - 6) / row));
+    const QRect box(area.left() + 4, area.top() + 3, width + 8, rows * row + 4);
+    QColor back = toQColor(areaColor_);
+    back.setAlpha(210);
+    painter.fillRect(box, back);
+    for (int i = 0; i < rows; ++i) {
+        painter.setPen(toQColor(named[i]->color));
+        const QString text =
+            metrics.elidedText(QString::fromStdString(named[i]->legend), Qt::ElideRight, width);
+        painter.drawText(QRect(box.left() + 4, box.top() + 2 + i * row, width, row),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
 void GraphWidget::paintLayers(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect area = plotArea();
@@ -389,6 +418,7 @@ void GraphWidget::paintLayers(QPainter& painter, const uigeom::AxisMap& xm, cons
                 drawShape(painter, p, xm, ym);
         }
     }
+    drawLegend(painter, area);
     painter.restore();
 }
 

@@ -56,6 +56,10 @@ int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::s
 // visible logic traces have names shows them on its value axis instead of
 // numbers.
 int uiSetPlotLogic(int panel, int control, int plot, double level, const std::string& name);
+// The name a trace shows in the graph's legend, in the trace's colour, at the
+// top left of the plotting area; "" leaves it out. Visible named traces only.
+int uiSetPlotLegend(int panel, int control, int plot, const std::string& name);
+std::string uiGetPlotLegend(int panel, int control, int plot);
 // Background of the plotting area.
 int uiSetPlotAreaColor(int panel, int control, int rgb);
 int uiGetPlotAreaColor(int panel, int control);

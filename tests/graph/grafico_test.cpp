@@ -209,6 +209,33 @@ TEST_F(Grafico, SuperposedWindowSharesGraphsByKindAndUnitClass) {
     EXPECT_FALSE(uiIsCtrlVisible(g[0], kGrfNombre));
 }
 
+// Each superposed analogue trace is named in the graph's legend, and keeps
+// its name when scaled; a graph of one channel has its label instead.
+TEST_F(Grafico, SuperposedTracesAreNamedInTheLegend) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", {1, 2}}, {"IB", "A", {1, 2}}};
+    const std::string path = sEscribirRegistro(dir_, "leyenda", r);
+    const int w = dVentana(1);
+    vAbrir(path, 2, 0);
+    std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 1u);
+    std::vector<int> plots;
+    for (int h : uiGetPlots(g[0], kGrfGraph))
+        if (dFilaCanal(g[0], h) != 0) plots.push_back(h);
+    ASSERT_EQ(plots.size(), 2u);
+    EXPECT_EQ(uiGetPlotLegend(g[0], kGrfGraph, plots[0]), "IA -> (A)");
+    EXPECT_EQ(uiGetPlotLegend(g[0], kGrfGraph, plots[1]), "IB -> (A)");
+    const int escalado = dMultiplicarCanal(g[0], plots[1], 2.0, 1);
+    ASSERT_GT(escalado, 0);
+    EXPECT_EQ(uiGetPlotLegend(g[0], kGrfGraph, escalado), "IB -> (A)");
+
+    const int sola = dVentana(0);
+    vAbrir(path, 1, 0);
+    g = vGraficos(sola);
+    ASSERT_EQ(g.size(), 1u);
+    for (int h : uiGetPlots(g[0], kGrfGraph)) EXPECT_EQ(uiGetPlotLegend(g[0], kGrfGraph, h), "");
+}
+
 TEST_F(Grafico, ThirdChannelLeavesTheGraphName) {
     RegistroPrueba r;
     r.digitales = {{"ARRANQUE", {0, 1}}, {"DISPARO", {0, 1}}, {"CIERRE", {0, 1}}};

@@ -332,6 +332,43 @@ TEST_F(Graph, LogicTraceStepsWithAVerticalEdgeAtTheTransition) {
     EXPECT_EQ(rowsWithColour(d.image, between, green, d.top, d.bottom).size(), 1u);
 }
 
+// Pixels of a colour in the top left quarter of the plotting area, where
+// the legend stands (the traces lie low, away from it).
+static int legendPixels(const Drawn& d, QColor colour) {
+    int n = 0;
+    for (int y = d.top; y < (d.top + d.bottom) / 2; ++y)
+        for (int x = d.left; x < (d.left + d.right) / 2; ++x) n += d.image.pixelColor(x, y) == colour;
+    return n;
+}
+
+TEST_F(Graph, LegendNamesTheVisibleNamedTracesInTheirColours) {
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 10);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, 0, 10);
+    const std::vector<double> x{0, 10};
+    const int red = uiPlotXY(p, g, x, std::vector<double>{1, 1}, 0xFF0000);
+    const int blue = uiPlotXY(p, g, x, std::vector<double>{2, 2}, 0x0000FF);
+    const QColor redQ(255, 0, 0), blueQ(0, 0, 255);
+    Drawn d = drawPanel(p, g);
+    EXPECT_EQ(legendPixels(d, redQ), 0);
+    EXPECT_EQ(legendPixels(d, blueQ), 0);
+
+    ASSERT_EQ(uiSetPlotLegend(p, g, red, "IA"), 0);
+    ASSERT_EQ(uiSetPlotLegend(p, g, blue, "IB"), 0);
+    EXPECT_EQ(uiGetPlotLegend(p, g, blue), "IB");
+    d = drawPanel(p, g);
+    EXPECT_GT(legendPixels(d, redQ), 5);
+    EXPECT_GT(legendPixels(d, blueQ), 5);
+
+    // A hidden trace and a trace whose name was taken back leave the legend.
+    uiSetPlotVisible(p, g, red, false);
+    uiSetPlotLegend(p, g, blue, "");
+    d = drawPanel(p, g);
+    EXPECT_EQ(legendPixels(d, redQ), 0);
+    EXPECT_EQ(legendPixels(d, blueQ), 0);
+    // Only traces have a legend name.
+    EXPECT_EQ(uiSetPlotLegend(p, g, uiPlotLine(p, g, 0, 5, 10, 5, 0x00FF00), "L"), -1);
+}
+
 namespace {
 
 // What the screen shows of a panel now: repaints limited to what changed

@@ -37,6 +37,7 @@ public:
         bool steps = false;    // each value held until the next sample
         double level = 0.0;    // a logic trace's base level ...
         std::string levelName; // ... and the name the value axis shows there
+        std::string legend;    // the name the legend shows, "" for none
     };
     struct Cursor {
         double x = 0.0, y = 0.0;
@@ -120,6 +121,8 @@ private:
                     const QRect& area) const;
     void drawShape(QPainter& painter, const Plot& p, const uigeom::AxisMap& xm,
                    const uigeom::AxisMap& ym) const;
+    // The names of the visible named traces, each in its trace's colour.
+    void drawLegend(QPainter& painter, const QRect& area) const;
     void drawTrace(QPainter& p, const Plot& plot, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
     // What lies under the marks: frame, labels, title, grid, lines and traces.
     void paintLayers(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
