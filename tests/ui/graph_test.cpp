@@ -332,12 +332,18 @@ TEST_F(Graph, LogicTraceStepsWithAVerticalEdgeAtTheTransition) {
     EXPECT_EQ(rowsWithColour(d.image, between, green, d.top, d.bottom).size(), 1u);
 }
 
-// Pixels of a colour in the top left quarter of the plotting area, where
-// the legend stands (the traces lie low, away from it).
+// Pixels leaning to a colour in the top left quarter of the plotting area,
+// where the legend stands (the traces lie low, away from it). Text is
+// smoothed: its pixels are blends of the colour and the background.
 static int legendPixels(const Drawn& d, QColor colour) {
     int n = 0;
     for (int y = d.top; y < (d.top + d.bottom) / 2; ++y)
-        for (int x = d.left; x < (d.left + d.right) / 2; ++x) n += d.image.pixelColor(x, y) == colour;
+        for (int x = d.left; x < (d.left + d.right) / 2; ++x) {
+            const QColor c = d.image.pixelColor(x, y);
+            const int toward = colour.red() ? c.red() : c.blue();
+            const int away = colour.red() ? std::max(c.green(), c.blue()) : std::max(c.red(), c.green());
+            n += toward > 120 && toward - away > 60;
+        }
     return n;
 }
 
@@ -347,7 +353,7 @@ TEST_F(Graph, LegendNamesTheVisibleNamedTracesInTheirColours) {
     const std::vector<double> x{0, 10};
     const int red = uiPlotXY(p, g, x, std::vector<double>{1, 1}, 0xFF0000);
     const int blue = uiPlotXY(p, g, x, std::vector<double>{2, 2}, 0x0000FF);
-    const QColor redQ(255, 0, 0), blueQ(0, 0, 255);
+    const QColor redQ(255, 0, 0), blueQ(0, 0, 255); // the two test colours only
     Drawn d = drawPanel(p, g);
     EXPECT_EQ(legendPixels(d, redQ), 0);
     EXPECT_EQ(legendPixels(d, blueQ), 0);
