@@ -24,6 +24,7 @@
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
+#include "workspace/imagen.h"
 #include "workspace/oscilos.h"
 #include "workspace/salvar.h"
 #include "workspace/ventana.h"
@@ -229,8 +230,9 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
     // A closing window is still registered while its notice goes out.
     const int ventanas =
         dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
-    for (int item : {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo, kItemViewFull,
-                     kItemTile, kItemCascade})
+    for (int item :
+         {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo, kItemImagenVentana,
+          kItemImagenGrafico, kItemCopiarVentana, kItemCopiarGrafico, kItemViewFull, kItemTile, kItemCascade})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
@@ -343,6 +345,8 @@ void pnlM_Menus_File(int, int item, void*, int) {
     case kItemExport: vExportarOsciloActivo(); break;
     case kItemInfo: vShowInfoOsciloPanel(); break;
     case kItemInfoRegistro: vShowInformacionRegistro(); break;
+    case kItemImagenVentana: vExportarImagen(ParteImagen::kVentana); break;
+    case kItemImagenGrafico: vExportarImagen(ParteImagen::kGrafico); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;
     }

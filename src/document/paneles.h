@@ -61,13 +61,17 @@ enum {
     kItemAbout = 40,
     kItemHelp = 41,
     kItemExport = 42,
-    kItemOpenFile = 43,     // File: the record chosen in the file dialog
-    kItemDelete = 44,       // Edit: deletes the selected channel
-    kSepRecientes = 45,     // File: the records opened lately follow it
-    kSepSalir = 46,         // File: ... and come before it
-    kItemMedidas = 47,      // Tools: the measurement table
-    kItemEventos = 48,      // Tools: the event list
-    kItemInfoRegistro = 49, // File: what the window's records say of themselves
+    kItemOpenFile = 43,      // File: the record chosen in the file dialog
+    kItemDelete = 44,        // Edit: deletes the selected channel
+    kSepRecientes = 45,      // File: the records opened lately follow it
+    kSepSalir = 46,          // File: ... and come before it
+    kItemMedidas = 47,       // Tools: the measurement table
+    kItemEventos = 48,       // Tools: the event list
+    kItemInfoRegistro = 49,  // File: what the window's records say of themselves
+    kItemImagenVentana = 50, // File: the current window as an image file
+    kItemImagenGrafico = 51, // File: its active graph as an image file
+    kItemCopiarVentana = 52, // Edit: the current window's image to the clipboard
+    kItemCopiarGrafico = 53, // Edit: its active graph's image to the clipboard
 };
 
 // Controls of an oscillogram window.

@@ -9,6 +9,7 @@
 #include "tree/datos.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
+#include "workspace/imagen.h"
 #include "workspace/oscilos.h"
 #include "workspace/ventana.h"
 
@@ -208,6 +209,8 @@ void pnlM_Menus_Edit(int, int item, void*, int) {
     case kItemPaste: vPasteSeleccion(); break;
     case kItemSelectAll: vEditSelectAll(); break;
     case kItemDelete: vDeleteSeleccion(); break;
+    case kItemCopiarVentana: vCopiarImagen(ParteImagen::kVentana); break;
+    case kItemCopiarGrafico: vCopiarImagen(ParteImagen::kGrafico); break;
     default: break;
     }
     uiSetWaitCursor(false);

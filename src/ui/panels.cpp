@@ -1,6 +1,7 @@
 // Panels: loading from resources, copying, showing, nesting, discarding,
 // and the activation of a panel when the user clicks into it.
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -482,14 +483,30 @@ int uiPanelAtMouse() {
     return found;
 }
 
+namespace {
+
+// The panel painted afresh, as a file or the clipboard receives it.
+QPixmap panelImage(Panel* p) {
+    p->frame->ensurePolished();
+    return p->frame->grab();
+}
+
+} // namespace
+
 int uiSavePanelImage(int panel, const std::string& path) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
     const QString file = QString::fromStdString(path);
     const char* format = file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
-    p->frame->ensurePolished();
-    const QPixmap image = p->frame->grab();
-    return image.save(file, format) ? 0 : -1;
+    return panelImage(p).save(file, format) ? 0 : -1;
+}
+
+int uiClipboardPutPanelImage(int panel) {
+    Panel* p = panelOf(panel);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!p || !clipboard) return -1;
+    clipboard->setImage(panelImage(p).toImage());
+    return 0;
 }
 
 int uiControlAt(int panel, int x, int y) {

@@ -59,3 +59,5 @@ int uiGetActivePanel();
 bool uiIsPanelFrontmost(int panel);
 // Writes the panel's current image to a PNG or BMP file (by extension). 0 / -1.
 int uiSavePanelImage(int panel, const std::string& path);
+// Puts the panel's current image on the clipboard. 0 / -1.
+int uiClipboardPutPanelImage(int panel);

@@ -1,6 +1,8 @@
 // Panels and controls loaded from a resource: walking, values, attributes,
 // nesting, copying and discarding.
+#include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <unistd.h>
@@ -341,6 +343,18 @@ TEST_F(Panels, SavesItsImageAsPngOrBmp) {
         std::filesystem::remove(path);
     }
     EXPECT_EQ(uiSavePanelImage(p, "/no/such/dir/x.png"), -1);
+}
+
+TEST_F(Panels, PutsItsImageOnTheClipboard) {
+    const int p = load(1);
+    uiSetPanelColor(p, 0x0000FF);
+    uiDisplayPanel(p);
+    ASSERT_EQ(uiClipboardPutPanelImage(p), 0);
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 400);
+    EXPECT_EQ(image.pixelColor(390, 290), QColor(0, 0, 255));
+    EXPECT_EQ(uiClipboardPutPanelImage(p + 1000), -1); // no such panel
 }
 
 TEST_F(Panels, ScrollBarKeepsItsValueInsideTheRange) {

@@ -1,0 +1,47 @@
+#include "workspace/imagen.h"
+#include "config/config.h"
+#include "config/language.h"
+#include "graph/ventana_actual.h"
+#include "ui/ui.h"
+#include "workspace/oscilos.h"
+#include <filesystem>
+#include <string>
+
+int dPanelImagen(ParteImagen parte) {
+    const int ventana = dGetPnlOscilosActivo();
+    if (ventana <= 0) return -1;
+    return parte == ParteImagen::kVentana ? ventana : dGetGraficoActivoOscilo();
+}
+
+int dGuardarImagen(ParteImagen parte, const std::string& path) {
+    const int panel = dPanelImagen(parte);
+    if (panel <= 0) return -1;
+    uiProcessEvents(); // pending repaints first: the image shows the graphs as drawn now
+    return uiSavePanelImage(panel, path);
+}
+
+namespace {
+
+// 1 when there is something to take; else the "no window" message.
+bool bHayImagen(ParteImagen parte) {
+    if (dPanelImagen(parte) > 0) return true;
+    uiMessage("", sTextoIdiomaActual(kLangMensajes, "NO_OSCILO"));
+    return false;
+}
+
+} // namespace
+
+void vExportarImagen(ParteImagen parte) {
+    if (!bHayImagen(parte)) return;
+    const std::string filtro = "PNG (*.png);;BMP (*.bmp)";
+    std::string path;
+    if (uiFileSelect(sTextoIdiomaActual(kLangUi, "DLG_IMAGEN"), configAct.sDirAbrir, filtro, true, path) != 1)
+        return;
+    if (std::filesystem::path(path).extension().empty()) path += ".png";
+    if (dGuardarImagen(parte, path) != 0)
+        uiMessage("Error", sTextoIdiomaActual(kLangMensajes, "ERROR_IMAGEN") + "\n" + path);
+}
+
+void vCopiarImagen(ParteImagen parte) {
+    if (bHayImagen(parte)) uiClipboardPutPanelImage(dPanelImagen(parte));
+}

@@ -1,0 +1,24 @@
+// Images of what the screen shows: the current oscillogram window or its
+// active graph, to a PNG file or to the clipboard.
+#pragma once
+
+#include <string>
+
+// What an image is taken of.
+enum class ParteImagen { kVentana, kGrafico };
+
+// The panel an image of `parte` is taken of: the current window, or the
+// active graph of the current window; -1 when there is none.
+int dPanelImagen(ParteImagen parte);
+
+// Writes the image of `parte` to `path` (PNG, or BMP by extension). 0, or -1
+// when there is nothing to take or the file cannot be written.
+int dGuardarImagen(ParteImagen parte, const std::string& path);
+
+// Asks for a file and writes the image there; a message when there is nothing
+// to take or the file cannot be written.
+void vExportarImagen(ParteImagen parte);
+
+// Puts the image of `parte` on the clipboard (a message when there is nothing
+// to take).
+void vCopiarImagen(ParteImagen parte);
