@@ -1,8 +1,8 @@
 // Images of the current window and of its active graph: which panel is
 // taken, the file written, and what happens when there is nothing to take or
 // the file cannot be written.
-#include "workspace/imagen.h"
 #include "graph/entorno_grafico.h"
+#include "workspace/imagen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ protected:
         unsigned char h[24] = {};
         if (!f.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G')
             return {0, 0};
-        auto be = [&](int i) { return int(uint32_t(h[i]) << 24 | h[i + 1] << 16 | h[i + 2] << 8 | h[i + 3]); };
+        auto be = [&](int i) {
+            return int(uint32_t(h[i]) << 24 | h[i + 1] << 16 | h[i + 2] << 8 | h[i + 3]);
+        };
         return {be(16), be(20)};
     }
 
