@@ -62,6 +62,7 @@ const struct {
     {"pnlM_Menus_icoPrimary", pnlM_Menus_icoPrimary},
     // Phasor window.
     {"pnlFasores_ctrlList", pnlFasores_ctrlList},
+    {"pnlFasores_ctrlCopiar", pnlFasores_ctrlCopiar},
     {"pnlFasores_pnlFasores", pnlFasores_pnlFasores},
     // Measurement table.
     {"pnlMedidas_ctrl", pnlMedidas_ctrl},

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -377,6 +378,26 @@ void vShowFasoresSeleccionPanel(int mode) {
 
 int pnlFasores_ctrlList(int panel, int control, int event, void*, int, int) {
     if (event == UI_EVENT_VALUE_CHANGED || event == UI_EVENT_GOT_FOCUS) vSetFasorReferencia(panel, control);
+    return 0;
+}
+
+std::string sTextoFasores(int panel) {
+    std::string texto;
+    for (const auto [titulo, lista] : {std::pair{kFasTitulo1, kFasLista1}, std::pair{kFasTitulo2, kFasLista2},
+                                       std::pair{kFasTitulo3, kFasAnalisis}}) {
+        texto += (texto.empty() ? "" : "\n") + uiGetCtrlText(panel, titulo) + '\n';
+        for (int i = 0, n = uiListCount(panel, lista); i < n; ++i) {
+            const std::string fila = uiListLabel(panel, lista, i);
+            // A row in a trace's colour starts with the colour's escape.
+            const bool color = fila.rfind(UI_COLOR_ESCAPE, 0) == 0;
+            texto += (color ? fila.substr(9) : fila) + '\n';
+        }
+    }
+    return texto;
+}
+
+int pnlFasores_ctrlCopiar(int panel, int, int event, void*, int, int) {
+    if (event == UI_EVENT_COMMIT) uiClipboardPutText(sTextoFasores(panel));
     return 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include "document/avisos.h"
 
+#include <string>
+
 // Controls of the phasor window.
 enum : int {
     kFasDiagrama2 = 2,  // canvas: diagram at the second cursor
@@ -15,6 +17,10 @@ enum : int {
     kFasLista1 = 6,     // list: phasors at the first cursor
     kFasReferencia = 7, // int: the list (6 or 5) the reference is chosen in
     kFasAnalisis = 8,   // list: sequence components and harmonics
+    kFasTitulo1 = 10,   // text: title of the first list
+    kFasTitulo2 = 11,   // text: title of the second list
+    kFasTitulo3 = 12,   // text: title of the analysis list
+    kFasCopiar = 13,    // button: the three lists to the clipboard as text
 };
 
 // The window's panel, 0 while there is none.
@@ -34,7 +40,12 @@ void vInicializarFasores(int panel, int& radius, int& centre);
 // Makes the selected row of list `listControl` the reference and redraws.
 void vSetFasorReferencia(int panel, int listControl);
 
-// Callbacks: both lists (reference), the panel (close).
+// The three lists as plain text: each title, then its rows, a blank line
+// between them.
+std::string sTextoFasores(int panel);
+
+// Callbacks: both lists (reference), the copy button, the panel (close).
+int pnlFasores_ctrlCopiar(int panel, int control, int event, void* data, int data1, int data2);
 int pnlFasores_ctrlList(int panel, int control, int event, void* data, int data1, int data2);
 int pnlFasores_pnlFasores(int panel, int control, int event, void* data, int data1, int data2);
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,6 +282,34 @@ TEST_F(VentanaFasores, RowsAreListedByGraphAndTheSelectionKeepsThatOrder) {
     EXPECT_EQ(graficos, vGraficos(w));
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(tLinea(kFasLista1, i).resto.find("A" + std::to_string(i + 1)), std::string::npos);
+}
+
+TEST_F(VentanaFasores, CopyPutsTheThreeListsOnTheClipboardAsPlainText) {
+    RegistroPrueba r;
+    r.analogicos = {{"A1", "A", vCoseno(200, kAmplitud, 0)}, {"A2", "A", vCoseno(200, kAmplitud, 120)}};
+    const std::string path = sRegistro("copia", r);
+    const int w = dAbrir(path, 2, 0, 100000, 150000);
+    for (int c : {1, 2}) vSeleccionar(w, path, 0, c, 0x00AA00);
+    vShowFasoresSeleccionPanel(1);
+    ASSERT_GT(pnlFasores, 0);
+    uiClipboardPutText("");
+    uiSimulateEvent(pnlFasores, kFasCopiar, UI_EVENT_COMMIT);
+    const std::string texto = uiClipboardText();
+    EXPECT_EQ(texto, sTextoFasores(pnlFasores));
+    EXPECT_EQ(texto.find('\033'), std::string::npos) << texto; // no colour escapes
+    size_t desde = 0;
+    for (auto [titulo, lista] : {std::pair{kFasTitulo1, kFasLista1}, std::pair{kFasTitulo2, kFasLista2},
+                                 std::pair{kFasTitulo3, kFasAnalisis}}) {
+        const size_t t = texto.find(uiGetCtrlText(pnlFasores, titulo) + "\n", desde);
+        ASSERT_NE(t, std::string::npos) << titulo << "\n" << texto;
+        desde = t;
+        ASSERT_GT(uiListCount(pnlFasores, lista), 0);
+        for (int i = 0; i < uiListCount(pnlFasores, lista); ++i) {
+            const size_t f = texto.find(sSinColor(uiListLabel(pnlFasores, lista, i)) + "\n", desde);
+            ASSERT_NE(f, std::string::npos) << titulo << " row " << i << "\n" << texto;
+            desde = f;
+        }
+    }
 }
 
 TEST_F(VentanaFasores, DigitalRowsListZeroAndTheAngleLeftFromTheReference) {
