@@ -7,6 +7,7 @@
 #include "graph/ventana_actual.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/ruta.h"
 #include "records/texto_visible.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
@@ -118,7 +119,7 @@ std::string sInformacionRegistro(const std::string& path) {
         std::string ruta;
         const std::string texto = sCompanero(path, ext, ruta);
         if (texto.empty()) continue;
-        s += "\n--- " + sTextoVisible(std::filesystem::path(ruta).filename().string()) + " ---\n";
+        s += "\n--- " + sTextoVisible(sNombreBase(ruta)) + " ---\n";
         // Line ends and tabs stay; any other control character is shown.
         std::string utf8 = sTextoUtf8(texto.c_str(), h.textEncoding);
         // Any line end (CR LF, CR) is a line end.

@@ -16,6 +16,7 @@
 #include "document/estado.h"
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
+#include "records/ruta.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -94,12 +95,12 @@ void vExplorarDirectorioNodo(const std::string& key) {
     }
     mRazonesArbol.erase(key);
     for (const std::string& c : carpeta.carpetas) {
-        const std::string name = fs::path(c).filename().string();
+        const std::string name = sNombreBase(c);
         uiTreeAdd(pnlM_TreeView, kTreeViewArbol, key, UI_TREE_LAST_CHILD, sClaveHija(key, name), name,
                   kIconoCarpeta);
     }
     for (const std::string& r : carpeta.registros) {
-        const std::string name = fs::path(r).filename().string();
+        const std::string name = sNombreBase(r);
         uiTreeAdd(pnlM_TreeView, kTreeViewArbol, key, UI_TREE_LAST_CHILD, sClaveHija(key, name), name,
                   kIconoRegistro);
     }

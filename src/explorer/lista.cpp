@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,11 +15,10 @@
 #include "graph/ventana_actual.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/ruta.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/info_canal.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,7 +58,7 @@ void vCabeceras(const std::vector<const char*>& claves) {
 // One record's row: its header's station, dates and device. A record whose
 // header cannot be read says so; one whose data file is gone is greyed.
 UiTreeRow tLeerFila(const std::string& path) {
-    UiTreeRow fila{path, {path.substr(path.find_last_of('/') + 1)}, {}, kIconoRegistro};
+    UiTreeRow fila{path, {sNombreBase(path)}, {}, kIconoRegistro};
     GeneralHead head;
     if (dSetFilesCabecera(path) != 0 || dReadHead(head) != 0) {
         fila.texts.push_back(sTextoIdiomaActual(kLangUi, "EXPLORER_UNREADABLE") + ": " + sReadFailure());
@@ -75,7 +73,7 @@ UiTreeRow tLeerFila(const std::string& path) {
     fila.sortKeys = {"", "", head.startStamp, head.triggerStamp};
     // Looked for among the folder's entries, never opened.
     const std::string datos = sRutaDatosEsperada(path);
-    if (!mListado.nombres.count(sNombreMayusculas(datos.substr(datos.find_last_of('/') + 1))))
+    if (!mListado.nombres.count(sNombreMayusculas(sNombreBase(datos))))
         vMarcarIlegible(fila, datos + ": " + sTextoIdiomaActual(kLangUi, "EXPLORER_NO_DATA"));
     return fila;
 }
@@ -118,7 +116,7 @@ void vErrorLectura() {
 std::string sEtiquetaProgreso(const std::string& path) {
     if (path.size() < 41) return path;
     char label[128];
-    std::snprintf(label, sizeof label, "%25.25s ... /%s", path.c_str(), fs::path(path).filename().c_str());
+    std::snprintf(label, sizeof label, "%25.25s ... /%s", path.c_str(), sNombreBase(path).c_str());
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "config/language.h"
 #include "explorer/explorador.h"
 #include "explorer/interno.h"
+#include "records/ruta.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ std::string sEtiquetaVolumen(const Volumen& v) {
             recurso = v.dispositivo.substr(dos + 1);
         }
         while (!recurso.empty() && recurso.back() == '/') recurso.pop_back();
-        const size_t ultima = recurso.find_last_of('/');
-        if (ultima != std::string::npos) recurso = recurso.substr(ultima + 1);
+        recurso = sNombreBase(recurso);
         if (!servidor.empty()) return recurso + " en \"" + servidor + "\" (" + v.punto + ")";
     }
     const char* clave = "DISCO_LOCAL";

@@ -14,6 +14,7 @@
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/record_store.h"
+#include "records/ruta.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 
@@ -74,12 +75,6 @@ void vRangosClaseDe(const GeneralHead& head, const UiArray& tiempos, bool secund
     }
     rangos[0] = r.rangos[0];
     rangos[1] = r.rangos[1];
-}
-
-// The part of a path after its last separator.
-std::string sNombreFichero(const std::string& path) {
-    const size_t corte = path.find_last_of("/\\");
-    return corte == std::string::npos ? path : path.substr(corte + 1);
 }
 
 // Everything dAddCanal reads of one channel, read before any graph is
@@ -328,7 +323,7 @@ int dGraficoParaCanal(int activo, int kind, int clase, bool superpuesto) {
 
 // A window's first channel names it after its record.
 void vNombrarVentanaPorRegistro(int window, const std::string& path) {
-    vAvisar(kAvisoPrimerCanal, {.ventana = window, .nombre = sNombreFichero(path)});
+    vAvisar(kAvisoPrimerCanal, {.ventana = window, .nombre = sNombreBase(path)});
 }
 
 // Colour and print line style of a new channel: those given, or the next

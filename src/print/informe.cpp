@@ -11,6 +11,7 @@
 #include "graph/grafico.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/ruta.h"
 #include "ui/ui.h"
 
 namespace {
@@ -18,11 +19,6 @@ namespace {
 // Room between two columns of the header, and around its rows.
 constexpr double kHueco = 14.0;
 constexpr double kRelleno = 6.0;
-
-std::string sBaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 double fUltimoX(int graph, int plot) {
     UiArray x, y;
@@ -65,7 +61,7 @@ std::vector<std::string> vDatosCabecera(int window, const std::vector<int>& grap
     std::vector<std::string> datos = {
         sTextoIdiomaActual(kLangUi, "PRINT_ESTACION") + estacion,
         sTextoIdiomaActual(kLangUi, "PRINT_EQUIPO") + equipo,
-        sTextoIdiomaActual(kLangUi, "PRINT_REGISTRO") + sBaseName(sRutaPrimera(graphs)),
+        sTextoIdiomaActual(kLangUi, "PRINT_REGISTRO") + sNombreBase(sRutaPrimera(graphs)),
         sTextoIdiomaActual(kLangMensajes, "FECHAINICIO") + uiGetCtrlText(window, kOsciloFechaInicio),
         sTextoIdiomaActual(kLangMensajes, "FECHATRIGGER") + uiGetCtrlText(window, kOsciloFechaTrigger),
         sTextoIdiomaActual(kLangUi, "PRINT_DURACION") + sTiempoInforme(fDuracion(graphs), divisor),

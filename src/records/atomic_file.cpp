@@ -1,4 +1,5 @@
 #include "records/atomic_file.h"
+#include "records/ruta.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,11 +42,6 @@ std::string sCarpeta(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string sNombre(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool bExiste(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -60,7 +56,7 @@ std::string sPrefijoTemporal(const std::string& name, long pid) {
 std::string sNombreTemporal(const std::string& target) {
     static std::mt19937 random{std::random_device{}()};
     static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string base = sCarpeta(target) + "/" + sPrefijoTemporal(sNombre(target), long(::getpid()));
+    const std::string base = sCarpeta(target) + "/" + sPrefijoTemporal(sNombreBase(target), long(::getpid()));
     for (;;) {
         std::string name = base;
         for (int i = 0; i < 6; ++i) name += kLetras[random() % (sizeof kLetras - 1)];
@@ -100,7 +96,7 @@ bool bTemporalAbandonado(const std::string& entry, const std::string& name) {
 // A save killed before it ended may have left a named temporary: the next
 // save to the same name removes it.
 void vBorrarAbandonados(const std::string& target) {
-    const std::string dir = sCarpeta(target), name = sNombre(target);
+    const std::string dir = sCarpeta(target), name = sNombreBase(target);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> stale;
@@ -160,7 +156,7 @@ int EscrituraAtomica::dAbrir(const std::string& target, MensajeGrabado& error) {
         fd_ = ::open(sCarpeta(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         std::string temp =
-            sCarpeta(target) + "/" + sPrefijoTemporal(sNombre(target), long(::getpid())) + "XXXXXX";
+            sCarpeta(target) + "/" + sPrefijoTemporal(sNombreBase(target), long(::getpid())) + "XXXXXX";
         fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd_ < 0) return -1;
         p.from = temp;

@@ -1,4 +1,5 @@
 #include "records/record.h"
+#include "records/ruta.h"
 #include "records/texto_visible.h"
 
 #include "records/comtrade_cfg.h"
@@ -167,7 +168,7 @@ std::string sFindCompanion(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0) return path;
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = sNombreBase(path);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return path;
     std::string found;

@@ -8,6 +8,7 @@
 #include "config/ini/ini.h"
 #include "records/record.h"
 #include "records/record_source.h"
+#include "records/ruta.h"
 #include "records/save_engine.h"
 
 #include <memory>
@@ -20,7 +21,7 @@
 namespace {
 
 bool bTermina(const std::string& path, const char* ext) {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = sNombreBase(path);
     const size_t n = std::strlen(ext);
     return name.size() > n && strncasecmp(name.c_str() + name.size() - n, ext, n) == 0;
 }

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "document/registros.h"
 #include "graph/grafico.h"
 #include "records/record.h"
+#include "records/ruta.h"
 #include "records/save_engine.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
@@ -201,7 +201,7 @@ bool bPreguntarFichero(const OpcionesGrabado& o, std::string& path) {
     for (char& c : mayusculas) c = char(std::toupper(static_cast<unsigned char>(c)));
     const std::string filtro = "*" + mayusculas + " (*" + ext + " *" + mayusculas + ")";
     if (uiFileSelect("", "", filtro, true, path) != 1 || path.empty()) return false;
-    const std::string nombre = std::filesystem::path(path).filename().string();
+    const std::string nombre = sNombreBase(path);
     if (nombre.size() <= ext.size() ||
         strcasecmp(nombre.c_str() + nombre.size() - ext.size(), ext.c_str()) != 0)
         path += ext;
