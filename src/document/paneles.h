@@ -89,6 +89,15 @@ inline constexpr int kOsciloUnidad = 13;       // microseconds per shown unit
 inline constexpr int kOsciloFechaTrigger = 15; // trigger date text
 inline constexpr int kOsciloFechaInicio = 16;  // start date text
 
+// Where an oscillogram window is placed in the windows' area: below the row
+// the tool panel takes, and smaller than the area by the margins.
+inline constexpr int kOsciloArriba = 20;             // top of a new, restored or maximised window
+inline constexpr int kOsciloIzquierda = 2;           // left of a new window
+inline constexpr int kOsciloIzquierdaRestaurado = 3; // left of a restored or maximised window
+inline constexpr int kOsciloMargenAlto = 40;         // the area's height less a new window's
+inline constexpr int kOsciloMargenAncho = 20;        // the area's width less a new window's
+inline constexpr int kOsciloEscalon = 20; // each new window opens this much lower and further right
+
 // Controls of a bar (copy of pnlPlantillaMaxMin).
 inline constexpr int kMaxMinOscilo = 2;    // handle of its window
 inline constexpr int kMaxMinCerrar = 3;    // close button

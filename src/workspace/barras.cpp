@@ -125,10 +125,12 @@ void vRestablecerPanel() {
     // to the area, as a full-screen one does, so its title and scroll bars
     // stay within reach. The stored size stays for a larger area later.
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
-    const int alto = std::min(uiGetCtrlInt(barra, kMaxMinAlto), std::max(20, area.height - 40));
-    const int ancho = std::min(uiGetCtrlInt(barra, kMaxMinAncho), std::max(40, area.width - 20));
+    const int alto =
+        std::min(uiGetCtrlInt(barra, kMaxMinAlto), std::max(20, area.height - kOsciloMargenAlto));
+    const int ancho =
+        std::min(uiGetCtrlInt(barra, kMaxMinAncho), std::max(40, area.width - kOsciloMargenAncho));
     uiSetPanelSize(window, alto, ancho);
-    uiSetPanelPos(window, 20, 3);
+    uiSetPanelPos(window, kOsciloArriba, kOsciloIzquierdaRestaurado);
     uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
     uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("MAXIMIZAR.ico"));
     vSetPnlOscilos(window);
@@ -144,7 +146,7 @@ void vMaximizarPanel() {
     const bool normal = bNormal(barra);
     const UiRect antes = uiGetPanelRect(window);
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
-    uiSetPanelPos(window, 20, 3);
+    uiSetPanelPos(window, kOsciloArriba, kOsciloIzquierdaRestaurado);
     uiSetPanelSize(window, area.height - 46, area.width - 26);
     uiSetCtrlImage(barra, kMaxMinMinimizar, sImagen("MINIMIZAR.ico"));
     uiSetCtrlImage(barra, kMaxMinMaximizar, sImagen("RESTABLECER.ico"));

@@ -98,11 +98,11 @@ int dAddPnlOscilos(int superposed, const std::string& name) {
     if (nombre.empty()) nombre = "OSCILO " + std::to_string(++estadoWorkspace.contadorOscilos);
     uiSetCtrlInt(window, kOsciloSuperpuesto, superposed);
 
-    // Each window opens 20 pixels lower and further right than the one
+    // Each window opens a step lower and further right than the one
     // registered before it.
     const int n = dFilasOscilos() + 1;
     const UiRect r = uiGetPanelRect(window);
-    uiSetPanelPos(window, r.top + 20 * (n - 1), r.left + 20 * (n - 1));
+    uiSetPanelPos(window, r.top + kOsciloEscalon * (n - 1), r.left + kOsciloEscalon * (n - 1));
 
     vAnadirFilaOscilo({1, window, nombre});
     vSetPnlOscilos(window);
@@ -174,7 +174,8 @@ void vShowOsciloFullScreen() {
     const int window = dGetPnlOscilosActivo();
     if (window < 1 || dFilasOscilos() == 0) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
-    vColocarOscilo(window, 20, 2, area.height - 40, area.width - 20);
+    vColocarOscilo(window, kOsciloArriba, kOsciloIzquierda, area.height - kOsciloMargenAlto,
+                   area.width - kOsciloMargenAncho);
     vRecordarPantallaCompleta(window);
 }
 
@@ -188,8 +189,8 @@ void vSeguirPantallaCompleta() {
     }
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     const int actual = dGetPnlOscilos();
-    uiSetPanelSize(p.ventana, area.height - 40, area.width - 20);
-    uiSetPanelPos(p.ventana, 20, 2);
+    uiSetPanelSize(p.ventana, area.height - kOsciloMargenAlto, area.width - kOsciloMargenAncho);
+    uiSetPanelPos(p.ventana, kOsciloArriba, kOsciloIzquierda);
     vSetPnlOscilos(p.ventana);
     vRepositionAllGraficos();
     vDisplayPnlOscilos(); // its title and scroll bars follow the new size
@@ -206,12 +207,12 @@ void vShowOscilosVertical() {
     if (n == 0) return;
     const UiRect area = uiGetPanelRect(pnlM_Oscilos);
     const int h = std::max(20, area.height / n - 22);
-    int top = 20, left = 7;
+    int top = kOsciloArriba, left = 7;
     for (int w : ventanas) {
-        vColocarOscilo(w, top, left, h, area.width - 20);
+        vColocarOscilo(w, top, left, h, area.width - kOsciloMargenAncho);
         top += h + 20;
         if (top > area.height) {
-            top = 20;
+            top = kOsciloArriba;
             left += 40;
         }
     }
@@ -225,15 +226,15 @@ void vShowOscilosCascade() {
     // inside the area, as far as a usable size allows (never more than the
     // full-screen size).
     const int pasos = static_cast<int>(ventanas.size()) - 1;
-    const int altoLleno = area.height - 40, anchoLleno = area.width - 20;
+    const int altoLleno = area.height - kOsciloMargenAlto, anchoLleno = area.width - kOsciloMargenAncho;
     const int height = std::max(std::min(kCascadaMinimo, altoLleno), altoLleno - 20 * pasos);
     const int width = std::max(std::min(kCascadaMinimo, anchoLleno), anchoLleno - 40 * pasos);
-    int top = 20, left = 7;
+    int top = kOsciloArriba, left = 7;
     for (int w : ventanas) {
         vColocarOscilo(w, top, left, height, width);
         top += 20;
         left += 40;
-        if (top + height > area.height - 20) top = 20;
+        if (top + height > area.height - 20) top = kOsciloArriba;
         if (left + width > area.width - 13) left = 7;
     }
 }

@@ -142,12 +142,13 @@ bool& bEventoEnCurso = estadoWorkspace.eventoVentanaEnCurso;
 } // namespace
 
 int dCreatePnlOscilos(int parent) {
-    const int window = uiDuplicatePanel(pnlPlantillaOscilo, parent, "OSCILO", 20, 2);
+    const int window =
+        uiDuplicatePanel(pnlPlantillaOscilo, parent, "OSCILO", kOsciloArriba, kOsciloIzquierda);
     if (window < 0) return -1;
     vSetPnlOscilos(window);
     const UiRect area = uiGetPanelRect(parent);
-    uiSetPanelSize(window, area.height - 40, area.width - 20);
-    uiSetPanelPos(window, 20, 2);
+    uiSetPanelSize(window, area.height - kOsciloMargenAlto, area.width - kOsciloMargenAncho);
+    uiSetPanelPos(window, kOsciloArriba, kOsciloIzquierda);
     vVaciarFilasGraficos(window);
 
     const int barra = dCreatePnlMaxMin(window);
@@ -424,7 +425,7 @@ int pnlOscilos_pnlOscilos(int panel, int, int event, void*, int, int) {
     case UI_EVENT_PANEL_MOVE: {
         vSetPnlOscilos(panel);
         const UiRect r = uiGetPanelRect(panel);
-        uiSetPanelPos(panel, std::max(20, r.top), std::max(5, r.left));
+        uiSetPanelPos(panel, std::max(kOsciloArriba, r.top), std::max(5, r.left));
         vDisplayPnlOscilos();
         break;
     }
