@@ -206,6 +206,9 @@ int pnlIconos_icoSincronize(int panel, int control, int event, void*, int, int) 
                 vResetOsciloZoom(0);
             }
             vSetGrafico(activo);
+            // Every graph has the active graph's cursors now: the windows that
+            // read the cursors of each graph (phasors, measurements) read again.
+            vAvisar(kAvisoCursoresColocados, {.grafico = activo});
         }
     }
     // Back to what the pointer said before (the zoom tool may be on).

@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "document/avisos.h"
 #include "graph/entorno_grafico.h"
+#include "graph/raton_grafico.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "tree/seleccion.h"
 
@@ -395,6 +396,66 @@ TEST_F(VentanaFasores, EachRowTakesTheCycleOfItsOwnRecord) {
     ASSERT_GT(pnlFasores, 0);
     EXPECT_NEAR(tLinea(kFasLista1, 0).magnitud, kAmplitud / std::sqrt(2.0), 0.5);
     EXPECT_NEAR(tLinea(kFasLista1, 1).magnitud, kAmplitud / 2 / std::sqrt(2.0), 0.5);
+}
+
+// Three phases in three graphs of one window and the phasor window open, the
+// cursors placed by hand in the first graph only, before or after Sync: with
+// nothing more done, every row reads its phasors at the first graph's cursors.
+TEST_F(VentanaFasores, SyncGivesTheCursorsPlacedInOneGraphToEveryRow) {
+    RegistroPrueba r;
+    r.analogicos = {{"IA", "A", vCoseno(200, kAmplitud, 0)},
+                    {"IB", "A", vCoseno(200, kAmplitud, -120)},
+                    {"IC", "A", vCoseno(200, kAmplitud, 120)}};
+    const std::string path = sRegistro("fases", r);
+    const auto vSincronizar = [] {
+        uiSetCtrlInt(pnlIconos, kIconosSincronize, 1);
+        uiSimulateEvent(pnlIconos, kIconosSincronize, UI_EVENT_COMMIT);
+    };
+    const auto vPonerCursores = [](int g) {
+        vSetGrafico(g);
+        vRatonGrafico(g, UI_EVENT_LEFT_DOUBLE_CLICK, 100000.0);
+    };
+    const struct {
+        const char* caso;
+        bool sincronizarAntes;
+    } casos[] = {{"Sync, then cursors", true}, {"cursors, then Sync", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        vCerrarFasores();
+        vCerrarVentanas();
+        vVaciarSeleccion();
+        const int w = dVentana();
+        vAbrir(path, 3, 0);
+        const std::vector<int> g = vGraficos(w);
+        ASSERT_EQ(g.size(), 3u);
+        for (int i = 0; i < 3; ++i) vSeleccionar(w, path, 0, i + 1, 0x0000FF);
+        // Open before any cursor is placed: what follows must refresh it.
+        vShowFasoresSeleccionPanel(1);
+        ASSERT_GT(pnlFasores, 0);
+        if (c.sincronizarAntes) {
+            vSetGrafico(g[0]);
+            vSincronizar();
+            vPonerCursores(g[0]);
+        } else {
+            vPonerCursores(g[0]);
+            vSincronizar();
+        }
+        ASSERT_EQ(uiListCount(pnlFasores, kFasLista1), 3);
+        const double t1 = uiGetCtrlDouble(g[0], kGrfPosCursor1), t2 = uiGetCtrlDouble(g[0], kGrfPosCursor2);
+        EXPECT_LT(t1, t2);
+        const int angulos[] = {0, 240, 120};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[i], kGrfPosCursor1), t1);
+            EXPECT_DOUBLE_EQ(uiGetCtrlDouble(g[i], kGrfPosCursor2), t2);
+            for (int lista : {kFasLista1, kFasLista2}) {
+                const Linea l = tLinea(lista, i);
+                EXPECT_NEAR(l.magnitud, kAmplitud / std::sqrt(2.0), 0.5) << l.resto;
+                EXPECT_NEAR(l.pu, 1.0, 1e-3);
+            }
+            EXPECT_EQ(tLinea(kFasLista1, i).angulo, angulos[i]);
+        }
+    }
 }
 
 TEST_F(VentanaFasores, ARecordThatHasGoneIsReportedOncePerRefresh) {
