@@ -192,24 +192,47 @@ void vActivarFormaCursor() {
         uiSetPointer(UI_POINTER_ZOOM);
 }
 
-void vActivarTooltip(int y, int x) {
-    if (!bVentanaPrincipalActiva()) return;
-    const char* key = nullptr;
-    for (int i = 0; i < kNumTooltipsIconos && key == nullptr; ++i) {
-        if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos)) break;
+namespace {
+
+// The tooltip key of the tool under the mouse, nullptr for none.
+const char* sClaveTooltip() {
+    if (pnlIconos <= 0 || !uiIsPanelVisible(pnlIconos)) return nullptr;
+    for (int i = 0; i < kNumTooltipsIconos; ++i) {
         const int control = kTooltipsIconos[i].control;
         int cx = 0, cy = 0;
         uiGetMousePos(pnlIconos, control, cx, cy);
         const UiRect r = uiGetCtrlRect(pnlIconos, control);
-        if (cx >= 0 && cy >= 0 && cx <= r.width && cy <= r.height) key = kTooltipsIconos[i].key;
+        if (cx >= 0 && cy >= 0 && cx <= r.width && cy <= r.height) return kTooltipsIconos[i].key;
     }
+    return nullptr;
+}
+
+// The tooltip as wide as its text, wrapped at half the screen, below right
+// of the mouse and kept on the screen.
+void vColocarTooltip(int y, int x, const std::string& texto) {
+    int alto = 0, ancho = 0;
+    uiScreenSize(alto, ancho);
+    uiSetCtrlText(pnlTooltip, kTooltipTexto, texto);
+    uiFitCtrlToText(pnlTooltip, kTooltipTexto, std::max(200, ancho / 2));
+    const UiRect t = uiGetCtrlRect(pnlTooltip, kTooltipTexto);
+    const int h = t.top * 2 + t.height, w = t.left * 2 + t.width;
+    uiSetPanelSize(pnlTooltip, h, w);
+    const UiRect main = uiGetPanelRect(pnlMain);
+    const int top = y + main.top + 2, left = x + main.left + 2;
+    uiSetPanelPos(pnlTooltip, alto > h ? std::min(top, alto - h) : top,
+                  ancho > w ? std::min(left, ancho - w) : left);
+}
+
+} // namespace
+
+void vActivarTooltip(int y, int x) {
+    // Nothing floats over a modal dialog or an open list.
+    const char* key = bVentanaPrincipalActiva() && !uiPopupOpen() ? sClaveTooltip() : nullptr;
     if (key == nullptr) {
         uiHidePanel(pnlTooltip);
         return;
     }
-    const UiRect main = uiGetPanelRect(pnlMain);
-    uiSetPanelPos(pnlTooltip, y + main.top + 2, x + main.left + 2);
-    uiSetCtrlText(pnlTooltip, kTooltipTexto, sTextoIdiomaActual(kLangTooltip, key));
+    vColocarTooltip(y, x, sTextoIdiomaActual(kLangTooltip, key));
     // The tooltip floats above the main window without taking the focus, so
     // the focus stays where the user left it.
     uiDisplayPanel(pnlTooltip);
@@ -309,6 +332,10 @@ int pnlMain_CursorTimerEvents(int, int, int event, void*, int, int) {
         if (!t.tooltipMostrado) {
             vActivarTooltip(y, x);
             t.tooltipMostrado = true;
+        } else if (uiPopupOpen() || !bVentanaPrincipalActiva()) {
+            // A dialog or a list opened under a resting mouse: the tooltip
+            // goes, and comes back only after the mouse moves.
+            uiHidePanel(pnlTooltip);
         }
     } else {
         uiHidePanel(pnlTooltip);

@@ -446,6 +446,19 @@ int uiSetCtrlSize(int panel, int control, int height, int width) {
     return 0;
 }
 
+int uiFitCtrlToText(int panel, int control, int maxWidth) {
+    Control* c = ctrlOf(panel, control);
+    if (!c || c->kind != UI_CTRL_TEXTMSG || maxWidth < 1) return -1;
+    auto* label = static_cast<QLabel*>(c->widget.data());
+    const QFontMetrics metrics(label->font());
+    const QString text = label->text();
+    const bool wrap = metrics.horizontalAdvance(text) + 2 > maxWidth;
+    label->setWordWrap(wrap);
+    const QRect need = metrics.boundingRect(QRect(0, 0, wrap ? maxWidth : 1 << 20, 1 << 20),
+                                            wrap ? Qt::TextWordWrap : Qt::TextSingleLine, text);
+    return uiSetCtrlSize(panel, control, need.height() + 2, std::min(need.width() + 2, maxWidth));
+}
+
 UiRect uiGetCtrlRect(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? UiRect{c->top, c->left, c->height, c->width} : UiRect{};

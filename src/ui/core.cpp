@@ -253,6 +253,10 @@ std::string uiClipboardText() {
     return clipboard ? clipboard->text().toStdString() : std::string();
 }
 
+bool uiPopupOpen() {
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+}
+
 void uiScreenSize(int& height, int& width) {
     height = width = 0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

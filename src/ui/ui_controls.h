@@ -61,6 +61,9 @@ bool uiIsCtrlVisible(int panel, int control);
 int uiSetCtrlDimmed(int panel, int control, bool dimmed);
 int uiSetCtrlPos(int panel, int control, int top, int left);
 int uiSetCtrlSize(int panel, int control, int height, int width);
+// Sizes a text message to show its whole text on one line, or wrapped
+// between words at `maxWidth` pixels when it is wider. 0 / -1.
+int uiFitCtrlToText(int panel, int control, int maxWidth);
 UiRect uiGetCtrlRect(int panel, int control);
 int uiSetCtrlTextColor(int panel, int control, int rgb);
 int uiGetCtrlTextColor(int panel, int control);

@@ -97,6 +97,8 @@ int uiInit(int argc, char** argv);
 std::string uiProgramDir();
 // Size of the primary screen in pixels.
 void uiScreenSize(int& height, int& width);
+// True while an open list or menu, or a modal dialog, takes the input.
+bool uiPopupOpen();
 // Runs the event loop until a callback calls uiQuitLoop; returns its value.
 int uiRunLoop();
 // Ends the innermost uiRunLoop with `value`.

@@ -446,6 +446,53 @@ TEST_F(Temporizador, NoTooltipAwayFromTheToolsOrWhileAnotherWindowIsActive) {
     uiDiscardPanel(otra);
 }
 
+// The tooltip is as wide as its text in every language (the longest are
+// well past the old fixed 260 px), and stays on the screen.
+TEST_F(Temporizador, ATooltipIsAsWideAsItsText) {
+    int ancho = 0;
+    for (int idioma = 0; idioma < 4; ++idioma) {
+        SCOPED_TRACE(idioma);
+        configAct.dIdioma = idioma;
+        uiHidePanel(pnlTooltip);
+        estadoWorkspace.temporizador = {};
+        vRaton(pnlIconos, kIconosZoom, 3, 4 + idioma);
+        vTic();
+        vTic();
+        ASSERT_TRUE(uiIsPanelVisible(pnlTooltip));
+        const UiRect tip = tRect(pnlTooltip), texto = uiGetCtrlRect(pnlTooltip, kTooltipTexto);
+        EXPECT_GE(tip.width, texto.left + texto.width);
+        EXPECT_GE(tip.height, texto.top + texto.height);
+        ancho = std::max(ancho, tip.width);
+        int alto = 0, pantalla = 0;
+        uiScreenSize(alto, pantalla);
+        EXPECT_LE(tip.left + tip.width, pantalla);
+    }
+    configAct.dIdioma = 1;
+    EXPECT_GT(ancho, 260);
+}
+
+// A window that takes over under a resting mouse takes the tooltip away; it
+// comes back only once the mouse moves.
+TEST_F(Temporizador, ATooltipGoesWhenAnotherWindowTakesOverUnderTheRestingMouse) {
+    vRaton(pnlIconos, kIconosZoom, 3, 4);
+    vTic();
+    vTic();
+    ASSERT_TRUE(uiIsPanelVisible(pnlTooltip));
+    const int otra = uiNewPanel(0, "otra", 10, 10, 50, 50);
+    uiDisplayPanel(otra);
+    uiSetActivePanel(otra);
+    vTic();
+    EXPECT_FALSE(uiIsPanelVisible(pnlTooltip));
+    uiDiscardPanel(otra);
+    uiSetActivePanel(pnlM_TreeView);
+    vTic();
+    EXPECT_FALSE(uiIsPanelVisible(pnlTooltip));
+    vRaton(pnlIconos, kIconosZoom, 4, 4);
+    vTic();
+    vTic();
+    EXPECT_TRUE(uiIsPanelVisible(pnlTooltip));
+}
+
 TEST_F(Temporizador, AnUnmarkedTreeSlidesInAtItsEdgeAndOutWhenTheMouseLeaves) {
     // The data tree: its View item unmarked and the tree hidden.
     uiSimulateMenuItem(dBarra(), kItemViewData);

@@ -400,3 +400,37 @@ TEST_F(Panels, CanvasKeepsWhatWasDrawn) {
     EXPECT_EQ(image.pixelColor(50, 10), QColor(255, 255, 255));
     EXPECT_EQ(uiCanvasLine(p, 2, 0, 0, 1, 1), -1); // not a canvas
 }
+
+// A message fitted to its text: one line as wide as the text, or wrapped
+// between words at the width given, never wider.
+TEST_F(Panels, MessageFitsItsTextWrappedAtTheWidthGiven) {
+    const int p = load(1);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "palabra ";
+    const struct {
+        std::string text;
+        int maxWidth;
+        bool wrapped;
+    } casos[] = {{"OK", 300, false}, {longText, 300, true}, {longText, 5000, false}};
+    int oneLine = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.text.size() * 10000 + c.maxWidth);
+        ASSERT_EQ(uiSetCtrlText(p, 5, c.text), 0);
+        ASSERT_EQ(uiFitCtrlToText(p, 5, c.maxWidth), 0);
+        const UiRect r = uiGetCtrlRect(p, 5);
+        EXPECT_LE(r.width, c.maxWidth);
+        if (oneLine == 0) oneLine = r.height;
+        if (c.wrapped) {
+            EXPECT_GE(r.height, 3 * oneLine);
+            EXPECT_GT(r.width, c.maxWidth / 2);
+        } else {
+            EXPECT_EQ(r.height, oneLine);
+        }
+    }
+    // The short text is narrower than the long one on one line.
+    uiSetCtrlText(p, 5, "OK");
+    uiFitCtrlToText(p, 5, 300);
+    EXPECT_LT(uiGetCtrlRect(p, 5).width, 100);
+    EXPECT_EQ(uiFitCtrlToText(p, 2, 300), uiCtrlKind(p, 2) == UI_CTRL_TEXTMSG ? 0 : -1);
+    EXPECT_EQ(uiFitCtrlToText(p, 5, 0), -1);
+}

@@ -1,4 +1,8 @@
 // Pop-ups answered by script: nothing ever blocks in a test.
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+
 #include "ui_fixture.h"
 
 class Popups : public UiTest {};
@@ -116,4 +120,25 @@ TEST_F(Popups, ProgressDialogsCancelOnlyWhenCancellable) {
     EXPECT_EQ(uiScriptPending(), 1);
     EXPECT_EQ(uiProgressClose(open), 0);
     EXPECT_EQ(uiProgressClose(open), -1);
+}
+
+// An open list or menu, or a modal dialog, holds the input while it is shown.
+TEST_F(Popups, OpenMenusAndModalDialogsAreSeen) {
+    EXPECT_FALSE(uiPopupOpen());
+    QMenu menu;
+    menu.addAction("uno");
+    menu.popup(QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(uiPopupOpen());
+    menu.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(uiPopupOpen());
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(uiPopupOpen());
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(uiPopupOpen());
 }
