@@ -30,26 +30,6 @@
 
 #include "records/record.h"
 
-#include <memory>
-#include <vector>
-
-// kind 0 analogue, 1 digital; number from 1. values and times are replaced.
-int dReadAllCanalValueComtrade(const GeneralHead& head, int number, int kind, std::vector<double>& values,
-                               std::vector<double>& times);
-int dReadAllCanalValueComtradeAscii(const GeneralHead& head, int number, int kind,
-                                    std::vector<double>& values, std::vector<double>& times);
-int dReadAllCanalValueComtradeBinary(const GeneralHead& head, int number, int kind,
-                                     std::vector<double>& values, std::vector<double>& times);
-int dReadAllAnalogicValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
-                                  std::vector<double>& times);
-int dReadAllDigitalValueComtrade(const GeneralHead& head, int number, std::vector<double>& values,
-                                 std::vector<double>& times);
-
-int dShareChannelComtrade(const GeneralHead& head, int kind, int number,
-                          std::shared_ptr<const std::vector<double>>& values,
-                          std::shared_ptr<const std::vector<double>>& times);
-int dReadChannelRangeComtrade(const GeneralHead& head, int kind, int number, double* min, double* max);
-
 // The store holding the selected record's samples as its files are now,
 // decoding them when needed; null (with the reason set) when they cannot be
 // read.

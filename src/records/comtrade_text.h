@@ -20,25 +20,6 @@ inline std::string_view svTrim(std::string_view s) {
     return s.substr(i, j - i);
 }
 
-// Splits text into lines at CR LF, LF or CR; the line ends are dropped. A
-// last line without its line end is a line; an empty text has no lines.
-inline void vSplitLines(std::string_view text, std::vector<std::string_view>& lines) {
-    lines.clear();
-    size_t start = 0, i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n) lines.push_back(text.substr(start));
-}
-
 // Splits a line at commas; each field is trimmed.
 inline void vSplitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();

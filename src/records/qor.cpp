@@ -535,34 +535,6 @@ int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& ch
     return bBuscarDescripcion(dLeerDescripciones(text), signal, channel) ? 1 : 0;
 }
 
-int dReadAllCanalValueQor(const GeneralHead& head, int number, int kind, std::vector<double>& values,
-                          std::vector<double>& times) {
-    RecordStore* s = pStoreQor();
-    return s ? s->dCopy(kind, number, values, times) : -1;
-}
-
-int dReadAllAnalogicValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                             std::vector<double>& times) {
-    return dReadAllCanalValueQor(head, number, 0, values, times);
-}
-
-int dReadAllDigitalValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                            std::vector<double>& times) {
-    return dReadAllCanalValueQor(head, number, 1, values, times);
-}
-
-int dShareChannelQor(const GeneralHead& head, int kind, int number,
-                     std::shared_ptr<const std::vector<double>>& values,
-                     std::shared_ptr<const std::vector<double>>& times) {
-    RecordStore* s = pStoreQor();
-    return s ? s->dShare(kind, number, values, times) : -1;
-}
-
-int dReadChannelRangeQor(const GeneralHead& head, int kind, int number, double* min, double* max) {
-    RecordStore* s = pStoreQor();
-    return s ? s->dRange(kind, number, min, max) : -1;
-}
-
 void vGetNumSamplesQor(const GeneralHead& head, int& count) {
     count = head.sampleCount;
 }

@@ -66,19 +66,6 @@ int dReadHeadQor(GeneralHead& head);
 int dReadAnalogicHeadQor(int number, const GeneralHead& head, AnalogicHead& channel);
 int dReadDigitalHeadQor(int number, const GeneralHead& head, DigitalHead& channel);
 
-// Samples of one channel (kind 0 analogue, 1 digital), from the store of the
-// last decoded record; the record file is decoded once per change on disk.
-int dReadAllCanalValueQor(const GeneralHead& head, int number, int kind, std::vector<double>& values,
-                          std::vector<double>& times);
-int dReadAllAnalogicValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                             std::vector<double>& times);
-int dReadAllDigitalValueQor(const GeneralHead& head, int number, std::vector<double>& values,
-                            std::vector<double>& times);
-int dShareChannelQor(const GeneralHead& head, int kind, int number,
-                     std::shared_ptr<const std::vector<double>>& values,
-                     std::shared_ptr<const std::vector<double>>& times);
-int dReadChannelRangeQor(const GeneralHead& head, int kind, int number, double* min, double* max);
-
 void vGetNumSamplesQor(const GeneralHead& head, int& count);
 
 // The conversion the readers end with. Either output may be null. The

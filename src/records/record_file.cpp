@@ -103,11 +103,6 @@ void RecordFile::vKeepInMemory(int64_t limit) {
     inMemory_ = true;
 }
 
-int64_t RecordFile::dSizeNow() const {
-    struct stat st;
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
 bool bReadSmallFile(const std::string& path, std::string& text, std::string& reason, int64_t limit) {
     text.clear();
     RecordFile f;

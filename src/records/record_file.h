@@ -31,8 +31,6 @@ public:
     int64_t dRead(void* buf, int64_t n, int64_t pos) const;
     // Reads exactly n bytes at pos.
     bool bReadAll(void* buf, int64_t n, int64_t pos) const { return dRead(buf, n, pos) == n; }
-    // Size of the file on disk now (-1 when it cannot be told).
-    int64_t dSizeNow() const;
     // Reads a file of at most `limit` bytes whole, once: later reads are
     // answered from memory (a configuration read line by line costs one read).
     void vKeepInMemory(int64_t limit);

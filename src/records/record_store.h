@@ -55,7 +55,6 @@ class RecordStore {
 public:
     // True when the store holds a complete decode of this file as it is now.
     bool bHolds(const RecordFileKey& key) const { return complete_ && key == key_; }
-    bool bComplete() const { return complete_; }
     void vClear();
 
     // Starts a decode: releases the old content, allocates n samples for A
@@ -85,7 +84,6 @@ public:
     double* pAnalog(int c) { return analog_[c]->data(); } // c from 0
     uint64_t* pDigitalBits(int c) { return digital_[c]->data(); }
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
-    static bool bGetBit(const uint64_t* bits, int64_t k) { return (bits[k >> 6] >> (k & 63)) & 1; }
 
     // Ends a decode: records the key, the data file and the sample count
     // its header declares.

@@ -26,7 +26,6 @@ int uiSetMenuName(int menuBar, int id, const std::string& name);
 std::string uiGetMenuName(int menuBar, int id);
 // The text shown when the mouse rests on an item ("" none). 0 / -1.
 int uiSetMenuTooltip(int menuBar, int item, const std::string& text);
-std::string uiGetMenuTooltip(int menuBar, int item);
 int uiSetMenuChecked(int menuBar, int item, bool checked);
 bool uiIsMenuChecked(int menuBar, int item);
 int uiSetMenuDimmed(int menuBar, int id, bool dimmed);

@@ -171,5 +171,7 @@ int uiTreeSetColumnText(int panel, int control, const std::string& key, int colu
 int uiTreeSortByColumn(int panel, int control, int column, bool ascending);
 // Changes the text of a progress dialog.
 int uiProgressSetLabel(int progress, const std::string& label);
+// The text shown when the mouse rests on a menu item ("" none).
+std::string uiGetMenuTooltip(int menuBar, int item);
 // Asks for a text, starting from `answer`. 1 accepted (answer written), 0 cancelled.
 int uiPrompt(const std::string& title, const std::string& text, std::string& answer);
