@@ -15,11 +15,6 @@ namespace uiimpl {
 
 namespace {
 
-// Keeps pixel coordinates of far-off data inside what the painter handles.
-double clampPixel(double v) {
-    return std::clamp(v, -1e6, 1e6);
-}
-
 constexpr int kMarginLabelsLeft = 60;
 constexpr int kMarginPlain = 3;
 constexpr int kTitleHeight = 16;
@@ -37,6 +32,33 @@ QFont tickFont(const QFont& base) {
 constexpr int kFilasBanda = 64;
 
 } // namespace
+
+double clampPixel(double v) {
+    return std::clamp(v, -1e6, 1e6);
+}
+
+void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
+                    std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
+                    const uigeom::AxisMap& ym) {
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(steps ? 2 * (i1 - i0) : i1 - i0));
+    auto flush = [&] {
+        if (line.size() == 1) painter.drawPoint(line.front());
+        if (line.size() > 1) painter.drawPolyline(line);
+        line.clear();
+    };
+    for (std::size_t i = i0; i < i1; ++i) {
+        if (!std::isfinite(ys[i])) {
+            flush();
+            continue;
+        }
+        const double px = clampPixel(xm.toPixel(xs[i]));
+        // A step: the previous value runs on to this sample's time.
+        if (steps && !line.isEmpty()) line.append(QPointF(px, line.back().y()));
+        line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
+    }
+    flush();
+}
 
 GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
     : QWidget(parent), panel_(panel), control_(control) {
@@ -226,25 +248,7 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         QPen pen(toQColor(plot.color), plot.thickness, toPenStyle(plot.style));
         pen.setCosmetic(true);
         painter.setPen(pen);
-        // A gap (NaN) breaks the line; a sample alone between gaps is a point.
-        QPolygonF line;
-        line.reserve(static_cast<qsizetype>(plot.steps ? 2 * (i1 - i0) : i1 - i0));
-        auto flush = [&] {
-            if (line.size() == 1) painter.drawPoint(line.front());
-            if (line.size() > 1) painter.drawPolyline(line);
-            line.clear();
-        };
-        for (std::size_t i = i0; i < i1; ++i) {
-            if (std::isnan(ys[i])) {
-                flush();
-                continue;
-            }
-            const double px = clampPixel(xm.toPixel(xs[i]));
-            // A step: the previous value runs on to this sample's time.
-            if (plot.steps && !line.isEmpty()) line.append(QPointF(px, line.back().y()));
-            line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
-        }
-        flush();
+        drawSampleLine(painter, xs, ys, i0, i1, plot.steps, xm, ym);
         return;
     }
     // Dense: one vertical stroke per pixel column, stretched to meet the

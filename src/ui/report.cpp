@@ -43,6 +43,8 @@ struct uiimpl::ReportPage {
 namespace {
 
 using Report = uiimpl::ReportPage;
+using uiimpl::clampPixel;
+using uiimpl::drawSampleLine;
 
 constexpr double kPagePixelsPerInch = 96.0;
 constexpr double kPagePixelsPerMm = kPagePixelsPerInch / 25.4;
@@ -393,38 +395,11 @@ int runReport(UiReportSetup& setup, const UiReportPage& draw) {
     return -1;
 }
 
-// Clamped so that a value far outside the area stays a drawable coordinate.
-double clampPixel(double v) {
-    return std::clamp(v, -1e6, 1e6);
-}
-
 uigeom::AxisMap xMapOf(const UiReportArea& a) {
     return uigeom::AxisMap{a.x0, a.x1, a.left, a.width, false};
 }
 uigeom::AxisMap yMapOf(const UiReportArea& a) {
     return uigeom::AxisMap{a.y0, a.y1, a.top, a.height, true};
-}
-
-// The samples [i0, i1) as lines (steps for a logic trace), broken at gaps.
-void drawSamples(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
-                 std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
-                 const uigeom::AxisMap& ym) {
-    QPolygonF line;
-    auto flush = [&]() {
-        if (line.size() == 1) painter.drawPoint(line.front());
-        if (line.size() > 1) painter.drawPolyline(line);
-        line.clear();
-    };
-    for (std::size_t i = i0; i < i1; ++i) {
-        if (!std::isfinite(ys[i])) {
-            flush();
-            continue;
-        }
-        const double px = clampPixel(xm.toPixel(xs[i]));
-        if (steps && !line.isEmpty()) line.append(QPointF(px, line.back().y()));
-        line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
-    }
-    flush();
 }
 
 // Lowest and highest value of each column, joined into one line that runs
@@ -542,7 +517,7 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
     const int columns = std::max(1, static_cast<int>(std::min(area.width * r->devicePerPage,
                                                               area.width / (kColumnMm * kPagePixelsPerMm))));
     if (i1 - i0 <= 2 * static_cast<std::size_t>(columns))
-        drawSamples(painter, xs, ys, i0, i1, p->steps, xm, ym);
+        drawSampleLine(painter, xs, ys, i0, i1, p->steps, xm, ym);
     else
         drawColumns(
             painter,

@@ -19,6 +19,15 @@ class QPainter;
 
 namespace uiimpl {
 
+// Keeps pixel coordinates of far-off data inside what a painter handles.
+double clampPixel(double v);
+
+// The samples [i0, i1) as lines (steps for a logic trace) with the painter's
+// pen, broken at gaps; a sample alone between gaps is a point.
+void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
+                    std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
+                    const uigeom::AxisMap& ym);
+
 class GraphWidget : public QWidget {
 public:
     enum class Kind { Trace, Line, Rect };
