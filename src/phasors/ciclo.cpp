@@ -48,26 +48,28 @@ struct Ajuste {
     std::array<double, kBases> coef{};
 };
 
-// Least squares of the samples i0 .. j on the bases of harmonics 0 .. H, the
-// phase u taken from the time of j. Gives the highest H (not above the one
-// asked) whose bases the samples can tell apart; H 0 when not even the
-// fundamental can be fitted.
-Ajuste aAjustar(std::span<const double> x, std::span<const double> y, long i0, long j, double frecuencia,
-                int H) {
-    Ajuste a;
+// The normal equations of the samples i0 .. j on the bases of harmonics
+// 0 .. H, the phase u taken from the time of j: G (lower triangle) and, when
+// y is given, the right-hand side r.
+void vNormales(std::span<const double> x, const double* y, long i0, long j, double frecuencia, int H,
+               std::vector<double>& G, std::array<double, kBases>& r) {
     const int P = 2 * H + 1;
-    std::vector<double> G(static_cast<size_t>(P) * P, 0.0);
-    std::array<double, kBases> r{}, b{};
+    G.assign(static_cast<size_t>(P) * P, 0.0);
+    r.fill(0.0);
+    std::array<double, kBases> b{};
     for (long i = i0; i <= j; ++i) {
         vBases(kDosPi * frecuencia * (x[i] - x[j]) * 1e-6, H, b);
         for (int p = 0; p < P; ++p) {
-            r[p] += b[p] * y[i];
+            if (y) r[p] += b[p] * y[i];
             for (int q = 0; q <= p; ++q) G[p * P + q] += b[p] * b[q];
         }
     }
-    // Cholesky, lower triangle in place; a weak pivot ends the usable bases.
-    int usadas = P;
-    for (int p = 0; p < P && usadas == P; ++p) {
+}
+
+// Cholesky of G in place, lower triangle. Gives the number of bases before
+// the first weak pivot (P when all of them can be told apart).
+int dCholesky(std::vector<double>& G, int P) {
+    for (int p = 0; p < P; ++p) {
         const double diagonal = G[p * P + p];
         for (int q = 0; q <= p; ++q) {
             double s = G[p * P + q];
@@ -75,14 +77,18 @@ Ajuste aAjustar(std::span<const double> x, std::span<const double> y, long i0, l
             if (q < p) {
                 G[p * P + q] = s / G[q * P + q];
             } else if (!(s > kPivoteMinimo * diagonal)) {
-                usadas = p;
+                return p;
             } else {
                 G[p * P + p] = std::sqrt(s);
             }
         }
     }
-    if (usadas < P) return usadas >= 3 ? aAjustar(x, y, i0, j, frecuencia, (usadas - 1) / 2) : a;
-    // Forward and back substitution.
+    return P;
+}
+
+// Forward and back substitution through the factor of G.
+void vSustituir(const std::vector<double>& G, int P, const std::array<double, kBases>& r,
+                std::array<double, kBases>& coef) {
     std::array<double, kBases> z{};
     for (int p = 0; p < P; ++p) {
         double s = r[p];
@@ -91,10 +97,33 @@ Ajuste aAjustar(std::span<const double> x, std::span<const double> y, long i0, l
     }
     for (int p = P - 1; p >= 0; --p) {
         double s = z[p];
-        for (int k = p + 1; k < P; ++k) s -= G[k * P + p] * a.coef[k];
-        a.coef[p] = s / G[p * P + p];
+        for (int k = p + 1; k < P; ++k) s -= G[k * P + p] * coef[k];
+        coef[p] = s / G[p * P + p];
     }
-    a.H = H;
+}
+
+// The factor of the window's normal equations at the highest H (not above
+// the one asked) whose bases its samples can tell apart; H 0 when not even
+// the fundamental can be fitted.
+int dFactorizar(std::span<const double> x, const double* y, long i0, long j, double frecuencia, int H,
+                std::vector<double>& G, std::array<double, kBases>& r) {
+    for (;;) {
+        vNormales(x, y, i0, j, frecuencia, H, G, r);
+        const int usadas = dCholesky(G, 2 * H + 1);
+        if (usadas == 2 * H + 1) return H;
+        if (usadas < 3) return 0;
+        H = (usadas - 1) / 2;
+    }
+}
+
+// Least squares of the samples i0 .. j at their own times.
+Ajuste aAjustar(std::span<const double> x, std::span<const double> y, long i0, long j, double frecuencia,
+                int H) {
+    Ajuste a;
+    std::vector<double> G;
+    std::array<double, kBases> r{};
+    a.H = dFactorizar(x, y.data(), i0, j, frecuencia, H, G, r);
+    if (a.H >= 1) vSustituir(G, 2 * a.H + 1, r, a.coef);
     return a;
 }
 
@@ -112,6 +141,95 @@ double fResiduo(std::span<const double> x, std::span<const double> y, long i0, l
     return suma / static_cast<double>(j - i0 + 1);
 }
 
+// At a constant rate the window's times relative to its last sample are the
+// same wherever it lies, so the fit is a fixed linear map of the samples:
+// each coefficient is one dot product with a row of `pesos`, and what the fit
+// leaves over is the samples less `bases` times the coefficients.
+struct Pesos {
+    long m = 0;        // samples in the window
+    double paso = 0.0; // µs between them
+    double frecuencia = 0.0;
+    int pedido = 0;            // H asked
+    int H = 0;                 // H the window's times can carry
+    std::vector<double> pesos; // (2H + 1) x m
+    std::vector<double> bases; // m x (2H + 1)
+};
+
+// Times may stray from the even grid by this share of the step (the rounding
+// of times far from the start) and still take the fixed weights.
+constexpr double kDesvioPaso = 1e-7;
+
+Pesos pCalcularPesos(long m, double paso, double frecuencia, int H) {
+    Pesos w;
+    w.m = m;
+    w.paso = paso;
+    w.frecuencia = frecuencia;
+    w.pedido = H;
+    std::vector<double> rejilla(static_cast<size_t>(m));
+    for (long k = 0; k < m; ++k) rejilla[k] = static_cast<double>(k - (m - 1)) * paso;
+    std::vector<double> G;
+    std::array<double, kBases> r{};
+    w.H = dFactorizar(rejilla, nullptr, 0, m - 1, frecuencia, H, G, r);
+    if (w.H < 1) return w;
+    const int P = 2 * w.H + 1;
+    w.pesos.assign(static_cast<size_t>(P) * m, 0.0);
+    w.bases.assign(static_cast<size_t>(m) * P, 0.0);
+    std::array<double, kBases> b{}, columna{};
+    for (long k = 0; k < m; ++k) {
+        vBases(kDosPi * frecuencia * rejilla[k] * 1e-6, w.H, b);
+        vSustituir(G, P, b, columna);
+        for (int p = 0; p < P; ++p) {
+            w.pesos[p * m + k] = columna[p];
+            w.bases[k * P + p] = b[p];
+        }
+    }
+    return w;
+}
+
+// The weights of the window i0 .. j when its times are evenly spaced, kept
+// for the last few window shapes; nullptr when they are not.
+const Pesos* pPesosVentana(std::span<const double> x, long i0, long j, double frecuencia, int H) {
+    const long m = j - i0 + 1;
+    if (m < 3) return nullptr;
+    const double paso = (x[j] - x[i0]) / static_cast<double>(m - 1);
+    if (!(paso > 0.0)) return nullptr;
+    const double tolerancia = kDesvioPaso * paso;
+    for (long i = i0; i < j; ++i)
+        if (std::abs(x[i] - x[j] + static_cast<double>(j - i) * paso) > tolerancia) return nullptr;
+    thread_local std::vector<Pesos> recientes;
+    for (const Pesos& w : recientes)
+        if (w.m == m && w.frecuencia == frecuencia && w.pedido == H &&
+            std::abs(w.paso - paso) <= tolerancia / static_cast<double>(m))
+            return &w;
+    constexpr std::size_t kRecientes = 8;
+    if (recientes.size() == kRecientes) recientes.erase(recientes.begin());
+    recientes.push_back(pCalcularPesos(m, paso, frecuencia, H));
+    return &recientes.back();
+}
+
+// The fit and its mean square left over, from the fixed weights.
+Ajuste aAjustarConPesos(const Pesos& w, std::span<const double> y, long i0, double& residuo) {
+    Ajuste a;
+    a.H = w.H;
+    const int P = 2 * w.H + 1;
+    const double* v = y.data() + i0;
+    for (int p = 0; p < P; ++p) {
+        const double* fila = w.pesos.data() + static_cast<size_t>(p) * w.m;
+        double s = 0.0;
+        for (long k = 0; k < w.m; ++k) s += fila[k] * v[k];
+        a.coef[p] = s;
+    }
+    double suma = 0.0;
+    for (long k = 0; k < w.m; ++k) {
+        const double* b = w.bases.data() + static_cast<size_t>(k) * P;
+        double d = v[k];
+        for (int p = 0; p < P; ++p) d -= a.coef[p] * b[p];
+        suma += d * d;
+    }
+    residuo = suma / static_cast<double>(w.m);
+    return a;
+}
+
 // Phase of harmonic h at time 0 from its coefficients at the time t (µs) of
 // the window's last sample: c·cos(hu) + s·sin(hu) with u = 2πf(t' - t).
 double fFaseEnCero(double c, double s, int h, double frecuencia, double t) {
@@ -122,8 +240,10 @@ double fFaseEnCero(double c, double s, int h, double frecuencia, double t) {
 
 } // namespace
 
-int dCicloMuestra(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
-                  Ciclo& ciclo) {
+namespace {
+
+int dCiclo(std::span<const double> x, std::span<const double> y, double frecuencia, long j, Ciclo& ciclo,
+           bool pesosFijos) {
     ciclo = Ciclo{};
     const long n = static_cast<long>(std::min(x.size(), y.size()));
     if (j < 0 || j >= n || !(frecuencia > 0.0) || !std::isfinite(frecuencia)) return -1;
@@ -135,11 +255,13 @@ int dCicloMuestra(std::span<const double> x, std::span<const double> y, double f
             ciclo.hueco = true;
             return -1;
         }
-    const long m = j - i0 + 1;
-    const Ajuste a =
-        aAjustar(x, y, i0, j, frecuencia, static_cast<int>(std::min<long>(kCicloArmonicoMax, (m - 1) / 2)));
+    const int H = static_cast<int>(std::min<long>(kCicloArmonicoMax, (j - i0) / 2));
+    const Pesos* w = pesosFijos ? pPesosVentana(x, i0, j, frecuencia, H) : nullptr;
+    double residuo = 0.0;
+    const Ajuste a = w ? aAjustarConPesos(*w, y, i0, residuo) : aAjustar(x, y, i0, j, frecuencia, H);
     if (a.H < 1) return -1;
-    double cuadrado = a.coef[0] * a.coef[0] + fResiduo(x, y, i0, j, frecuencia, a);
+    if (!w) residuo = fResiduo(x, y, i0, j, frecuencia, a);
+    double cuadrado = a.coef[0] * a.coef[0] + residuo;
     ciclo.armonicos = a.H;
     for (int h = 1; h <= a.H; ++h) {
         const double c = a.coef[2 * h - 1], s = a.coef[2 * h];
@@ -151,4 +273,16 @@ int dCicloMuestra(std::span<const double> x, std::span<const double> y, double f
     ciclo.rms = std::sqrt(cuadrado);
     ciclo.valido = true;
     return 0;
+}
+
+} // namespace
+
+int dCicloMuestra(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                  Ciclo& ciclo) {
+    return dCiclo(x, y, frecuencia, j, ciclo, true);
+}
+
+int dCicloAjusteCompleto(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                         Ciclo& ciclo) {
+    return dCiclo(x, y, frecuencia, j, ciclo, false);
 }

@@ -10,6 +10,10 @@
 // Over a whole number of evenly spaced samples this is exactly the one-cycle
 // DFT.
 //
+// At a constant rate the fit is a fixed linear map of the window's samples,
+// worked out once per window shape (sample count, step, frequency) and kept,
+// so that a cycle costs a few dot products.
+//
 // Angles are the phase of each harmonic at time 0 of the trace (the record's
 // start): a·cos(2πf·t + φ) has angle φ, at every cursor. Every angle the
 // program shows is taken from here.
@@ -37,3 +41,8 @@ struct Ciclo {
 // samples cannot carry a fundamental (fewer than three distinct times).
 int dCicloMuestra(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
                   Ciclo& ciclo);
+
+// The same cycle fitted at the window's own times, whatever their spacing:
+// what the fixed weights of an even rate must give.
+int dCicloAjusteCompleto(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                         Ciclo& ciclo);
