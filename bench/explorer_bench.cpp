@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "app/inicio.h"
+#include "app/principal.h"
 #include "baseline.h"
 #include "document/estado.h"
 #include "explorer/explorador.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
-#include "workspace/iconos.h"
 
 namespace {
 

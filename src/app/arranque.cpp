@@ -145,9 +145,14 @@ const struct {
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
     {kAvisoOsciloCreado, vAvisoMenuArchivo},
     {kAvisoOsciloCerrado, vAvisoMenuArchivo},
+    {kAvisoOsciloCreado, vAvisoMenuVentana},
+    {kAvisoOsciloRenombrado, vAvisoMenuVentana},
+    {kAvisoOsciloCerrado, vAvisoMenuVentana},
     {kAvisoSoltarExplorador, vAvisoExplorador},
     {kAvisoGraficoElegido, vAvisoVentana},
     {kAvisoPrimerCanal, vAvisoOscilos},
+    {kAvisoVerExplorador, vAvisoVista},
+    {kAvisoVerDatos, vAvisoVista},
 };
 
 // Which module answers which request.

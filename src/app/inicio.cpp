@@ -7,6 +7,7 @@
 #include "app/abrir.h"
 #include "app/argumentos.h"
 #include "app/arranque.h"
+#include "app/estado_app.h"
 #include "app/principal.h"
 #include "config/config.h"
 #include "config/language.h"
@@ -25,8 +26,8 @@ namespace {
 
 // The record readers show their progress through the engine's dialog.
 void vInstalarProgresoLectura() {
-    static int progreso = -1;
     vSetProgressHook([](ProgressEvent event, const std::string& title, int percent) {
+        int& progreso = estadoApp.progresoLectura;
         switch (event) {
         case ProgressEvent::Begin: {
             std::string label;

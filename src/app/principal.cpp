@@ -1,11 +1,13 @@
 #include "app/principal.h"
 
 #include "app/abrir.h"
+#include "app/estado_app.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +33,7 @@
 
 namespace {
 
-// State of the timers, in the workspace's state record.
-EstadoTemporizador& mTemporizador = estadoWorkspace.temporizador;
+EstadoTemporizador& mTemporizador = estadoApp.temporizador;
 
 int dMenuPrincipal() {
     return uiPanelMenuBar(pnlM_Menus);
@@ -150,6 +151,41 @@ void vAvisoPrincipal(TipoAviso, const Aviso&) {
     vRedimensionarPaneles();
 }
 
+void vViewExplorer(int show) {
+    const int barra = dMenuPrincipal();
+    if (barra > 0) uiSetMenuChecked(barra, kItemViewExplorer, show != 0);
+    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosExplorer, show != 0 ? 1 : 0);
+    if (pnlM_TreeView < 1) return;
+    if (show != 0)
+        uiDisplayPanel(pnlM_TreeView);
+    else
+        uiHidePanel(pnlM_TreeView);
+}
+
+void vViewData(int show) {
+    if (pnlM_Explorer < 1 || pnlM_Oscilos < 1) return;
+    const bool visible = uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos);
+    if (visible == (show != 0)) return;
+    uiSetCtrlVisible(pnlM_Explorer, kExplorerTreeDatos, show != 0);
+    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
+    const int ancho =
+        show != 0 ? 3 * area.width / 4 : area.width + uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
+    uiSetPanelSize(pnlM_Oscilos, area.height, ancho);
+    // A size set by the program raises no size event, so the panels are laid
+    // out here as the oscillogram area's size event would.
+    vAvisar(kAvisoDisposicionCambiada, {});
+}
+
+void vAvisoVista(TipoAviso tipo, const Aviso& aviso) {
+    if (tipo == kAvisoVerExplorador) {
+        vViewExplorer(aviso.tipo);
+    } else if (tipo == kAvisoVerDatos) {
+        if (const int barra = dMenuPrincipal(); barra > 0)
+            uiSetMenuChecked(barra, kItemViewData, aviso.tipo != 0);
+        vViewData(aviso.tipo);
+    }
+}
+
 void vSalirAplicacion() {
     std::vector<int> windows;
     for (int row = 1; row <= dGetNumOscilos(); ++row) windows.push_back(dGetPnlOscilosFila(row));
@@ -257,6 +293,28 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
          {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo, kItemImagenVentana,
           kItemImagenGrafico, kItemCopiarVentana, kItemCopiarGrafico, kItemViewFull, kItemTile, kItemCascade})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
+}
+
+void vAvisoMenuVentana(TipoAviso tipo, const Aviso& aviso) {
+    const int bar = dMenuPrincipal();
+    std::map<int, int>& items = estadoApp.itemsVentana;
+    const auto item = items.find(aviso.ventana);
+    switch (tipo) {
+    case kAvisoOsciloCreado:
+        if (const int nuevo = uiNewMenuItem(bar, kMenuWindow, aviso.nombre, -1, "pnlM_Menus_Window");
+            nuevo > 0)
+            items[aviso.ventana] = nuevo;
+        break;
+    case kAvisoOsciloRenombrado:
+        if (item != items.end()) uiSetMenuName(bar, item->second, aviso.nombre);
+        break;
+    case kAvisoOsciloCerrado:
+        if (item == items.end()) break;
+        uiDiscardMenuItem(bar, item->second);
+        items.erase(item);
+        break;
+    default: break;
+    }
 }
 
 namespace {

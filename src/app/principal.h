@@ -11,6 +11,18 @@ void vRedimensionarPaneles();
 // The same, as the subscriber of kAvisoDisposicionCambiada.
 void vAvisoPrincipal(TipoAviso tipo, const Aviso& aviso);
 
+// Shows or hides the file explorer, with View item 18 and the tool panel's
+// toggle.
+void vViewExplorer(int show);
+
+// Shows or hides the data tree, giving or taking the oscillogram area's width.
+void vViewData(int show);
+
+// The tool panel's explorer and data-tree toggles: the panel shown or hidden
+// and the View menu's item checked to match (subscriber of kAvisoVerExplorador
+// and kAvisoVerDatos).
+void vAvisoVista(TipoAviso tipo, const Aviso& aviso);
+
 // Shows the tool and time panels as the View menu's check marks say, gives
 // the menu panel the height they need, and lays the main window out.
 void vAjustarPanelMenus();
@@ -19,6 +31,11 @@ void vAjustarPanelMenus();
 // arrangements) is offered while a window exists: subscriber of the window
 // notices.
 void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso);
+
+// The Window menu names every window, in the order they were made: an item
+// added, renamed and removed with the window (subscriber of the window
+// notices).
+void vAvisoMenuVentana(TipoAviso tipo, const Aviso& aviso);
 
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();

@@ -1,5 +1,5 @@
 // Notices: how the document core tells the modules above it (the data tree,
-// the selection, the main window's layout) and its own companions (the
+// the selection, the main window's layout and menus) and its own companions (the
 // scroll bar) what changed, instead of calling up into them. Delivery is
 // synchronous, in the order the subscribers were registered (the start-up
 // table in app/arranque.cpp holds every subscription).
@@ -32,6 +32,8 @@ enum TipoAviso : int {
                             // forward
     kAvisoPrimerCanal,      // ventana, nombre (its record's file name): the first channel of a window's only
                             // graph; the window takes the record's name
+    kAvisoVerExplorador,    // tipo (1 shown, 0 hidden): the tool panel's explorer toggle was pressed
+    kAvisoVerDatos,         // tipo (1 shown, 0 hidden): the tool panel's data-tree toggle was pressed
     kNumTiposAviso
 };
 

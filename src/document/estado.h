@@ -38,14 +38,6 @@ struct ArrastreZoom {
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
 };
 
-// State of the main window's cursor timer and of the start-up timer.
-struct EstadoTemporizador {
-    int mouseXAnterior = 0;
-    int mouseYAnterior = 0;
-    bool tooltipMostrado = false;
-    bool inicioHecho = false; // the start-up timer has fired
-};
-
 // The save dialog's source records and rate groups, from its opening to the
 // save.
 struct EstadoGrabado {
@@ -96,7 +88,6 @@ struct EstadoWorkspace {
     PantallaCompleta pantallaCompleta;
     int ultimoCursor = 2; // cursor the user moved last (2 first, 3 second): the arrow keys move it
     bool eventoVentanaEnCurso = false; // a window's own event is being handled: one at a time
-    EstadoTemporizador temporizador;
     EstadoGrabado grabado;
     EstadoArbolDatos arbol;
     TablaFasores fasores;

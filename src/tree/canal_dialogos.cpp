@@ -260,7 +260,7 @@ bool bAceptarNombre(int panel) {
         }
     if (uiPanelExists(osc)) {
         vSetPnlOscilos(osc);
-        vChangeNamePnlOscilo(uiGetCtrlText(panel, kNombreActual), nuevo);
+        vChangeNamePnlOscilo(nuevo);
     }
     return true;
 }

@@ -54,10 +54,6 @@ void vTraducirAnillo(int panel, int control) {
                       uiListValue(panel, control, i));
 }
 
-int dMenuPrincipal() {
-    return pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0;
-}
-
 } // namespace
 
 int dCreatePanelIconos(int parent) {
@@ -92,31 +88,6 @@ void vSetUnitIconos(int oldUnit, int newUnit) {
     for (int c : {kIconosCursor1, kIconosCursor2}) uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
 }
 
-void vViewExplorer(int show) {
-    const int barra = dMenuPrincipal();
-    if (barra > 0) uiSetMenuChecked(barra, kItemViewExplorer, show != 0);
-    if (pnlIconos > 0) uiSetCtrlInt(pnlIconos, kIconosExplorer, show != 0 ? 1 : 0);
-    if (pnlM_TreeView < 1) return;
-    if (show != 0)
-        uiDisplayPanel(pnlM_TreeView);
-    else
-        uiHidePanel(pnlM_TreeView);
-}
-
-void vViewData(int show) {
-    if (pnlM_Explorer < 1 || pnlM_Oscilos < 1) return;
-    const bool visible = uiIsCtrlVisible(pnlM_Explorer, kExplorerTreeDatos);
-    if (visible == (show != 0)) return;
-    uiSetCtrlVisible(pnlM_Explorer, kExplorerTreeDatos, show != 0);
-    const UiRect area = uiGetPanelRect(pnlM_Oscilos);
-    const int ancho =
-        show != 0 ? 3 * area.width / 4 : area.width + uiGetCtrlRect(pnlM_Explorer, kExplorerTreeDatos).width;
-    uiSetPanelSize(pnlM_Oscilos, area.height, ancho);
-    // A size set by the program raises no size event, so the panels are laid
-    // out here as the oscillogram area's size event would.
-    vAvisar(kAvisoDisposicionCambiada, {});
-}
-
 const char* sTooltipIconos(int control) {
     for (const TooltipIconos& t : kTooltipsIconos)
         if (t.control == control) return t.key;
@@ -130,15 +101,11 @@ int pnlM_Menus_icoMarbel(int panel, int control, int event, void*, int, int) {
     const int superpuesto = pnlIconos > 0 ? uiGetCtrlInt(pnlIconos, kIconosSuperponer) : 0;
     switch (control) {
     case kIconosExplorer:
-    case kIconosDatos: {
-        // The View menu's item follows the toggle.
-        const bool explorador = control == kIconosExplorer;
-        const int valor = uiGetCtrlInt(panel, control);
-        if (const int barra = dMenuPrincipal(); barra > 0)
-            uiSetMenuChecked(barra, explorador ? kItemViewExplorer : kItemViewData, valor != 0);
-        explorador ? vViewExplorer(valor) : vViewData(valor);
+    case kIconosDatos:
+        // The main window shows or hides the panel, and its View menu follows.
+        vAvisar(control == kIconosExplorer ? kAvisoVerExplorador : kAvisoVerDatos,
+                {.tipo = uiGetCtrlInt(panel, control) != 0 ? 1 : 0});
         break;
-    }
     case kIconosDelOscilo:
         vErasePnlOscilos(dGetPnlOscilosActivo(), 1);
         vActualizarHoraCursores();

@@ -19,12 +19,6 @@ void vSetUnitIconos(int oldUnit, int newUnit);
 // the time panel is cleared.
 void vVaciarIconos();
 
-// Shows or hides the file explorer, with View item 18 and control 2.
-void vViewExplorer(int show);
-
-// Shows or hides the data tree, giving or taking the oscillogram area's width.
-void vViewData(int show);
-
 // Tooltips of the tool panel, searched in this order.
 struct TooltipIconos {
     int control;

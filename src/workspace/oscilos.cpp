@@ -18,26 +18,6 @@
 
 namespace {
 
-// The Window menu of the main menu bar: the first menu named by the text of
-// "MENU_WINDOW" or by the key itself. 0 when there is none.
-int dMenuVentana(int& menuBar) {
-    menuBar = pnlM_Menus > 0 ? uiPanelMenuBar(pnlM_Menus) : 0;
-    if (menuBar <= 0) return 0;
-    const std::string texto = sTextoIdiomaActual(kLangUi, "MENU_WINDOW");
-    for (int m = uiFirstMenu(menuBar); m > 0; m = uiNextMenu(menuBar, m)) {
-        const std::string nombre = uiGetMenuName(menuBar, m);
-        if (nombre == texto || nombre == "MENU_WINDOW") return m;
-    }
-    return 0;
-}
-
-// First item of the Window menu named `name`, 0 when none.
-int dItemVentana(int menuBar, int menu, const std::string& name) {
-    for (int i = uiFirstMenuItem(menuBar, menu); i > 0; i = uiNextMenuItem(menuBar, i))
-        if (!uiIsMenuSeparator(menuBar, i) && uiGetMenuName(menuBar, i) == name) return i;
-    return 0;
-}
-
 // Smallest side of a cascaded window.
 constexpr int kCascadaMinimo = 120;
 
@@ -109,10 +89,6 @@ int dAddPnlOscilos(int superposed, const std::string& name) {
     uiSetPanelTitle(window, nombre);
     vAvisar(kAvisoOsciloCreado, {.ventana = window, .nombre = nombre});
 
-    int barra = 0;
-    if (const int menu = dMenuVentana(barra); menu > 0)
-        uiNewMenuItem(barra, menu, nombre, -1, "pnlM_Menus_Window");
-
     if (dAddGrafico(superposed) < 0) return -1;
     vMovePnlMaxMin();
     vDisplayPnlOscilos();
@@ -126,15 +102,11 @@ void vSetNamePnlOscilos(const std::string& name) {
     vAvisar(kAvisoOsciloRenombrado, {.ventana = window, .nombre = name});
 }
 
-void vChangeNamePnlOscilo(const std::string& oldName, const std::string& newName) {
+void vChangeNamePnlOscilo(const std::string& newName) {
     const int fila = dFilaOscilo(dGetPnlOscilos());
     if (fila == 0) return;
     vNombrarFilaOscilo(fila, newName);
     vSetNamePnlOscilos(newName);
-    int barra = 0;
-    const int menu = dMenuVentana(barra);
-    if (menu == 0) return;
-    if (const int item = dItemVentana(barra, menu, oldName); item > 0) uiSetMenuName(barra, item, newName);
 }
 
 void vCheckOscilosName(std::string& name) {
@@ -273,11 +245,6 @@ void vErasePnlOscilos(int window, int ask) {
     vSetPnlOscilos(window);
     vAvisar(kAvisoOsciloCerrado, {.ventana = window});
 
-    const std::string titulo = uiGetPanelTitle(window);
-    int barra = 0;
-    if (const int menu = dMenuVentana(barra); menu > 0)
-        if (const int item = dItemVentana(barra, menu, titulo); item > 0) uiDiscardMenuItem(barra, item);
-
     const int maxmin = uiGetCtrlInt(window, kOsciloMaxMin);
     const int scroll = uiGetCtrlInt(window, kOsciloScroll);
     for (int panel : {maxmin, scroll, window}) {
@@ -299,5 +266,5 @@ void vAvisoOscilos(TipoAviso tipo, const Aviso& aviso) {
     if (tipo != kAvisoPrimerCanal) return;
     std::string nombre = aviso.nombre;
     vCheckOscilosName(nombre);
-    vChangeNamePnlOscilo(uiGetPanelTitle(aviso.ventana), nombre);
+    vChangeNamePnlOscilo(nombre);
 }

@@ -33,8 +33,9 @@ bool bCambiosAtendidos(const std::vector<int>& windows, const char* mensaje);
 // Title of the current window and its data-tree node.
 void vSetNamePnlOscilos(const std::string& name);
 
-// Renames the current window: registry row, title, tree node, menu item.
-void vChangeNamePnlOscilo(const std::string& oldName, const std::string& newName);
+// Renames the current window: registry row and title (kAvisoOsciloRenombrado
+// renames its data-tree node and its Window-menu item).
+void vChangeNamePnlOscilo(const std::string& newName);
 
 // Changes name in place into one that no window carries as its title:
 // "REC.CFG" -> "REC.CFG (1)" -> "REC.CFG (2)".

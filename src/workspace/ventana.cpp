@@ -314,7 +314,7 @@ void vSuperponerOscilo(int superposed) {
         vSetPnlOscilos(nueva);
         std::string nombre = titulo;
         vCheckOscilosName(nombre);
-        vChangeNamePnlOscilo(uiGetPanelTitle(nueva), nombre);
+        vChangeNamePnlOscilo(nombre);
     }
     vVisualizarOscilo(nueva, 1);
     vSetPnlOscilos(nueva);

@@ -11,6 +11,7 @@
 
 #include "app/abrir.h"
 #include "app/entorno_app.h"
+#include "app/estado_app.h"
 #include "app/inicio.h"
 #include "app/principal.h"
 #include "document/paneles.h"
@@ -404,7 +405,7 @@ protected:
         // As start-up leaves it: the file explorer's panel was the last one activated.
         uiSetActivePanel(pnlM_TreeView);
         uiHidePanel(pnlTooltip);
-        estadoWorkspace.temporizador = {};
+        estadoApp.temporizador = {};
     }
     static void vTic() { uiSimulateEvent(pnlMain, kMainTimerCursor, UI_EVENT_TIMER_TICK); }
     static void vRaton(int panel, int control, int x, int y) { uiScriptMouse(panel, control, x, y); }
@@ -454,7 +455,7 @@ TEST_F(Temporizador, ATooltipIsAsWideAsItsText) {
         SCOPED_TRACE(idioma);
         configAct.dIdioma = idioma;
         uiHidePanel(pnlTooltip);
-        estadoWorkspace.temporizador = {};
+        estadoApp.temporizador = {};
         vRaton(pnlIconos, kIconosZoom, 3, 4 + idioma);
         vTic();
         vTic();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/principal.h"
 #include "document/avisos.h"
 #include "document/estado.h"
 #include "graph/cursores.h"
@@ -117,7 +118,7 @@ const CasoAviso kCasos[] = {
       kAvisoCanalAnadido}},
     {"RenameWindow",
      [](T& t) { t.vVentanaVacia(); },
-     [](T& t) { vChangeNamePnlOscilo(uiGetPanelTitle(t.ventana_), "OTRO"); },
+     [](T& t) { vChangeNamePnlOscilo("OTRO"); },
      {kAvisoOsciloRenombrado}},
     {"EraseOneOfTwoGraphs",
      [](T& t) { t.vVentanaLlena(); },
@@ -274,7 +275,6 @@ TEST_F(Avisos, ResetKeepsTheProgramPanelsAndClearsTheRest) {
     const PanelesPrograma paneles = estadoWorkspace.paneles;
     dVentanaConCanales();
     vZoomPulsar(0.0, 0.0);
-    estadoWorkspace.temporizador.tooltipMostrado = true;
     ASSERT_GT(estadoWorkspace.contadorOscilos, 0);
     vZoomCancelar();
     vCerrarVentanas();
@@ -290,7 +290,6 @@ TEST_F(Avisos, ResetKeepsTheProgramPanelsAndClearsTheRest) {
     EXPECT_EQ(e.turnoEstilo, 0);
     EXPECT_EQ(e.pnlMaxMin, -1);
     EXPECT_EQ(e.pnlScroll, -1);
-    EXPECT_FALSE(e.temporizador.tooltipMostrado);
     const int w = dVentana();
     EXPECT_EQ(uiGetPanelTitle(w), "OSCILO 1");
 }

@@ -3,6 +3,7 @@
 // written for the test.
 #pragma once
 
+#include "app/estado_app.h"
 #include "app/inicio.h"
 #include "config/config.h"
 #include "config_home.h"
@@ -123,6 +124,7 @@ protected:
         vPrepararPaneles();
         vCerrarVentanas();
         vReiniciarEstadoWorkspace();
+        estadoApp = EstadoApp{};
         configAct.dIdioma = 0;
         configAct.dMaxAnalogicos = 8;
         configAct.dMaxDigitales = 16;

@@ -3,6 +3,7 @@
 // and graph buttons, the two view toggles.
 #include "graph/entorno_grafico.h"
 
+#include "app/principal.h"
 #include "config/language.h"
 #include "document/paneles.h"
 #include "graph/cursores.h"

@@ -87,7 +87,7 @@ TEST_F(Oscilos, RenamingChangesRowTitleTreeNodeAndMenuItem) {
     const int a = dAddPnlOscilos(0, "PRIMERO");
     const int b = dAddPnlOscilos(0, "SEGUNDO");
     vSetPnlOscilos(a);
-    vChangeNamePnlOscilo("PRIMERO", "FALTA 1");
+    vChangeNamePnlOscilo("FALTA 1");
     EXPECT_EQ(sNombreFila(1), "FALTA 1");
     EXPECT_EQ(sNombreFila(2), "SEGUNDO");
     EXPECT_EQ(uiGetPanelTitle(a), "FALTA 1");

@@ -274,7 +274,7 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     // Two analogue graphs of three channels, one digital graph of two.
     vAbrir(path, 6, 2);
     vSetPnlOscilos(viejo);
-    vChangeNamePnlOscilo(uiGetPanelTitle(viejo), "MI FALTA");
+    vChangeNamePnlOscilo("MI FALTA");
     const int otra = dAddPnlOscilos(0, "OTRA");
     vSetPnlOscilos(viejo);
     // A colour, line style and factor given by the user survive.

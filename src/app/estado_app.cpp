@@ -1,0 +1,3 @@
+#include "app/estado_app.h"
+
+EstadoApp estadoApp;
