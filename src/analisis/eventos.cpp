@@ -1,6 +1,7 @@
 #include "analisis/eventos.h"
 
 #include "analisis/columnas.h"
+#include "analisis/estado_analisis.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -24,22 +25,7 @@
 
 namespace {
 
-// A digital trace of the window.
-struct CanalEvento {
-    int grafico = -1;
-    std::string nombre;
-    int color = 0;
-    double disparo = 0.0; // the trigger of its record, microseconds from its start
-};
-
-struct EstadoEventos {
-    int panel = 0; // the window, 0 while it is closed
-    int ventana = -1;
-    std::vector<CanalEvento> canales;
-    std::vector<FilaEvento> todas; // every change, in time order
-    std::vector<FilaEvento> filas; // those the filter shows
-};
-EstadoEventos mEventos;
+EstadoEventos& mEventos = estadoAnalisis.eventos;
 
 } // namespace
 

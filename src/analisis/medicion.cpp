@@ -1,6 +1,7 @@
 #include "analisis/medicion.h"
 
 #include "analisis/columnas.h"
+#include "analisis/estado_analisis.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -35,21 +36,7 @@ struct Origen {
     std::string etiqueta;
 };
 
-// The descriptions the rows need, read once while the table is open: a
-// move must not read the record's files again.
-struct Descripcion {
-    bool leida = false;
-    GeneralHead head;
-    AnalogicHead canal;
-};
-
-struct EstadoMedidas {
-    int panel = 0;             // the window, 0 while it is closed
-    double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
-    std::vector<FilaMedida> filas;
-    std::map<std::pair<std::string, int>, Descripcion> descripciones;
-};
-EstadoMedidas mMedidas;
+EstadoMedidas& mMedidas = estadoAnalisis.medidas;
 
 } // namespace
 
@@ -63,9 +50,9 @@ std::string sTexto(const char* file, const char* key) {
     return texto;
 }
 
-const Descripcion& tDescripcion(const std::string& path, int numero) {
+const DescripcionMedida& tDescripcion(const std::string& path, int numero) {
     const auto [it, nueva] = mMedidas.descripciones.try_emplace({path, numero});
-    Descripcion& d = it->second;
+    DescripcionMedida& d = it->second;
     if (nueva)
         d.leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(d.head) == 0 &&
                   dReadAnalogicHead(numero, d.head, d.canal) == 0;
@@ -116,7 +103,7 @@ FilaMedida tMedir(const Origen& o) {
     f.grafico = o.grafico;
     f.t1 = mMedidas.t1;
     f.t2 = mMedidas.t2;
-    const Descripcion& d = tDescripcion(o.path, o.numero);
+    const DescripcionMedida& d = tDescripcion(o.path, o.numero);
     f.medida = Medida{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
     if (!d.leida) return f;
     f.unidad = sTextoUtf8(d.canal.units, d.head.textEncoding);

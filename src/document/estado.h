@@ -52,12 +52,6 @@ struct EstadoLoteGraficos {
     std::vector<int> pendientes;
 };
 
-// Click state of the data tree: the graph node picked by a Shift-click, to be
-// moved by the next one ("" when none).
-struct EstadoArbolDatos {
-    std::string graficoElegido;
-};
-
 // The window arranged full screen, and the place it was given: it follows
 // the oscillogram area while it keeps that place (until the user moves,
 // resizes, minimises or maximises it).
@@ -89,7 +83,6 @@ struct EstadoWorkspace {
     int ultimoCursor = 2; // cursor the user moved last (2 first, 3 second): the arrow keys move it
     bool eventoVentanaEnCurso = false; // a window's own event is being handled: one at a time
     EstadoGrabado grabado;
-    EstadoArbolDatos arbol;
     TablaFasores fasores;
     EstadoLoteGraficos lote;
 };

@@ -7,6 +7,7 @@
 #include "graph/grafico.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
+#include "tree/estado_arbol.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string& msGraficoElegido = estadoWorkspace.arbol.graficoElegido;
+std::string& msGraficoElegido = estadoArbolDatos.graficoElegido;
 
 // Texts of the items that name the node's kind: window, graph, channel.
 const struct {

@@ -14,6 +14,7 @@
 #include "graph/grafico.h"
 #include "records/comtrade_fixture.h"
 #include "tree/datos.h"
+#include "tree/estado_arbol.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
 #include "workspace/iconos.h"
@@ -125,6 +126,7 @@ protected:
         vCerrarVentanas();
         vReiniciarEstadoWorkspace();
         estadoApp = EstadoApp{};
+        estadoArbolDatos = EstadoArbolDatos{};
         configAct.dIdioma = 0;
         configAct.dMaxAnalogicos = 8;
         configAct.dMaxDigitales = 16;

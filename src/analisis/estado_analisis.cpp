@@ -1,0 +1,3 @@
+#include "analisis/estado_analisis.h"
+
+EstadoAnalisis estadoAnalisis;

@@ -1,0 +1,50 @@
+// What the measurement table and the event list keep while they are open,
+// in one record.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analisis/eventos.h"
+#include "analisis/medicion.h"
+#include "records/record.h"
+
+// A digital trace of the window.
+struct CanalEvento {
+    int grafico = -1;
+    std::string nombre;
+    int color = 0;
+    double disparo = 0.0; // the trigger of its record, microseconds from its start
+};
+
+struct EstadoEventos {
+    int panel = 0; // the window, 0 while it is closed
+    int ventana = -1;
+    std::vector<CanalEvento> canales;
+    std::vector<FilaEvento> todas; // every change, in time order
+    std::vector<FilaEvento> filas; // those the filter shows
+};
+
+// The descriptions the rows need, read once while the table is open: a
+// move must not read the record's files again.
+struct DescripcionMedida {
+    bool leida = false;
+    GeneralHead head;
+    AnalogicHead canal;
+};
+
+struct EstadoMedidas {
+    int panel = 0;             // the window, 0 while it is closed
+    double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
+    std::vector<FilaMedida> filas;
+    std::map<std::pair<std::string, int>, DescripcionMedida> descripciones;
+};
+
+struct EstadoAnalisis {
+    EstadoEventos eventos;
+    EstadoMedidas medidas;
+};
+
+extern EstadoAnalisis estadoAnalisis;

@@ -1,0 +1,3 @@
+#include "tree/estado_arbol.h"
+
+EstadoArbolDatos estadoArbolDatos;
