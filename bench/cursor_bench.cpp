@@ -1,7 +1,8 @@
 // Cost of one cursor move on a synchronised window of seven graphs, each
 // trace holding the samples of one channel of a large record: the readouts
 // (tool panel, time panel, value readout of every graph) that a drag
-// refreshes on each mouse move.
+// refreshes on each mouse move, and the repaint of every graph on screen
+// that follows it (a move that leaves one unpainted fails the bench).
 //
 //   bench_cursor RECORD.cfg [MOVES]
 //
@@ -95,19 +96,25 @@ int main(int argc, char** argv) {
     double x0 = 0, x1 = 0;
     uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, x0, x1);
 
-    // One move: the cursor goes to a new place and everything follows it.
+    // One move: the cursor goes to a new place, everything follows it and
+    // the graphs are painted again.
+    const std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos);
+    std::fprintf(stderr, "(%zu of %zu graphs on screen)\n", pintados.size(), graficos.size());
     double control = 0.0;
+    int sinPintar = 0;
     const auto fMoverCursor = [&]() {
         std::vector<double> tiempos;
         for (int i = 0; i < movimientos; ++i) {
             const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
             uiSetCursorPos(g, kGrfGraph, kCursor1, x, 0.0);
             uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+            const std::vector<int> antes = vVecesPintados(pintados);
             const double t = fAhoraMs();
             vCursorChanged(1);
+            uiProcessEvents();
             tiempos.push_back(fAhoraMs() - t);
+            vContarSinPintar(pintados, antes, sinPintar);
             control += uiGetCtrlDouble(graficos.back(), kGrfValor);
-            if (i % 50 == 0) uiProcessEvents();
         }
         return fMediana(tiempos);
     };
@@ -121,6 +128,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     control += vFilasMedidas().back().medida.maximo;
+    if (pintados.empty() || sinPintar > 0) {
+        std::fprintf(stderr, "bench_cursor: %d cursor moves were not repainted (%zu graphs on screen)\n",
+                     sinPintar, pintados.size());
+        return 1;
+    }
 
     std::vector<double> base;
     const int repeticiones = 5;

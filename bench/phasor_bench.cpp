@@ -43,13 +43,6 @@ double fAhoraMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Times each of `pintados` (panel, control) has been painted.
-std::vector<int> vPintados(const std::vector<std::pair<int, int>>& pintados) {
-    std::vector<int> veces;
-    for (const auto& [panel, control] : pintados) veces.push_back(uiGetPaintCount(panel, control));
-    return veces;
-}
-
 // Median time of `veces` moves of the first cursor, each with its repaint.
 // Every control of `pintados` must have been painted again within each
 // move's time; a move that leaves one unpainted is counted in `sinPintar`.
@@ -58,18 +51,13 @@ double fMover(int g, int veces, double x0, double x1, const std::vector<std::pai
     std::vector<double> tiempos;
     for (int i = 0; i < veces; ++i) {
         const double x = x0 + (x1 - x0) * ((i * 389) % 1000 + 0.5) / 1000.0;
-        const std::vector<int> antes = vPintados(pintados);
+        const std::vector<int> antes = vVecesPintados(pintados);
         const double t = fAhoraMs();
         vSetGrafico(g);
         vMostrarCursor(kCursor1, 0, x, 0);
         uiProcessEvents();
         tiempos.push_back(fAhoraMs() - t);
-        const std::vector<int> despues = vPintados(pintados);
-        for (std::size_t k = 0; k < antes.size(); ++k)
-            if (despues[k] <= antes[k]) {
-                ++sinPintar;
-                break;
-            }
+        vContarSinPintar(pintados, antes, sinPintar);
     }
     return fMediana(tiempos);
 }
@@ -112,9 +100,7 @@ int main(int argc, char** argv) {
 
     // The graphs on screen (a window too short for all of them scrolls).
     uiProcessEvents();
-    std::vector<std::pair<int, int>> pintados;
-    for (int grafico : graficos)
-        if (uiGetPaintCount(grafico, kGrfGraph) > 0) pintados.emplace_back(grafico, kGrfGraph);
+    std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos);
     std::fprintf(stderr, "(%zu of %zu graphs on screen)\n", pintados.size(), graficos.size());
     int sinPintar = 0;
     const double sin = fMover(g, movimientos / 4, x0, x1, pintados, sinPintar);

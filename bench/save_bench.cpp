@@ -4,20 +4,23 @@
 //
 // RECORD (a BINARY COMTRADE record) is decoded into the record store first,
 // as a window holds its traces before it is saved; then it is saved as 1999
-// BINARY and as 1999 ASCII. Each time is compared with the plain decode of
-// the same record (baseline.h) measured in the same run. The peak resident
-// memory of the saves (taken before the baseline runs) is compared with the
-// opening benchmark's unit, (A + D + 1) x n x 8 bytes.
+// BINARY and as 1999 ASCII. Each save is compared with a plain write of the
+// very bytes it wrote (save_baseline.h): both files of the record, each
+// fsync'ed and renamed into place as the engine does. The peak resident
+// memory of the saves (taken before the baseline holds the files) is
+// compared with the opening benchmark's unit, (A + D + 1) x n x 8 bytes.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include "baseline.h"
 #include "records/record_source.h"
 #include "records/save_engine.h"
+#include "save_baseline.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,21 @@ double fGrabar(const std::string& record, const std::string& out, int dataForm) 
     return msDesde(t0);
 }
 
+// The best of two plain writes of the saved record `base` (.cfg and .dat)
+// as `plain` (.cfg and .dat); negative when one fails.
+double fEscrituraSencilla(const std::string& base, const std::string& plain) {
+    double total = 0;
+    for (const char* ext : {".cfg", ".dat"}) {
+        const std::vector<char> bytes = vLeerEntero(base + ext);
+        double file = 1e300;
+        for (int i = 0; i < 2; ++i) file = std::min(file, msEscrituraSencilla(bytes, plain + ext));
+        if (file < 0) return -1;
+        std::filesystem::remove(plain + ext);
+        total += file;
+    }
+    return total;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,42 +66,45 @@ int main(int argc, char** argv) {
     }
     const std::string record = argv[1];
     const std::string folder = argv[2];
-    Registro r;
-    if (!bLeerRegistro("binary", record, r)) return 1;
     GeneralHead head;
     double lo = 0, hi = 0;
+    int n = 0;
     if (dSetFiles(record) != 0 || dReadHead(head) != 0 || dReadChannelRange(head, 0, 1, &lo, &hi) != 0) {
         std::fprintf(stderr, "bench_save: %s cannot be decoded\n", record.c_str());
         return 1;
     }
-    const double binary = fGrabar(record, folder + "/saved_binary.cfg", kDataBinary);
-    const double ascii = fGrabar(record, folder + "/saved_ascii.cfg", kDataAscii);
+    vGetNumSamples(head, n);
+    const std::string binaryBase = folder + "/saved_binary", asciiBase = folder + "/saved_ascii";
+    double binary = 1e300, ascii = 1e300;
+    for (int i = 0; i < 2; ++i) {
+        binary = std::min(binary, fGrabar(record, binaryBase + ".cfg", kDataBinary));
+        ascii = std::min(ascii, fGrabar(record, asciiBase + ".cfg", kDataAscii));
+    }
     const double peak = fPicoResidente();
     if (binary < 0 || ascii < 0) return 1;
-    const auto asciiBytes = std::filesystem::file_size(folder + "/saved_ascii.dat");
-    std::filesystem::remove(folder + "/saved_ascii.dat");
-    std::filesystem::remove(folder + "/saved_binary.dat");
-
-    double baseline = 1e300, check = 0;
-    vLeerEntero(r.data);
-    for (int i = 0; i < 2; ++i) {
-        const auto t1 = Clock::now();
-        check += fBaseline(r);
-        baseline = std::min(baseline, msDesde(t1));
+    const auto asciiBytes = std::filesystem::file_size(asciiBase + ".dat");
+    const double plainBinary = fEscrituraSencilla(binaryBase, folder + "/plain_binary");
+    const double plainAscii = fEscrituraSencilla(asciiBase, folder + "/plain_ascii");
+    for (const std::string& base : {binaryBase, asciiBase})
+        for (const char* ext : {".cfg", ".dat"}) std::filesystem::remove(base + ext);
+    if (plainBinary < 0 || plainAscii < 0) {
+        std::fprintf(stderr, "bench_save: the plain write into %s failed\n", folder.c_str());
+        return 1;
     }
-    const double budget = double(r.A + r.D + 1) * double(r.n) * 8.0;
-    std::printf("ROW save_record %d A+%d D x %ld samples\n", r.A, r.D, r.n);
-    std::printf("ROW save_baseline_decode %.1f ms\n", baseline);
+
+    const double budget = double(head.analogCount + head.digitalCount + 1) * double(n) * 8.0;
+    std::printf("ROW save_record %d A+%d D x %d samples\n", head.analogCount, head.digitalCount, n);
+    std::printf("ROW save_baseline_binary_write %.1f ms\n", plainBinary);
+    std::printf("ROW save_baseline_ascii_write %.1f ms\n", plainAscii);
     std::printf("ROW save_binary %.1f ms\n", binary);
     std::printf("ROW save_ascii %.1f ms\n", ascii);
     std::printf("ROW save_ascii_bytes %.1f MB\n", double(asciiBytes) / 1048576.0);
-    std::printf("ROW save_binary_ratio %.3f x\n", binary / baseline);
-    std::printf("ROW save_ascii_ratio %.3f x\n", ascii / baseline);
+    std::printf("ROW save_binary_ratio %.3f x\n", binary / plainBinary);
+    std::printf("ROW save_ascii_ratio %.3f x\n", ascii / plainAscii);
     std::printf("ROW save_peak_rss %.1f MB\n", peak / 1048576.0);
     std::printf("ROW save_rss_ratio %.3f x\n", peak / budget);
-    std::printf("KEY save_binary_ratio=%.3f\n", binary / baseline);
-    std::printf("KEY save_ascii_ratio=%.3f\n", ascii / baseline);
+    std::printf("KEY save_binary_ratio=%.3f\n", binary / plainBinary);
+    std::printf("KEY save_ascii_ratio=%.3f\n", ascii / plainAscii);
     std::printf("KEY save_rss_ratio=%.3f\n", peak / budget);
-    std::fprintf(stderr, "(checksum %g)\n", check);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "visor.h"
 
 #include "app/inicio.h"
+#include "graph/grafico.h"
+#include "ui/ui_testing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,4 +28,27 @@ bool bIniciarVisor(const char* programa, int argc, char** argv, int analogicos, 
     }
     vGetNumSamples(inicio.head, inicio.muestras);
     return true;
+}
+
+std::vector<int> vVecesPintados(const std::vector<std::pair<int, int>>& pintados) {
+    std::vector<int> veces;
+    for (const auto& [panel, control] : pintados) veces.push_back(uiGetPaintCount(panel, control));
+    return veces;
+}
+
+std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos) {
+    std::vector<std::pair<int, int>> pintados;
+    for (int grafico : graficos)
+        if (uiGetPaintCount(grafico, kGrfGraph) > 0) pintados.emplace_back(grafico, kGrfGraph);
+    return pintados;
+}
+
+void vContarSinPintar(const std::vector<std::pair<int, int>>& pintados, const std::vector<int>& antes,
+                      int& sinPintar) {
+    const std::vector<int> despues = vVecesPintados(pintados);
+    for (std::size_t k = 0; k < antes.size(); ++k)
+        if (despues[k] <= antes[k]) {
+            ++sinPintar;
+            return;
+        }
 }

@@ -4,6 +4,8 @@
 #include "records/record.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // What a viewer bench starts from: the record named on its command line
 // (RECORD.cfg [MOVES]), the number of cursor moves, and the record's header.
@@ -18,3 +20,15 @@ struct InicioVisor {
 // record's header, which must hold at least `analogicos` analogue channels.
 // False, with the reason on standard error under the name `programa`.
 bool bIniciarVisor(const char* programa, int argc, char** argv, int analogicos, InicioVisor& inicio);
+
+// Times each of `pintados` (panel, control) has been painted.
+std::vector<int> vVecesPintados(const std::vector<std::pair<int, int>>& pintados);
+
+// The graph controls of `graficos` that have been painted at least once: the
+// ones on screen (a window too short for all of them scrolls).
+std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos);
+
+// Counts in `sinPintar` a move after which some control of `pintados` has
+// not been painted again since `antes` (vVecesPintados before the move).
+void vContarSinPintar(const std::vector<std::pair<int, int>>& pintados, const std::vector<int>& antes,
+                      int& sinPintar);
