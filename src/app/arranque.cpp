@@ -15,6 +15,7 @@
 #include "print/impresion.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
+#include "tree/filtro_datos.h"
 #include "tree/menu_datos.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
@@ -128,6 +129,13 @@ const struct {
     {kAvisoGraficoBorrado, vAvisoSalvar},
     {kAvisoGraficoMovido, vAvisoTreeDatos},
     {kAvisoCanalAnadido, vAvisoTreeDatos},
+    // The filter sees the nodes once the tree has made them.
+    {kAvisoOsciloCreado, vAvisoFiltroDatos},
+    {kAvisoGraficoCreado, vAvisoFiltroDatos},
+    {kAvisoCanalAnadido, vAvisoFiltroDatos},
+    {kAvisoCanalBorrado, vAvisoFiltroDatos},
+    {kAvisoGraficoBorrado, vAvisoFiltroDatos},
+    {kAvisoOsciloCerrado, vAvisoFiltroDatos},
     // The selection goes before the channel's nodes change their keys.
     {kAvisoCanalCambiado, vAvisoSeleccion},
     {kAvisoCanalCambiado, vAvisoTreeDatos},

@@ -4,6 +4,7 @@
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "tree/filtro_datos.h"
 #include "tree/menu_datos.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
@@ -92,6 +93,8 @@ int TreeDatosCB(int /*panel*/, int /*control*/, int event, void* /*data*/, int b
         vTreeDatosExpandir(key, event == UI_EVENT_EXPAND);
     else if (event == UI_EVENT_LEFT_CLICK || event == UI_EVENT_RIGHT_CLICK)
         vTreeDatosNodeClick(key, button, modifiers);
+    else if (event == UI_EVENT_VALUE_CHANGED)
+        vAplicarFiltroDatos();
     return 0;
 }
 
@@ -100,6 +103,7 @@ void vInitiateTreeDatos() {
     if (!bArbol()) return;
     uiTreeClear(mdPanelTree, kControlTree);
     uiSetCtrlCallback(mdPanelTree, kControlTree, "TreeDatosCB");
+    vRotularFiltroDatos();
 }
 
 void vFinalizeTreeDatos() {

@@ -2,8 +2,11 @@
 // bold texts and optional columns (the list-view form). The user's clicks,
 // expansions and drags become events whose node is read with uiTreeEventKey.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -111,6 +114,32 @@ public:
     }
 
     bool multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+    // The filter bar: made on first use, then only relabelled.
+    QLineEdit* filterText = nullptr;
+    QCheckBox* filterCheck = nullptr;
+    void setFilterBar(const QString& placeholder, const QString& checkLabel) {
+        if (!filterBar_) {
+            filterBar_ = new QWidget(this);
+            auto* row = new QHBoxLayout(filterBar_);
+            row->setContentsMargins(2, 2, 2, 2);
+            filterText = new QLineEdit(filterBar_);
+            filterText->setClearButtonEnabled(true);
+            filterCheck = new QCheckBox(filterBar_);
+            row->addWidget(filterText, 1);
+            row->addWidget(filterCheck);
+            auto changed = [this] {
+                eventKey.clear();
+                dispatch(panel_, control_, UI_EVENT_VALUE_CHANGED);
+            };
+            connect(filterText, &QLineEdit::textChanged, this, changed);
+            connect(filterCheck, &QCheckBox::toggled, this, changed);
+            filterBar_->show();
+        }
+        filterText->setPlaceholderText(placeholder);
+        filterCheck->setText(checkLabel);
+        updateGeometries();
+    }
 
     QTreeWidgetItem* node(const std::string& key) const {
         auto it = nodes.find(key);
@@ -221,6 +250,20 @@ protected:
 
     void startDrag(Qt::DropActions) override {}
 
+    // The filter bar takes the top of the control, above the nodes (and the
+    // header, which the view places in the margin it leaves).
+    void updateGeometries() override {
+        QTreeWidget::updateGeometries();
+        if (!filterBar_) return;
+        const int bar = filterBar_->sizeHint().height();
+        const int heading = header()->isHidden() ? 0 : header()->sizeHint().height();
+        setViewportMargins(0, bar + heading, 0, 0);
+        const QRect inner = contentsRect();
+        // As wide as the nodes: the vertical scroll bar runs beside it.
+        filterBar_->setGeometry(inner.left(), inner.top(), viewport()->width(), bar);
+        if (heading > 0) header()->setGeometry(inner.left(), inner.top() + bar, viewport()->width(), heading);
+    }
+
 private:
     // Nodes dropped elsewhere: the control under the mouse gets the left
     // release, as if the button had been pressed over it, when it asked for
@@ -252,6 +295,7 @@ private:
     Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
     QFileSystemWatcher watcher_;
     QTimer folderQuiet_;
+    QWidget* filterBar_ = nullptr;
 };
 
 TreeWidget* treeOf(int panel, int control) {
@@ -628,6 +672,50 @@ int uiTreeSetReportView(int panel, int control, bool report) {
     return 0;
 }
 
+int uiTreeSetFilterBar(int panel, int control, const std::string& placeholder,
+                       const std::string& checkLabel) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t) return -1;
+    t->setFilterBar(QString::fromStdString(placeholder), QString::fromStdString(checkLabel));
+    return 0;
+}
+
+std::string uiTreeFilterText(int panel, int control) {
+    TreeWidget* t = treeOf(panel, control);
+    return t && t->filterText ? t->filterText->text().toStdString() : std::string();
+}
+
+bool uiTreeFilterChecked(int panel, int control) {
+    TreeWidget* t = treeOf(panel, control);
+    return t && t->filterCheck && t->filterCheck->isChecked();
+}
+
+int uiTreeSetHidden(int panel, int control, const std::vector<std::string>& keys, bool hidden) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t) return -1;
+    for (const std::string& key : keys)
+        if (QTreeWidgetItem* item = t->node(key); item && item->isHidden() != hidden) item->setHidden(hidden);
+    return 0;
+}
+
+bool uiTreeIsHidden(int panel, int control, const std::string& key) {
+    QTreeWidgetItem* item = nodeOf(panel, control, key);
+    return item && item->isHidden();
+}
+
+std::vector<bool> uiTreeChildrenHolding(int panel, int control, const std::string& key,
+                                        const std::string& text) {
+    std::vector<bool> holding;
+    TreeWidget* t = treeOf(panel, control);
+    QTreeWidgetItem* item = !t ? nullptr : key.empty() ? t->invisibleRootItem() : t->node(key);
+    if (!item) return holding;
+    const QString part = QString::fromStdString(text);
+    holding.reserve(static_cast<size_t>(item->childCount()));
+    for (int i = 0; i < item->childCount(); ++i)
+        holding.push_back(item->child(i)->text(0).contains(part, Qt::CaseInsensitive));
+    return holding;
+}
+
 std::string uiTreeEventKey(int panel, int control) {
     TreeWidget* t = treeOf(panel, control);
     return t ? t->eventKey : std::string();
@@ -651,5 +739,13 @@ int uiSimulateTreeEvent(int panel, int control, int event, const std::string& ke
     default: return -1;
     }
     t->fire(event, item, button, modifiers);
+    return 0;
+}
+
+int uiSimulateTreeFilter(int panel, int control, const std::string& text, bool checked) {
+    TreeWidget* t = treeOf(panel, control);
+    if (!t || !t->filterText) return -1;
+    t->filterCheck->setChecked(checked);
+    t->filterText->setText(QString::fromStdString(text));
     return 0;
 }

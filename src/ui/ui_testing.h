@@ -26,6 +26,9 @@ int uiSimulateGraphMouse(int panel, int control, int event, int x, int y);
 // Fires a tree event for node `key` as a user action would (selection follows clicks). 0 / -1.
 int uiSimulateTreeEvent(int panel, int control, int event, const std::string& key, int button = 1,
                         int modifiers = 0);
+// Types `text` in a tree's filter bar and sets its check box, as the user
+// would (each change raises its event). 0 / -1 (no filter bar).
+int uiSimulateTreeFilter(int panel, int control, const std::string& text, bool checked);
 // Handles events as they come, waiting for each, until `done` holds (true)
 // or `timeoutMs` milliseconds have passed (false): for what only the outside
 // world makes happen, such as a change in a watched folder.

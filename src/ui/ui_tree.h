@@ -76,5 +76,20 @@ int uiTreeSetSortable(int panel, int control, bool on);
 // renamed, the control gets UI_EVENT_FOLDER_CHANGED once the changes settle.
 // Watching the folder already watched changes nothing.
 int uiTreeWatchFolder(int panel, int control, const std::string& folder);
+// A filter bar over the nodes, inside the control's rectangle: a text field
+// and a check box. Each change of either raises UI_EVENT_VALUE_CHANGED on the
+// control (event key ""). Called again it only relabels them. 0 / -1.
+int uiTreeSetFilterBar(int panel, int control, const std::string& placeholder, const std::string& checkLabel);
+// What the bar holds ("" and false without a bar).
+std::string uiTreeFilterText(int panel, int control);
+bool uiTreeFilterChecked(int panel, int control);
+// Hides or shows nodes (a hidden node hides its descendants); keys that name
+// no node are passed over. 0 / -1.
+int uiTreeSetHidden(int panel, int control, const std::vector<std::string>& keys, bool hidden);
+bool uiTreeIsHidden(int panel, int control, const std::string& key);
+// For each child of a node, in order (as uiTreeChildren lists them), whether
+// its text holds `text`, letter case aside (accents count as typed).
+std::vector<bool> uiTreeChildrenHolding(int panel, int control, const std::string& key,
+                                        const std::string& text);
 // Key of the node the last tree event of this control was about.
 std::string uiTreeEventKey(int panel, int control);
