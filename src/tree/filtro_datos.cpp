@@ -133,7 +133,8 @@ void vAplicarFiltroDatos() {
 void vAvisoFiltroDatos(TipoAviso tipo, const Aviso& a) {
     switch (tipo) {
     case kAvisoCanalAnadido:
-        if (a.tipo != 0 && a.maximo <= a.minimo) mArbol.digitalesFijos.insert(sKeyCanal(a.ventana, a.grafico, a.plot));
+        if (a.tipo != 0 && a.maximo <= a.minimo)
+            mArbol.digitalesFijos.insert(sKeyCanal(a.ventana, a.grafico, a.plot));
         break;
     case kAvisoCanalBorrado: mArbol.digitalesFijos.erase(sKeyCanal(a.ventana, a.grafico, a.plot)); return;
     case kAvisoGraficoBorrado: vOlvidarDigitales(sKeyGrafico(a.ventana, a.grafico)); return;
