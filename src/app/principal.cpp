@@ -67,18 +67,20 @@ void vAjustarPanelMenus() {
     const bool time = uiIsMenuChecked(bar, kItemViewTime);
     vMostrarPanel(pnlIconos, tools);
     vMostrarPanel(pnlTime, time);
+    // The tools wrap into rows when the window is narrower than they are.
+    if (tools && pnlMain > 0) dDisponerIconos(uiGetPanelRect(pnlMain).width - 3);
     const UiRect iconos = pnlIconos > 0 ? uiGetPanelRect(pnlIconos) : UiRect{};
     const UiRect tiempo = pnlTime > 0 ? uiGetPanelRect(pnlTime) : UiRect{};
     const int t = iconos.top, ht = iconos.height, hp = tiempo.height;
     const UiRect menus = uiGetPanelRect(pnlM_Menus);
     int height = uiMenuBarHeight(pnlM_Menus);
     if (tools && time) {
-        height = t + ht + hp;
+        height = t + ht + 2 + hp;
         uiSetPanelPos(pnlTime, t + ht + 2, tiempo.left);
     } else if (tools) {
         height = t + ht;
     } else if (time) {
-        height = t + hp;
+        height = t + 2 + hp;
         uiSetPanelPos(pnlTime, t + 2, tiempo.left);
     }
     uiSetPanelSize(pnlM_Menus, height, menus.width);
@@ -119,7 +121,8 @@ void vRedimensionarPaneles() {
     const bool treeVisible = uiIsPanelVisible(pnlM_TreeView);
 
     const UiRect menus = uiGetPanelRect(pnlM_Menus);
-    const int h = std::clamp(menus.height, 20, 100);
+    // Room for the menu bar, three rows of tools and the time panel.
+    const int h = std::clamp(menus.height, 20, 160);
     const int w = main.width - 3;
     uiSetPanelPos(pnlM_Menus, 1, 1);
     uiSetPanelSize(pnlM_Menus, h, w);
@@ -148,7 +151,7 @@ void vRedimensionarPaneles() {
 }
 
 void vAvisoPrincipal(TipoAviso, const Aviso&) {
-    vRedimensionarPaneles();
+    vAjustarPanelMenus();
 }
 
 void vViewExplorer(int show) {
@@ -366,7 +369,7 @@ int pnlMain_pnlMain(int panel, int control, int event, void*, int, int) {
             uiSetCtrlSize(pnlM_Explorer, kExplorerTreeDatos, tree.height, static_cast<int>(d * f));
             uiSetCtrlPos(pnlM_Explorer, kExplorerTreeDatos, tree.top, newA);
         }
-        vRedimensionarPaneles();
+        vAjustarPanelMenus();
     }
     return 0;
 }

@@ -1,8 +1,12 @@
 // Controls: creation from resource descriptions (through the kind table of
 // kinds.cpp), values, common attributes, timers, scroll bars and tabs.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableView>
@@ -459,6 +463,41 @@ int uiFitCtrlToText(int panel, int control, int maxWidth) {
     return uiSetCtrlSize(panel, control, need.height() + 2, std::min(need.width() + 2, maxWidth));
 }
 
+int uiCtrlWidthFor(int panel, int control, const std::string& text) {
+    Control* c = ctrlOf(panel, control);
+    if (!c || !c->widget) return -1;
+    QWidget* w = c->widget;
+    const QFontMetrics metrics(w->font());
+    // Two pixels more keep the text cursor clear of the last character.
+    const QSize content(metrics.horizontalAdvance(QString::fromStdString(text)) + 2, metrics.height());
+    QStyle* style = w->style();
+    if (const NumberValue* n = c->as<NumberValue>()) {
+        QStyleOptionSpinBox option;
+        option.initFrom(w);
+        option.frame = true;
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        option.buttonSymbols = QAbstractSpinBox::NoButtons;
+        if (!n->indicator) {
+            option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+            option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+        }
+        return style->sizeFromContents(QStyle::CT_SpinBox, &option, content, w).width();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(w);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        return style->sizeFromContents(QStyle::CT_ComboBox, &option, content, w).width();
+    }
+    if (qobject_cast<QAbstractButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        return style->sizeFromContents(QStyle::CT_PushButton, &option, content, w).width();
+    }
+    return -1;
+}
+
 UiRect uiGetCtrlRect(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     return c ? UiRect{c->top, c->left, c->height, c->width} : UiRect{};
@@ -485,8 +524,44 @@ int uiSetCtrlBackColor(int panel, int control, int rgb) {
     return 0;
 }
 
+namespace {
+
+// Whether a number field or a ring shows its text whole in its edit field.
+bool bFieldTextCut(Control& c) {
+    QWidget* w = c.widget;
+    QStyle* style = w->style();
+    const QFontMetrics fm(w->font());
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        QStyleOptionSpinBox option;
+        option.initFrom(w);
+        option.rect = QRect(0, 0, c.width, c.height);
+        option.frame = true;
+        option.buttonSymbols = spin->buttonSymbols();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+            option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const QRect edit = style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, w);
+        // The line edit keeps two pixels each side of its text.
+        return fm.horizontalAdvance(spin->text()) > edit.width() - 4;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(w);
+        option.rect = QRect(0, 0, c.width, c.height);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const QRect edit =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w);
+        return fm.horizontalAdvance(combo->currentText()) > edit.width() - 2;
+    }
+    return false;
+}
+
+} // namespace
+
 bool uiIsCtrlTextCut(int panel, int control) {
-    Control* c = ctrlOf(panel, control, UI_CTRL_TEXTMSG);
+    Control* c = ctrlOf(panel, control);
+    if (c && c->widget && c->kind != UI_CTRL_TEXTMSG) return bFieldTextCut(*c);
     auto* label = c ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
     if (!label) return false;
     const QFontMetrics fm(label->font());

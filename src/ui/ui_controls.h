@@ -64,6 +64,9 @@ int uiSetCtrlSize(int panel, int control, int height, int width);
 // Sizes a text message to show its whole text on one line, or wrapped
 // between words at `maxWidth` pixels when it is wider. 0 / -1.
 int uiFitCtrlToText(int panel, int control, int maxWidth);
+// The width a numeric field, ring, combo box or button needs to show `text`
+// whole in its font, with its frame and arrows; -1 for other kinds.
+int uiCtrlWidthFor(int panel, int control, const std::string& text);
 UiRect uiGetCtrlRect(int panel, int control);
 int uiSetCtrlTextColor(int panel, int control, int rgb);
 int uiGetCtrlTextColor(int panel, int control);

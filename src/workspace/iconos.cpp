@@ -14,6 +14,8 @@
 #include "workspace/ventana.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,48 @@ void vTraducirAnillo(int panel, int control) {
                       uiListValue(panel, control, i));
 }
 
+// The tools in the order they stand, each with the gap before it and its
+// narrowest width. A gap of 3 or more starts a group: rows break between
+// groups.
+constexpr struct {
+    int control;
+    int hueco;
+    int ancho;
+} kOrdenIconos[] = {
+    {kIconosExplorer, 2, 46},   {kIconosDatos, 2, 46},      {kIconosAddOscilo, 4, 26},
+    {kIconosDelOscilo, 2, 26},  {kIconosAddGrafico, 2, 26}, {kIconosDelGrafico, 2, 26},
+    {kIconosSuperponer, 4, 38}, {kIconosSincronize, 2, 38}, {kIconosPrimary, 4, 80},
+    {kIconosZoom, 4, 40},       {kIconosZoomFirst, 2, 20},  {kIconosZoomPrevious, 1, 20},
+    {kIconosZoomNext, 1, 20},   {kIconosZoomLast, 1, 20},   {kIconosZoomAuto, 1, 20},
+    {kIconosZoomReset, 1, 20},  {kIconosZoomString, 3, 66}, {kIconosUnits, 3, 46},
+    {kIconosCursor1, 3, 72},    {kIconosCursor2, 2, 72},    {kIconosDiferencia, 2, 68},
+    {kIconosXmin, 2, 72},       {kIconosXmax, 2, 72},
+};
+constexpr int kMargenIconos = 5, kAltoIcono = 24, kPasoFilaIconos = 27;
+// The longest time the fields are sized for: some hours, beyond any record.
+constexpr double kTiempoMasLargo = 1e10; // microseconds
+
+bool bCampoTiempo(int control) {
+    return control >= kIconosCursor1 && control <= kIconosXmax;
+}
+
+// The text a tool must show whole: the longest of its items, the longest
+// time in the shown unit, or its label.
+int dAnchoNecesario(int control) {
+    int ancho = 0;
+    if (bCampoTiempo(control)) {
+        const int unidad = std::max(1, uiGetCtrlInt(pnlIconos, kIconosUnits));
+        char texto[48];
+        std::snprintf(texto, sizeof texto, "%.*f", dDecimalesUnidad(unidad), -kTiempoMasLargo / unidad);
+        return uiCtrlWidthFor(pnlIconos, control, texto);
+    }
+    const int items = uiListCount(pnlIconos, control);
+    for (int i = 0; i < items; ++i)
+        ancho = std::max(ancho, uiCtrlWidthFor(pnlIconos, control, uiListLabel(pnlIconos, control, i)));
+    if (items <= 0) ancho = uiCtrlWidthFor(pnlIconos, control, uiGetCtrlLabel(pnlIconos, control));
+    return ancho;
+}
+
 } // namespace
 
 int dCreatePanelIconos(int parent) {
@@ -86,6 +130,34 @@ void vSetUnitIconos(int oldUnit, int newUnit) {
     }
     // The arrows of the cursor fields move a cursor by one millisecond.
     for (int c : {kIconosCursor1, kIconosCursor2}) uiSetCtrlIncrement(pnlIconos, c, 1000.0 / newUnit);
+    // The fields take the width of the new unit's longest time.
+    vAvisar(kAvisoDisposicionCambiada, {});
+}
+
+int dDisponerIconos(int ancho) {
+    if (pnlIconos < 1) return 0;
+    int left = 0, top = kMargenIconos, derecha = 0;
+    for (size_t i = 0; i < std::size(kOrdenIconos); ++i) {
+        const auto& t = kOrdenIconos[i];
+        // The group that starts here, as wide as its tools need.
+        int grupo = 0;
+        for (size_t j = i; j < std::size(kOrdenIconos) && (j == i || kOrdenIconos[j].hueco < 3); ++j)
+            grupo += kOrdenIconos[j].hueco +
+                     std::max(kOrdenIconos[j].ancho, dAnchoNecesario(kOrdenIconos[j].control));
+        if (t.hueco >= 3 && left > 0 && left + grupo > ancho) {
+            left = 0;
+            top += kPasoFilaIconos;
+        }
+        const int w = std::max(t.ancho, dAnchoNecesario(t.control));
+        left += t.hueco;
+        uiSetCtrlPos(pnlIconos, t.control, top, left);
+        uiSetCtrlSize(pnlIconos, t.control, kAltoIcono, w);
+        left += w;
+        derecha = std::max(derecha, left);
+    }
+    const int alto = top + kAltoIcono + kMargenIconos + 6;
+    uiSetPanelSize(pnlIconos, alto, derecha + 2);
+    return alto;
 }
 
 const char* sTooltipIconos(int control) {

@@ -10,6 +10,11 @@
 // pnlIconos, or -1 when the panel cannot be loaded.
 int dCreatePanelIconos(int parent);
 
+// Lays the tools out in rows no wider than `ancho` pixels, each as wide as
+// its longest text (items, label, the longest time in the shown unit);
+// returns the tool panel's height.
+int dDisponerIconos(int ancho);
+
 // Converts the five time fields (controls 17..21) from oldUnit to newUnit
 // microseconds per shown unit, with decimals and steps to match.
 void vSetUnitIconos(int oldUnit, int newUnit);

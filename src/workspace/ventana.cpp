@@ -181,8 +181,8 @@ void vDisplayPnlOscilos() {
         uiSetCtrlInt(pnlIconos, kIconosSuperponer, uiGetCtrlInt(window, kOsciloSuperpuesto));
         const int anterior = uiGetCtrlInt(pnlIconos, kIconosUnits);
         if (anterior != unidad) {
-            vSetUnitIconos(anterior, unidad);
             uiSetCtrlInt(pnlIconos, kIconosUnits, unidad);
+            vSetUnitIconos(anterior, unidad);
         }
         const int grafico = dGetGraficoActivoOscilo();
         if (grafico > 0 && unidad > 0) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST_P(Redimensionar, LimitsTheMenuPanelAndStacksTheExplorerBelowIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alturas, Redimensionar,
-                         ::testing::Values(AlturaMenus{150, 100}, AlturaMenus{10, 20}, AlturaMenus{64, 64}));
+                         ::testing::Values(AlturaMenus{200, 160}, AlturaMenus{10, 20}, AlturaMenus{64, 64}));
 
 TEST(Redimensionar, PutsTheDataTreeRightOfTheArea) {
     vRedimensionarPaneles();
@@ -129,6 +130,71 @@ TEST(Redimensionar, ResizingTheMainWindowKeepsTheProportions) {
     uiSetPanelSize(pnlMain, main.height, main.width);
     uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
 }
+
+// The tool panel at a main window's width: a small screen, a 1920 screen at
+// twice the scale (960), a wide screen, and narrower still.
+class HerramientasEnFilas : public ::testing::TestWithParam<int> {};
+
+TEST_P(HerramientasEnFilas, ToolsWrapInsideTheWindowAndShowLongValuesWhole) {
+    const UiRect main = uiGetPanelRect(pnlMain);
+    uiSetPanelSize(pnlMain, main.height, GetParam());
+    uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
+    const int tools[] = {kIconosExplorer,   kIconosDatos,      kIconosAddOscilo,  kIconosDelOscilo,
+                         kIconosAddGrafico, kIconosDelGrafico, kIconosSuperponer, kIconosSincronize,
+                         kIconosPrimary,    kIconosZoom,       kIconosZoomFirst,  kIconosZoomPrevious,
+                         kIconosZoomNext,   kIconosZoomLast,   kIconosZoomAuto,   kIconosZoomReset,
+                         kIconosZoomString, kIconosUnits,      kIconosCursor1,    kIconosCursor2,
+                         kIconosDiferencia, kIconosXmin,       kIconosXmax};
+    const UiRect menus = uiGetPanelRect(pnlM_Menus);
+    const UiRect iconos = uiGetPanelRect(pnlIconos);
+    std::vector<UiRect> rects;
+    std::set<int> rows;
+    for (int t : tools) {
+        const UiRect r = uiGetCtrlRect(pnlIconos, t);
+        EXPECT_LE(iconos.left + r.left + r.width, menus.width) << t;
+        EXPECT_LE(r.top + r.height, iconos.height) << t;
+        for (const UiRect& o : rects)
+            EXPECT_TRUE(r.left >= o.left + o.width || o.left >= r.left + r.width ||
+                        r.top >= o.top + o.height || o.top >= r.top + r.height)
+                << t << " overlaps another tool";
+        rects.push_back(r);
+        rows.insert(r.top);
+    }
+    if (GetParam() >= 1900)
+        EXPECT_EQ(rows.size(), 1u);
+    else
+        EXPECT_GT(rows.size(), 1u);
+    // The time panel and the explorer stand below every row.
+    EXPECT_GE(uiGetPanelRect(pnlTime).top, iconos.top + iconos.height);
+    EXPECT_GE(menus.height, uiGetPanelRect(pnlTime).top + uiGetPanelRect(pnlTime).height);
+
+    // Long times, negative ones, in milliseconds and microseconds, and the
+    // longer item of the Primary/Secondary list are shown whole.
+    const int unidad = uiGetCtrlInt(pnlIconos, kIconosUnits);
+    for (const int u : {1000, 1}) {
+        uiSetCtrlInt(pnlIconos, kIconosUnits, u);
+        vSetUnitIconos(unidad, u);
+        const double t = 99993281.0 / u;
+        for (int campo : {kIconosCursor1, kIconosCursor2, kIconosDiferencia, kIconosXmin, kIconosXmax}) {
+            for (double v : {t, -t}) {
+                uiSetCtrlDouble(pnlIconos, campo, v);
+                EXPECT_FALSE(uiIsCtrlTextCut(pnlIconos, campo)) << campo << " " << v;
+            }
+            uiSetCtrlDouble(pnlIconos, campo, 0.0);
+        }
+        vSetUnitIconos(u, unidad);
+        uiSetCtrlInt(pnlIconos, kIconosUnits, unidad);
+    }
+    for (int i = 0; i < uiListCount(pnlIconos, kIconosPrimary); ++i) {
+        uiListSetCurrentIndex(pnlIconos, kIconosPrimary, i);
+        EXPECT_FALSE(uiIsCtrlTextCut(pnlIconos, kIconosPrimary)) << i;
+    }
+    uiListSetCurrentIndex(pnlIconos, kIconosPrimary, 0);
+    uiSetPanelSize(pnlMain, main.height, main.width);
+    uiSimulateEvent(pnlMain, 0, UI_EVENT_PANEL_SIZE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchos, HerramientasEnFilas, ::testing::Values(1024, 960, 1920, 600));
 
 TEST(Argumentos, OneWindowPerPieceInCommandLineOrder) {
     vCerrarTodas();

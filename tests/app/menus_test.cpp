@@ -148,7 +148,7 @@ const CasoMenu kCasosMenu[] = {
      [](Menus&, int) {
          EXPECT_FALSE(uiIsMenuChecked(dBarra(), kItemViewTools));
          EXPECT_FALSE(uiIsPanelVisible(pnlIconos));
-         EXPECT_EQ(tRect(pnlM_Menus).height, tRect(pnlIconos).top + tRect(pnlTime).height);
+         EXPECT_EQ(tRect(pnlM_Menus).height, tRect(pnlIconos).top + 2 + tRect(pnlTime).height);
          vVolver(kItemViewTools);
          EXPECT_TRUE(uiIsPanelVisible(pnlIconos));
      }},
