@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ui/impl/engine.h"
 #include "ui/impl/panel_frame.h"
@@ -85,11 +88,46 @@ protected:
     }
 };
 
+// A read-only message lets the mouse through, so the control under it is
+// asked for the tooltip: the message's whole text when it does not show
+// whole, cut by its own width or its panel's edge.
+std::string cutMessageAt(const Panel& p, QPoint at) {
+    for (int id : p.order) {
+        const Control& c = *p.controls.at(id);
+        auto* label = qobject_cast<QLabel*>(c.widget.data());
+        if (c.kind != UI_CTRL_TEXTMSG || !label || !c.visible || label->wordWrap()) continue;
+        if (!label->testAttribute(Qt::WA_TransparentForMouseEvents) || !label->geometry().contains(at))
+            continue;
+        const QString text = QString::fromStdString(c.as<TextValue>()->text);
+        const int shown = std::min(c.width, p.content()->width() - c.left);
+        if (label->fontMetrics().horizontalAdvance(text) > shown) return text.toStdString();
+    }
+    return {};
+}
+
+class CutMessageTooltips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+        Panel* p = panelOf(panelOfWidget(watched));
+        if (!p || !p->content()) return false;
+        auto* help = static_cast<QHelpEvent*>(e);
+        const std::string text = cutMessageAt(*p, p->content()->mapFromGlobal(help->globalPos()));
+        if (text.empty()) return false;
+        QToolTip::showText(help->globalPos(), QString::fromStdString(text), static_cast<QWidget*>(watched));
+        return true;
+    }
+};
+
 void installActivationFilter() {
     QObject*& filter = st().activationFilter;
     if (!filter && qApp) {
         filter = new ActivationFilter(qApp);
         qApp->installEventFilter(filter);
+        qApp->installEventFilter(new CutMessageTooltips(qApp));
     }
 }
 
@@ -507,6 +545,11 @@ int uiClipboardPutPanelImage(int panel) {
     if (!p || !clipboard) return -1;
     clipboard->setImage(panelImage(p).toImage());
     return 0;
+}
+
+std::string uiTooltipAt(int panel, int x, int y) {
+    Panel* p = panelOf(panel);
+    return p && p->content() ? cutMessageAt(*p, QPoint(x, y)) : std::string();
 }
 
 int uiControlAt(int panel, int x, int y) {

@@ -85,6 +85,10 @@ int uiGetPaintCount(int panel, int control);
 std::vector<int> uiChildPanels(int panel);
 std::string uiPanelName(int panel);
 bool uiPanelHasTitleBar(int panel);
+// The tooltip a resting mouse gets at (x, y) of a panel's client area from a
+// read-only message cut by its width or the panel's edge: its whole text,
+// empty where there is none.
+std::string uiTooltipAt(int panel, int x, int y);
 // The control a mouse press at (x, y) of a panel's client area reaches: its
 // id, 0 for the panel itself, -1 outside it or on a child panel.
 int uiControlAt(int panel, int x, int y);

@@ -557,6 +557,37 @@ TEST_F(Grafico, TextsOverThePlotLetTheMouseReachTheGraph) {
     EXPECT_EQ(uiControlAt(g, caja.left + caja.width / 2, caja.top + caja.height / 2), kGrfValor);
 }
 
+TEST_F(Grafico, ACutChannelNameGivesItsWholeTextAsATooltip) {
+    const std::string largo = "Feeder 12 busbar section B breaker phase A current secondary CT1";
+    const struct {
+        std::string nombre;
+        int ancho; // of the window
+        bool cortado;
+    } casos[] = {
+        {"IA", 800, false},
+        {largo, 1200, true},              // wider than the label itself
+        {"Feeder 12 phase A", 160, true}, // the window's edge cuts it
+    };
+    for (const auto& caso : casos) {
+        RegistroPrueba r;
+        r.analogicos.push_back({caso.nombre, "A", {0, 5, -5, 0}});
+        const std::string path = sEscribirRegistro(dir_, "nombre", r);
+        const int w = dVentana();
+        uiSetPanelSize(w, 300, caso.ancho);
+        vAbrir(path, 1, 0);
+        const int g = vGraficos(w).front();
+        vRepositionAllGraficos();
+        ASSERT_TRUE(uiIsCtrlVisible(g, kGrfNombre));
+        const UiRect t = uiGetCtrlRect(g, kGrfNombre);
+        const std::string texto = uiGetCtrlText(g, kGrfNombre);
+        EXPECT_NE(texto.find(caso.nombre), std::string::npos);
+        EXPECT_EQ(uiTooltipAt(g, t.left + 3, t.top + t.height / 2), caso.cortado ? texto : "") << caso.nombre;
+        // Below the label the plot has no tooltip.
+        EXPECT_EQ(uiTooltipAt(g, t.left + 3, t.top + t.height + 10), "") << caso.nombre;
+        vErasePnlOscilos(w, 0);
+    }
+}
+
 TEST_F(Grafico, LogicGraphsAreTallEnoughForTheirChannelsAndNameTheirLevels) {
     configAct.dMaxDigitales = 16;
     RegistroPrueba r;
