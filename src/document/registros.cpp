@@ -112,6 +112,12 @@ int dGraficoActivoVentana(int window) {
     return it == activos.end() ? -1 : dPanelGrafico(window, int(it - activos.begin()) + 1);
 }
 
+FilaGrafico tFilaGrafico(int window, int row) {
+    const int T = kOsciloGraficos;
+    return {uiTableGetInt(window, T, kGraficosColActivo, row), dPanelGrafico(window, row),
+            uiTableGetInt(window, T, kGraficosColTop, row), uiTableGetInt(window, T, kGraficosColLeft, row)};
+}
+
 void vVaciarFilasGraficos(int window) {
     uiTableDeleteRows(window, kOsciloGraficos, 1, -1);
 }

@@ -79,6 +79,13 @@ struct FilaOscilo {
     std::string nombre;
 };
 
+struct FilaGrafico {
+    int activo = 0;
+    int panel = -1;
+    int top = 0;
+    int left = 0;
+};
+
 struct FilaCanal {
     int plot = -1;
     std::string path;
@@ -140,6 +147,8 @@ std::vector<int> vGraficosVentana(int window);
 int dNumGraficosVentana(int window);
 // The flagged graph of a window, -1 when none.
 int dGraficoActivoVentana(int window);
+// Row `row` (from 1) of a window's graph registry.
+FilaGrafico tFilaGrafico(int window, int row);
 // Empties a window's graph registry (a new window keeps none of its template's rows).
 void vVaciarFilasGraficos(int window);
 // Appends a graph, flagged active.

@@ -47,15 +47,20 @@ protected:
         return vGraficos(w);
     }
     static void vValor(int g, double x, double& xs, double& ys, double& rms) {
-        const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1);
-        const std::string path = uiTableGetText(g, kGrfTablaCanales, kCanPath, 1);
-        const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, 1);
-        vGetValorXY(g, path, plot, offset, x, xs, ys, rms);
+        const FilaCanal c = tFilaCanal(g, 1);
+        vGetValorXY(g, c.path, c.plot, c.offset, x, xs, ys, rms);
+    }
+    // Marks the channel of row `row` expanded in its graph's table, as the
+    // data tree leaves it when the user opens its node.
+    static void vExpandirCanal(int g, int row) {
+        FilaCanal c = tFilaCanal(g, row);
+        c.expandido = 1;
+        vEscribirFilaCanal(g, row, c);
     }
     // Time of sample j of the graph's first trace.
     static double fT(int g, int j) {
         UiArray x, y;
-        uiGetPlotData(g, kGrfGraph, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1), x, y);
+        uiGetPlotData(g, kGrfGraph, tFilaCanal(g, 1).plot, x, y);
         return x && j < static_cast<int>(x->size()) ? (*x)[j] : -1.0;
     }
     static double fX(int g, int cursor) {
@@ -151,11 +156,11 @@ TEST_F(Cursores, AGapUnderTheCursorReadsAsADash) {
     const int v = uiPanelParent(h);
     uiSetCtrlInt(v, kOsciloExpandido, 1);
     uiSetCtrlInt(h, kGrfExpandido, 1);
-    uiTableSetInt(h, kGrfTablaCanales, kCanExpandido, 1, 1);
+    vExpandirCanal(h, 1);
     vSetGrafico(h);
     vMostrarCursor(kCursor1, 0, 1000.0, 0);
     EXPECT_EQ(uiGetCtrlText(h, kGrfValor), "-");
-    const int plot = uiTableGetInt(h, kGrfTablaCanales, kCanPlot, 1);
+    const int plot = tFilaCanal(h, 1).plot;
     const std::string nodo = uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), sKeyCanal(v, h, plot) + "Y1");
     EXPECT_EQ(nodo.substr(0, 2), "- ") << nodo;
     vMostrarCursor(kCursor1, 0, 2000.0, 0);
@@ -172,8 +177,8 @@ TEST_F(Cursores, DigitalTraceReadsItsBitWithoutTheOffset) {
     const int g = vGraficos(w).front();
     ASSERT_EQ(dNumCanalesGrafico(g), 2);
     for (int fila : {1, 2}) {
-        const int plot = uiTableGetInt(g, kGrfTablaCanales, kCanPlot, fila);
-        const int offset = uiTableGetInt(g, kGrfTablaCanales, kCanOffset, fila);
+        const int plot = tFilaCanal(g, fila).plot;
+        const int offset = tFilaCanal(g, fila).offset;
         ASSERT_GT(offset, 0);
         double xs = 0, ys = -1, rms = -1;
         vGetValorXY(g, path, plot, offset, 1000.0, xs, ys, rms);
@@ -486,10 +491,10 @@ TEST_F(Cursores, CursorMenuPlacesTheChosenCursorUnderTheMouse) {
 TEST_F(Cursores, ExpandedChannelsShowTheirValuesInTheDataTree) {
     const std::vector<int> g = vDosGraficos("arbol");
     const int w = uiPanelParent(g[0]);
-    const int plot = uiTableGetInt(g[1], kGrfTablaCanales, kCanPlot, 1);
+    const int plot = tFilaCanal(g[1], 1).plot;
     uiSetCtrlInt(w, kOsciloExpandido, 1);
     uiSetCtrlInt(g[1], kGrfExpandido, 1);
-    uiTableSetInt(g[1], kGrfTablaCanales, kCanExpandido, 1, 1);
+    vExpandirCanal(g[1], 1);
     const std::string nodo = sKeyCanal(w, g[1], plot) + "Y2";
     const std::string antes = uiTreeText(dPanelTreeDatos(), dControlTreeDatos(), nodo);
     vSetGrafico(g[1]);

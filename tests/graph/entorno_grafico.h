@@ -132,8 +132,8 @@ protected:
         configAct.dMaxDigitales = 16;
         configAct.listaColores = {0x111111, 0x222222, 0x333333};
         configAct.dNumColores = 3;
-        uiTableDeleteRows(pnlM_Oscilos, kOscilosSeleccion, 1, -1);
-        uiTableDeleteRows(pnlM_Oscilos, kOscilosClipboard, 1, -1);
+        vVaciarSeleccion();
+        vVaciarClipboard();
         if (pnlIconos > 0) {
             uiSetCtrlDouble(pnlIconos, kIconosCursor1, 0.0);
             uiSetCtrlDouble(pnlIconos, kIconosCursor2, 0.0);
@@ -162,12 +162,6 @@ protected:
     }
 
     static std::vector<int> vGraficos(int w) { return vGraficosVentana(w); }
-    static int dCelda(int graph, int col, int row) {
-        return uiTableGetInt(graph, kGrfTablaCanales, col, row);
-    }
-    static double fZoom(int graph, int col, int row) {
-        return uiTableGetDouble(graph, kGrfTablaZoom, col, row);
-    }
 
     TempRecordDir dir_;
 };

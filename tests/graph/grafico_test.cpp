@@ -58,11 +58,11 @@ TEST_F(Grafico, CurrentsAndVoltagesOfAPlainWindowShareTheirClassScale) {
         vRangoY(g[i], lo, hi);
         EXPECT_DOUBLE_EQ(lo, e.lo);
         EXPECT_DOUBLE_EQ(hi, e.hi);
-        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMin, 1), e.lo);
-        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMax, 1), e.hi);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[i], 1).ymin, e.lo);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[i], 1).ymax, e.hi);
         // The automatic view is the channel's own extent.
-        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMin, 2), e.propioMin);
-        EXPECT_DOUBLE_EQ(fZoom(g[i], kZoomYMax, 2), e.propioMax);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[i], 2).ymin, e.propioMin);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[i], 2).ymax, e.propioMax);
         EXPECT_EQ(uiGetPanelTitle(g[i]), e.nombre);
         EXPECT_EQ(uiGetCtrlText(g[i], kGrfNombre), e.nombre);
         EXPECT_TRUE(uiIsCtrlVisible(g[i], kGrfNombre));
@@ -122,7 +122,7 @@ TEST_F(Grafico, SecondaryValuesAndFactorScaleTraceRangeAndTreeValues) {
     EXPECT_DOUBLE_EQ(v[0], -1.0);
     EXPECT_DOUBLE_EQ(v[1], 2.0);
     EXPECT_DOUBLE_EQ(v[2], -4.0);
-    EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), -2.0);
+    EXPECT_DOUBLE_EQ(tFilaCanal(g, 1).factor, -2.0);
     double lo = 0, hi = 0;
     vRangoY(g, lo, hi);
     EXPECT_DOUBLE_EQ(lo, -4.0); // a negative factor turns the extremes over
@@ -146,12 +146,12 @@ TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
     const int niveles[] = {4, 2, 0};
     for (int fila = 1; fila <= 3; ++fila) {
         SCOPED_TRACE(fila);
-        EXPECT_EQ(dCelda(g[0], kCanOffset, fila), niveles[fila - 1]);
-        const std::vector<double> v = vValores(g[0], dCelda(g[0], kCanPlot, fila));
+        EXPECT_EQ(tFilaCanal(g[0], fila).offset, niveles[fila - 1]);
+        const std::vector<double> v = vValores(g[0], tFilaCanal(g[0], fila).plot);
         const double base = niveles[fila - 1];
         EXPECT_EQ(v, (std::vector<double>{base, base + 1, base + 1, base}));
     }
-    EXPECT_EQ(dCelda(g[1], kCanOffset, 1), 4); // the fourth starts a new stack
+    EXPECT_EQ(tFilaCanal(g[1], 1).offset, 4); // the fourth starts a new stack
     EXPECT_EQ(uiGetCtrlInt(g[0], kGrfTipo), 1);
     EXPECT_EQ(uiGetCtrlInt(g[0], kGrfClase), -1);
     // Each digital channel adds its baseline: two plots per channel.
@@ -159,10 +159,10 @@ TEST_F(Grafico, DigitalChannelsAreStackedByLevelUpToTheMaximum) {
     // Both views span the graph's own levels, as the first view does, so a
     // reset does not squash a short stack into the top of a full scale.
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMin, row), -0.5);
-        EXPECT_DOUBLE_EQ(fZoom(g[0], kZoomYMax, row), 6.0);
-        EXPECT_DOUBLE_EQ(fZoom(g[1], kZoomYMin, row), 3.5);
-        EXPECT_DOUBLE_EQ(fZoom(g[1], kZoomYMax, row), 6.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[0], row).ymin, -0.5);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[0], row).ymax, 6.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[1], row).ymin, 3.5);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g[1], row).ymax, 6.0);
     }
     vSetGrafico(g[1]);
     vResetOsciloZoom(0);
@@ -269,8 +269,8 @@ TEST_F(Grafico, ColourAndLineStyleTurns) {
         ASSERT_GT(plot, 0);
         const int g = dGetGraficoActivo();
         const int fila = dFilaCanal(g, plot);
-        EXPECT_EQ(dCelda(g, kCanColor, fila), c.colorEsperado);
-        EXPECT_EQ(dCelda(g, kCanEstilo, fila), c.estiloEsperado);
+        EXPECT_EQ(tFilaCanal(g, fila).color, c.colorEsperado);
+        EXPECT_EQ(tFilaCanal(g, fila).estilo, c.estiloEsperado);
         EXPECT_EQ(uiGetPlotColor(g, kGrfGraph, plot), c.colorEsperado);
     }
     EXPECT_EQ(estadoWorkspace.turnoEstilo, 0); // after 4 it returns to 0
@@ -301,17 +301,17 @@ TEST_F(Grafico, FullViewStartsAtZeroAndWidensWithLaterChannels) {
     ASSERT_GT(dAddCanal(a, 1, 1, -1, -1, 1.0, 1), 0);
     const int g = vGraficos(w).front();
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 2000.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g, row).xmin, 0.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g, row).xmax, 2000.0);
     }
     ASSERT_GT(dAddCanal(b, 1, 1, -1, -1, 1.0, 1), 0);
     ASSERT_EQ(vGraficos(w).size(), 1u);
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMin, row), 0.0);
-        EXPECT_DOUBLE_EQ(fZoom(g, kZoomXMax, row), 5000.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g, row).xmin, 0.0);
+        EXPECT_DOUBLE_EQ(tFilaZoom(g, row).xmax, 5000.0);
     }
-    EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 1), 1);
-    EXPECT_EQ(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, 2), 0);
+    EXPECT_EQ(tFilaZoom(g, 1).flag, 1);
+    EXPECT_EQ(tFilaZoom(g, 2).flag, 0);
 }
 
 TEST_F(Grafico, FullViewOfASuperposedGraphCoversTheTracesOfEveryRecord) {
@@ -329,8 +329,8 @@ TEST_F(Grafico, FullViewOfASuperposedGraphCoversTheTracesOfEveryRecord) {
         const std::vector<int> g = vGraficos(w);
         ASSERT_EQ(g.size(), 1u);
         for (int row = 1; row <= 2; ++row) {
-            EXPECT_LE(fZoom(g[0], kZoomYMin, row), -800.0) << row;
-            EXPECT_GE(fZoom(g[0], kZoomYMax, row), 900.0) << row;
+            EXPECT_LE(tFilaZoom(g[0], row).ymin, -800.0) << row;
+            EXPECT_GE(tFilaZoom(g[0], row).ymax, 900.0) << row;
         }
     }
 }
@@ -369,7 +369,7 @@ TEST_F(Grafico, TracesOfOneRecordShareTheStoresTimeArray) {
     std::vector<UiArray> tiempos;
     for (int g : vGraficos(w)) {
         UiArray x, y;
-        ASSERT_EQ(uiGetPlotData(g, kGrfGraph, dCelda(g, kCanPlot, 1), x, y), 0);
+        ASSERT_EQ(uiGetPlotData(g, kGrfGraph, tFilaCanal(g, 1).plot, x, y), 0);
         tiempos.push_back(x);
     }
     ASSERT_EQ(tiempos.size(), 3u);
@@ -496,7 +496,7 @@ TEST_F(Grafico, LayoutOfGraphsByTheirCount) {
             EXPECT_EQ(rect.height, c.alto);
             EXPECT_EQ(rect.top, i * c.alto + 5);
             EXPECT_EQ(rect.width, 600);
-            EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, i + 1), i * c.alto + 5);
+            EXPECT_EQ(tFilaGrafico(w, i + 1).top, i * c.alto + 5);
             EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).height, c.alto - 3);
             // The value readout takes the right margin.
             EXPECT_EQ(uiGetCtrlRect(g[i], kGrfGraph).width, 580 - uiGetCtrlRect(g[i], kGrfValor).width - 4);

@@ -46,17 +46,16 @@ protected:
         vResetOsciloZoom(0);
         return g;
     }
-    static int dFilas(int g) { return uiTableRows(g, kGrfTablaZoom); }
     static double mArrastreY1() { return estadoWorkspace.zoom.y1; }
     static std::vector<int> vMarcas(int g) {
         std::vector<int> m;
-        for (int r = 1; r <= dFilas(g); ++r) m.push_back(uiTableGetInt(g, kGrfTablaZoom, kZoomFlag, r));
+        for (int r = 1; r <= dFilasZoom(g); ++r) m.push_back(tFilaZoom(g, r).flag);
         return m;
     }
     static void vX(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_X, lo, hi); }
     static void vY(int g, double& lo, double& hi) { uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi); }
     static void vBoton(int control) { uiSimulateEvent(pnlIconos, control, UI_EVENT_COMMIT); }
-    static double fFilaXMax(int g, int r) { return uiTableGetDouble(g, kGrfTablaZoom, kZoomXMax, r); }
+    static double fFilaXMax(int g, int r) { return tFilaZoom(g, r).xmax; }
     // Only rows 1 and 2 are left, the full view flagged and shown.
     static void vEsVistaCompleta(int g) {
         EXPECT_EQ(vMarcas(g), (std::vector<int>{1, 0}));
@@ -71,7 +70,7 @@ protected:
 
 TEST_F(Zoom, FirstZoomFollowsTheAutomaticViewAndTheButtonsWalkBackAndForth) {
     const int g = dGrafico("historia");
-    ASSERT_EQ(dFilas(g), 2);
+    ASSERT_EQ(dFilasZoom(g), 2);
     vZoomGrafico(60000.0, 0.0, 20000.0, 0.0); // corners in any order
     EXPECT_EQ(vMarcas(g), (std::vector<int>{0, 0, 1}));
     double lo, hi;
@@ -101,7 +100,7 @@ TEST_F(Zoom, NewViewIsInsertedAfterTheCurrentRow) {
     vBoton(kIconosZoomPrevious);          // back to row 3
     ASSERT_EQ(dGetCurrentZoom(), 3);
     vZoomGrafico(30000.0, 0, 70000.0, 0); // the new row 4; the former row 4 becomes 5
-    ASSERT_EQ(dFilas(g), 5);
+    ASSERT_EQ(dFilasZoom(g), 5);
     EXPECT_EQ(dGetCurrentZoom(), 4);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 4), 70000.0);
     EXPECT_DOUBLE_EQ(fFilaXMax(g, 5), 80000.0);
@@ -135,7 +134,7 @@ TEST_F(Zoom, WithTwoRowsEveryWayLeadsToTheFullView) {
 TEST_F(Zoom, ResetDropsTheHistoryAndShowsTheFullView) {
     const int g = dGrafico("reinicio");
     for (double a : {10000.0, 20000.0, 30000.0}) vZoomGrafico(a, 0, a + 5000.0, 0);
-    ASSERT_EQ(dFilas(g), 5);
+    ASSERT_EQ(dFilasZoom(g), 5);
     vBoton(kIconosZoomReset);
     vEsVistaCompleta(g);
 }
@@ -162,7 +161,7 @@ TEST_F(Zoom, NumericZoomInEachMode) {
         configAct.dModoZoom = c.modo;
         vSetEscalaX(0.0, 40000.0, 0);
         uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, -40.0, 40.0);
-        const int filas = dFilas(g);
+        const int filas = dFilasZoom(g);
         uiSetCtrlText(pnlIconos, kIconosZoomString, c.campo);
         if (c.modo == kZoomNumerico) {
             int px, py;
@@ -179,7 +178,7 @@ TEST_F(Zoom, NumericZoomInEachMode) {
         vY(g, lo, hi);
         EXPECT_DOUBLE_EQ(lo, c.y0);
         EXPECT_DOUBLE_EQ(hi, c.y1);
-        EXPECT_EQ(dFilas(g), filas + 1);
+        EXPECT_EQ(dFilasZoom(g), filas + 1);
         EXPECT_TRUE(uiPopupLog().empty());
     }
 }
@@ -229,13 +228,13 @@ TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
     for (const char* campo : {"abc", "", "0", "0.0", "1000000", "99999999", "-0"}) {
         SCOPED_TRACE(campo);
         uiClearPopupLog();
-        const int filas = dFilas(g);
+        const int filas = dFilasZoom(g);
         uiSetCtrlText(pnlIconos, kIconosZoomString, campo);
         vZoomNumerico();
         ASSERT_EQ(uiPopupLog().size(), 1u);
         EXPECT_EQ(uiPopupLog().back().title, "Error");
         EXPECT_EQ(uiPopupLog().back().text, esperado);
-        EXPECT_EQ(dFilas(g), filas);
+        EXPECT_EQ(dFilasZoom(g), filas);
     }
     // In the numeric mode a mouse outside the plot zooms nothing, silently.
     configAct.dModoZoom = kZoomNumerico;
@@ -244,7 +243,7 @@ TEST_F(Zoom, FactorOutsideTheOpenIntervalIsRefusedWithItsLimits) {
     uiScriptMouse(g, kGrfGraph, -50, -50);
     vZoomNumerico();
     uiScriptMouseOff();
-    EXPECT_EQ(dFilas(g), 2);
+    EXPECT_EQ(dFilasZoom(g), 2);
     EXPECT_TRUE(uiPopupLog().empty());
 }
 
@@ -294,13 +293,13 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 30000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 50000.0);
-    EXPECT_EQ(dFilas(g), 3);
+    EXPECT_EQ(dFilasZoom(g), 3);
     EXPECT_EQ(uiGetPlots(g, kGrfGraph).size(), trazas);
     // One move is a drag.
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 30000.0);
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 40000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 40000.0);
-    EXPECT_EQ(dFilas(g), 4);
+    EXPECT_EQ(dFilasZoom(g), 4);
     vX(g, lo, hi);
     const double paso2 = fPasoPixel(g);
     EXPECT_NEAR(lo, 30000.0, 2 * paso + paso2);
@@ -315,7 +314,7 @@ TEST_F(Zoom, RubberBandZoomsTheDraggedTimeSpan) {
     vRatonGrafico(g, UI_EVENT_MOUSE_MOVE, 38000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 38000.0);
     uiSetCtrlInt(pnlIconos, kIconosZoom, 0);
-    EXPECT_EQ(dFilas(g), 5);
+    EXPECT_EQ(dFilasZoom(g), 5);
 }
 
 // A drag in each mode zooms to the band between the press and the release,
@@ -370,7 +369,7 @@ TEST_F(Zoom, AValueModeClickLeavesEveryGraphsValueAxis) {
     vY(g, y0, y1);
     vRatonGrafico(g, UI_EVENT_LEFT_CLICK, 20000.0);
     vRatonGrafico(g, UI_EVENT_LEFT_BUTTON_UP, 20000.0);
-    EXPECT_EQ(dFilas(g), 2);
+    EXPECT_EQ(dFilasZoom(g), 2);
     double lo, hi;
     vY(g, lo, hi);
     EXPECT_DOUBLE_EQ(lo, y0);
@@ -396,7 +395,7 @@ TEST_F(Zoom, ATypedTimeRangeSetsTheTimeAxisInEveryMode) {
         vY(g, lo, hi);
         EXPECT_DOUBLE_EQ(lo, y0);
         EXPECT_DOUBLE_EQ(hi, y1);
-        EXPECT_EQ(dFilas(g), 3);
+        EXPECT_EQ(dFilasZoom(g), 3);
     }
 }
 
@@ -421,7 +420,7 @@ TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
     for (int py : {a.top + 5, a.top + a.height / 2, a.top + a.height / 3})
         uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_MOUSE_MOVE, px, py);
     uiSimulateGraphMouse(g, kGrfGraph, UI_EVENT_LEFT_BUTTON_UP, px, a.top + a.height / 3);
-    EXPECT_EQ(dFilas(g), 3);
+    EXPECT_EQ(dFilasZoom(g), 3);
     double lo, hi;
     vY(g, lo, hi);
     EXPECT_DOUBLE_EQ(lo, y0);
@@ -456,7 +455,7 @@ TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
         vX(x, lo, hi);
         EXPECT_DOUBLE_EQ(lo, lo1);
         EXPECT_DOUBLE_EQ(hi, hi1);
-        EXPECT_EQ(dFilas(x), 3);
+        EXPECT_EQ(dFilasZoom(x), 3);
     }
     EXPECT_EQ(dGetGraficoActivo(), g[1]);
     // The history buttons move them all together.

@@ -20,16 +20,10 @@ protected:
 
     // Appends a selection row for a trace as the selection does.
     static void vSeleccionar(int osc, int graph, int plot, int tipo) {
-        const int t = kOscilosSeleccion;
-        uiTableInsertRows(pnlM_Oscilos, t, -1, 1);
-        const int r = uiTableRows(pnlM_Oscilos, t);
-        uiTableSetText(pnlM_Oscilos, t, kSelPath, r, "x.cfg");
-        uiTableSetInt(pnlM_Oscilos, t, kSelTipo, r, tipo);
-        uiTableSetInt(pnlM_Oscilos, t, kSelOscilo, r, osc);
-        uiTableSetInt(pnlM_Oscilos, t, kSelGrafico, r, graph);
-        uiTableSetInt(pnlM_Oscilos, t, kSelPlot, r, plot);
+        FilaSeleccion fila{tipo, osc, graph, plot};
+        fila.path = "x.cfg";
+        vAnadirFilaSeleccion(fila);
     }
-    static int dFilasSeleccion() { return uiTableRows(pnlM_Oscilos, kOscilosSeleccion); }
 };
 
 TEST_F(Datos, WindowsGraphsAndChannelsBuildTheirNodes) {
@@ -52,7 +46,7 @@ TEST_F(Datos, WindowsGraphsAndChannelsBuildTheirNodes) {
     EXPECT_EQ(sTexto(ko), "arbol.cfg");
     EXPECT_EQ(uiTreeImage(P(), C(), sKeyGrafico(w, g[0])), kImgGrafico);
 
-    const int pa = dCelda(g[0], kCanPlot, 1);
+    const int pa = tFilaCanal(g[0], 1).plot;
     const std::string ka = sKeyCanal(w, g[0], pa);
     EXPECT_EQ(vHijos(sKeyGrafico(w, g[0])), std::vector<std::string>{ka});
     EXPECT_EQ(sTexto(ka), "IA -> (A)");
@@ -67,7 +61,7 @@ TEST_F(Datos, WindowsGraphsAndChannelsBuildTheirNodes) {
     EXPECT_EQ(uiTreeColor(P(), C(), ka + "Y2"), kColorCursor2);
 
     // A digital channel has no maximum/minimum node.
-    const std::string kd = sKeyCanal(w, g[1], dCelda(g[1], kCanPlot, 1));
+    const std::string kd = sKeyCanal(w, g[1], tFilaCanal(g[1], 1).plot);
     EXPECT_EQ(uiTreeImage(P(), C(), kd), kImgDigital);
     EXPECT_EQ(vHijos(kd), (std::vector<std::string>{kd + "Y1", kd + "Y2"}));
 }
@@ -82,11 +76,11 @@ TEST_F(Datos, RemovingAGraphOrAWindowRemovesItsNodesAndSelectionRows) {
     vAbrir(path, 2, 0);
     const std::vector<int> g = vGraficos(w1);
     ASSERT_EQ(g.size(), 2u);
-    const int p0 = dCelda(g[0], kCanPlot, 1);
+    const int p0 = tFilaCanal(g[0], 1).plot;
     // Consecutive rows of the same graph all go.
     vSeleccionar(w1, g[0], p0, 0);
     vSeleccionar(w1, g[0], p0 + 100, 0);
-    vSeleccionar(w1, g[1], dCelda(g[1], kCanPlot, 1), 0);
+    vSeleccionar(w1, g[1], tFilaCanal(g[1], 1).plot, 0);
     vSeleccionar(w2, vGraficos(w2)[0], 1, 0);
 
     vSetPnlOscilos(w1);
@@ -96,14 +90,14 @@ TEST_F(Datos, RemovingAGraphOrAWindowRemovesItsNodesAndSelectionRows) {
     EXPECT_FALSE(bExiste(sKeyCanal(w1, g[0], p0) + "Y1"));
     EXPECT_TRUE(bExiste(sKeyGrafico(w1, g[1])));
     ASSERT_EQ(dFilasSeleccion(), 2);
-    EXPECT_EQ(uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, kSelGrafico, 1), g[1]);
+    EXPECT_EQ(tFilaSeleccion(1).grafico, g[1]);
 
     vErasePnlOscilos(w1, 0);
     EXPECT_FALSE(bExiste(sKeyOscilo(w1)));
     EXPECT_FALSE(bExiste(sKeyGrafico(w1, g[1])));
     EXPECT_TRUE(bExiste(sKeyOscilo(w2)));
     ASSERT_EQ(dFilasSeleccion(), 1);
-    EXPECT_EQ(uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, kSelOscilo, 1), w2);
+    EXPECT_EQ(tFilaSeleccion(1).oscilo, w2);
 }
 
 TEST_F(Datos, ChannelRowAndNodeRemovedOneByOne) {
@@ -119,7 +113,7 @@ TEST_F(Datos, ChannelRowAndNodeRemovedOneByOne) {
     EXPECT_FALSE(bExiste(sKeyCanal(w, g, 7) + "MAXMIN"));
     EXPECT_TRUE(bExiste(sKeyCanal(w, g, 8)));
     ASSERT_EQ(dFilasSeleccion(), 1);
-    EXPECT_EQ(uiTableGetInt(pnlM_Oscilos, kOscilosSeleccion, kSelPlot, 1), 8);
+    EXPECT_EQ(tFilaSeleccion(1).plot, 8);
 }
 
 TEST_F(Datos, MenusFollowTheSelectionAndTheClipboard) {
@@ -169,7 +163,7 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     uiSetPlotThickness(g, kGrfGraph, plot, 2);
 
     vTreeDatosMultiplyCanal(g, plot, 2.0, 1);
-    const int nuevo = dCelda(g, kCanPlot, 1);
+    const int nuevo = tFilaCanal(g, 1).plot;
     EXPECT_NE(nuevo, plot);
     EXPECT_EQ(dFilasSeleccion(), 0); // the selection is cleared
     EXPECT_EQ(uiGetPlotThickness(g, kGrfGraph, nuevo), 1);
@@ -185,12 +179,12 @@ TEST_F(Datos, MultiplyingATraceKeepsItsNodeUnderTheNewHandle) {
     EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 0);
 
     vTreeDatosMultiplyCanal(g, nuevo, 3.0, 1);
-    EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), 6.0);
-    vTreeDatosMultiplyCanal(g, dCelda(g, kCanPlot, 1), 1.0 / 6.0, 1);
-    EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), 1.0);
+    EXPECT_DOUBLE_EQ(tFilaCanal(g, 1).factor, 6.0);
+    vTreeDatosMultiplyCanal(g, tFilaCanal(g, 1).plot, 1.0 / 6.0, 1);
+    EXPECT_DOUBLE_EQ(tFilaCanal(g, 1).factor, 1.0);
     // keepFactor 0 (the primary/secondary switch) leaves the factor alone.
-    vTreeDatosMultiplyCanal(g, dCelda(g, kCanPlot, 1), 5.0, 0);
-    EXPECT_DOUBLE_EQ(uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, 1), 1.0);
+    vTreeDatosMultiplyCanal(g, tFilaCanal(g, 1).plot, 5.0, 0);
+    EXPECT_DOUBLE_EQ(tFilaCanal(g, 1).factor, 1.0);
 }
 
 } // namespace
@@ -215,7 +209,7 @@ TEST_F(DatosMover, GraphMovesAfterTheTargetWithItsNodes) {
     const std::vector<int> g = vGraficos(w);
     ASSERT_EQ(g.size(), 3u);
     const std::string ka = sKeyGrafico(w, g[0]);
-    const std::string canal = sKeyCanal(w, g[0], dCelda(g[0], kCanPlot, 1));
+    const std::string canal = sKeyCanal(w, g[0], tFilaCanal(g[0], 1).plot);
     uiTreeSetExpanded(P(), C(), canal, true);
 
     vMoveGrafico(ka, sKeyGrafico(w, g[2]));
@@ -226,11 +220,11 @@ TEST_F(DatosMover, GraphMovesAfterTheTargetWithItsNodes) {
     EXPECT_EQ(vHijos(canal), (std::vector<std::string>{canal + "Y1", canal + "Y2", canal + "MAXMIN"}));
     EXPECT_EQ(sTexto(canal + "MAXMIN"), "MAX: 2.000, min: 1.000");
     EXPECT_TRUE(uiTreeIsExpanded(P(), C(), canal));
-    EXPECT_EQ(uiTreeColor(P(), C(), canal), uiGetPlotColor(g[0], kGrfGraph, dCelda(g[0], kCanPlot, 1)));
+    EXPECT_EQ(uiTreeColor(P(), C(), canal), uiGetPlotColor(g[0], kGrfGraph, tFilaCanal(g[0], 1).plot));
     // Laid out in the new order, the moved graph the only active one.
     EXPECT_LT(uiGetPanelRect(g[1]).top, uiGetPanelRect(g[0]).top);
-    EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColActivo, 3), 1);
-    EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColActivo, 1), 0);
+    EXPECT_EQ(tFilaGrafico(w, 3).activo, 1);
+    EXPECT_EQ(tFilaGrafico(w, 1).activo, 0);
 }
 
 TEST_F(DatosMover, MovesThatAreNotBetweenTwoGraphsOfOneWindowDoNothing) {
@@ -240,10 +234,10 @@ TEST_F(DatosMover, MovesThatAreNotBetweenTwoGraphsOfOneWindowDoNothing) {
     const std::vector<std::string> antes = vHijos(sKeyOscilo(w));
     const std::string ka = sKeyGrafico(w, g[0]);
     const std::string casos[] = {
-        ka,                                            // onto itself
-        sKeyGrafico(otra, vGraficos(otra)[1]),         // a graph of another window
-        sKeyOscilo(w),                                 // not a graph
-        sKeyCanal(w, g[1], dCelda(g[1], kCanPlot, 1)), // not a graph
+        ka,                                           // onto itself
+        sKeyGrafico(otra, vGraficos(otra)[1]),        // a graph of another window
+        sKeyOscilo(w),                                // not a graph
+        sKeyCanal(w, g[1], tFilaCanal(g[1], 1).plot), // not a graph
     };
     for (const std::string& destino : casos) {
         vMoveGrafico(ka, destino);
@@ -264,20 +258,19 @@ TEST_F(Datos, ExpandingAndCollapsingNodesKeepTheFlags) {
     const struct {
         std::string clave;
         int evento;
-        int panel, control, columna; // where the flag lives (column 0: a control)
+        int panel, control; // where the flag lives (control 0: the channel's row of the graph)
         int valor;
     } pasos[] = {
-        {kc, UI_EVENT_EXPAND, g, kGrfTablaCanales, kCanExpandido, 1},
-        {kc, UI_EVENT_COLLAPSE, g, kGrfTablaCanales, kCanExpandido, 0},
-        {sKeyGrafico(w, g), UI_EVENT_COLLAPSE, g, kGrfExpandido, 0, 0},
-        {sKeyGrafico(w, g), UI_EVENT_EXPAND, g, kGrfExpandido, 0, 1},
-        {sKeyOscilo(w), UI_EVENT_COLLAPSE, w, kOsciloExpandido, 0, 0},
-        {sKeyOscilo(w), UI_EVENT_EXPAND, w, kOsciloExpandido, 0, 1},
+        {kc, UI_EVENT_EXPAND, g, 0, 1},
+        {kc, UI_EVENT_COLLAPSE, g, 0, 0},
+        {sKeyGrafico(w, g), UI_EVENT_COLLAPSE, g, kGrfExpandido, 0},
+        {sKeyGrafico(w, g), UI_EVENT_EXPAND, g, kGrfExpandido, 1},
+        {sKeyOscilo(w), UI_EVENT_COLLAPSE, w, kOsciloExpandido, 0},
+        {sKeyOscilo(w), UI_EVENT_EXPAND, w, kOsciloExpandido, 1},
     };
     for (const auto& p : pasos) {
         ASSERT_EQ(uiSimulateTreeEvent(P(), C(), p.evento, p.clave), 0);
-        const int valor =
-            p.columna ? uiTableGetInt(p.panel, p.control, p.columna, 1) : uiGetCtrlInt(p.panel, p.control);
+        const int valor = p.control ? uiGetCtrlInt(p.panel, p.control) : tFilaCanal(p.panel, 1).expandido;
         EXPECT_EQ(valor, p.valor) << p.clave << " " << p.evento;
     }
     // Expanding a channel refreshes its readouts at the cursors shown; a

@@ -99,12 +99,12 @@ TEST_F(FiltroDatos, ClearingGivesBackTheExpansionAndTheSelection) {
     const int w = dAbrir(sRegistro("vuelta"), 4, 4);
     const std::vector<int> g = vGraficos(w);
     const std::string kg = sKeyGrafico(w, g[1]);
-    const std::string ka = sClave(w, {g[0], dCelda(g[0], kCanPlot, 1)});
+    const std::string ka = sClave(w, {g[0], tFilaCanal(g[0], 1).plot});
     // The user closed the graph of Ib, selected IA and made it the current node.
     uiSimulateTreeEvent(P(), C(), UI_EVENT_COLLAPSE, kg);
     ASSERT_EQ(uiGetCtrlInt(g[1], kGrfExpandido), 0);
     vClic(ka);
-    ASSERT_EQ(vPlotsSeleccion(), std::vector<int>{dCelda(g[0], kCanPlot, 1)});
+    ASSERT_EQ(vPlotsSeleccion(), std::vector<int>{tFilaCanal(g[0], 1).plot});
 
     // What is found is shown: its closed graph is opened, its readouts live.
     vFiltrar("Ib", false);
@@ -116,7 +116,7 @@ TEST_F(FiltroDatos, ClearingGivesBackTheExpansionAndTheSelection) {
     EXPECT_TRUE(uiTreeIsExpanded(P(), C(), sKeyGrafico(w, g[0])));
     EXPECT_EQ(uiTreeSelected(P(), C()), ka);
     EXPECT_TRUE(uiTreeIsBold(P(), C(), ka));
-    EXPECT_EQ(vPlotsSeleccion(), std::vector<int>{dCelda(g[0], kCanPlot, 1)});
+    EXPECT_EQ(vPlotsSeleccion(), std::vector<int>{tFilaCanal(g[0], 1).plot});
 }
 
 TEST_F(FiltroDatos, ARecordOpenedWhileTheFilterHoldsIsFiltered) {

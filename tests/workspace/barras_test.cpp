@@ -30,8 +30,10 @@ protected:
     static void vPulsar(int w, int control) { uiSimulateEvent(dBarra(w), control, UI_EVENT_COMMIT); }
     // The full view against which the scroll bar measures: 0 .. 1 s.
     static void vVistaCompleta(int graph) {
-        uiTableSetDouble(graph, kGrfTablaZoom, kZoomXMin, 1, 0.0);
-        uiTableSetDouble(graph, kGrfTablaZoom, kZoomXMax, 1, 1000000.0);
+        FilaZoom completa = tFilaZoom(graph, 1);
+        completa.xmin = 0.0;
+        completa.xmax = 1000000.0;
+        vEscribirFilaZoom(graph, 1, completa);
     }
 };
 

@@ -34,9 +34,7 @@ protected:
         for (int r = 1; r <= dGetNumOscilos(); ++r) v.push_back(dGetPnlOscilosFila(r));
         return v;
     }
-    static std::string sNombreFila(int row) {
-        return uiTableGetText(pnlM_Oscilos, kOscilosRegistro, kOscilosColNombre, row);
-    }
+    static std::string sNombreFila(int row) { return tFilaOscilo(row).nombre; }
     // Names of the items of the Window menu after its two fixed items.
     static std::vector<std::string> vItemsVentana() {
         std::vector<std::string> nombres;

@@ -168,7 +168,7 @@ TEST_F(Iconos, TypedRangeZoomsTheActiveGraphKeepingItsValues) {
     uiGetAxisRange(g[0], kGrfGraph, UI_AXIS_Y, a, b);
     EXPECT_DOUBLE_EQ(a, y0);
     EXPECT_DOUBLE_EQ(b, y1);
-    EXPECT_EQ(uiTableRows(g[0], kGrfTablaZoom), 3);
+    EXPECT_EQ(dFilasZoom(g[0]), 3);
 }
 
 TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
@@ -196,8 +196,8 @@ TEST_F(Iconos, SynchronisingGivesEveryGraphTheActiveCursorsAndFullView) {
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(x, kGrfPosCursor2), 7500.0);
         EXPECT_DOUBLE_EQ(uiGetCtrlDouble(x, kGrfPosTrigger), 100.0);
         EXPECT_DOUBLE_EQ(fX(x, kCursor1), 2500.0);
-        EXPECT_EQ(uiTableRows(x, kGrfTablaZoom), 2);
-        EXPECT_EQ(uiTableGetInt(x, kGrfTablaZoom, kZoomFlag, 1), 1);
+        EXPECT_EQ(dFilasZoom(x), 2);
+        EXPECT_EQ(tFilaZoom(x, 1).flag, 1);
         double lo, hi;
         vX(x, lo, hi);
         EXPECT_DOUBLE_EQ(lo, 0.0);

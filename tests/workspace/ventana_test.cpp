@@ -77,7 +77,7 @@ TEST_F(Ventana, GraphsAreStackedByTheirCountAndTheSpacerFollowsTheLast) {
         ASSERT_EQ(static_cast<int>(g.size()), c.graficos);
         const int h = c.graficos <= 7 ? (c.alto - 20) / c.graficos : (c.superpuesto ? 120 : 55);
         for (int i = 0; i < c.graficos; ++i) {
-            EXPECT_EQ(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, i + 1), i * h + 5);
+            EXPECT_EQ(tFilaGrafico(w, i + 1).top, i * h + 5);
             EXPECT_EQ(tRect(g[i]).top, i * h + 5);
             EXPECT_EQ(tRect(g[i]).height, h);
         }
@@ -106,7 +106,7 @@ TEST_F(Ventana, ABatchOfChannelsEndsLaidOutAsChannelByChannelAndOnlyItsActiveGra
         for (size_t i = 0; i < g.size(); ++i) {
             v.tops.push_back(tRect(g[i]).top);
             v.altos.push_back(tRect(g[i]).height);
-            v.filas.push_back(uiTableGetInt(w, kOsciloGraficos, kGraficosColTop, int(i) + 1));
+            v.filas.push_back(tFilaGrafico(w, int(i) + 1).top);
             v.fondos.push_back(uiGetPlotAreaColor(g[i], kGrfGraph));
         }
         v.activo = int(std::find(g.begin(), g.end(), dGetGraficoActivo()) - g.begin());
@@ -279,9 +279,11 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     vSetPnlOscilos(viejo);
     // A colour, line style and factor given by the user survive.
     const int g0 = vGraficos(viejo)[0];
-    uiTableSetInt(g0, kGrfTablaCanales, kCanColor, 2, 0xABCDEF);
-    uiTableSetInt(g0, kGrfTablaCanales, kCanEstilo, 2, 4);
-    uiTableSetDouble(g0, kGrfTablaCanales, kCanFactor, 2, 2.0);
+    FilaCanal dada = tFilaCanal(g0, 2);
+    dada.color = 0xABCDEF;
+    dada.estilo = 4;
+    dada.factor = 2.0;
+    vEscribirFilaCanal(g0, 2, dada);
     uiSetCtrlInt(viejo, kOsciloSalvado, 0);
 
     struct Fila {
@@ -292,12 +294,8 @@ TEST_F(Ventana, SuperpositionRebuildsTheWindowWithItsChannelsAndState) {
     auto filas = [](int w) {
         std::vector<Fila> v;
         for (int g : vGraficosVentana(w))
-            for (int r = 1; r <= dNumCanalesGrafico(g); ++r)
-                v.push_back({uiTableGetText(g, kGrfTablaCanales, kCanPath, r),
-                             uiTableGetInt(g, kGrfTablaCanales, kCanNumero, r), uiGetCtrlInt(g, kGrfTipo),
-                             uiTableGetInt(g, kGrfTablaCanales, kCanColor, r),
-                             uiTableGetInt(g, kGrfTablaCanales, kCanEstilo, r),
-                             uiTableGetDouble(g, kGrfTablaCanales, kCanFactor, r)});
+            for (const FilaCanal& c : vCanalesGrafico(g))
+                v.push_back({c.path, c.numero, uiGetCtrlInt(g, kGrfTipo), c.color, c.estilo, c.factor});
         return v;
     };
     const std::vector<Fila> antes = filas(viejo);
@@ -371,7 +369,7 @@ TEST_F(Ventana, PrimarySecondarySwitchScalesOnlyRecordsThatCarryRatios) {
     dAddCanal(viejo, 1, 0, -1, -1, 1.0, 1);
     const std::vector<int> g = vGraficos(w);
     ASSERT_EQ(g.size(), 3u);
-    auto valores = [&](int i) { return vValores(g[i], uiTableGetInt(g[i], kGrfTablaCanales, kCanPlot, 1)); };
+    auto valores = [&](int i) { return vValores(g[i], tFilaCanal(g[i], 1).plot); };
     const std::vector<double> original = {10.0, -20.0, 30.0};
     for (int i = 0; i < 3; ++i) ASSERT_EQ(valores(i), original) << i;
 
@@ -411,7 +409,7 @@ TEST_F(Ventana, SuperpositionKeepsTheUsersChoicesAndChangesNothingToSave) {
     uiSetCtrlInt(w, kOsciloSincronizado, 1);
     uiSetCtrlInt(w, kOsciloUnidad, 1);
     const int g0 = vGraficos(w)[0];
-    const std::vector<double> secundario = vValores(g0, uiTableGetInt(g0, kGrfTablaCanales, kCanPlot, 1));
+    const std::vector<double> secundario = vValores(g0, tFilaCanal(g0, 1).plot);
     uiSetCtrlInt(w, kOsciloSuperpuesto, 1);
     vSuperponerOscilo(1);
 
@@ -421,7 +419,7 @@ TEST_F(Ventana, SuperpositionKeepsTheUsersChoicesAndChangesNothingToSave) {
     EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloSincronizado), 1);
     EXPECT_EQ(uiGetCtrlInt(nueva, kOsciloUnidad), 1);
     const int g = vGraficos(nueva)[0];
-    const std::vector<double> valores = vValores(g, uiTableGetInt(g, kGrfTablaCanales, kCanPlot, 1));
+    const std::vector<double> valores = vValores(g, tFilaCanal(g, 1).plot);
     ASSERT_EQ(valores.size(), secundario.size());
     for (size_t i = 0; i < valores.size(); ++i) EXPECT_NEAR(valores[i], secundario[i], 1e-12) << i;
     EXPECT_EQ(dOsciloSalvar(), 0);
