@@ -3,7 +3,6 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
-#include "document/registros.h"
 #include "graph/ventana_actual.h"
 #include "records/codepage.h"
 #include "records/record.h"
@@ -11,6 +10,7 @@
 #include "records/texto_visible.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
+#include "workspace/fuente_ventana.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,13 +99,13 @@ std::string sCabecera(const std::string& path, const GeneralHead& h) {
     return s;
 }
 
-// The records of the current window, in the order of their first channel.
+// The record files of the current window, in the order of their first
+// channel (calculated channels tell of the record they were calculated over).
 std::vector<std::string> vRegistrosVentana() {
     std::vector<std::string> registros;
     std::set<std::string> vistos;
-    for (int g : vGraficosVentana(dGetPnlOscilos()))
-        for (const FilaCanal& c : vCanalesGrafico(g))
-            if (vistos.insert(c.path).second) registros.push_back(c.path);
+    for (const std::string& path : vRutasVentana(dGetPnlOscilos()))
+        if (vistos.insert(path).second) registros.push_back(path);
     return registros;
 }
 

@@ -13,6 +13,7 @@
 #include "graph/zoom.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/impresion.h"
+#include "tree/calculado.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
 #include "tree/filtro_datos.h"
@@ -83,6 +84,7 @@ const struct {
     {"pnlChColor_button", pnlChColor_button},
     {"pnlEscala_button", pnlEscala_button},
     {"pnlChName_button", pnlChName_button},
+    {"pnlCalculado_ctrl", pnlCalculado_ctrl},
     // Configuration dialogs and the file explorer.
     {"pnlConfigColor_button", pnlConfigColor_button},
     {"pnlConfigColor_list", pnlConfigColor_list},

@@ -22,6 +22,7 @@
 #include "graph/tiempo.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/impresion.h"
+#include "tree/calculado.h"
 #include "tree/seleccion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
@@ -292,9 +293,9 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
     // A closing window is still registered while its notice goes out.
     const int ventanas =
         dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
-    for (int item :
-         {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo, kItemImagenVentana,
-          kItemImagenGrafico, kItemCopiarVentana, kItemCopiarGrafico, kItemViewFull, kItemTile, kItemCascade})
+    for (int item : {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo,
+                     kItemImagenVentana, kItemImagenGrafico, kItemCopiarVentana, kItemCopiarGrafico,
+                     kItemViewFull, kItemTile, kItemCascade, kItemCalculado})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
@@ -472,6 +473,7 @@ void pnlM_Menus_Tools(int, int item, void*, int) {
     if (item == kItemPhasors) vShowFasoresSeleccionPanel(1);
     if (item == kItemMedidas) vShowMedidasPanel(1);
     if (item == kItemEventos) vShowEventosPanel();
+    if (item == kItemCalculado) vShowCalculadoPanel();
 }
 
 void pnlM_Menus_Help(int, int item, void*, int) {

@@ -85,6 +85,7 @@ struct EstadoWorkspace {
     EstadoGrabado grabado;
     TablaFasores fasores;
     EstadoLoteGraficos lote;
+    int conservarCalculados = 0; // windows being rebuilt keep the calculated records they show
 };
 
 extern EstadoWorkspace estadoWorkspace;

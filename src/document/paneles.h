@@ -72,6 +72,7 @@ enum {
     kItemImagenGrafico = 51, // File: its active graph as an image file
     kItemCopiarVentana = 52, // Edit: the current window's image to the clipboard
     kItemCopiarGrafico = 53, // Edit: its active graph's image to the clipboard
+    kItemCalculado = 54,     // Tools: a calculated channel of the current window
 };
 
 // Controls of an oscillogram window.

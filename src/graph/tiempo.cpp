@@ -11,6 +11,7 @@
 #include "graph/ventana_actual.h"
 #include "records/record.h"
 #include "records/record_store.h"
+#include "records/registro_calculado.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 
@@ -48,10 +49,11 @@ void vRecolocarCursor(int graph, int cursor, int control, int color, double xmin
     uiSetCtrlInt(graph, kGrfCursorMovil, kCursorNinguno);
 }
 
-// The record of a graph's first channel; a path that names no record is
-// reported and gives false.
+// The record file of a graph's first channel (a calculated channel's is the
+// record it was calculated over); a path that names no record is reported
+// and gives false.
 bool bRegistroGrafico(int graph, std::string& path) {
-    const std::string fichero = tFilaCanal(graph, 1).path;
+    const std::string fichero = sRegistroBase(tFilaCanal(graph, 1).path);
     if (bRecordPathFromName(fichero, path)) return true;
     std::string texto;
     vGetLanguageString(kLangMensajes, "ERROR_PARAM_INI", configAct.dIdioma, texto);

@@ -11,6 +11,7 @@
 #include "graph/grafico.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/registro_calculado.h"
 #include "records/ruta.h"
 #include "ui/ui.h"
 
@@ -46,9 +47,10 @@ void vEstacionEquipo(const std::vector<int>& graphs, std::string& estacion, std:
         }
 }
 
+// The first channel's record file.
 std::string sRutaPrimera(const std::vector<int>& graphs) {
     for (int g : graphs)
-        for (const FilaCanal& row : vCanalesGrafico(g)) return row.path;
+        for (const FilaCanal& row : vCanalesGrafico(g)) return sRegistroBase(row.path);
     return {};
 }
 

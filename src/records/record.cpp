@@ -7,6 +7,7 @@
 #include "records/comtrade_text.h"
 #include "records/qor.h"
 #include "records/record_store.h"
+#include "records/registro_calculado.h"
 
 #include <cmath>
 #include <dirent.h>
@@ -23,6 +24,9 @@ namespace {
 ProgressHook g_progress;
 std::string g_failure;
 std::string g_recordPath; // the current record's path as it was given
+// The current record when it is a calculated one (held in memory, no reader
+// serves it); mdTipo keeps the format of the last record file.
+std::shared_ptr<const RegistroCalculado> g_calculado;
 
 // Every facade request: the reader's result, with a reason whenever it
 // failed, and an allocation failure anywhere in a reader turned into its
@@ -51,6 +55,19 @@ RecordStore* pStore(const GeneralHead& head) {
 
 std::string sChannelName(int kind, int number) {
     return std::string(kind == 0 ? "analogue" : "digital") + " channel " + std::to_string(number);
+}
+
+// A calculated record holds analogue channel 1 only.
+int dCanalCalculado(int kind, int number) {
+    if (kind == 0 && number == 1) return 0;
+    vSetReadFailure(g_recordPath, "has no " + sChannelName(kind, number));
+    return -1;
+}
+
+// A request about a channel of the current calculated record.
+template <class Call>
+int dCalculadoRequest(int kind, int number, Call&& call) {
+    return dRequest([&] { return dCanalCalculado(kind, number) != 0 ? -1 : call(*g_calculado); });
 }
 
 // A store request about one channel, with the reason when the channel is not
@@ -189,6 +206,11 @@ int dSeleccionar(const std::string& path, bool soloCabecera) {
     return dRequest([&] {
         g_recordPath = path;
         msFileCfg = sUpper(path);
+        g_calculado = pRegistroCalculado(path);
+        if (g_calculado) {
+            msFileData = msFileCfg;
+            return 0;
+        }
         const size_t dot = dExtensionDot(path);
         const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
         if (ext == ".OSC") mdTipo = 0;
@@ -231,20 +253,27 @@ int dSetFilesCabecera(const std::string& path) {
 
 int dReadHead(GeneralHead& head) {
     return dRequest([&] {
-        const int rc = mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
+        if (g_calculado) head = g_calculado->head;
+        const int rc = g_calculado ? 0 : mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
         head.cfgPath = msFileCfg;
         return rc;
     });
 }
 
 void vGetNumSamples(const GeneralHead& head, int& count) {
-    if (mdTipo == 0)
+    // A calculated record counts as the record it was calculated over.
+    if (g_calculado ? head.format == 0 : mdTipo == 0)
         vGetNumSamplesQor(head, count);
     else
         vGetNumSamplesComtrade(head, count);
 }
 
 int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel) {
+    if (g_calculado)
+        return dCalculadoRequest(0, number, [&](const RegistroCalculado& r) {
+            channel = r.canal;
+            return 0;
+        });
     return dRequest([&] {
         return mdTipo == 0 ? dReadAnalogicHeadQor(number, head, channel)
                            : dReadAnalogicHeadComtrade(number, head, channel);
@@ -252,6 +281,7 @@ int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel
 }
 
 int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel) {
+    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
     return dRequest([&] {
         return mdTipo == 0 ? dReadDigitalHeadQor(number, head, channel)
                            : dReadDigitalHeadComtrade(number, head, channel);
@@ -260,33 +290,59 @@ int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel) 
 
 int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
                           std::vector<double>& times) {
+    if (g_calculado)
+        return dCalculadoRequest(0, number, [&](const RegistroCalculado& r) {
+            values = *r.valores;
+            times = *r.tiempos;
+            return 0;
+        });
     return dStoreRequest(head, 0, number, [&](RecordStore& s) { return s.dCopy(0, number, values, times); });
 }
 
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
                          std::vector<double>& times) {
+    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
     return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dCopy(1, number, values, times); });
 }
 
 int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times) {
+    if (g_calculado)
+        return dCalculadoRequest(kind, number, [&](const RegistroCalculado& r) {
+            values = r.valores;
+            times = r.tiempos;
+            return 0;
+        });
     return dStoreRequest(head, kind, number,
                          [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
 }
 
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {
+    if (g_calculado)
+        return dCalculadoRequest(kind, number, [&](const RegistroCalculado& r) {
+            const RunningRange range = rRangeOf(r.valores->data(), r.valores->size());
+            const bool vacio = range.lo > range.hi; // no samples, or all NaN
+            if (min) *min = vacio ? 0.0 : range.lo;
+            if (max) *max = vacio ? 0.0 : range.hi;
+            return 0;
+        });
     return dStoreRequest(head, kind, number,
                          [&](RecordStore& s) { return s.dRange(kind, number, min, max); });
 }
 
 int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                       std::shared_ptr<const std::vector<double>>& times) {
+    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
     return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dShareBits(number, bits, times); });
 }
 
 int dReadSampleCounts(const GeneralHead& head, int& present, int& declared) {
     return dRequest([&] {
+        if (g_calculado) {
+            present = declared = int(g_calculado->valores->size());
+            return 0;
+        }
         const RecordStore* s = pStore(head);
         if (!s) return -1;
         present = int(s->n());
@@ -297,7 +353,7 @@ int dReadSampleCounts(const GeneralHead& head, int& present, int& declared) {
 
 std::string sShortDataWarning(const GeneralHead& head) {
     int present = 0, declared = 0;
-    if (dReadSampleCounts(head, present, declared) != 0) return {};
+    if (g_calculado || dReadSampleCounts(head, present, declared) != 0) return {};
     const RecordStore* s = pStore(head);
     std::string warning = s->warning();
     if (present < declared)

@@ -5,6 +5,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "tree/calculado.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
 #include "tree/estado_arbol.h"
@@ -98,6 +99,18 @@ void vShowRightMenu(int kind, int graph, int plot) {
     uiPopupMenu(barra, kMenuNodo, pnlM_Explorer);
 }
 
+namespace {
+
+// A calculated channel of the node's window.
+void vTreeDatosCalculado() {
+    const NodoDatos n = tNodoActual();
+    if (!uiPanelExists(n.osc)) return;
+    vSetPnlOscilos(n.osc);
+    vShowCalculadoPanel();
+}
+
+} // namespace
+
 void pnlRMenu_menu(int, int item, void*, int) {
     switch (item) {
     case kNodoInfo: vTreeDatosInformacion(); break;
@@ -110,6 +123,7 @@ void pnlRMenu_menu(int, int item, void*, int) {
     case kNodoBorrar: vTreeDatosDelete(); break;
     case kNodoCopiar: vCopySeleccion(); break;
     case kNodoCortar: vCutSeleccion(); break;
+    case kNodoCalculado: vTreeDatosCalculado(); break;
     case kNodoPegar:
         uiSetWaitCursor(true);
         vPasteSeleccion();

@@ -18,6 +18,7 @@ enum : int {
     kNodoCopiar = 13,
     kNodoCortar = 14,
     kNodoPegar = 15,
+    kNodoCalculado = 17,
 };
 
 // A click on the node `key` with `button` (1 left, 2 right) and the keyboard

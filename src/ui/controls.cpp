@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -366,6 +367,41 @@ int uiSetCtrlText(int panel, int control, const std::string& text) {
     if (!held) return -1;
     *held = text;
     refreshControlValue(*c);
+    return 0;
+}
+
+namespace {
+
+QLineEdit* lineEditOf(int panel, int control) {
+    Control* c = ctrlOf(panel, control, UI_CTRL_STRING);
+    return c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+}
+
+} // namespace
+
+int uiSetCtrlSelection(int panel, int control, int start, int length) {
+    QLineEdit* w = lineEditOf(panel, control);
+    if (!w || start < 0 || length < 0) return -1;
+    w->setFocus(Qt::OtherFocusReason);
+    w->setSelection(start, length);
+    return 0;
+}
+
+int uiGetCtrlSelection(int panel, int control, int& start, int& length) {
+    QLineEdit* w = lineEditOf(panel, control);
+    if (!w) return -1;
+    start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+    length = w->hasSelectedText() ? int(w->selectedText().size()) : 0;
+    return 0;
+}
+
+int uiInsertCtrlText(int panel, int control, const std::string& text) {
+    QLineEdit* w = lineEditOf(panel, control);
+    std::string* held = w ? textOf(*ctrlOf(panel, control)) : nullptr;
+    if (!held) return -1;
+    w->setFocus(Qt::OtherFocusReason);
+    w->insert(QString::fromStdString(text));
+    *held = w->text().toStdString();
     return 0;
 }
 

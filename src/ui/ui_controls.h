@@ -52,6 +52,16 @@ double uiGetCtrlDouble(int panel, int control);
 int uiSetCtrlText(int panel, int control, const std::string& text);
 std::string uiGetCtrlText(int panel, int control);
 
+// One-line text boxes. Selects `length` characters from character `start`
+// (from 0; length 0 puts the caret there) and gives the box the focus: how
+// a place in its text is pointed at. 0 / -1.
+int uiSetCtrlSelection(int panel, int control, int start, int length);
+// The selection, in characters; length 0 when there is only the caret. 0 / -1.
+int uiGetCtrlSelection(int panel, int control, int& start, int& length);
+// Puts `text` in place of the selection or at the caret, as typing would,
+// and gives the box the focus. 0 / -1.
+int uiInsertCtrlText(int panel, int control, const std::string& text);
+
 // Label (the caption beside or on the control).
 int uiSetCtrlLabel(int panel, int control, const std::string& label);
 std::string uiGetCtrlLabel(int panel, int control);

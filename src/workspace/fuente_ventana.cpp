@@ -2,6 +2,8 @@
 
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "records/registro_calculado.h"
+#include "records/save_engine.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
 #include "workspace/ventana.h"
@@ -9,9 +11,32 @@
 std::vector<std::string> vRutasVentana(int window) {
     std::vector<std::string> paths;
     for (int g : vGraficosVentana(window))
-        for (const FilaCanal& canal : vCanalesGrafico(g)) paths.push_back(canal.path);
+        for (const FilaCanal& canal : vCanalesGrafico(g)) paths.push_back(sRegistroBase(canal.path));
     return paths;
 }
+
+namespace {
+
+// A calculated channel is written over the record it was calculated over,
+// with its own description: its name and units, and a scale that spans the
+// values as shown.
+int dDescribirCalculado(const FilaCanal& fila, CanalGrabar& c) {
+    GeneralHead head;
+    AnalogicHead canal;
+    UiArray x, y;
+    if (dSetFiles(fila.path) != 0 || dReadHead(head) != 0 ||
+        dReadAnalogicHead(fila.numero, head, canal) != 0 ||
+        uiGetPlotData(c.graph, kGrfGraph, c.plot, x, y) != 0 || !y)
+        return -1;
+    auto descripcion = std::make_shared<AnalogicHead>();
+    vDescripcionCalculada(canal.name, *y, *descripcion);
+    vCopyText(descripcion->units, canal.units);
+    c.path = sRegistroBase(fila.path);
+    c.calculado = std::move(descripcion);
+    return 0;
+}
+
+} // namespace
 
 int FuenteVentana::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) {
     channels.clear();
@@ -31,6 +56,10 @@ int FuenteVentana::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, Mensaj
             c.factor = fila.factor;
             c.graph = g;
             c.plot = fila.plot;
+            if (bRegistroCalculado(fila.path) && dDescribirCalculado(fila, c) != 0) {
+                error = {"ERROR_READING_FILE", fila.etiqueta};
+                return -1;
+            }
             channels.push_back(std::move(c));
         }
     }

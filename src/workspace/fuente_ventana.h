@@ -1,7 +1,8 @@
 // An oscillogram window as the source of a save: its channels in the order
 // of its graphs and their rows, and each channel's values read back from its
 // trace, so that what is written is what the window shows (scale factors,
-// primary or secondary values, channels added from other records).
+// primary or secondary values, channels added from other records, calculated
+// channels).
 #pragma once
 
 #include "records/save_types.h"
@@ -22,6 +23,6 @@ private:
     int window_;
 };
 
-// Record paths of the window's channels, graph by graph, row by row (with
-// repetitions).
+// Record files of the window's channels, graph by graph, row by row (with
+// repetitions); a calculated channel's is the record it was calculated over.
 std::vector<std::string> vRutasVentana(int window);

@@ -10,6 +10,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "records/registro_calculado.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/iconos.h"
@@ -259,7 +260,26 @@ void vErasePnlOscilos(int window, int ask) {
     else
         uiMessage("ERROR", "No encontrado panel de oscilo");
     estadoWorkspace.pnlOscilos = -1;
+    vQuitarCalculadosSinUso();
     vActivarSiguiente(fila);
+}
+
+void vQuitarCalculadosSinUso() {
+    if (estadoWorkspace.conservarCalculados > 0) return;
+    std::vector<std::string> enUso;
+    for (int w : vOscilosRegistrados())
+        for (int g : vGraficosVentana(w))
+            for (const FilaCanal& canal : vCanalesGrafico(g)) enUso.push_back(canal.path);
+    for (int r = 1, n = dFilasClipboard(); r <= n; ++r) enUso.push_back(tFilaClipboard(r).path);
+    vQuitarRegistrosCalculados(enUso);
+}
+
+ConservarCalculados::ConservarCalculados() {
+    ++estadoWorkspace.conservarCalculados;
+}
+
+ConservarCalculados::~ConservarCalculados() {
+    if (--estadoWorkspace.conservarCalculados == 0) vQuitarCalculadosSinUso();
 }
 
 void vAvisoOscilos(TipoAviso tipo, const Aviso& aviso) {

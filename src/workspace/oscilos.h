@@ -66,5 +66,19 @@ int dGetPnlOscilosFila(int row);
 // again (kAvisoDisposicionCambiada).
 int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void* data, int data1, int data2);
 
+// Calculated records (records/registro_calculado.h) live while a window
+// shows one of their channels or the clipboard holds one: the closing of a
+// window releases the others. A window that is rebuilt (superposition) is
+// closed before its channels come back: while a ConservarCalculados lives,
+// nothing is released, and its end releases what is no longer used.
+void vQuitarCalculadosSinUso();
+class ConservarCalculados {
+public:
+    ConservarCalculados();
+    ~ConservarCalculados();
+    ConservarCalculados(const ConservarCalculados&) = delete;
+    ConservarCalculados& operator=(const ConservarCalculados&) = delete;
+};
+
 // A window's first channel names it after its record (kAvisoPrimerCanal).
 void vAvisoOscilos(TipoAviso tipo, const Aviso& aviso);

@@ -295,6 +295,7 @@ void vSuperponerOscilo(int superposed) {
     const int primSec = uiGetCtrlInt(window, kOsciloPrimSec);
     std::vector<CanalSuperponer> canales = vCanalesVentana(window);
     if (superposed == 0) vOrdenRegistros(canales);
+    const ConservarCalculados calculados;
     vVaciarVentana(window);
 
     const int nueva = dAddPnlOscilos(superposed, titulo);

@@ -137,6 +137,11 @@ const CasoMenu kCasosMenu[] = {
      }},
     {"Information", kItemInfo, vNada,
      [](Menus&, int) { EXPECT_EQ(tUltimoPopup().title, sTexto(kLangUi, "DLG_INFO_OSCILO")); }},
+    {"CalculatedChannel", kItemCalculado, vNada,
+     [](Menus&, int) {
+         EXPECT_EQ(tUltimoPopup().kind, "panel");
+         EXPECT_EQ(tUltimoPopup().title, sTexto(kLangUi, "DLG_CALCULADO"));
+     }},
     {"ViewExplorer", kItemViewExplorer, vNada,
      [](Menus&, int) {
          EXPECT_TRUE(uiIsPanelVisible(pnlM_TreeView));
@@ -254,7 +259,7 @@ TEST_F(Menus, WindowCommandsAreOfferedExactlyWhileAWindowExists) {
                            kItemViewExplorer, kItemViewTools, kItemViewTime,   kItemViewData, kItemZoomTime,
                            kItemZoomValue,    kItemZoomBoth,  kItemZoomFactor, kItemAbout,    kItemHelp};
     const int conVentana[] = {kItemClose, kItemSave,     kItemPrint, kItemPrintTo, kItemExport,
-                              kItemInfo,  kItemViewFull, kItemTile,  kItemCascade};
+                              kItemInfo,  kItemViewFull, kItemTile,  kItemCascade, kItemCalculado};
     for (int item : siempre) EXPECT_FALSE(uiIsMenuDimmed(dBarra(), item)) << item;
     for (int item : conVentana) EXPECT_TRUE(uiIsMenuDimmed(dBarra(), item)) << item;
     dVentanaConRegistro("hay");
