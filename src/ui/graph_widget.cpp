@@ -1,6 +1,7 @@
 #include "ui/impl/graph_widget.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -503,10 +504,12 @@ void GraphWidget::paintEvent(QPaintEvent* e) {
     const uigeom::AxisMap xm = xMap();
     const uigeom::AxisMap ym = yMap();
     // The layers are kept at screen pixels; a scaled copy (a printed page)
-    // is drawn in full at its own resolution.
+    // is drawn in full at its own resolution,
+    // and a drawing (SVG) gets the traces as lines, not the pixels.
     const QTransform t = painter.deviceTransform();
     const qreal ratio = devicePixelRatioF();
-    if (t.type() <= QTransform::TxScale && t.m11() == ratio && t.m22() == ratio) {
+    const bool pixels = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::SVG;
+    if (pixels && t.type() <= QTransform::TxScale && t.m11() == ratio && t.m22() == ratio) {
         // Rectangle by rectangle (the two columns of a moved cursor lie far
         // apart), in bands of at most 64 rows: the painter hands a taller
         // copy to other threads, which costs far more than copying a column.

@@ -1,13 +1,17 @@
 // Panels: loading from resources, copying, showing, nesting, discarding,
 // and the activation of a panel when the user clicks into it.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSvgGenerator>
 #include <QTimer>
 #include <QToolTip>
 
@@ -537,6 +541,28 @@ int uiSavePanelImage(int panel, const std::string& path) {
     const QString file = QString::fromStdString(path);
     const char* format = file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
     return panelImage(p).save(file, format) ? 0 : -1;
+}
+
+int uiSavePanelSvg(int panel, const std::string& path) {
+    Panel* p = panelOf(panel);
+    if (!p) return -1;
+    p->frame->ensurePolished();
+    QByteArray drawing;
+    QBuffer buffer(&drawing);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(p->frame->size());
+    svg.setViewBox(p->frame->rect());
+    svg.setTitle(p->frame->windowTitle());
+    {
+        QPainter painter(&svg);
+        if (!painter.isActive()) return -1;
+        p->frame->render(&painter);
+    }
+    // Whole or not at all: a failed write leaves any earlier file as it was.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(drawing) != drawing.size()) return -1;
+    return file.commit() ? 0 : -1;
 }
 
 int uiClipboardPutPanelImage(int panel) {

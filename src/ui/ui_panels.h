@@ -59,5 +59,8 @@ int uiGetActivePanel();
 bool uiIsPanelFrontmost(int panel);
 // Writes the panel's current image to a PNG or BMP file (by extension). 0 / -1.
 int uiSavePanelImage(int panel, const std::string& path);
+// Writes the panel as an SVG drawing of its own size: texts as text and the
+// graphs' traces, grid and cursors as lines, drawn afresh. 0 / -1.
+int uiSavePanelSvg(int panel, const std::string& path);
 // Puts the panel's current image on the clipboard. 0 / -1.
 int uiClipboardPutPanelImage(int panel);

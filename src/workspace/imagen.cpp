@@ -4,6 +4,7 @@
 #include "graph/ventana_actual.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +18,9 @@ int dGuardarImagen(ParteImagen parte, const std::string& path) {
     const int panel = dPanelImagen(parte);
     if (panel <= 0) return -1;
     uiProcessEvents(); // pending repaints first: the image shows the graphs as drawn now
-    return uiSavePanelImage(panel, path);
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".svg" ? uiSavePanelSvg(panel, path) : uiSavePanelImage(panel, path);
 }
 
 namespace {
@@ -33,7 +36,7 @@ bool bHayImagen(ParteImagen parte) {
 
 void vExportarImagen(ParteImagen parte) {
     if (!bHayImagen(parte)) return;
-    const std::string filtro = "PNG (*.png);;BMP (*.bmp)";
+    const std::string filtro = "PNG (*.png);;SVG (*.svg);;BMP (*.bmp)";
     std::string path;
     if (uiFileSelect(sTextoIdiomaActual(kLangUi, "DLG_IMAGEN"), configAct.sDirAbrir, filtro, true, path) != 1)
         return;

@@ -1,5 +1,5 @@
 // Images of what the screen shows: the current oscillogram window or its
-// active graph, to a PNG file or to the clipboard.
+// active graph, to a PNG or SVG file or to the clipboard.
 #pragma once
 
 #include <string>
@@ -11,7 +11,8 @@ enum class ParteImagen { kVentana, kGrafico };
 // active graph of the current window; -1 when there is none.
 int dPanelImagen(ParteImagen parte);
 
-// Writes the image of `parte` to `path` (PNG, or BMP by extension). 0, or -1
+// Writes the image of `parte` to `path` (PNG, or SVG or BMP by extension,
+// in any letter case). 0, or -1
 // when there is nothing to take or the file cannot be written.
 int dGuardarImagen(ParteImagen parte, const std::string& path);
 

@@ -38,7 +38,7 @@ if [ -n "$unexpected" ]; then
   echo "unexpected in the package:"; echo "$unexpected"; fail=1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libmuparser2v5 libc6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libmuparser2v5 libc6; do
   if ! grep -qE "(^|, )$lib( |,|$)" <<<"$depends"; then
     echo "no dependency on $lib: $depends"; fail=1
   fi

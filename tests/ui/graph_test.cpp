@@ -1,8 +1,12 @@
 // The graph control: plots read back exactly, shared arrays, attributes,
 // axis ranges, cursors, the plotting area and the mouse.
+#include <QFile>
 #include <QImage>
+#include <QTransform>
+#include <QXmlStreamReader>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -507,4 +511,90 @@ TEST_F(Graph, TraceChangesAreDrawnAfterAKeptPaint) {
         }
         previous = row;
     }
+}
+
+namespace {
+
+// The polylines of an SVG drawing with the stroke colour they are drawn in
+// in the panel's coordinates (the generator puts the pen and the place on
+// the enclosing group).
+struct Polilinea {
+    QString stroke;
+    std::vector<QPointF> points;
+};
+
+bool bLeerSvg(const QString& path, std::vector<Polilinea>& lines, QSize& size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    struct Grupo {
+        QString stroke;
+        QTransform transform;
+    };
+    std::vector<Grupo> grupos{Grupo{}};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"g") grupos.pop_back();
+        if (!xml.isStartElement()) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"svg") {
+            const QStringList box = a.value("viewBox").toString().split(' ');
+            if (box.size() == 4) size = QSize(box[2].toInt(), box[3].toInt());
+        }
+        if (xml.name() == u"g") {
+            Grupo grupo = grupos.back();
+            if (a.hasAttribute("stroke")) grupo.stroke = a.value("stroke").toString();
+            // transform="matrix(a,b,c,d,e,f)"
+            const QString m = a.value("transform").toString();
+            if (m.startsWith("matrix(")) {
+                const QStringList v = m.mid(7, m.size() - 8).split(',');
+                if (v.size() == 6)
+                    grupo.transform = QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(),
+                                                 v[3].toDouble(), v[4].toDouble(), v[5].toDouble()) *
+                                      grupo.transform;
+            }
+            grupos.push_back(grupo);
+        }
+        if (xml.name() != u"polyline") continue;
+        Polilinea line{grupos.back().stroke, {}};
+        for (const QString& pair : a.value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+            const QStringList xy = pair.split(',');
+            if (xy.size() == 2)
+                line.points.push_back(
+                    grupos.back().transform.map(QPointF(xy[0].toDouble(), xy[1].toDouble())));
+        }
+        lines.push_back(std::move(line));
+    }
+    return !xml.hasError();
+}
+
+} // namespace
+
+TEST_F(Graph, SavedAsSvgTheTraceIsALineThroughItsSamples) {
+    const std::vector<double> x{0, 250, 500, 750, 1000}, y{0, 1, -1, 0.5, 0};
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 1000);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -2, 2);
+    uiPlotXY(p, g, x, y, 0x00C000);
+    uiDisplayPanel(p);
+    const std::string path = (std::filesystem::temp_directory_path() / "graph.svg").string();
+    ASSERT_EQ(uiSavePanelSvg(p, path), 0);
+    std::vector<Polilinea> lines;
+    QSize size;
+    ASSERT_TRUE(bLeerSvg(QString::fromStdString(path), lines, size)) << "not well-formed XML";
+    EXPECT_EQ(size.width(), uiGetPanelRect(p).width);
+    EXPECT_GE(size.height(), uiGetPanelRect(p).height);
+    // The trace, in its colour, through each sample's pixel (not a picture of it).
+    const UiRect area = uiGetPlotArea(p, g);
+    const UiRect ctrl = uiGetCtrlRect(p, g);
+    const double left = ctrl.left + area.left, top = ctrl.top + area.top;
+    const auto traza = std::find_if(lines.begin(), lines.end(), [](const Polilinea& l) {
+        return l.stroke == "#00c000" && l.points.size() == 5;
+    });
+    ASSERT_NE(traza, lines.end()) << "no 5-point line in the trace colour among " << lines.size();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(traza->points[i].x(), left + x[i] / 1000 * (area.width - 1), 1.5) << i;
+        EXPECT_NEAR(traza->points[i].y(), top + (2 - y[i]) / 4 * (area.height - 1), 1.5) << i;
+    }
+    EXPECT_EQ(uiSavePanelSvg(p, "/no/such/dir/x.svg"), -1);
+    EXPECT_EQ(uiSavePanelSvg(p + 1000, path), -1);
 }

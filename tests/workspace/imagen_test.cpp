@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -56,6 +57,15 @@ TEST_F(Imagen, TheWindowAndItsActiveGraphAreWrittenAtTheirOwnSize) {
         EXPECT_GE(alto, r.height) << c.nombre;
         EXPECT_LE(alto, r.height + 40) << c.nombre;
     }
+    // By its extension, in any case, the graph becomes a drawing with its trace as a line.
+    const std::string svg = dir_.path("grafico.SVG");
+    ASSERT_EQ(dGuardarImagen(ParteImagen::kGrafico, svg), 0);
+    std::ifstream f(svg);
+    const std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(texto.rfind("<?xml", 0), 0u);
+    EXPECT_NE(texto.find("<svg"), std::string::npos);
+    EXPECT_NE(texto.find("<polyline"), std::string::npos);
+    EXPECT_EQ(tTamanoPng(svg).first, 0);
 }
 
 TEST_F(Imagen, TheFileChosenGetsTheImageAndAFailedWriteIsReported) {
