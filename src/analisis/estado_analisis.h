@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,11 +36,19 @@ struct DescripcionMedida {
     AnalogicHead canal;
 };
 
+// The block envelope of a trace's values, kept while the trace holds them
+// (plotted arrays never change; a trace given new values has a new array).
+struct EnvolventeTraza {
+    std::weak_ptr<const std::vector<double>> valores;
+    Envolvente envolvente;
+};
+
 struct EstadoMedidas {
     int panel = 0;             // the window, 0 while it is closed
     double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
     std::vector<FilaMedida> filas;
     std::map<std::pair<std::string, int>, DescripcionMedida> descripciones;
+    std::map<const std::vector<double>*, EnvolventeTraza> envolventes;
 };
 
 struct EstadoAnalisis {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,21 @@ const DescripcionMedida& tDescripcion(const std::string& path, int numero) {
         d.leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(d.head) == 0 &&
                   dReadAnalogicHead(numero, d.head, d.canal) == 0;
     return d;
+}
+
+// The envelope of the values `y`, built the first time they are measured.
+const Envolvente& tEnvolvente(const UiArray& y) {
+    auto& envolventes = mMedidas.envolventes;
+    const auto it = envolventes.find(y.get());
+    const auto mismo = [&](const EnvolventeTraza& e) {
+        return !e.valores.owner_before(y) && !y.owner_before(e.valores);
+    };
+    if (it != envolventes.end() && mismo(it->second)) return it->second.envolvente;
+    std::erase_if(envolventes, [](const auto& e) { return e.second.valores.expired(); });
+    EnvolventeTraza& nueva = envolventes[y.get()];
+    nueva.valores = y;
+    vConstruirEnvolvente(*y, nueva.envolvente);
+    return nueva.envolvente;
 }
 
 // The selected analogue channels; without any, every analogue channel of
@@ -109,7 +125,7 @@ FilaMedida tMedir(const Origen& o) {
     f.unidad = sTextoUtf8(d.canal.units, d.head.textEncoding);
     UiArray x, y;
     if (uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) != 0 || !x || !y) return f;
-    vMedirTraza(*x, *y, d.head, f.t1, f.t2, f.medida);
+    vMedirTraza(*x, *y, d.head, f.t1, f.t2, f.medida, &tEnvolvente(y));
     vEscalar(f.medida, fFactorTabla(o, d.canal));
     return f;
 }

@@ -14,7 +14,44 @@ double fValorEn(std::span<const double> y, long j) {
     return j >= 0 && j < static_cast<long>(y.size()) ? y[j] : kNada;
 }
 
+// Widens [lo, hi] by the values y[a..b), gaps left out; NaN bounds are empty.
+void vAmpliar(std::span<const double> y, long a, long b, double& lo, double& hi) {
+    for (long i = a; i < b; ++i) {
+        const double v = y[i];
+        if (std::isnan(v)) continue;
+        if (!(v >= lo)) lo = v; // the first value replaces NaN
+        if (!(v <= hi)) hi = v;
+    }
+}
+
+// The least and greatest value of y[a..b), whole blocks from the envelope.
+void vExtremos(std::span<const double> y, long a, long b, const Envolvente* e, double& lo, double& hi) {
+    lo = hi = kNada;
+    const long bloques = e ? static_cast<long>(std::min(e->minimo.size(), e->maximo.size())) : 0;
+    const long primero = (a + kMuestrasBloque - 1) / kMuestrasBloque, ultimo = b / kMuestrasBloque;
+    if (primero >= ultimo || ultimo > bloques) {
+        vAmpliar(y, a, b, lo, hi);
+        return;
+    }
+    vAmpliar(y, a, primero * kMuestrasBloque, lo, hi);
+    for (long k = primero; k < ultimo; ++k) {
+        if (std::isnan(e->minimo[k])) continue; // a block of gaps only
+        if (!(e->minimo[k] >= lo)) lo = e->minimo[k];
+        if (!(e->maximo[k] <= hi)) hi = e->maximo[k];
+    }
+    vAmpliar(y, ultimo * kMuestrasBloque, b, lo, hi);
+}
+
 } // namespace
+
+void vConstruirEnvolvente(std::span<const double> y, Envolvente& envolvente) {
+    const long n = static_cast<long>(y.size()), bloques = n / kMuestrasBloque;
+    envolvente.minimo.assign(bloques, kNada);
+    envolvente.maximo.assign(bloques, kNada);
+    for (long k = 0; k < bloques; ++k)
+        vAmpliar(y, k * kMuestrasBloque, (k + 1) * kMuestrasBloque, envolvente.minimo[k],
+                 envolvente.maximo[k]);
+}
 
 long dMuestraCursor(std::span<const double> x, double t) {
     const long n = static_cast<long>(x.size());
@@ -33,7 +70,7 @@ double fValorEficazCiclo(std::span<const double> x, std::span<const double> y, c
 }
 
 void vMedirTraza(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t1,
-                 double t2, Medida& medida) {
+                 double t2, Medida& medida, const Envolvente* envolvente) {
     const std::span<const double> xs = x.first(std::min(x.size(), y.size()));
     const long j1 = dMuestraCursor(xs, t1), j2 = dMuestraCursor(xs, t2);
     medida.valor1 = fValorEn(y, j1);
@@ -45,12 +82,7 @@ void vMedirTraza(std::span<const double> x, std::span<const double> y, const Gen
     const long a = std::lower_bound(xs.begin(), xs.end(), desde) - xs.begin();
     const long b = std::upper_bound(xs.begin(), xs.end(), hasta) - xs.begin();
     double lo = kNada, hi = kNada;
-    for (long i = a; i < b; ++i) {
-        const double v = y[i];
-        if (std::isnan(v)) continue;
-        if (!(v >= lo)) lo = v; // the first value replaces NaN
-        if (!(v <= hi)) hi = v;
-    }
+    vExtremos(y, a, b, envolvente, lo, hi);
     medida.minimo = lo;
     medida.maximo = hi;
     medida.pico = std::isnan(lo) ? kNada : std::max(std::fabs(lo), std::fabs(hi));

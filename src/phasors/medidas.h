@@ -31,8 +31,21 @@ struct Medida {
     double minimo = 0.0, maximo = 0.0; // over min(t1,t2) <= t <= max(t1,t2), gaps left out
     double pico = 0.0;                 // the larger magnitude of minimo and maximo
 };
+
+// The least and greatest value of each block of kMuestrasBloque samples of a
+// trace, gaps left out (NaN for a block of gaps only). Built once per trace,
+// it lets the least and greatest value between two cursors read whole blocks
+// and scan only the parts of a block at either end.
+constexpr long kMuestrasBloque = 256;
+struct Envolvente {
+    std::vector<double> minimo, maximo;
+};
+void vConstruirEnvolvente(std::span<const double> y, Envolvente& envolvente);
+
+// Measures the trace between t1 and t2; with the trace's envelope the least
+// and greatest value cost blocks, not samples (the same values either way).
 void vMedirTraza(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t1,
-                 double t2, Medida& medida);
+                 double t2, Medida& medida, const Envolvente* envolvente = nullptr);
 
 // One change of state of a digital channel between two consecutive samples:
 // the sample (0-based) and time of the first sample in the new state.

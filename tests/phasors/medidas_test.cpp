@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,6 +85,62 @@ TEST(Medidas, TableRowBetweenCursorsInEitherOrderSkipsGaps) {
     EXPECT_EQ(m.valor1, 2.0);
     EXPECT_TRUE(std::isnan(m.valor2) && std::isnan(m.delta));
     EXPECT_EQ(m.maximo, 100.0);
+}
+
+TEST(Medidas, BlockEnvelopeGivesTheLeastAndGreatestOfAPlainScan) {
+    // Ten blocks and a part: the extremes sit next to block edges, block 3 is
+    // all gaps, and gaps are spread over the rest.
+    const long n = 10 * kMuestrasBloque + 37;
+    std::vector<double> x(n), y(n);
+    for (long i = 0; i < n; ++i) {
+        x[i] = i * 100.0;
+        y[i] = std::sin(i * 0.37) * (1 + i % 7);
+    }
+    y[2 * kMuestrasBloque - 1] = 50.0;
+    y[5 * kMuestrasBloque] = -60.0;
+    y[n - 1] = 70.0;
+    for (long i = 3 * kMuestrasBloque; i < 4 * kMuestrasBloque; ++i) y[i] = kNaN;
+    for (long i = 11; i < n; i += 97) y[i] = kNaN;
+    Envolvente e;
+    vConstruirEnvolvente(y, e);
+    ASSERT_EQ(e.minimo.size(), 10u);
+    EXPECT_TRUE(std::isnan(e.minimo[3]) && std::isnan(e.maximo[3]));
+    const GeneralHead h = cabecera(10000.0, 50.0, static_cast<int>(n));
+    const long B = kMuestrasBloque;
+    const struct {
+        long a, b; // samples at the cursors
+    } casos[] = {
+        {0, n - 1},           {10, 20},           {B - 1, B},         {B, 2 * B},
+        {2 * B - 1, 5 * B},   {2 * B, 5 * B - 1}, {3 * B, 4 * B - 1}, {3 * B + 5, 4 * B + 1},
+        {B + 3, 9 * B + 200}, {5 * B, 5 * B},     {7 * B + 1, n - 1}, {n - 1, 0},
+    };
+    for (const auto& c : casos) {
+        Medida plano, rapido;
+        vMedirTraza(x, y, h, x[c.a], x[c.b], plano);
+        vMedirTraza(x, y, h, x[c.a], x[c.b], rapido, &e);
+        SCOPED_TRACE(std::to_string(c.a) + ".." + std::to_string(c.b));
+        // A scan by hand, the oracle of both.
+        double lo = kNaN, hi = kNaN;
+        for (long i = std::min(c.a, c.b); i <= std::max(c.a, c.b); ++i)
+            if (!std::isnan(y[i])) {
+                lo = std::isnan(lo) ? y[i] : std::min(lo, y[i]);
+                hi = std::isnan(hi) ? y[i] : std::max(hi, y[i]);
+            }
+        for (const Medida* m : {&plano, &rapido}) {
+            EXPECT_EQ(std::isnan(m->minimo), std::isnan(lo));
+            if (!std::isnan(lo)) {
+                EXPECT_EQ(m->minimo, lo);
+                EXPECT_EQ(m->maximo, hi);
+            }
+        }
+    }
+    // An envelope of another, shorter trace is not read beyond its blocks.
+    Envolvente corta;
+    vConstruirEnvolvente(std::span<const double>(y).first(2 * B), corta);
+    Medida m;
+    vMedirTraza(x, y, h, 0.0, x[n - 1], m, &corta);
+    EXPECT_EQ(m.maximo, 70.0);
+    EXPECT_EQ(m.minimo, -60.0);
 }
 
 TEST(Medidas, DigitalChangesAreAtTheFirstSampleInTheNewStateInTimeOrder) {
