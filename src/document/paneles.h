@@ -75,6 +75,14 @@ enum {
     kItemCalculado = 54,     // Tools: a calculated channel of the current window
 };
 
+// Items of the cursor menu (menu bar 1 of Marbel.uir), popped up over a graph.
+enum {
+    kMenuCursor = 2,
+    kItemCursor1 = 3,    // shows the first cursor where the menu was asked for
+    kItemCursor2 = 4,    // ... the second
+    kItemHoraInicio = 6, // the time of the graph's start under the mouse
+};
+
 // Controls of an oscillogram window.
 inline constexpr int kOsciloCerrar = 2; // close control (pnlOscilo_close)
 inline constexpr int kOsciloScroll = 3; // handle of its scroll panel

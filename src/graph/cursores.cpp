@@ -508,12 +508,12 @@ void vShowMenuCursor() {
     const int barra = uiLoadMenuBar(0, kFileMarbel, 1);
     if (barra < 0) return;
     vInitiateMenu(barra);
-    const int item = uiPopupMenu(barra, uiFirstMenu(barra), g);
+    const int item = uiPopupMenu(barra, kMenuCursor, g);
     uiDiscardMenuBar(barra);
     switch (item) {
-    case 3: vMostrarCursor(kCursor1, 1, 0.0, mx); break;
-    case 4: vMostrarCursor(kCursor2, 1, 0.0, mx); break;
-    case 6: vMostrarHoraInicio(sincronizado ? primero : g); break;
+    case kItemCursor1: vMostrarCursor(kCursor1, 1, 0.0, mx); break;
+    case kItemCursor2: vMostrarCursor(kCursor2, 1, 0.0, mx); break;
+    case kItemHoraInicio: vMostrarHoraInicio(sincronizado ? primero : g); break;
     default: break;
     }
 }

@@ -561,6 +561,39 @@ TEST_F(Cursores, ArrowKeysMoveTheLastMovedCursorBySamples) {
     EXPECT_DOUBLE_EQ(fX(g, kCursor1), 0.0);
 }
 
+// Each item of the cursor menu does its own thing: the cursor it names goes
+// under the mouse, the start time shows the trigger mark; choosing nothing
+// changes nothing.
+TEST_F(Cursores, EachItemOfTheCursorMenuDoesWhatItSays) {
+    const struct {
+        int item;
+        bool cursor1, cursor2, marca;
+    } casos[] = {
+        {kItemCursor1, true, false, false},
+        {kItemCursor2, false, true, false},
+        {kItemHoraInicio, false, false, true},
+        {0, false, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        const int g = vDosGraficos("menu" + std::to_string(c.item)).front();
+        vSetGrafico(g);
+        vSetEscalaX(0.0, 200000.0, 0); // the trigger, at 100 ms, in view
+        for (int cursor : {kCursor1, kCursor2}) uiSetCursorColor(g, kGrfGraph, cursor, UI_TRANSPARENT);
+        ASSERT_FALSE(uiIsCtrlVisible(g, kGrfTextoTrigger));
+        uiScriptMouse(g, kGrfGraph, 150, 20);
+        uiScriptPush(std::to_string(c.item));
+        vShowMenuCursor();
+        uiScriptMouseOff();
+        EXPECT_EQ(uiScriptPending(), 0);
+        EXPECT_EQ(bVisible(g, kCursor1), c.cursor1);
+        EXPECT_EQ(bVisible(g, kCursor2), c.cursor2);
+        EXPECT_EQ(uiIsCtrlVisible(g, kGrfTextoTrigger), c.marca);
+        vEliminarHoraInicio();
+        vErasePnlOscilos(uiPanelParent(g), 0);
+    }
+}
+
 TEST_F(Cursores, GraphWithoutChannelsTakesEveryCursorOperation) {
     const int w = dVentana();
     const int g = vGraficos(w).front();
