@@ -33,10 +33,6 @@ std::string sCortar(std::string text, std::size_t n) {
     return text;
 }
 
-bool bVentana(int window) {
-    return window > 0 && uiPanelExists(window);
-}
-
 // One channel of a window being rebuilt for superposition.
 struct CanalSuperponer {
     FilaCanal fila;
@@ -74,14 +70,14 @@ void vOrdenRegistros(std::vector<CanalSuperponer>& canales) {
 // graph closes the window; the bound keeps a graph that cannot be removed
 // from holding the loop.
 void vVaciarVentana(int window) {
-    for (int vueltas = static_cast<int>(vGraficosVentana(window).size()); vueltas > 0 && bVentana(window);
-         --vueltas) {
+    for (int vueltas = static_cast<int>(vGraficosVentana(window).size());
+         vueltas > 0 && uiPanelExists(window); --vueltas) {
         const std::vector<int> graficos = vGraficosVentana(window);
         if (graficos.empty()) break;
         vSetPnlOscilos(window);
         vEraseGrafico(graficos.front());
     }
-    if (bVentana(window)) vErasePnlOscilos(window, 0);
+    if (uiPanelExists(window)) vErasePnlOscilos(window, 0);
 }
 
 // Adds the channels to `window`, each from its first graph, with the
@@ -165,7 +161,7 @@ int dCreatePnlOscilos(int parent) {
 void vMostrarGrafico(int graph) {
     if (graph < 1 || !uiPanelExists(graph)) return;
     const int window = uiPanelParent(graph);
-    if (!bVentana(window)) return;
+    if (!uiPanelExists(window)) return;
     vSetPnlOscilos(window);
     vSetGrafico(graph);
     vDisplayPnlOscilos();
@@ -174,7 +170,7 @@ void vMostrarGrafico(int graph) {
 
 void vDisplayPnlOscilos() {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window)) return;
+    if (!uiPanelExists(window)) return;
     const int unidad = uiGetCtrlInt(window, kOsciloUnidad);
     if (pnlIconos > 0) {
         uiSetCtrlInt(pnlIconos, kIconosSincronize, uiGetCtrlInt(window, kOsciloSincronizado));
@@ -270,7 +266,7 @@ void vEraseGrafico(int graph) {
 
 void vQuitarGrafico(int graph) {
     const int window = dGetPnlOscilos();
-    if (graph < 1 || !bVentana(window)) return;
+    if (graph < 1 || !uiPanelExists(window)) return;
     if (vGraficosVentana(window).size() == 1) dAddGrafico(uiGetCtrlInt(window, kOsciloSuperpuesto));
     vSetPnlOscilos(window);
     vEraseGrafico(graph);
@@ -285,7 +281,7 @@ void vMoverGraficoVentana(int window, int graph, int destino) {
 
 void vSuperponerOscilo(int superposed) {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window)) return;
+    if (!uiPanelExists(window)) return;
     const std::string titulo = uiGetPanelTitle(window);
     // The rebuilt window keeps what the old one had not saved and the user's
     // choices of synchronisation, time unit and primary/secondary values.
@@ -311,7 +307,7 @@ void vSuperponerOscilo(int superposed) {
 
     // The first channel names a window after its record; the rebuilt window
     // keeps the title the user knew it by.
-    if (bVentana(nueva) && uiGetPanelTitle(nueva) != titulo) {
+    if (uiPanelExists(nueva) && uiGetPanelTitle(nueva) != titulo) {
         vSetPnlOscilos(nueva);
         std::string nombre = titulo;
         vCheckOscilosName(nombre);
@@ -324,7 +320,7 @@ void vSuperponerOscilo(int superposed) {
 
 void vChangeOsciloPrimarySecondary(int selection) {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window) || uiGetCtrlInt(window, kOsciloPrimSec) == selection) return;
+    if (!uiPanelExists(window) || uiGetCtrlInt(window, kOsciloPrimSec) == selection) return;
     uiSetCtrlInt(window, kOsciloPrimSec, selection);
     // Another view of the same values is no change to save.
     const int salvado = uiGetCtrlInt(window, kOsciloSalvado);
@@ -342,7 +338,7 @@ void vChangeOsciloPrimarySecondary(int selection) {
 
 int dCrearInfoOsciloPanel() {
     const int window = dGetPnlOscilos();
-    if (!bVentana(window)) return -1;
+    if (!uiPanelExists(window)) return -1;
     const int panel = uiLoadPanelByName(0, kFileMarbel, "pnlInfoOscilo");
     if (panel < 0) return -1;
     vSetPanelLabels(panel, configAct.dIdioma);
