@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 
 #include "records/record.h"
@@ -73,92 +74,115 @@ uint16_t be16(const unsigned char* p) {
 uint32_t be32(const unsigned char* p) {
     return (uint32_t(be16(p)) << 16) | be16(p + 2);
 }
-double beF64(const unsigned char* p) {
-    const uint64_t bits = (uint64_t(be32(p)) << 32) | be32(p + 4);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
+
+} // namespace
+
+namespace {
+
+// Channel-major columns of one stored type, left unset as the decoder finds
+// them, and the digital channels packed one bit per sample (zeroed).
+template <class T>
+struct Columnas {
+    std::vector<std::unique_ptr<T[]>> analog;
+    std::vector<std::vector<uint64_t>> bits;
+    Columnas(int A, int D, long n) {
+        for (int c = 0; c < A; ++c) analog.emplace_back(new T[size_t(n)]);
+        bits.assign(size_t(D), std::vector<uint64_t>(size_t((n + 63) / 64), 0));
+    }
+    void bit(int d, long k) { bits[size_t(d)][size_t(k) >> 6] |= uint64_t(1) << (k & 63); }
+    double check(long n) const {
+        double sum = 0;
+        for (const auto& a : analog) sum += double(a[size_t(n / 2)]);
+        for (const auto& b : bits) sum += double(b[size_t(n / 128)] & 0xFF);
+        return sum;
+    }
+};
+
+double fAscii(const Registro& r, const std::vector<char>& file) {
+    const long n = r.n;
+    Columnas<int32_t> out(r.A, r.D, n);
+    const char* p = file.data();
+    const char* e = p + file.size();
+    long x = 0;
+    for (long k = 0; k < n && p < e; ++k) {
+        p = std::from_chars(p, e, x).ptr + 1; // sample number
+        p = std::from_chars(p, e, x).ptr + 1; // time stamp
+        for (int c = 0; c < r.A; ++c) {
+            int32_t v = 0;
+            p = std::from_chars(p, e, v).ptr + 1;
+            out.analog[size_t(c)][size_t(k)] = v;
+        }
+        for (int d = 0; d < r.D; ++d) {
+            if (*p != '0') out.bit(d, k);
+            p = std::from_chars(p, e, x).ptr + 1;
+        }
+        while (p < e && (*p == '\r' || *p == '\n')) ++p;
+    }
+    return out.check(n);
+}
+
+template <class T>
+double fBinaria(const Registro& r, const std::vector<char>& file) {
+    const long n = r.n;
+    const int A = r.A, D = r.D;
+    Columnas<T> out(A, D, n);
+    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
+    const int W = (D + 15) / 16;
+    const size_t R = 8 + sizeof(T) * size_t(A) + 2 * size_t(W);
+    for (long k = 0; k < n && (size_t(k) + 1) * R <= file.size(); ++k) {
+        const unsigned char* s = u + size_t(k) * R + 8;
+        for (int c = 0; c < A; ++c)
+            std::memcpy(&out.analog[size_t(c)][size_t(k)], s + sizeof(T) * c, sizeof(T));
+        const unsigned char* w = s + sizeof(T) * A;
+        for (int d = 0; d < D; ++d)
+            if ((le16(w + 2 * (d / 16)) >> (d % 16)) & 1) out.bit(d, k);
+    }
+    return out.check(n);
+}
+
+double fQor(const Registro& r, const std::vector<char>& file) {
+    const long n = r.n;
+    const int A = r.A, D = r.D;
+    Columnas<int16_t> out(A, D, n);
+    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
+    const size_t size = file.size();
+    size_t pos = 29;
+    if (D > 0) {
+        std::vector<int> canal(256, -1);
+        int canales = 0;
+        for (; pos + 4 <= size; pos += 4) {
+            const unsigned char* e = u + pos;
+            if (!e[0] && !e[1] && !e[2] && !e[3]) {
+                pos += 4;
+                break;
+            }
+            const long at = be16(e);
+            int c = at == 0 && canales < D ? canales++ : canal[e[2]];
+            if (at == 0 && canal[e[2]] < 0) canal[e[2]] = c;
+            if (c < 0 || e[3] != 2) continue;
+            for (long k = at; k < n; ++k) out.bit(c, k);
+        }
+    }
+    for (int c = 0; c < A && pos + 43 <= size; ++c) {
+        const unsigned char* d = u + pos;
+        const long count = long(be32(d + 39));
+        pos += 43;
+        const long m = std::min<long>(std::min<long>(count, n), long((size - pos) / 2));
+        int16_t* col = out.analog[size_t(c)].get();
+        for (long k = 0; k < m; ++k) col[k] = int16_t(be16(u + pos + 2 * size_t(k)));
+        pos += size_t(2 * count);
+    }
+    return out.check(n);
 }
 
 } // namespace
 
 double fBaseline(const Registro& r) {
     const std::vector<char> file = vLeerEntero(r.data);
-    const long n = r.n;
-    const int A = r.A, D = r.D;
-    std::vector<double> times(size_t(n), 0.0);
-    std::vector<double> out(size_t(n) * size_t(A + D), 0.0);
-    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
-    const size_t size = file.size();
-
-    if (r.form == "ascii") {
-        const char* p = file.data();
-        const char* e = p + size;
-        double x = 0;
-        for (long k = 0; k < n && p < e; ++k) {
-            p = std::from_chars(p, e, x).ptr + 1; // sample number
-            p = std::from_chars(p, e, x).ptr + 1; // time stamp
-            times[size_t(k)] = x * r.mult;
-            for (int c = 0; c < A; ++c) {
-                p = std::from_chars(p, e, x).ptr + 1;
-                out[size_t(c) * size_t(n) + size_t(k)] = r.a[size_t(c)] * x + r.b[size_t(c)];
-            }
-            for (int d = 0; d < D; ++d) {
-                p = std::from_chars(p, e, x).ptr + 1;
-                out[size_t(A + d) * size_t(n) + size_t(k)] = x;
-            }
-            while (p < e && (*p == '\r' || *p == '\n')) ++p;
-        }
-    } else if (r.form == "binary" || r.form == "binary32") {
-        const bool b32 = r.form == "binary32";
-        const int W = (D + 15) / 16;
-        const size_t R = size_t(8 + (b32 ? 4 : 2) * A + 2 * W);
-        for (long k = 0; k < n && (size_t(k) + 1) * R <= size; ++k) {
-            const unsigned char* rec = u + size_t(k) * R;
-            times[size_t(k)] = double(le32(rec + 4)) * r.mult;
-            const unsigned char* s = rec + 8;
-            for (int c = 0; c < A; ++c) {
-                const double x = b32 ? double(int32_t(le32(s + 4 * c))) : double(int16_t(le16(s + 2 * c)));
-                out[size_t(c) * size_t(n) + size_t(k)] = r.a[size_t(c)] * x + r.b[size_t(c)];
-            }
-            const unsigned char* w = s + (b32 ? 4 : 2) * A;
-            for (int d = 0; d < D; ++d)
-                out[size_t(A + d) * size_t(n) + size_t(k)] = (le16(w + 2 * (d / 16)) >> (d % 16)) & 1;
-        }
-    } else { // qor
-        const unsigned period = be16(u + 21);
-        for (long k = 0; k < n; ++k) times[size_t(k)] = double((k + 1) * long(period));
-        size_t pos = 29;
-        if (D > 0) {
-            std::vector<int> canal(256, -1);
-            int canales = 0;
-            for (; pos + 4 <= size; pos += 4) {
-                const unsigned char* e = u + pos;
-                if (!e[0] && !e[1] && !e[2] && !e[3]) {
-                    pos += 4;
-                    break;
-                }
-                const long at = be16(e);
-                int c = at == 0 && canales < D ? canales++ : canal[e[2]];
-                if (at == 0 && canal[e[2]] < 0) canal[e[2]] = c;
-                if (c < 0) continue;
-                for (long k = at; k < n; ++k) out[size_t(A + c) * size_t(n) + size_t(k)] = e[3] - 1;
-            }
-        }
-        for (int c = 0; c < A && pos + 43 <= size; ++c) {
-            const unsigned char* d = u + pos;
-            const double factor = beF64(d + 15) / (beF64(d + 23) * beF64(d + 31));
-            const long count = long(be32(d + 39));
-            pos += 43;
-            const long m = std::min<long>(std::min<long>(count, n), long((size - pos) / 2));
-            for (long k = 0; k < m; ++k)
-                out[size_t(c) * size_t(n) + size_t(k)] = double(int16_t(be16(u + pos + 2 * k))) * factor;
-            pos += size_t(2 * count);
-        }
-    }
-    double sum = 0;
-    for (size_t i = 0; i < out.size(); i += 4093) sum += out[i];
-    return sum + times[size_t(n / 2)];
+    if (r.form == "ascii") return fAscii(r, file);
+    if (r.form == "binary") return fBinaria<int16_t>(r, file);
+    if (r.form == "binary32") return fBinaria<int32_t>(r, file);
+    return fQor(r, file);
 }
 
 bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r) {

@@ -1,8 +1,10 @@
-// The plainest decode of a record's data file, the yardstick of the
-// benchmarks: the file read in one piece and converted field by field into
-// channel-major doubles (std::from_chars for ASCII, a*x + b on the
-// little-endian integers for the BINARY forms, the big-endian samples times
-// their factor for Qor), with the sample times.
+// The plainest decode of a record's data file into the layout the record
+// store keeps, the yardstick of the benchmarks: the file read in one piece
+// and its samples copied field by field into channel-major columns of the
+// stored type (int32 from std::from_chars for ASCII, the little-endian int16
+// or int32 of the BINARY forms, the big-endian int16 of Qor turned around),
+// the digital channels packed one bit per sample. Records timed by their
+// rates keep no times, and scaling waits for a read, in both.
 #pragma once
 
 #include <chrono>

@@ -7,13 +7,12 @@
 // (a Qor record holds at most 65535 samples, so a large Qor data set is many
 // records) and the figures are the sums over them.
 //
-// Baseline: the data file read in one piece and converted field by field into
-// channel-major doubles (std::from_chars for ASCII, a*x + b on the
-// little-endian integers for the BINARY forms, the big-endian samples times
-// their factor for Qor), with the sample times. Facade: dSetFiles, dReadHead,
-// then every channel's description and samples (dReadAllAnalogicValue /
-// dReadAllDigitalValue into the caller's arrays); also, for comparison, the
-// same with the zero-copy dShareChannel. Before each facade run the
+// Baseline: the data file read in one piece and its samples copied into
+// channel-major columns of the type the store keeps (baseline.h). Facade:
+// dSetFiles, dReadHead, every channel's description, and the decode into
+// the store (dReadSampleCounts), which is the same work; also, for
+// comparison, the same followed by every channel handed out as doubles
+// (dShareChannel), which a viewer that plots them all pays. Before each facade run the
 // record is touched, so the store decodes it again. Both sides read files
 // that are in the page cache and write into memory freshly allocated on each
 // run; the best of REPEATS runs of each is kept. Times are the process's
@@ -44,7 +43,7 @@ struct Facade {
     bool ok = true;
 };
 
-// share: the zero-copy delivery (dShareChannel) in place of the copies.
+// share: every channel handed out as doubles after the decode.
 Facade fFacade(const Registro& r, bool share) {
     Facade f;
     const double t0 = fCpuMs();
@@ -53,31 +52,26 @@ Facade fFacade(const Registro& r, bool share) {
         f.ok = false;
         return f;
     }
-    std::vector<double> values, times;
-    std::shared_ptr<const std::vector<double>> sv, st;
-    auto leer = [&](int kind, int number) {
-        int rc;
-        if (share) {
-            rc = dShareChannel(head, kind, number, sv, st);
-            if (rc == 0 && !sv->empty()) f.sum += (*sv)[sv->size() / 2];
-        } else {
-            rc = kind == 0 ? dReadAllAnalogicValue(head, number, values, times)
-                           : dReadAllDigitalValue(head, number, values, times);
-            if (rc == 0 && !values.empty()) f.sum += values[values.size() / 2];
-        }
-        if (rc != 0) f.ok = false;
-    };
     for (int c = 1; c <= head.analogCount; ++c) {
         AnalogicHead a;
         if (dReadAnalogicHead(c, head, a) != 0) f.ok = false;
-        leer(0, c);
-        if (c == 1) f.first = fCpuMs() - t0;
     }
     for (int d = 1; d <= head.digitalCount; ++d) {
         DigitalHead h;
         if (dReadDigitalHead(d, head, h) != 0) f.ok = false;
-        leer(1, d);
     }
+    int present = 0, declared = 0;
+    if (dReadSampleCounts(head, present, declared) != 0) f.ok = false;
+    f.sum += present;
+    f.first = fCpuMs() - t0;
+    std::shared_ptr<const std::vector<double>> sv, st;
+    for (int kind = 0; share && kind < 2; ++kind)
+        for (int c = 1; c <= (kind == 0 ? head.analogCount : head.digitalCount); ++c) {
+            if (dShareChannel(head, kind, c, sv, st) != 0 || sv->empty())
+                f.ok = false;
+            else
+                f.sum += (*sv)[sv->size() / 2];
+        }
     f.total = fCpuMs() - t0;
     return f;
 }
@@ -142,7 +136,7 @@ int main(int argc, char** argv) {
             }
             check += f.sum + g.sum;
             facade += f.total;
-            if (&r == &registros.front()) first = f.first;
+            if (&r == &registros.front()) first = g.first;
             share += g.total;
         }
         best = std::min(best, base);
@@ -158,7 +152,7 @@ int main(int argc, char** argv) {
     std::printf("ROW %s_channels %d A+%d D x %ld samples\n", k.c_str(), r.A, r.D, r.n);
     std::printf("ROW %s_baseline %.1f ms\n", k.c_str(), best);
     std::printf("ROW %s_facade %.1f ms\n", k.c_str(), bestFacade);
-    std::printf("ROW %s_facade_first_channel %.1f ms\n", k.c_str(), bestFirst);
+    std::printf("ROW %s_facade_first_record %.1f ms\n", k.c_str(), bestFirst);
     std::printf("ROW %s_facade_shared %.1f ms\n", k.c_str(), bestShare);
     std::printf("ROW %s_ratio %.3f x\n", k.c_str(), ratio);
     std::printf("ROW %s_shared_ratio %.3f x\n", k.c_str(), bestShare / best);

@@ -19,15 +19,8 @@ RecordStore g_storeAscii;
 RecordStore g_storeBinary;
 long g_decodes = 0;
 
-// Scaling of one analogue channel: value = (b + a x sample) x ratio.
-struct Scale {
-    double a = 0, b = 0, ratio = 1.0;
-    bool convert = false;
-    double apply(double s) const {
-        const double v = b + a * s;
-        return convert ? v * ratio : v;
-    }
-};
+// The raw ASCII sample that stands for no sample.
+constexpr double kAsciiMissing = 99999.0;
 
 // Decoding state shared by both forms.
 struct Decode {
@@ -36,9 +29,7 @@ struct Decode {
     int A = 0, D = 0;
     bool byStamps = false;
     double timeMult = 1.0;
-    std::vector<Scale> scales;
-    std::vector<RunningRange> ranges; // of each analogue channel, as written
-    std::vector<double*> analog;
+    std::vector<ColumnaAnalogica*> analog;
     std::vector<uint64_t*> digital;
     double* times = nullptr;
     int lastPercent = -1;
@@ -61,12 +52,23 @@ struct Decode {
             vProgressUpdate(p);
         }
     }
-    // A value that is not finite (a missing code, a NaN or an overflow of
-    // the scaling) is a gap.
-    void analogSample(int c, int64_t k, double v) {
-        if (!std::isfinite(v)) v = kGap;
-        analog[size_t(c)][k] = v;
-        ranges[size_t(c)].take(v);
+    // A raw ASCII sample (`read` false: none) into its column: an integer
+    // as int32, anything else turns the column to doubles for good.
+    void asciiSample(int c, int64_t k, bool read, double v) {
+        ColumnaAnalogica& col = *analog[size_t(c)];
+        const bool gap = !read || v == kAsciiMissing;
+        if (col.tipo() == Almacen::I32) {
+            if (gap) {
+                col.p32()[k] = INT32_MIN;
+                return;
+            }
+            if (v > double(INT32_MIN) && v <= double(INT32_MAX) && v == std::trunc(v)) {
+                col.p32()[k] = int32_t(v);
+                return;
+            }
+            col.vADoble(k);
+        }
+        col.pF64()[k] = gap ? kGap : v;
     }
     // A time stamp as a sample time; false with the reason in `failure` when
     // it is no time or lies before the sample's predecessor (every reader
@@ -102,13 +104,14 @@ bool bTimedByStamps(const std::vector<GrupoFrecuencia>& rates) {
 // Times of a fixed-rate record: sample 1 lies at the start (0), and sample k
 // of a segment (k - startSample - 1) periods after the end of the previous
 // segments.
-void vRateTimes(const std::vector<GrupoFrecuencia>& rates, double* times, int64_t n) {
+std::vector<TramoTiempos> vTramos(const std::vector<GrupoFrecuencia>& rates) {
+    std::vector<TramoTiempos> tramos;
     double before = 0.0; // microseconds covered by the previous segments
     for (const auto& g : rates) {
-        for (int64_t k = int64_t(g.startSample) + 1; k <= g.endSample && k <= n; ++k)
-            times[k - 1] = before + double(k - g.startSample - 1) * 1000000.0 / g.rate;
+        tramos.push_back({g.startSample, g.endSample, before, g.rate, 0});
         before += double(g.endSample - g.startSample) * 1000000.0 / g.rate;
     }
+    return tramos;
 }
 
 // The length of a minus sign at p: "-", or an en dash or the minus sign
@@ -150,9 +153,6 @@ inline bool bNumber(const char* p, const char* e, double& out) {
     return res.ec == std::errc() && res.ptr == e;
 }
 
-// The raw ASCII sample that stands for no sample.
-constexpr double kAsciiMissing = 99999.0;
-
 inline bool bEmptyField(const char* p, const char* e) {
     while (p < e && bBlank(*p)) ++p;
     return p == e;
@@ -181,13 +181,13 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
         const bool read = bNumber(f, fe, v);
         if (!read && !bEmptyField(f, fe)) d.vUnreadable(f, fe, j + 3);
         if (j < d.A)
-            d.analogSample(j, k, read && v != kAsciiMissing ? d.scales[size_t(j)].apply(v) : kGap);
+            d.asciiSample(j, k, read, v);
         else if (read && v != 0.0)
             RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
         ++j;
     }
     // The samples of fields the line lacks are gaps (digital ones 0).
-    for (; j < d.A; ++j) d.analogSample(j, k, kGap);
+    for (; j < d.A; ++j) d.asciiSample(j, k, false, 0.0);
     return 0;
 }
 
@@ -229,27 +229,19 @@ int64_t dRecordSize(int format, int A, int D) {
     return 8 + width * A + 2 * words;
 }
 
-// Sample k from one binary record r; false when its time stamp is no time.
+// Sample k from one binary record r, as stored; false when its time stamp
+// is no time.
 bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
     if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
     const unsigned char* s = r + 8;
-    // The missing codes of the integer forms are their smallest values.
     if (format == kDataBinary) {
-        for (int c = 0; c < d.A; ++c, s += 2) {
-            const int16_t raw = i16(s);
-            d.analogSample(c, k, raw == INT16_MIN ? kGap : d.scales[size_t(c)].apply(raw));
-        }
+        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)]->p16()[k] = i16(s);
     } else if (format == kDataBinary32) {
-        for (int c = 0; c < d.A; ++c, s += 4) {
-            const int32_t raw = int32_t(u32(s));
-            d.analogSample(c, k, raw == INT32_MIN ? kGap : d.scales[size_t(c)].apply(double(raw)));
-        }
+        for (int c = 0; c < d.A; ++c, s += 4) d.analog[size_t(c)]->p32()[k] = int32_t(u32(s));
     } else {
         for (int c = 0; c < d.A; ++c, s += 4) {
             const uint32_t bits = u32(s);
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            d.analogSample(c, k, d.scales[size_t(c)].apply(double(f)));
+            std::memcpy(d.analog[size_t(c)]->pF32() + k, &bits, sizeof bits);
         }
     }
     const int words = (d.D + 15) / 16;
@@ -323,26 +315,32 @@ int64_t dRowsInData(const GeneralHead& h, const RecordFile& file, int64_t offset
 
 // A record with analogue channels only, none of which holds a finite sample,
 // has nothing to draw or compute.
-bool bSinMuestraFinita(const Decode& d, int64_t n) {
-    if (d.A == 0 || d.D > 0) return false;
-    for (int c = 0; c < d.A; ++c) {
-        const RunningRange& r = d.ranges[size_t(c)];
-        if (r.lo > r.hi) continue; // NaN only
-        if (std::isfinite(r.lo) || std::isfinite(r.hi)) return false;
-        // Both extremes infinite: a finite sample may lie between them.
-        for (int64_t k = 0; k < n; ++k)
-            if (std::isfinite(d.analog[size_t(c)][k])) return false;
+bool bSinMuestraFinita(const RecordStore& store) {
+    if (store.analogCount() == 0 || store.digitalCount() > 0) return false;
+    for (int c = 0; c < store.analogCount(); ++c) {
+        double lo = 0, hi = 0;
+        store.columna(c).vExtremos(store.n(), lo, hi);
+        if (lo <= hi) return false;
     }
     return true;
 }
 
-// The scaling of every analogue channel; -1 when a description is missing.
-int dScales(const GeneralHead& h, std::vector<Scale>& scales) {
-    scales.resize(size_t(h.analogCount));
+// How every analogue channel is held and scaled; -1 when a description is
+// missing. The integer forms' missing codes are their smallest values; an
+// ASCII column starts as integers, its missing fields stored as the same
+// code.
+int dFormas(const GeneralHead& h, std::vector<FormaCanal>& formas) {
+    formas.resize(size_t(h.analogCount));
     for (int c = 0; c < h.analogCount; ++c) {
         AnalogicHead ch;
         if (dReadAnalogicHeadComtrade(c + 1, h, ch) != 0) return -1;
-        Scale& s = scales[size_t(c)];
+        FormaCanal& f = formas[size_t(c)];
+        f.tipo = h.dataFormat == kDataBinary    ? Almacen::I16
+                 : h.dataFormat == kDataFloat32 ? Almacen::F32
+                                                : Almacen::I32;
+        f.hayVacio = f.tipo != Almacen::F32;
+        f.vacio = f.tipo == Almacen::I16 ? INT16_MIN : INT32_MIN;
+        Escala& s = f.escala;
         s.a = ch.a;
         s.b = ch.b;
         if (bRules1999(h) && ch.scaleBase == 'S' && ch.primary != 0.0 && ch.secondary != 0.0) {
@@ -384,17 +382,19 @@ RecordStore* pDecode(const RecordFileKey& key) {
     // Room only for what the file can hold, and only when it fits in memory.
     d.n = std::min<int64_t>(declared, dRowsInData(h, file, offset, length, declared));
     if (d.n < 1) return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
-    const std::string refusal = sMemoryRefusal(dRecordMemory(d.n, d.A, d.D));
+    d.byStamps = bTimedByStamps(h.rates);
+    const double width = h.dataFormat == kDataBinary ? 2.0 : 4.0;
+    const std::string refusal =
+        sMemoryRefusal(dRecordMemory(d.n, width * d.A + d.D / 8.0 + (d.byStamps ? 8.0 : 0.0), d.A, d.D));
     if (!refusal.empty()) return pFail(target, dataPath, refusal);
-    if (dScales(h, d.scales) != 0) return nullptr;
-    if (target.dBegin(d.n, d.A, d.D) != 0)
+    std::vector<FormaCanal> formas;
+    if (dFormas(h, formas) != 0) return nullptr;
+    if (target.dBegin(d.n, formas, d.D, d.byStamps) != 0)
         return pFail(target, dataPath, "not enough memory for its samples");
     d.store = &target;
-    d.times = target.pTimes();
-    for (int c = 0; c < d.A; ++c) d.analog.push_back(target.pAnalog(c));
-    d.ranges.resize(size_t(d.A));
+    if (d.byStamps) d.times = target.pTimes();
+    for (int c = 0; c < d.A; ++c) d.analog.push_back(&target.columna(c));
     for (int c = 0; c < d.D; ++c) d.digital.push_back(target.pDigitalBits(c));
-    d.byStamps = bTimedByStamps(h.rates);
     d.timeMult = h.timeMult;
 
     if (h.dataFormat == kDataAscii) {
@@ -411,10 +411,9 @@ RecordStore* pDecode(const RecordFileKey& key) {
     } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
         return pFail(target, dataPath, d.failure);
     }
-    if (bSinMuestraFinita(d, target.n()))
+    if (bSinMuestraFinita(target))
         return pFail(target, dataPath, "holds no finite sample in any of its channels");
-    if (!d.byStamps) vRateTimes(h.rates, d.times, target.n());
-    for (int c = 0; c < d.A; ++c) target.vSetAnalogRange(c, d.ranges[size_t(c)]);
+    if (!d.byStamps) target.vSetTramos(vTramos(h.rates));
     target.vFinish(key, dataPath, declared);
     // The caller's header may name the other form if the file changed.
     return &target;

@@ -31,55 +31,6 @@ double f64(const unsigned char* p) {
     return d;
 }
 
-// The samples of an analogue block as values, read in place, so that a row
-// is built from them without being zeroed first.
-class MuestraQor {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = double;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const double*;
-    using reference = double;
-
-    MuestraQor(const unsigned char* p, double k) : p_(p), k_(k) {}
-    double operator*() const {
-        const int16_t s = int16_t(u16(p_));
-        return s == kQorVacio ? kGap : double(s) * k_;
-    }
-    MuestraQor& operator++() {
-        p_ += 2;
-        return *this;
-    }
-    MuestraQor operator++(int) {
-        MuestraQor before = *this;
-        p_ += 2;
-        return before;
-    }
-    bool operator==(const MuestraQor& other) const { return p_ == other.p_; }
-
-private:
-    const unsigned char* p_;
-    double k_;
-};
-
-// Extremes of a block's values. A finite factor other than 0 keeps the
-// samples' order, so the extreme samples give them; otherwise the values do.
-RunningRange rRangoBloque(const unsigned char* s, int64_t n, double k, const std::vector<double>& valores) {
-    if (!std::isfinite(k) || k == 0.0) return rRangeOf(valores.data(), valores.size());
-    int16_t lo = INT16_MAX, hi = INT16_MIN;
-    for (int64_t i = 0; i < n; ++i) {
-        const int16_t v = int16_t(u16(s + 2 * i));
-        if (v == kQorVacio) continue;
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-    }
-    RunningRange r;
-    if (lo > hi) return r; // every sample is a gap
-    r.take(double(lo) * k);
-    r.take(double(hi) * k);
-    return r;
-}
-
 // A fixed text field: up to its first zero byte.
 std::string sCampo(const unsigned char* p, size_t n) {
     size_t len = 0;
@@ -368,31 +319,36 @@ int dDecodificar(const RecordFileKey& key) {
     const int A = int(x.bloques.size()), D = x.h.digitalCount;
     const int64_t n = dMuestrasPresentes(x);
     if (n < 1) return dFallo("holds none of the " + std::to_string(x.h.sampleCount) + " samples");
-    const std::string refusal = sMemoryRefusal(dRecordMemory(n, A, D));
+    const std::string refusal = sMemoryRefusal(dRecordMemory(n, 2.0 * A + D / 8.0, A, D));
     if (!refusal.empty()) return dFallo(refusal);
-    if (mStoreQor.dBeginRows(n, D) != 0) return dFallo("not enough memory for its samples");
+    // Samples are kept as the file holds them, scaled when read.
+    std::vector<FormaCanal> formas(static_cast<size_t>(A));
+    for (int c = 0; c < A; ++c) {
+        FormaCanal& f = formas[size_t(c)];
+        f.tipo = Almacen::I16;
+        f.escala.a = fFactorMuestra(x.bloques[size_t(c)]);
+        f.escala.offset = false;
+        f.hayVacio = true;
+        f.vacio = kQorVacio;
+    }
+    if (mStoreQor.dBegin(n, formas, D, false) != 0) return dFallo("not enough memory for its samples");
 
     struct Progreso {
         explicit Progreso(const std::string& path) { vProgressBegin(path); }
         ~Progreso() { vProgressEnd(); }
     } progreso(msFileDatosQor);
-    // Each row is made and filled at once, while it is in the cache.
-    std::vector<double> fila;
-    fila.reserve(size_t(n));
     // Sample position 0 lies at the start, the header's period apart exactly.
-    for (int64_t i = 0; i < n; ++i) fila.push_back(double(i * int64_t(x.h.samplePeriod)));
-    mStoreQor.vSetTimes(std::move(fila));
+    const int64_t period = x.h.samplePeriod;
+    mStoreQor.vSetTramos({{0, n, 0.0, 1000000.0 / double(period), period}});
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
     if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
-    std::vector<unsigned char> muestras(size_t(2 * n));
+    // Each block is read straight into its column and turned to the
+    // machine's byte order there.
     for (int c = 0; c < A; ++c) {
         vProgressUpdate(int(100LL * c / A));
-        if (!mfFileDatosQor.bReadAll(muestras.data(), 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
-        const double k = fFactorMuestra(x.bloques[size_t(c)]);
-        const unsigned char* s = muestras.data();
-        fila.assign(MuestraQor(s, k), MuestraQor(s + 2 * n, k));
-        const RunningRange rango = rRangoBloque(s, n, k, fila);
-        mStoreQor.vAddAnalog(std::move(fila), rango);
+        int16_t* s = mStoreQor.columna(c).p16();
+        if (!mfFileDatosQor.bReadAll(s, 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
+        for (int64_t i = 0; i < n; ++i) s[i] = int16_t(__builtin_bswap16(uint16_t(s[i])));
     }
     mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);
     return 0;

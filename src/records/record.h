@@ -175,9 +175,11 @@ int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<doubl
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
                          std::vector<double>& times);
 
-// Zero-copy access: the store's own arrays, which never change once handed
-// out (a new decode makes new arrays). All channels of one record share one
-// times array. Digital channels are expanded to doubles on each call.
+// Shared access: arrays of doubles made from the store on the first request
+// and handed out again while someone holds them; they never change once
+// handed out (a new decode makes new arrays). All channels of one record
+// share one times array. Digital channels are expanded to doubles on each
+// call.
 int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -27,31 +28,151 @@ bool bRecordFileKey(const std::string& path, RecordFileKey& key) {
     return true;
 }
 
+// ---- ColumnaAnalogica ------------------------------------------------------
+
+void ColumnaAnalogica::vReservar(Almacen tipo, int64_t n, const Escala& escala, bool hayVacio,
+                                 int32_t vacio) {
+    tipo_ = tipo;
+    escala_ = escala;
+    hayVacio_ = hayVacio;
+    vacio_ = vacio;
+    switch (tipo) {
+    case Almacen::I16: i16_.resize(size_t(n)); break;
+    case Almacen::I32: i32_.resize(size_t(n)); break;
+    case Almacen::F32: f32_.resize(size_t(n)); break;
+    case Almacen::F64: f64_.resize(size_t(n)); break;
+    }
+}
+
+void ColumnaAnalogica::vADoble(int64_t k) {
+    if (tipo_ == Almacen::F64) return;
+    f64_.resize(i32_.size());
+    for (int64_t i = 0; i < k; ++i) {
+        const int32_t raw = i32_[size_t(i)];
+        f64_[size_t(i)] = hayVacio_ && raw == vacio_ ? kGap : double(raw);
+    }
+    Muestras<int32_t>().swap(i32_);
+    tipo_ = Almacen::F64;
+    hayVacio_ = false;
+}
+
+void ColumnaAnalogica::vRecortar(int64_t n) {
+    const size_t m = size_t(n);
+    if (i16_.size() > m) i16_.resize(m);
+    if (i32_.size() > m) i32_.resize(m);
+    if (f32_.size() > m) f32_.resize(m);
+    if (f64_.size() > m) f64_.resize(m);
+}
+
+int64_t ColumnaAnalogica::bytes() const {
+    return int64_t(2 * i16_.size() + 4 * i32_.size() + 4 * f32_.size() + 8 * f64_.size());
+}
+
+template <class T>
+void ColumnaAnalogica::vValoresDe(const T* raw, int64_t k0, int64_t k1, double* out) const {
+    const T vacio = T(vacio_);
+    for (int64_t k = k0; k < k1; ++k) {
+        const T s = raw[k];
+        double v = escala_.apply(double(s));
+        if (!std::isfinite(v) || (hayVacio_ && s == vacio)) v = kGap;
+        *out++ = v;
+    }
+}
+
+double ColumnaAnalogica::valor(int64_t k) const {
+    double v;
+    vValores(k, k + 1, &v);
+    return v;
+}
+
+void ColumnaAnalogica::vValores(int64_t k0, int64_t k1, double* out) const {
+    switch (tipo_) {
+    case Almacen::I16: vValoresDe(i16_.data(), k0, k1, out); break;
+    case Almacen::I32: vValoresDe(i32_.data(), k0, k1, out); break;
+    case Almacen::F32: vValoresDe(f32_.data(), k0, k1, out); break;
+    case Almacen::F64: vValoresDe(f64_.data(), k0, k1, out); break;
+    }
+}
+
+// The extreme raw samples give the extreme values: a scaling is monotonic,
+// so only their order may turn. Should a scaled extreme not be finite (the
+// scaling overflows there), those samples are gaps and the values are
+// searched one by one.
+template <class T>
+void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& hi) const {
+    T rlo = std::numeric_limits<T>::max(), rhi = std::numeric_limits<T>::lowest();
+    bool any = false;
+    const T vacio = T(vacio_);
+    for (int64_t k = 0; k < n; ++k) {
+        const T s = raw[k];
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(s)) continue;
+        } else {
+            if (hayVacio_ && s == vacio) continue;
+        }
+        any = true;
+        rlo = s < rlo ? s : rlo;
+        rhi = s > rhi ? s : rhi;
+    }
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    if (!any) return;
+    const double a = escala_.apply(double(rlo)), b = escala_.apply(double(rhi));
+    if (std::isfinite(a) && std::isfinite(b)) {
+        lo = std::min(a, b);
+        hi = std::max(a, b);
+        return;
+    }
+    RunningRange r;
+    double v;
+    for (int64_t k = 0; k < n; ++k) {
+        vValoresDe(raw, k, k + 1, &v);
+        r.take(v);
+    }
+    lo = r.lo;
+    hi = r.hi;
+}
+
+void ColumnaAnalogica::vExtremos(int64_t n, double& lo, double& hi) const {
+    switch (tipo_) {
+    case Almacen::I16: vExtremosDe(i16_.data(), n, lo, hi); break;
+    case Almacen::I32: vExtremosDe(i32_.data(), n, lo, hi); break;
+    case Almacen::F32: vExtremosDe(f32_.data(), n, lo, hi); break;
+    case Almacen::F64: vExtremosDe(f64_.data(), n, lo, hi); break;
+    }
+}
+
+// ---- RecordStore -------------------------------------------------------------
+
 void RecordStore::vClear() {
     key_ = RecordFileKey{};
     complete_ = false;
     n_ = 0;
-    times_.reset();
+    stamps_.reset();
+    tramos_.clear();
     analog_.clear();
     digital_.clear();
     analogRanges_.clear();
     digitalRanges_.clear();
+    sharedTimes_.reset();
+    sharedAnalog_.clear();
     declared_ = 0;
     dataFile_.clear();
     warning_.clear();
 }
 
-int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
+int RecordStore::dBegin(int64_t n, const std::vector<FormaCanal>& formas, int digitalCount, bool porMarcas) {
     vClear();
-    if (n < 0 || analogCount < 0 || digitalCount < 0) return -1;
-    // Vectors hand back 8-byte elements; stay well inside what size_t counts.
+    if (n < 0 || digitalCount < 0) return -1;
+    // Sample numbers are ints throughout the program.
     if (n > int64_t(std::numeric_limits<int32_t>::max())) return -1;
     try {
-        times_ = std::make_shared<std::vector<double>>(size_t(n), 0.0);
-        analog_.reserve(size_t(analogCount));
-        for (int c = 0; c < analogCount; ++c)
-            analog_.push_back(std::make_shared<std::vector<double>>(size_t(n), 0.0));
-        analogRanges_.assign(size_t(analogCount), rKnown(RunningRange{}));
+        if (porMarcas) stamps_ = std::make_shared<std::vector<double>>(size_t(n), 0.0);
+        analog_.resize(formas.size());
+        for (size_t c = 0; c < formas.size(); ++c) {
+            const FormaCanal& f = formas[c];
+            analog_[c].vReservar(f.tipo, n, f.escala, f.hayVacio, f.vacio);
+        }
         const size_t words = size_t((n + 63) / 64);
         digital_.reserve(size_t(digitalCount));
         for (int c = 0; c < digitalCount; ++c)
@@ -64,23 +185,10 @@ int RecordStore::dBegin(int64_t n, int analogCount, int digitalCount) {
     return 0;
 }
 
-int RecordStore::dBeginRows(int64_t n, int digitalCount) {
-    if (dBegin(0, 0, digitalCount) != 0) return -1;
-    try {
-        const size_t words = size_t((n + 63) / 64);
-        for (auto& d : digital_) d->assign(words, 0);
-    } catch (const std::bad_alloc&) {
-        vClear();
-        return -1;
-    }
-    n_ = n;
-    return 0;
-}
-
 void RecordStore::vShrink(int64_t n) {
     if (n < 0 || n >= n_) return;
-    times_->resize(size_t(n));
-    for (auto& a : analog_) a->resize(size_t(n));
+    if (stamps_) stamps_->resize(size_t(n));
+    for (auto& a : analog_) a.vRecortar(n);
     for (auto& d : digital_) d->resize(size_t((n + 63) / 64));
     n_ = n;
 }
@@ -88,15 +196,40 @@ void RecordStore::vShrink(int64_t n) {
 void RecordStore::vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared) {
     declared_ = declared;
     dataFile_ = dataFile;
-    // Digital ranges are taken from the packed words on first request.
+    // Ranges are taken from the samples on first request.
+    analogRanges_.assign(size_t(analogCount()), Range{});
     digitalRanges_.assign(size_t(digitalCount()), Range{});
+    sharedAnalog_.assign(size_t(analogCount()), {});
     key_ = key;
     complete_ = true;
 }
 
-RecordStore::Range RecordStore::rKnown(const RunningRange& range) {
-    if (range.lo > range.hi) return Range{true, 0.0, 0.0}; // no samples, or all NaN
-    return Range{true, range.lo, range.hi};
+double RecordStore::tiempo(int64_t k) const {
+    double t;
+    vTiempos(k, k + 1, &t);
+    return t;
+}
+
+void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {
+    if (stamps_) {
+        std::copy(stamps_->begin() + k0, stamps_->begin() + k1, out);
+        return;
+    }
+    // Samples the rate table does not reach lie at 0.
+    if (tramos_.empty() || tramos_.back().last < k1) std::fill(out, out + (k1 - k0), 0.0);
+    for (const TramoTiempos& g : tramos_) {
+        const int64_t a = std::max(k0, g.first), b = std::min(k1, g.last);
+        for (int64_t k = a; k < b; ++k)
+            out[k - k0] = g.periodUs > 0 ? double(g.before + double((k - g.first) * g.periodUs))
+                                         : g.before + double(k - g.first) * 1000000.0 / g.rate;
+    }
+}
+
+int64_t RecordStore::bytes() const {
+    int64_t total = stamps_ ? int64_t(8 * stamps_->size()) : 0;
+    for (const auto& a : analog_) total += a.bytes();
+    for (const auto& d : digital_) total += int64_t(8 * d->size());
+    return total;
 }
 
 RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n) {
@@ -152,21 +285,29 @@ bool RecordStore::bValid(int kind, int number) const {
     return false;
 }
 
+std::shared_ptr<const std::vector<double>> RecordStore::pSharedTimes() const {
+    if (auto held = sharedTimes_.lock()) return held;
+    if (stamps_) return stamps_;
+    auto times = std::make_shared<std::vector<double>>(size_t(n_));
+    vTiempos(0, n_, times->data());
+    sharedTimes_ = times;
+    return times;
+}
+
 int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::vector<double>& times) const {
     if (!bValid(kind, number)) return -1;
     try {
-        times.assign(times_->begin(), times_->end());
-        if (kind == 0) {
-            const auto& src = *analog_[size_t(number - 1)];
-            values.assign(src.begin(), src.end());
-        } else {
-            values.resize(size_t(n_));
+        times.resize(size_t(n_));
+        vTiempos(0, n_, times.data());
+        values.resize(size_t(n_));
+        if (kind == 0)
+            analog_[size_t(number - 1)].vValores(0, n_, values.data());
+        else
             vExpandBits(digital_[size_t(number - 1)]->data(), n_, 0.0, values.data());
-        }
     } catch (const std::bad_alloc&) {
         values.clear();
         times.clear();
-        return -1;
+        throw; // the facade names the failure
     }
     return 0;
 }
@@ -174,26 +315,38 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::v
 int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<double>>& values,
                         std::shared_ptr<const std::vector<double>>& times) const {
     if (!bValid(kind, number)) return -1;
-    if (kind == 0) {
-        values = analog_[size_t(number - 1)];
-    } else {
-        try {
-            auto expanded = std::make_shared<std::vector<double>>(size_t(n_));
-            vExpandBits(digital_[size_t(number - 1)]->data(), n_, 0.0, expanded->data());
-            values = std::move(expanded);
-        } catch (const std::bad_alloc&) {
-            return -1;
+    try {
+        const size_t i = size_t(number - 1);
+        if (kind == 0 && (values = sharedAnalog_[i].lock())) {
+            times = pSharedTimes();
+            return 0;
         }
+        auto made = std::make_shared<std::vector<double>>(size_t(n_));
+        if (kind == 0) {
+            analog_[i].vValores(0, n_, made->data());
+            sharedAnalog_[i] = made;
+        } else {
+            vExpandBits(digital_[i]->data(), n_, 0.0, made->data());
+        }
+        values = std::move(made);
+        times = pSharedTimes();
+    } catch (const std::bad_alloc&) {
+        values.reset();
+        throw; // the facade names the failure
     }
-    times = times_;
     return 0;
 }
 
 int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     if (!bValid(kind, number)) return -1;
     const size_t i = size_t(number - 1);
-    if (kind == 1 && !digitalRanges_[i].known) digitalRanges_[i] = rDigitalRange(*digital_[i], n_);
-    const Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
+    Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
+    if (!r.known && kind == 1) r = rDigitalRange(*digital_[i], n_);
+    if (!r.known) {
+        double lo, hi;
+        analog_[i].vExtremos(n_, lo, hi);
+        r = lo > hi ? Range{true, 0.0, 0.0} : Range{true, lo, hi}; // no samples, or all gaps
+    }
     if (min) *min = r.lo;
     if (max) *max = r.hi;
     return 0;
@@ -202,16 +355,16 @@ int RecordStore::dRange(int kind, int number, double* min, double* max) const {
 int RecordStore::dShareBits(int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                             std::shared_ptr<const std::vector<double>>& times) const {
     if (!bValid(1, number)) return -1;
+    times = pSharedTimes();
     bits = digital_[size_t(number - 1)];
-    times = times_;
     return 0;
 }
 
-int64_t dRecordMemory(int64_t n, int analogCount, int digitalCount) {
-    const double bytes = 8.0 * double(n) * (double(analogCount) + double(digitalCount) + 1.0);
+int64_t dRecordMemory(int64_t n, double bytesPerSample, int analogCount, int digitalCount) {
+    const double bytes =
+        double(n) * (bytesPerSample + 8.0 * (double(analogCount) + double(digitalCount) + 1.0));
     return bytes >= 9.0e18 ? INT64_MAX : int64_t(bytes);
 }
-
 void vSetMemoryLimit(int64_t bytes) {
     g_memoryLimit = bytes;
 }

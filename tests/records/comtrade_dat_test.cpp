@@ -405,6 +405,85 @@ TEST_F(ComtradeDat, StoreAnswersRepeatedRequestsAndNoticesAChangedFile) {
     EXPECT_EQ(dComtradeDecodeCount(), before + 3);
 }
 
+// The store keeps the samples in the width of their form and scales them on
+// each read; an ASCII column stays integer until a field needs more, and
+// its earlier samples and gaps read the same after it turned.
+TEST_F(ComtradeDat, SamplesAreHeldAsTheFileHoldsThemAndScaledWhenRead) {
+    struct Case {
+        const char* type;
+        int width; // bytes per analogue sample in the store
+    };
+    for (const Case& c : {Case{"BINARY", 2}, Case{"BINARY32", 4}, Case{"FLOAT32", 4}}) {
+        SCOPED_TRACE(c.type);
+        Rec r;
+        r.first = "STA,DEV,2013";
+        r.type = c.type;
+        r.analog = {plainAnalog(1, "0.1", "3"), plainAnalog(2, "-2", "0.5")};
+        r.digital = 3;
+        r.rates = {"1", "1000,1000"};
+        std::string bin;
+        for (int k = 0; k < 1000; ++k) {
+            putU32(bin, uint32_t(k + 1));
+            putU32(bin, 0);
+            for (int ch = 0; ch < 2; ++ch) {
+                const int raw = ch == 0 ? k - 500 : 7 * k;
+                float f = float(raw);
+                uint32_t u;
+                std::memcpy(&u, &f, 4);
+                if (std::string(c.type) == "BINARY")
+                    putU16(bin, uint16_t(int16_t(raw)));
+                else
+                    putU32(bin, std::string(c.type) == "FLOAT32" ? u : uint32_t(raw));
+            }
+            putU16(bin, uint16_t(k & 7));
+        }
+        ASSERT_EQ(open(r, bin, c.type), 0);
+        const std::vector<double> v1 = values(0, 1), v2 = values(0, 2);
+        ASSERT_EQ(v1.size(), 1000u);
+        for (int k : {0, 1, 499, 500, 999}) {
+            EXPECT_EQ(v1[size_t(k)], 3.0 + 0.1 * double(k - 500));
+            EXPECT_EQ(v2[size_t(k)], 0.5 + -2.0 * double(7 * k));
+        }
+        const RecordStore* store = pStoreComtrade(head);
+        ASSERT_NE(store, nullptr);
+        // No time array for a record timed by its rates: samples and bits only.
+        EXPECT_EQ(store->bytes(), 2 * 1000 * c.width + 3 * 16 * 8);
+        double lo = 0, hi = 0;
+        ASSERT_EQ(dReadChannelRange(head, 0, 2, &lo, &hi), 0);
+        EXPECT_EQ(lo, 0.5 + -2.0 * 6993.0); // a negative factor turns the order
+        EXPECT_EQ(hi, 0.5);
+    }
+
+    Rec r;
+    r.analog = {plainAnalog(1, "2", "1"), plainAnalog(2)};
+    r.rates = {"1", "1000,6"};
+    ASSERT_EQ(open(r,
+                   "1,0,4,-2147483648\r\n2,0,99999,3000000000\r\n3,0,,1\r\n"
+                   "4,0,2.5,2\r\n5,0,-7,3\r\n6,0,99999,4\r\n",
+                   "mixed"),
+              0);
+    EXPECT_EQ(withGaps(values(0, 1)), (Samples{9.0, gap, gap, 6.0, -13.0, gap}));
+    // The smallest int32 is a sample as written, not the store's gap code.
+    EXPECT_EQ(withGaps(values(0, 2)), (Samples{-2147483648.0, 3000000000.0, 1.0, 2.0, 3.0, 4.0}));
+}
+
+// Values handed out as arrays are made once and shared while they are held.
+TEST_F(ComtradeDat, SharedArraysAreMadeOnceWhileHeld) {
+    Rec r;
+    r.analog = {plainAnalog(1)};
+    ASSERT_EQ(open(r, "1,0,1\r\n2,0,2\r\n3,0,3\r\n"), 0);
+    std::shared_ptr<const std::vector<double>> v1, t1, v2, t2;
+    ASSERT_EQ(dShareChannel(head, 0, 1, v1, t1), 0);
+    ASSERT_EQ(dShareChannel(head, 0, 1, v2, t2), 0);
+    EXPECT_EQ(v1.get(), v2.get());
+    EXPECT_EQ(t1.get(), t2.get());
+    v1.reset();
+    v2.reset();
+    ASSERT_EQ(dShareChannel(head, 0, 1, v1, t1), 0);
+    EXPECT_EQ(*v1, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(*t1, (std::vector<double>{0, 1000, 2000}));
+}
+
 TEST_F(ComtradeDat, RoomIsMadeOnlyForWhatTheDataFileHolds) {
     // Two thousand million declared samples over one line and one record.
     Rec r;

@@ -161,11 +161,12 @@ TEST_F(HostileFiles, AFileThatShrinksWhileItIsReadEndsTheRead) {
 
 TEST_F(HostileFiles, AllocationFailuresAreTheReadersFailure) {
     // A station line of 100 KB: reading it takes more than 64 KB at once.
-    std::string cfg = cfgText("ASCII", 200000);
+    // 300 000 integer samples: 1.2 MB as the store holds them.
+    std::string cfg = cfgText("ASCII", 300000);
     cfg.replace(0, 3, std::string(100000, 'S'));
     dir.write("r.cfg", cfg);
     std::string dat;
-    for (int k = 1; k <= 200000; ++k) dat += std::to_string(k) + ",0,5\r\n";
+    for (int k = 1; k <= 300000; ++k) dat += std::to_string(k) + ",0,5\r\n";
     dir.write("r.dat", dat);
     // While the configuration is read, and while the samples are stored.
     g_failAbove = 64 * 1024;
@@ -179,7 +180,7 @@ TEST_F(HostileFiles, AllocationFailuresAreTheReadersFailure) {
     g_failAbove = 0;
     EXPECT_EQ(sReadFailure(), dir.path("r.dat") + ": not enough memory for its samples");
     // Nothing is left half done: the next request reads the record.
-    EXPECT_EQ(analog(1).size(), 200000u);
+    EXPECT_EQ(analog(1).size(), 300000u);
 }
 
 TEST_F(HostileFiles, ShapesOtherToolsWriteAreRead) {

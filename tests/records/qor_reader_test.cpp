@@ -135,6 +135,17 @@ TEST_F(QorTest, TheEmptySampleIsAGap) {
     ASSERT_EQ(dReadChannelRange(h, 0, 2, &lo, &hi), 0);
     EXPECT_EQ(lo, 0.0);
     EXPECT_EQ(hi, 0.0);
+
+    // A factor whose product overflows gives no value there: a gap, not an infinity.
+    o.A = 1;
+    o.blocks = {b};
+    o.blocks[0].s1 = 1e305;
+    o.blocks[0].samples = {-2, 0, 30000};
+    ASSERT_EQ(open(write("o.osc", o.bytes()), h), 0);
+    EXPECT_EQ(withGaps(analog(h, 1)), (Samples{-2e305, 0.0, gap}));
+    ASSERT_EQ(dReadChannelRange(h, 0, 1, &lo, &hi), 0);
+    EXPECT_EQ(lo, -2e305);
+    EXPECT_EQ(hi, 0.0);
 }
 
 TEST_F(QorTest, EventTableGivesInitialStatesAndChanges) {
