@@ -318,6 +318,23 @@ int dShareChannel(const GeneralHead& head, int kind, int number,
                          [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
 }
 
+int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out) {
+    return dStoreRequest(head, 0, number, [&](RecordStore& s) {
+        if (k0 < 0 || k1 < k0 || k1 > s.n()) return -1;
+        s.columna(number - 1).vValores(k0, k1, out);
+        return 0;
+    });
+}
+
+int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out) {
+    return dRequest([&] {
+        const RecordStore* s = pStore(head);
+        if (!s || k0 < 0 || k1 < k0 || k1 > s->n()) return -1;
+        s->vTiempos(k0, k1, out);
+        return 0;
+    });
+}
+
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {
     if (g_calculado)
         return dCalculadoRequest(kind, number, [&](const RegistroCalculado& r) {

@@ -184,6 +184,12 @@ int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times);
 
+// Block reads for a consumer that streams a record: the values of analogue
+// channel `number` (as delivered above) and the times of samples [k0, k1)
+// (from 0) into out. -1 when the range is not inside the samples present.
+int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out);
+int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out);
+
 // Smallest and largest delivered value of a channel, from the store (decodes
 // the record if it is not there yet). NaN samples are left out.
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max);

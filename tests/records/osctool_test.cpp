@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -38,6 +39,34 @@ TEST_F(OscTool, CsvOfARecord) {
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find("STA"), std::string::npos);
     EXPECT_NE(info.out.find("TRIP"), std::string::npos);
+}
+
+// Rows are read and written by blocks: every row across the blocks' seams
+// and the short last block is the row of its sample, in order.
+TEST_F(OscTool, CsvOfARecordLongerThanABlockHasEveryRowInOrder) {
+    const int n = 10001;
+    dir.write("r.cfg",
+              joinLines({"STA,DEV,1999", "3,2A,1D", "1,IA,,,A,0.5,1,0,-9,9,1,1,P",
+                         "2,VA,,,V,1,0,0,-9,9,1,1,P", "1,TRIP,,,0", "50", "1", "1000," + std::to_string(n),
+                         "01/02/2020,00:00:00.0", "01/02/2020,00:00:00.0", "ASCII", "1"}));
+    std::string dat;
+    auto row = [](int k) { // the row of sample k (from 0) as csv writes it
+        return std::to_string(1000 * k) + "," + std::to_string(k / 2) + (k % 2 ? ".5" : "") + "," +
+               (k % 7 == 0 ? "" : std::to_string(-k)) + "," + std::to_string(k % 3 == 0 ? 1 : 0) + "\r\n";
+    };
+    std::string expected = "time_us,IA,VA,TRIP\r\n";
+    for (int k = 0; k < n; ++k) {
+        dat += std::to_string(k + 1) + ",0," + std::to_string(k - 2) + "," +
+               (k % 7 == 0 ? "" : std::to_string(-k)) + "," + (k % 3 == 0 ? "1" : "0") + "\r\n";
+        expected += row(k);
+    }
+    dir.write("r.dat", dat);
+    const ToolRun r = run("csv '" + dir.path("r.cfg") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "first difference at byte "
+                                   << std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first -
+                                          r.out.begin();
 }
 
 TEST_F(OscTool, CsvGoesToAFileOrToStandardOutputForADash) {
