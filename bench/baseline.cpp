@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "records/record.h"
 
@@ -98,45 +99,78 @@ struct Columnas {
     }
 };
 
-double fAscii(const Registro& r, const std::vector<char>& file) {
+// The file a block of 1 MB at a time into one buffer, as the store reads it;
+// `use` gets each block and says how many of its bytes it has used up (the
+// rest is carried to the front of the next block).
+template <class Use>
+void vPorBloques(const std::string& path, Use&& use) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    std::vector<char> buf(size_t(1) << 20);
+    size_t have = 0;
+    off_t pos = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buf.data() + have, buf.size() - have, pos);
+        if (got <= 0) break;
+        pos += got;
+        have += size_t(got);
+        const size_t used = use(buf.data(), have);
+        std::memmove(buf.data(), buf.data() + used, have - used);
+        have -= used;
+    }
+    ::close(fd);
+}
+
+double fAscii(const Registro& r) {
     const long n = r.n;
     Columnas<int32_t> out(r.A, r.D, n);
-    const char* p = file.data();
-    const char* e = p + file.size();
-    long x = 0;
-    for (long k = 0; k < n && p < e; ++k) {
-        p = std::from_chars(p, e, x).ptr + 1; // sample number
-        p = std::from_chars(p, e, x).ptr + 1; // time stamp
-        for (int c = 0; c < r.A; ++c) {
-            int32_t v = 0;
-            p = std::from_chars(p, e, v).ptr + 1;
-            out.analog[size_t(c)][size_t(k)] = v;
+    long k = 0;
+    vPorBloques(r.data, [&](const char* b, size_t size) {
+        const char* p = b;
+        const char* const e = b + size;
+        long x = 0;
+        for (; k < n; ++k) {
+            const char* end = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+            if (!end) break;                        // the rest comes with the next block
+            p = std::from_chars(p, end, x).ptr + 1; // sample number
+            p = std::from_chars(p, end, x).ptr + 1; // time stamp
+            for (int c = 0; c < r.A; ++c) {
+                int32_t v = 0;
+                p = std::from_chars(p, end, v).ptr + 1;
+                out.analog[size_t(c)][size_t(k)] = v;
+            }
+            for (int d = 0; d < r.D; ++d) {
+                if (*p != '0') out.bit(d, k);
+                p = std::from_chars(p, end, x).ptr + 1;
+            }
+            p = end + 1;
         }
-        for (int d = 0; d < r.D; ++d) {
-            if (*p != '0') out.bit(d, k);
-            p = std::from_chars(p, e, x).ptr + 1;
-        }
-        while (p < e && (*p == '\r' || *p == '\n')) ++p;
-    }
+        return size_t(p - b);
+    });
     return out.check(n);
 }
 
 template <class T>
-double fBinaria(const Registro& r, const std::vector<char>& file) {
+double fBinaria(const Registro& r) {
     const long n = r.n;
     const int A = r.A, D = r.D;
     Columnas<T> out(A, D, n);
-    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
     const int W = (D + 15) / 16;
     const size_t R = 8 + sizeof(T) * size_t(A) + 2 * size_t(W);
-    for (long k = 0; k < n && (size_t(k) + 1) * R <= file.size(); ++k) {
-        const unsigned char* s = u + size_t(k) * R + 8;
-        for (int c = 0; c < A; ++c)
-            std::memcpy(&out.analog[size_t(c)][size_t(k)], s + sizeof(T) * c, sizeof(T));
-        const unsigned char* w = s + sizeof(T) * A;
-        for (int d = 0; d < D; ++d)
-            if ((le16(w + 2 * (d / 16)) >> (d % 16)) & 1) out.bit(d, k);
-    }
+    long k = 0;
+    vPorBloques(r.data, [&](const char* b, size_t size) {
+        const auto* u = reinterpret_cast<const unsigned char*>(b);
+        size_t at = 0;
+        for (; k < n && at + R <= size; ++k, at += R) {
+            const unsigned char* s = u + at + 8;
+            for (int c = 0; c < A; ++c)
+                std::memcpy(&out.analog[size_t(c)][size_t(k)], s + sizeof(T) * c, sizeof(T));
+            const unsigned char* w = s + sizeof(T) * A;
+            for (int d = 0; d < D; ++d)
+                if ((le16(w + 2 * (d / 16)) >> (d % 16)) & 1) out.bit(d, k);
+        }
+        return at;
+    });
     return out.check(n);
 }
 
@@ -178,11 +212,11 @@ double fQor(const Registro& r, const std::vector<char>& file) {
 } // namespace
 
 double fBaseline(const Registro& r) {
-    const std::vector<char> file = vLeerEntero(r.data);
-    if (r.form == "ascii") return fAscii(r, file);
-    if (r.form == "binary") return fBinaria<int16_t>(r, file);
-    if (r.form == "binary32") return fBinaria<int32_t>(r, file);
-    return fQor(r, file);
+    if (r.form == "ascii") return fAscii(r);
+    if (r.form == "binary") return fBinaria<int16_t>(r);
+    if (r.form == "binary32") return fBinaria<int32_t>(r);
+    // A Qor record is a few MB, read whole.
+    return fQor(r, vLeerEntero(r.data));
 }
 
 bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r) {

@@ -70,6 +70,14 @@ struct Decode {
         }
         col.pF64()[k] = gap ? kGap : v;
     }
+    // A field read as an integer.
+    void asciiInteger(int c, int64_t k, int64_t v) {
+        ColumnaAnalogica& col = *analog[size_t(c)];
+        if (col.tipo() == Almacen::I32 && v != 99999 && v > INT32_MIN && v <= INT32_MAX)
+            col.p32()[k] = int32_t(v);
+        else
+            asciiSample(c, k, true, double(v));
+    }
     // A time stamp as a sample time; false with the reason in `failure` when
     // it is no time or lies before the sample's predecessor (every reader
     // hands out times that never go back).
@@ -175,7 +183,25 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
     const int last = d.A + d.D;
     while (fe < lineEnd && j < last) {
         f = fe + 1;
-        fe = f;
+        // Most fields are a plain integer up to the next comma: read it in
+        // the one pass that finds its end.
+        const char* q = f;
+        const bool neg = q < lineEnd && *q == '-';
+        q += neg ? 1 : 0;
+        const char* const digits = q;
+        int64_t iv = 0;
+        while (q < lineEnd && q - digits < 18 && unsigned(*q - '0') < 10) iv = iv * 10 + (*q++ - '0');
+        if (q > digits && (q == lineEnd || *q == ',')) {
+            fe = q;
+            iv = neg ? -iv : iv;
+            if (j < d.A)
+                d.asciiInteger(j, k, iv);
+            else if (iv != 0)
+                RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
+            ++j;
+            continue;
+        }
+        fe = q;
         while (fe < lineEnd && *fe != ',') ++fe;
         double v;
         const bool read = bNumber(f, fe, v);
@@ -291,14 +317,17 @@ int64_t dLineasConDatos(const RecordFile& file, int64_t begin, int64_t end, int6
         const int64_t got =
             file.dRead(block.data(), std::min<int64_t>(int64_t(block.size()), end - pos), pos);
         if (got <= 0) break;
-        for (int64_t i = 0; i < got; ++i) {
-            const char c = block[size_t(i)];
-            if (c == '\n' || c == '\r') {
-                count += filled ? 1 : 0;
-                filled = false;
-            } else if (!bBlank(c)) {
-                filled = true;
-            }
+        const char* text = block.data();
+        for (size_t i = 0, n = size_t(got); i < n;) {
+            // Only a line that starts with blanks needs looking into.
+            for (; !filled && i < n && bBlank(text[i]); ++i) {}
+            if (i == n) break;
+            if (text[i] != '\n' && text[i] != '\r') filled = true;
+            i = dFinDeLinea(text, n, i);
+            if (i == n) break;
+            count += filled ? 1 : 0;
+            filled = false;
+            ++i;
         }
         pos += got;
     }

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 class RecordFile {
 public:
@@ -58,9 +61,23 @@ bool bReadSmallFile(const std::string& path, std::string& text, std::string& rea
 // The end of the line that starts at text[i]: its length up to the line end,
 // and in `next` where the following line starts. A line ends at CR LF, LF CR
 // (as some tools write it), LF or CR.
+// Where the first CR or LF at or after i lies (n when none), sixteen bytes
+// at a time.
+inline size_t dFinDeLinea(const char* text, size_t n, size_t i) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
+        if (hit) return i + size_t(__builtin_ctz(unsigned(hit)));
+    }
+#endif
+    while (i < n && text[i] != '\n' && text[i] != '\r') ++i;
+    return i;
+}
+
 inline size_t dLineEnd(const char* text, size_t n, size_t i, size_t& next) {
-    size_t e = i;
-    while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
+    const size_t e = dFinDeLinea(text, n, i);
     next = e;
     if (next < n) {
         const char c = text[next++];
