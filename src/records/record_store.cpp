@@ -100,20 +100,23 @@ void ColumnaAnalogica::vValores(int64_t k0, int64_t k1, double* out) const {
 // searched one by one.
 template <class T>
 void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& hi) const {
-    T rlo = std::numeric_limits<T>::max(), rhi = std::numeric_limits<T>::lowest();
-    bool any = false;
+    // Without a branch, so that the loop runs on whole vectors: a missing or
+    // non-finite sample stands in as the far end of each side.
+    constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::lowest();
+    T rlo = kTop, rhi = kBottom;
     const T vacio = T(vacio_);
+    const bool hayVacio = hayVacio_;
     for (int64_t k = 0; k < n; ++k) {
         const T s = raw[k];
-        if constexpr (std::is_floating_point_v<T>) {
-            if (!std::isfinite(s)) continue;
-        } else {
-            if (hayVacio_ && s == vacio) continue;
-        }
-        any = true;
-        rlo = s < rlo ? s : rlo;
-        rhi = s > rhi ? s : rhi;
+        bool fuera;
+        if constexpr (std::is_floating_point_v<T>)
+            fuera = !(s >= kBottom && s <= kTop); // NaN and infinities
+        else
+            fuera = hayVacio && s == vacio;
+        rlo = std::min(rlo, fuera ? kTop : s);
+        rhi = std::max(rhi, fuera ? kBottom : s);
     }
+    const bool any = rlo <= rhi;
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;
     if (!any) return;
@@ -321,13 +324,20 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
             times = pSharedTimes();
             return 0;
         }
-        auto made = std::make_shared<std::vector<double>>(size_t(n_));
-        if (kind == 0) {
-            analog_[i].vValores(0, n_, made->data());
-            sharedAnalog_[i] = made;
-        } else {
-            vExpandBits(digital_[i]->data(), n_, 0.0, made->data());
+        // Made a block at a time through a small buffer, so that the array
+        // is written once rather than zeroed first.
+        auto made = std::make_shared<std::vector<double>>();
+        made->reserve(size_t(n_));
+        double block[1024];
+        for (int64_t k0 = 0; k0 < n_; k0 += 1024) {
+            const int64_t k1 = std::min<int64_t>(n_, k0 + 1024);
+            if (kind == 0)
+                analog_[i].vValores(k0, k1, block);
+            else
+                vExpandBits(digital_[i]->data() + k0 / 64, k1 - k0, 0.0, block);
+            made->insert(made->end(), block, block + (k1 - k0));
         }
+        if (kind == 0) sharedAnalog_[i] = made;
         values = std::move(made);
         times = pSharedTimes();
     } catch (const std::bad_alloc&) {
