@@ -16,6 +16,7 @@
 #include "tree/calculado.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
+#include "tree/deshacer.h"
 #include "tree/filtro_datos.h"
 #include "tree/menu_datos.h"
 #include "tree/seleccion.h"
@@ -124,6 +125,7 @@ const struct {
     {kAvisoOsciloRenombrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoTreeDatos},
     {kAvisoOsciloCerrado, vAvisoSeleccion},
+    {kAvisoOsciloCerrado, vAvisoDeshacer},
     {kAvisoGraficoCreado, vAvisoTreeDatos},
     {kAvisoGraficoRenombrado, vAvisoTreeDatos},
     {kAvisoGraficoBorrado, vAvisoTreeDatos},
@@ -141,6 +143,7 @@ const struct {
     // The selection goes before the channel's nodes change their keys.
     {kAvisoCanalCambiado, vAvisoSeleccion},
     {kAvisoCanalCambiado, vAvisoTreeDatos},
+    {kAvisoCanalCambiado, vAvisoDeshacer},
     {kAvisoCanalBorrado, vAvisoTreeDatos},
     {kAvisoCanalBorrado, vAvisoSeleccion},
     {kAvisoCanalBorrado, vAvisoSalvar},
@@ -171,6 +174,7 @@ const struct {
     Servidor servidor;
 } kServicios[] = {
     {kPeticionGrafico, dServirGrafico},
+    {kPeticionBorrarGrafico, dServirBorrarGrafico},
 };
 
 } // namespace

@@ -66,6 +66,8 @@ void vAvisar(TipoAviso tipo, const Aviso& aviso);
 enum TipoPeticion : int {
     kPeticionGrafico, // tipo (1 superposed): a new graph in the current window, a new window when there is
                       // none; the answer is the graph, -1 when none could be made
+    kPeticionBorrarGrafico, // grafico: the user deletes this graph (the tool bar); whoever answers keeps
+                            // it to be taken back; the answer is 0
     kNumTiposPeticion
 };
 

@@ -129,6 +129,14 @@ void vAnadirFilaGrafico(int window, int graph) {
     uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, r, graph);
 }
 
+void vInsertarFilaGrafico(int window, int row, int graph) {
+    const int n = dFilas(window, kOsciloGraficos);
+    row = std::clamp(row, 1, n + 1);
+    uiTableInsertRows(window, kOsciloGraficos, row > n ? -1 : row, 1);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, row, 0);
+    uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, row, graph);
+}
+
 int dBorrarFilaGrafico(int window, int graph) {
     const int antes = dFilas(window, kOsciloGraficos);
     if (const int r = dFilaGrafico(window, graph); r > 0) uiTableDeleteRows(window, kOsciloGraficos, r, 1);
@@ -199,8 +207,14 @@ std::vector<FilaCanal> vCanalesGrafico(int graph) {
 }
 
 void vAnadirFilaCanal(int graph, const FilaCanal& fila) {
-    uiTableInsertRows(graph, kGrfTablaCanales, -1, 1);
-    vEscribirFilaCanal(graph, uiTableRows(graph, kGrfTablaCanales), fila);
+    vInsertarFilaCanal(graph, dNumCanalesGrafico(graph) + 1, fila);
+}
+
+void vInsertarFilaCanal(int graph, int row, const FilaCanal& fila) {
+    const int n = dNumCanalesGrafico(graph);
+    row = std::clamp(row, 1, n + 1);
+    uiTableInsertRows(graph, kGrfTablaCanales, row > n ? -1 : row, 1);
+    vEscribirFilaCanal(graph, row, fila);
 }
 
 void vEscribirFilaCanal(int graph, int row, const FilaCanal& f) {

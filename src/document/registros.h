@@ -153,6 +153,8 @@ FilaGrafico tFilaGrafico(int window, int row);
 void vVaciarFilasGraficos(int window);
 // Appends a graph, flagged active.
 void vAnadirFilaGrafico(int window, int graph);
+// Puts a graph back as row `row` (from 1; beyond the last: after it), not flagged.
+void vInsertarFilaGrafico(int window, int row, int graph);
 // Removes the graph's row; the rows before the removal.
 int dBorrarFilaGrafico(int window, int graph);
 // Flags `graph` as the window's active graph, and no other. Gives the graphs
@@ -172,6 +174,8 @@ int dFilaCanal(int graph, int plot);
 FilaCanal tFilaCanal(int graph, int row);
 std::vector<FilaCanal> vCanalesGrafico(int graph);
 void vAnadirFilaCanal(int graph, const FilaCanal& fila);
+// Inserts a row as row `row` (from 1; beyond the last: after it).
+void vInsertarFilaCanal(int graph, int row, const FilaCanal& fila);
 void vEscribirFilaCanal(int graph, int row, const FilaCanal& fila);
 void vBorrarFilaCanal(int graph, int row);
 

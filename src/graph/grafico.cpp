@@ -306,7 +306,7 @@ int dCreateGrafico(int window) {
     vInsertarFilaZoom(g, 1, vista);
     vista.flag = 0;
     vInsertarFilaZoom(g, 2, vista);
-    uiEnableMouseEvents(g, kGrfGraph, true, 200);
+    uiEnableMouseEvents(g, kGrfGraph, true, kMsRatonGrafico);
     vUnidadEjeTiempo(g, uiGetCtrlInt(window, kOsciloUnidad));
     uiDisplayPanel(g);
     return g;
@@ -521,35 +521,115 @@ int dAddCanalFichero(const std::string& path, int channel, int kind, int colour,
 int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
     if (graph < 1 || !uiPanelExists(graph)) return -1;
     UiArray x, y;
-    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return -1;
-    // The times stay shared; only the values are new.
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0 || uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || !y) return -1;
     auto nuevos = std::make_shared<std::vector<double>>(y->size());
     std::transform(y->begin(), y->end(), nuevos->begin(), [factor](double v) { return factor * v + 0.0; });
+    const double kept = tFilaCanal(graph, fila).factor;
+    return dCambiarValoresCanal(graph, plot, UiArray(std::move(nuevos)),
+                                keepFactor != 0 ? kept * factor : kept);
+}
+
+int dCambiarValoresCanal(int graph, int plot, UiArray valores, double factor) {
+    if (graph < 1 || !uiPanelExists(graph) || !valores) return -1;
+    UiArray x, y;
     const int fila = dFilaCanal(graph, plot);
-    if (fila == 0) return -1;
+    if (fila == 0 || uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x) return -1;
     FilaCanal canal = tFilaCanal(graph, fila);
     Aviso aviso{.ventana = uiPanelParent(graph), .grafico = graph, .plotAnterior = plot};
     // Gaps are left out; a channel of gaps only keeps 0 and 0.
-    if (const RunningRange r = rRangeOf(nuevos->data(), nuevos->size()); r.lo <= r.hi) {
+    if (const RunningRange r = rRangeOf(valores->data(), valores->size()); r.lo <= r.hi) {
         aviso.minimo = r.lo;
         aviso.maximo = r.hi;
     }
     const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
     const std::string leyenda = uiGetPlotLegend(graph, kGrfGraph, plot);
     uiDeletePlot(graph, kGrfGraph, plot);
-    const int nuevo =
-        uiPlotXY(graph, kGrfGraph, x, UiArray(std::move(nuevos)), canal.color, UI_LINE_SOLID, 1);
+    // The times stay shared; only the values are new.
+    const int nuevo = uiPlotXY(graph, kGrfGraph, x, std::move(valores), canal.color, UI_LINE_SOLID, 1);
     if (nuevo < 0) return -1;
     uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
     uiSetPlotLegend(graph, kGrfGraph, nuevo, leyenda);
     canal.plot = nuevo;
-    if (keepFactor != 0) canal.factor *= factor;
+    canal.factor = factor;
     vEscribirFilaCanal(graph, fila, canal);
     uiSetCtrlInt(aviso.ventana, kOsciloSalvado, 0);
     aviso.plot = nuevo;
     vAvisar(kAvisoCanalCambiado, aviso);
     uiSetAxisRange(graph, kGrfGraph, UI_AXIS_Y, true);
     return nuevo;
+}
+
+bool bGuardarTraza(int graph, int plot, TrazaGuardada& traza) {
+    traza.fila = uiPanelExists(graph) ? dFilaCanal(graph, plot) : 0;
+    if (traza.fila == 0 || uiGetPlotData(graph, kGrfGraph, plot, traza.x, traza.y) != 0) return false;
+    traza.canal = tFilaCanal(graph, traza.fila);
+    traza.visible = uiIsPlotVisible(graph, kGrfGraph, plot);
+    traza.leyenda = uiGetPlotLegend(graph, kGrfGraph, plot);
+    return true;
+}
+
+namespace {
+
+void vAnunciarCanal(int graph, const FilaCanal& canal) {
+    Aviso aviso{.ventana = uiPanelParent(graph),
+                .grafico = graph,
+                .plot = canal.plot,
+                .nombre = canal.etiqueta,
+                .tipo = uiGetCtrlInt(graph, kGrfTipo) != 0 ? 1 : 0};
+    UiArray x, y;
+    if (uiGetPlotData(graph, kGrfGraph, canal.plot, x, y) == 0 && y)
+        if (const RunningRange r = rRangeOf(y->data(), y->size()); r.lo <= r.hi) {
+            aviso.minimo = r.lo;
+            aviso.maximo = r.hi;
+        }
+    vAvisar(kAvisoCanalAnadido, aviso);
+}
+
+} // namespace
+
+int dReponerTraza(int graph, const TrazaGuardada& traza) {
+    if (!uiPanelExists(graph) || !traza.x || !traza.y) return -1;
+    FilaCanal canal = traza.canal;
+    canal.plot = uiPlotXY(graph, kGrfGraph, traza.x, traza.y, canal.color, UI_LINE_SOLID, 1);
+    if (canal.plot < 0) return -1;
+    uiSetPlotVisible(graph, kGrfGraph, canal.plot, traza.visible);
+    if (!traza.leyenda.empty()) uiSetPlotLegend(graph, kGrfGraph, canal.plot, traza.leyenda);
+    if (uiGetCtrlInt(graph, kGrfTipo) == 1)
+        uiSetPlotLogic(graph, kGrfGraph, canal.plot, canal.offset + 0.5, canal.etiqueta);
+    // Its node is made collapsed.
+    canal.expandido = 0;
+    vInsertarFilaCanal(graph, traza.fila, canal);
+    uiSetCtrlInt(uiPanelParent(graph), kOsciloSalvado, 0);
+    vAnunciarCanal(graph, canal);
+    return canal.plot;
+}
+
+VistasGrafico tVistasGrafico(int graph) {
+    VistasGrafico v{graph};
+    for (int r = 1, n = dFilasZoom(graph); r <= n; ++r) v.filas.push_back(tFilaZoom(graph, r));
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, v.xmin, v.xmax);
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_Y, v.ymin, v.ymax);
+    return v;
+}
+
+void vDevolverVistas(const VistasGrafico& v) {
+    if (!uiPanelExists(v.grafico)) return;
+    vBorrarFilasZoom(v.grafico, 1);
+    for (size_t i = 0; i < v.filas.size(); ++i) vInsertarFilaZoom(v.grafico, int(i) + 1, v.filas[i]);
+    uiSetAxisRange(v.grafico, kGrfGraph, UI_AXIS_X, false, v.xmin, v.xmax);
+    uiSetAxisRange(v.grafico, kGrfGraph, UI_AXIS_Y, false, v.ymin, v.ymax);
+    vAvisar(kAvisoZoomCambiado, {.grafico = v.grafico});
+}
+
+void vAnunciarCanales(int graph) {
+    for (FilaCanal canal : vCanalesGrafico(graph)) {
+        const int fila = dFilaCanal(graph, canal.plot);
+        // Its node is made collapsed.
+        canal.expandido = 0;
+        vEscribirFilaCanal(graph, fila, canal);
+        vAnunciarCanal(graph, canal);
+    }
 }
 
 int dAlturaMinimaGrafico(int graph) {

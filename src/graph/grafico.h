@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "document/registros.h"
+#include "ui/ui_graph.h"
+
 struct AnalogicHead;
 
 // ---- Controls of a graph panel ------------------------------------------
@@ -30,6 +33,9 @@ enum : int {
     kGrfNombre = 16,         // text: channel label of an analogue graph
     kGrfTextoTrigger = 17,   // text: the record's trigger date, hidden until asked for
 };
+
+// Mouse moves a graph control reports, at most one every so many milliseconds.
+inline constexpr int kMsRatonGrafico = 200;
 
 // Cursors of every graph control.
 enum : int {
@@ -88,6 +94,34 @@ int dAddCanalFichero(const std::string& path, int channel, int kind, int colour,
 // changed, kAvisoCanalCambiado is sent, and the value axis autoscales.
 // Result: the new plot, -1 when the trace was left as it was.
 int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
+// The same with the values given: the trace shows `valores` (as many as its
+// times) and its row keeps `factor`.
+int dCambiarValoresCanal(int graph, int plot, UiArray valores, double factor);
+
+// A trace as it is drawn, kept so that it can be drawn again exactly (an undo).
+struct TrazaGuardada {
+    int fila = 0; // its row in the channel table, from 1
+    FilaCanal canal;
+    UiArray x, y;
+    bool visible = true;
+    std::string leyenda;
+};
+// The trace `plot` of `graph` as it is now; false when it is not in the graph.
+bool bGuardarTraza(int graph, int plot, TrazaGuardada& traza);
+// Draws a kept trace again in its graph at its row, its node made again; the
+// window has a change to save. Result: its new plot, -1 on failure.
+int dReponerTraza(int graph, const TrazaGuardada& traza);
+// Tells the data tree of every channel of a graph again (a graph put back).
+void vAnunciarCanales(int graph);
+// A graph's stored views and the ranges its axes show, kept so that they can
+// be given back (a channel added to it widened them).
+struct VistasGrafico {
+    int grafico = -1;
+    std::vector<FilaZoom> filas;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+};
+VistasGrafico tVistasGrafico(int graph);
+void vDevolverVistas(const VistasGrafico& vistas);
 // Places the active graph as graph `index` (from 1) of `count` in its window:
 // the graphs share the window's height while they fit, otherwise each keeps
 // its smallest height and the window scrolls.

@@ -7,6 +7,7 @@
 #include "document/registros.h"
 #include "graph/grafico.h"
 #include "tree/datos.h"
+#include "tree/deshacer.h"
 #include "ui/ui.h"
 #include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
@@ -112,8 +113,8 @@ void vCambiarColorCanal(int graph, int plot, int colour) {
 int pnlChColor_button(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_COMMIT) return 0;
     if (control == kColorAceptar || control == kColorAplicar)
-        vCambiarColorCanal(uiGetCtrlInt(panel, kColorGrafico), uiGetCtrlInt(panel, kColorPlot),
-                           uiGetCtrlInt(panel, kColorValor));
+        vAccionColorCanal(uiGetCtrlInt(panel, kColorGrafico), uiGetCtrlInt(panel, kColorPlot),
+                          uiGetCtrlInt(panel, kColorValor));
     if (control == kColorAceptar || control == kColorCancelar) uiDiscardPanel(panel);
     return 0;
 }
@@ -144,8 +145,7 @@ int pnlEscala_button(int panel, int control, int event, void*, int, int) {
             vMostrarError("ERROR_FACTOR");
             return 0;
         }
-        vTreeDatosMultiplyCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor,
-                                1);
+        vAccionEscalaCanal(uiGetCtrlInt(panel, kEscalaGrafico), uiGetCtrlInt(panel, kEscalaPlot), factor);
     }
     if (control == kEscalaAceptar || control == kEscalaCancelar) uiDiscardPanel(panel);
     return 0;
@@ -156,7 +156,7 @@ void vTreeDatosResetEscalaCanal() {
     FilaCanal canal;
     if (n.tipo != kTipoCanal || !bFilaCanal(n.graph, n.plot, canal)) return;
     if (canal.factor != 0.0 && std::isfinite(canal.factor))
-        vTreeDatosMultiplyCanal(n.graph, n.plot, 1.0 / canal.factor, 1);
+        vAccionEscalaCanal(n.graph, n.plot, 1.0 / canal.factor);
 }
 
 // ---- Showing and hiding --------------------------------------------------------------
@@ -247,9 +247,9 @@ bool bAceptarNombre(int panel) {
     }
     if (graph > 0) {
         if (plot > 0)
-            vRenombrarCanal(graph, plot, nuevo);
+            vAccionNombreCanal(graph, plot, nuevo);
         else
-            vRenombrarGrafico(graph, nuevo);
+            vAccionNombreGrafico(graph, nuevo);
         return true;
     }
     // Its own name counts too: renaming a window to what it is called is refused.

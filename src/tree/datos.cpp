@@ -45,15 +45,35 @@ std::vector<std::string> vNodos(const std::string& key) {
 
 // ---- Tree primitives ------------------------------------------------------
 
-void vInsertTreeItem(const std::string& relativeKey, const std::string& key, const std::string& text,
-                     int asChild, int colour, int image) {
-    if (!bArbol()) return;
-    const UiTreeRelation relacion =
-        relativeKey.empty() || asChild != 0 ? UI_TREE_LAST_CHILD : UI_TREE_NEXT_SIBLING;
+namespace {
+
+void vAnadirNodo(const std::string& relativeKey, UiTreeRelation relacion, const std::string& key,
+                 const std::string& text, int colour, int image) {
     if (uiTreeAdd(mdPanelTree, kControlTree, relativeKey, relacion, key, text, image != 0 ? image : -1) != 0)
         return;
     uiTreeSetExpanded(mdPanelTree, kControlTree, key, image == kImgOscilo || image == kImgGrafico);
     uiTreeSetColor(mdPanelTree, kControlTree, key, dSwapRB(colour));
+}
+
+// A graph or channel node goes where its registry row is: after the node of
+// the row before it (`anterior`), or first under its parent when it has
+// none. Rows are added at the end, except when an undo puts one back.
+void vInsertarEnSuFila(const std::string& padre, const std::string& anterior, const std::string& key,
+                       const std::string& text, int colour, int image) {
+    if (!bArbol()) return;
+    if (!anterior.empty() && uiTreeExists(mdPanelTree, kControlTree, anterior))
+        vAnadirNodo(anterior, UI_TREE_NEXT_SIBLING, key, text, colour, image);
+    else
+        vAnadirNodo(padre, UI_TREE_FIRST_CHILD, key, text, colour, image);
+}
+
+} // namespace
+
+void vInsertTreeItem(const std::string& relativeKey, const std::string& key, const std::string& text,
+                     int asChild, int colour, int image) {
+    if (!bArbol()) return;
+    vAnadirNodo(relativeKey, relativeKey.empty() || asChild != 0 ? UI_TREE_LAST_CHILD : UI_TREE_NEXT_SIBLING,
+                key, text, colour, image);
 }
 
 void vEraseTreeItem(const std::string& key) {
@@ -132,7 +152,15 @@ void vEraseOsciloDatos(int osc) {
 }
 
 void vAddGraficoDatos(int osc, int graph, const std::string& name) {
-    vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico, kImgGrafico);
+    const std::vector<int> graficos = vGraficosVentana(osc);
+    const auto it = std::find(graficos.begin(), graficos.end(), graph);
+    if (it == graficos.end() || it + 1 == graficos.end()) {
+        vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico, kImgGrafico);
+        return;
+    }
+    const std::string anterior = it == graficos.begin() ? "" : sKeyGrafico(osc, *(it - 1));
+    vInsertarEnSuFila(sKeyOscilo(osc), anterior, sKeyGrafico(osc, graph), name, kColorNodoGrafico,
+                      kImgGrafico);
 }
 
 void vChangeGraficoDatos(int osc, int graph, const std::string& name) {
@@ -147,7 +175,14 @@ void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int 
                     double maximum) {
     const std::string canal = sKeyCanal(osc, graph, plot);
     const int color = dSwapRB(uiGetPlotColor(graph, kGrfGraph, plot));
-    vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color, type == 0 ? kImgAnalogico : kImgDigital);
+    const int imagen = type == 0 ? kImgAnalogico : kImgDigital;
+    const int fila = dFilaCanal(graph, plot);
+    if (fila == 0 || fila == dNumCanalesGrafico(graph))
+        vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color, imagen);
+    else
+        vInsertarEnSuFila(sKeyGrafico(osc, graph),
+                          fila == 1 ? "" : sKeyCanal(osc, graph, tFilaCanal(graph, fila - 1).plot), canal,
+                          label, color, imagen);
     vInsertTreeItem(canal, canal + "Y1", "Y1:", 1, kColorNodoY1, 0);
     vInsertTreeItem(canal, canal + "Y2", "Y2:", 1, kColorNodoY2, 0);
     if (type == 0)

@@ -1,3 +1,4 @@
 #include "tree/estado_arbol.h"
 
 EstadoArbolDatos estadoArbolDatos;
+EstadoDeshacer estadoDeshacer;

@@ -8,6 +8,7 @@
 #include "tree/calculado.h"
 #include "tree/canal_dialogos.h"
 #include "tree/datos.h"
+#include "tree/deshacer.h"
 #include "tree/estado_arbol.h"
 #include "tree/seleccion.h"
 #include "ui/ui.h"
@@ -122,11 +123,11 @@ void pnlRMenu_menu(int, int item, void*, int) {
     case kNodoSeleccionar: vTreeDatosSeleccion(); break;
     case kNodoBorrar: vTreeDatosDelete(); break;
     case kNodoCopiar: vCopySeleccion(); break;
-    case kNodoCortar: vCutSeleccion(); break;
+    case kNodoCortar: vAccionCortarSeleccion(); break;
     case kNodoCalculado: vTreeDatosCalculado(); break;
     case kNodoPegar:
         uiSetWaitCursor(true);
-        vPasteSeleccion();
+        vAccionPegarSeleccion();
         uiSetWaitCursor(false);
         break;
     default: break;

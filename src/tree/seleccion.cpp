@@ -7,6 +7,7 @@
 #include "graph/grafico.h"
 #include "graph/ventana_actual.h"
 #include "tree/datos.h"
+#include "tree/deshacer.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
 #include "workspace/imagen.h"
@@ -146,20 +147,6 @@ void vCopySeleccion() {
     vClearSeleccion();
 }
 
-void vCutSeleccion() {
-    vCopySeleccion();
-    for (int r = 1, n = dFilasClipboard(); r <= n; ++r) {
-        const FilaSeleccion f = tFilaClipboard(r);
-        vEraseCanal(f.oscilo, f.grafico, f.plot);
-    }
-}
-
-void vDeleteSeleccion() {
-    std::vector<FilaSeleccion> filas;
-    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) filas.push_back(tFilaSeleccion(r));
-    for (const FilaSeleccion& f : filas) vEraseCanal(f.oscilo, f.grafico, f.plot);
-}
-
 void vPasteSeleccion() {
     const int osc = dGetPnlOscilosActivo();
     const int n = dFilasClipboard();
@@ -205,10 +192,12 @@ void pnlM_Menus_Edit(int, int item, void*, int) {
     uiSetWaitCursor(true);
     switch (item) {
     case kItemCopy: vCopySeleccion(); break;
-    case kItemCut: vCutSeleccion(); break;
-    case kItemPaste: vPasteSeleccion(); break;
+    case kItemCut: vAccionCortarSeleccion(); break;
+    case kItemPaste: vAccionPegarSeleccion(); break;
     case kItemSelectAll: vEditSelectAll(); break;
-    case kItemDelete: vDeleteSeleccion(); break;
+    case kItemDelete: vAccionBorrarSeleccion(); break;
+    case kItemUndo: vDeshacer(); break;
+    case kItemRedo: vRehacer(); break;
     case kItemCopiarVentana: vCopiarImagen(ParteImagen::kVentana); break;
     case kItemCopiarGrafico: vCopiarImagen(ParteImagen::kGrafico); break;
     default: break;
@@ -238,13 +227,12 @@ void vTreeDatosSeleccion() {
 }
 
 void vTreeDatosDelete() {
+    // Undo brings back what is deleted, so nothing is asked first.
     const NodoDatos n = tNodoActual();
-    if (n.tipo == kTipoGrafico && uiPanelExists(n.osc)) {
-        vSetPnlOscilos(n.osc);
-        vQuitarGrafico(n.graph);
-    } else if (n.tipo == kTipoCanal) {
-        vEraseCanal(n.osc, n.graph, n.plot);
-    }
+    if (n.tipo == kTipoGrafico && uiPanelExists(n.osc))
+        vAccionBorrarGrafico(n.graph);
+    else if (n.tipo == kTipoCanal)
+        vAccionBorrarCanal(n.graph, n.plot);
 }
 
 void vAvisoSeleccion(TipoAviso tipo, const Aviso& a) {

@@ -31,10 +31,8 @@ void vEraseCanal(int osc, int graph, int plot);
 
 // The clipboard takes the selection's rows, and the selection is cleared.
 void vCopySeleccion();
-// Copy, then remove every copied trace.
-void vCutSeleccion();
-// Removes every selected trace, leaving the clipboard as it is (Delete).
-void vDeleteSeleccion();
+// Cut and Delete are done through the history (tree/deshacer.h), which keeps
+// what they remove.
 // Adds every clipboard channel to the active window, read again from its
 // record file; one that can no longer be read is told and skipped. The
 // clipboard stays for another paste.

@@ -79,8 +79,9 @@ bool addNodes(MenuBar& b, int parentId, QMenu* menu, const std::vector<uires::Me
             break;
         default:
             node.action = newItemAction(b, node, menu, nullptr);
-            node.action->setShortcut(
-                QKeySequence(QString::fromStdString(s.shortcut), QKeySequence::PortableText));
+            // "A; B": more than one key for the item, the first shown.
+            node.action->setShortcuts(
+                QKeySequence::listFromString(QString::fromStdString(s.shortcut), QKeySequence::PortableText));
             break;
         }
     }

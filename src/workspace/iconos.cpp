@@ -186,7 +186,10 @@ int pnlM_Menus_icoMarbel(int panel, int control, int event, void*, int, int) {
         if (dGetNumOscilos() > 0) dAddGrafico(superpuesto);
         break;
     case kIconosDelGrafico:
-        if (dGetNumOscilos() > 0) vQuitarGrafico(dGetGraficoActivoOscilo());
+        // The history keeps the graph so that Undo can bring it back.
+        if (dGetNumOscilos() > 0 &&
+            dPedir(kPeticionBorrarGrafico, {.grafico = dGetGraficoActivoOscilo()}) < 0)
+            vQuitarGrafico(dGetGraficoActivoOscilo());
         break;
     case kIconosAddOscilo: dAddPnlOscilos(superpuesto, ""); break;
     default: break;

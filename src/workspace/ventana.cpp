@@ -272,6 +272,47 @@ void vQuitarGrafico(int graph) {
     vEraseGrafico(graph);
 }
 
+namespace {
+
+bool bGraficoDe(int window, int graph) {
+    const std::vector<int> graficos = vGraficosVentana(window);
+    return std::find(graficos.begin(), graficos.end(), graph) != graficos.end();
+}
+
+} // namespace
+
+int dApartarGrafico(int graph) {
+    const int window = uiPanelParent(graph);
+    if (graph < 1 || !bVentana(window) || !bGraficoDe(window, graph)) return -1;
+    vSetPnlOscilos(window);
+    const int vacio =
+        vGraficosVentana(window).size() == 1 ? dAddGrafico(uiGetCtrlInt(window, kOsciloSuperpuesto)) : -1;
+    vSetPnlOscilos(window);
+    vAvisar(kAvisoGraficoBorrado, {.ventana = window, .grafico = graph});
+    uiEnableMouseEvents(graph, kGrfGraph, false);
+    vOlvidarPanel(graph);
+    uiHidePanel(graph);
+    dBorrarFilaGrafico(window, graph);
+    vRepositionAllGraficos();
+    return vacio;
+}
+
+void vDevolverGrafico(int graph, int indice, int vacio) {
+    const int window = uiPanelParent(graph);
+    if (graph < 1 || !bVentana(window) || bGraficoDe(window, graph)) return;
+    vInsertarFilaGrafico(window, indice + 1, graph);
+    uiEnableMouseEvents(graph, kGrfGraph, true, kMsRatonGrafico);
+    uiDisplayPanel(graph);
+    vAvisar(kAvisoGraficoCreado, {.ventana = window, .grafico = graph, .nombre = uiGetPanelTitle(graph)});
+    vAnunciarCanales(graph);
+    vSetPnlOscilos(window);
+    if (vacio > 0 && bGraficoDe(window, vacio) && dNumCanalesGrafico(vacio) == 0) vEraseGrafico(vacio);
+    uiSetCtrlInt(window, kOsciloSalvado, 0);
+    vSetPnlOscilos(window);
+    vSetGrafico(graph);
+    vRepositionAllGraficos();
+}
+
 void vMoverGraficoVentana(int window, int graph, int destino) {
     if (!bMoverFilaGrafico(window, graph, destino)) return;
     vSetPnlOscilos(window);

@@ -37,6 +37,15 @@ void vEraseGrafico(int graph);
 // one whose last channel went): the window's only graph gives way to an
 // empty one, ready for a paste, so the window stays open either way.
 void vQuitarGrafico(int graph);
+// Takes a graph out of its window as vQuitarGrafico does (its row, nodes and
+// selection rows go; the only graph of a window gives way to an empty one),
+// but keeps the panel hidden with everything it holds, so that it can be put
+// back. Result: the empty graph made for the window, -1 when none was.
+int dApartarGrafico(int graph);
+// Puts a graph set aside back as graph `indice` (from 0) of its window, with
+// its nodes; `vacio`, the empty graph made when it was set aside, goes if it
+// is still empty.
+void vDevolverGrafico(int graph, int indice, int vacio);
 
 // Moves `graph` of `window` right after its graph `destino`, makes it the
 // window's active graph, makes the window current and lays it out again

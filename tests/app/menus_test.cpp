@@ -289,10 +289,11 @@ TEST_F(Menus, ShortcutsAreTheOnesDesktopUsersExpect) {
     const struct {
         int item;
         const char* teclas;
-    } atajos[] = {{kItemOpenFile, "Ctrl+O"}, {kItemSave, "Ctrl+S"},  {kItemPrint, "Ctrl+P"},
-                  {kItemClose, "Ctrl+W"},    {kItemExit, "Ctrl+Q"},  {kItemCopy, "Ctrl+C"},
-                  {kItemCut, "Ctrl+X"},      {kItemPaste, "Ctrl+V"}, {kItemSelectAll, "Ctrl+A"},
-                  {kItemDelete, "Del"},      {kItemViewFull, "F11"}};
+    } atajos[] = {{kItemOpenFile, "Ctrl+O"},  {kItemSave, "Ctrl+S"},  {kItemPrint, "Ctrl+P"},
+                  {kItemClose, "Ctrl+W"},     {kItemExit, "Ctrl+Q"},  {kItemCopy, "Ctrl+C"},
+                  {kItemCut, "Ctrl+X"},       {kItemPaste, "Ctrl+V"}, {kItemSelectAll, "Ctrl+A"},
+                  {kItemDelete, "Del"},       {kItemViewFull, "F11"}, {kItemUndo, "Ctrl+Z"},
+                  {kItemRedo, "Ctrl+Shift+Z"}};
     for (const auto& a : atajos) EXPECT_EQ(uiGetMenuShortcut(dBarra(), a.item), a.teclas) << a.item;
     EXPECT_EQ(uiGetMenuShortcut(dBarra(), kItemOpen), "");
 }

@@ -127,6 +127,7 @@ protected:
         vReiniciarEstadoWorkspace();
         estadoApp = EstadoApp{};
         estadoArbolDatos = EstadoArbolDatos{};
+        estadoDeshacer = EstadoDeshacer{};
         configAct.dIdioma = 0;
         configAct.dMaxAnalogicos = 8;
         configAct.dMaxDigitales = 16;

@@ -6,6 +6,8 @@
 #include "config/language.h"
 #include "tree/menu_datos.h"
 
+#include <algorithm>
+
 namespace {
 
 class MenuDatos : public EntornoArbol {
@@ -95,7 +97,9 @@ TEST_F(MenuDatos, AChosenItemActsOnTheClickedNode) {
     uiScriptPush(std::to_string(kNodoBorrar));
     uiSimulateTreeEvent(P(), C(), UI_EVENT_RIGHT_CLICK, sClave(w, t[1]), 2);
     EXPECT_FALSE(bNodo(sClave(w, t[1])));
-    EXPECT_EQ(dFilaCanal(t[1].graph, t[1].plot), 0);
+    // Its graph, left without traces, leaves the window (kept aside for Undo).
+    const std::vector<int> quedan = vGraficos(w);
+    EXPECT_EQ(std::count(quedan.begin(), quedan.end(), t[1].graph), 0);
     EXPECT_EQ(vEtiquetas(w), (std::vector<std::string>{"IA -> (A)", "TRIP"}));
     EXPECT_EQ(dFilasSeleccion(), 2);
     EXPECT_EQ(uiGetCtrlInt(w, kOsciloSalvado), 0);
