@@ -136,10 +136,12 @@ void vAplicar(AccionDeshacer& a, bool atras) {
             dCambiarValoresCanal(a.ref.grafico, a.ref.plot, a.valores[i], a.factor[i]);
         break;
     case TipoAccion::kColor:
-        if (bTrazaPresente(a.ref.grafico, a.ref.plot)) vCambiarColorCanal(a.ref.grafico, a.ref.plot, a.color[i]);
+        if (bTrazaPresente(a.ref.grafico, a.ref.plot))
+            vCambiarColorCanal(a.ref.grafico, a.ref.plot, a.color[i]);
         break;
     case TipoAccion::kNombreCanal:
-        if (bTrazaPresente(a.ref.grafico, a.ref.plot)) vRenombrarCanal(a.ref.grafico, a.ref.plot, a.nombre[i]);
+        if (bTrazaPresente(a.ref.grafico, a.ref.plot))
+            vRenombrarCanal(a.ref.grafico, a.ref.plot, a.nombre[i]);
         break;
     case TipoAccion::kNombreGrafico:
         if (bTrazaPresente(a.ref.grafico, -1)) vRenombrarGrafico(a.ref.grafico, a.nombre[i]);
@@ -175,13 +177,15 @@ void vMover(std::vector<AccionDeshacer>& desde, std::vector<AccionDeshacer>& hac
 std::vector<int> vVentanasDe(const std::vector<RefTraza>& trazas) {
     std::vector<int> ventanas;
     for (const RefTraza& r : trazas)
-        if (const int w = uiPanelParent(r.grafico); std::find(ventanas.begin(), ventanas.end(), w) == ventanas.end())
+        if (const int w = uiPanelParent(r.grafico);
+            std::find(ventanas.begin(), ventanas.end(), w) == ventanas.end())
             ventanas.push_back(w);
     return ventanas;
 }
 
 // A removal of these traces, done now and kept.
-void vRetirarYGuardar(const char* clave, std::vector<RefTraza> trazas, std::vector<FilaSeleccion> clipboard = {}) {
+void vRetirarYGuardar(const char* clave, std::vector<RefTraza> trazas,
+                      std::vector<FilaSeleccion> clipboard = {}) {
     AccionDeshacer a;
     a.clave = clave;
     a.ventanas = vVentanasDe(trazas);
@@ -196,7 +200,8 @@ void vRetirarYGuardar(const char* clave, std::vector<RefTraza> trazas, std::vect
 
 std::vector<RefTraza> vTrazasSeleccion() {
     std::vector<RefTraza> trazas;
-    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r) trazas.push_back({tFilaSeleccion(r).grafico, tFilaSeleccion(r).plot});
+    for (int r = 1, n = dFilasSeleccion(); r <= n; ++r)
+        trazas.push_back({tFilaSeleccion(r).grafico, tFilaSeleccion(r).plot});
     return trazas;
 }
 
@@ -253,7 +258,8 @@ void vAccionPegarSeleccion() {
     for (const VistasGrafico& v : a.vistas[0]) a.vistas[1].push_back(tVistasGrafico(v.grafico));
     for (int g : vGraficosVentana(window))
         for (const FilaCanal& c : vCanalesGrafico(g))
-            if (std::none_of(antes.begin(), antes.end(), [&](const RefTraza& r) { return r.grafico == g && r.plot == c.plot; }))
+            if (std::none_of(antes.begin(), antes.end(),
+                             [&](const RefTraza& r) { return r.grafico == g && r.plot == c.plot; }))
                 a.trazas.push_back({g, c.plot});
     if (!a.trazas.empty()) vGuardar(std::move(a));
 }
@@ -326,10 +332,12 @@ void vSetMenuDeshacer() {
     if (pnlM_Menus < 1) return;
     const int barra = uiPanelMenuBar(pnlM_Menus);
     if (barra < 1) return;
-    auto nombrar = [barra](int item, const std::vector<AccionDeshacer>& pila, const char* solo, const char* con) {
+    auto nombrar = [barra](int item, const std::vector<AccionDeshacer>& pila, const char* solo,
+                           const char* con) {
         std::string texto = sTextoIdiomaActual(kLangUi, solo);
         if (!pila.empty())
-            vFormatearTexto(sTextoIdiomaActual(kLangUi, con), {sTextoIdiomaActual(kLangUi, pila.back().clave)}, texto);
+            vFormatearTexto(sTextoIdiomaActual(kLangUi, con),
+                            {sTextoIdiomaActual(kLangUi, pila.back().clave)}, texto);
         uiSetMenuName(barra, item, texto);
         uiSetMenuDimmed(barra, item, pila.empty());
     };

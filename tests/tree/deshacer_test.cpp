@@ -66,7 +66,8 @@ void PrintTo(const Vista& v, std::ostream* os) {
     *os << v.titulo << ":";
     for (const GraficoVisto& g : v.graficos) {
         *os << " [" << g.panel << " " << g.titulo;
-        for (const TrazaVista& t : g.trazas) *os << " " << t.fila.etiqueta << "#" << t.fila.color << "x" << t.fila.factor;
+        for (const TrazaVista& t : g.trazas)
+            *os << " " << t.fila.etiqueta << "#" << t.fila.color << "x" << t.fila.factor;
         *os << "]";
     }
     *os << " nodes:";
@@ -112,7 +113,8 @@ protected:
         }
         std::function<void(const std::string&, int)> nodos = [&](const std::string& k, int d) {
             for (const std::string& h : vHijos(k)) {
-                v.nodos.push_back({d, uiTreeText(P(), C(), h), uiTreeColor(P(), C(), h), uiTreeImage(P(), C(), h)});
+                v.nodos.push_back(
+                    {d, uiTreeText(P(), C(), h), uiTreeColor(P(), C(), h), uiTreeImage(P(), C(), h)});
                 nodos(h, d + 1);
             }
         };
@@ -128,6 +130,7 @@ protected:
         uiScriptPush(std::to_string(item));
         uiSimulateTreeEvent(P(), C(), UI_EVENT_RIGHT_CLICK, key, 2);
     }
+
 public:
     // What the cases of a table reach.
     std::string sNodo(int i) const { return sClave(w_, t_[size_t(i)]); }
