@@ -161,6 +161,16 @@ float fFlotante(const CanalEscrito& c, int64_t position, int64_t& beyond) {
     return float(v);
 }
 
+// One analogue channel's codes of rows [p0, p1), `Bytes` each, down the
+// column that starts at `col` in records of `record` bytes.
+template <int Bytes>
+void vColumnaEnteros(unsigned char* col, int64_t p0, int64_t p1, int64_t record, const CanalEscrito& c,
+                     const RangoDatos& range) {
+    const double inverse = 1.0 / c.canal.a;
+    for (int64_t p = p0; p < p1; ++p)
+        vPonerLE(col + (p - p0) * record, uint64_t(dCodigo(c, p, range, inverse)), Bytes);
+}
+
 // Sample numbers, stamps and values of rows [p0, p1) as BINARY records.
 void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, EjeGrabado& axis,
                     const std::vector<CanalEscrito>& channels, int dataForm, int analogs, int64_t record,
@@ -194,44 +204,56 @@ void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, Eje
                 std::memcpy(&bits, &v, 4);
                 vPonerLE(col + (p - p0) * record, bits, 4);
             }
+        } else if (bytes == 2) {
+            vColumnaEnteros<2>(col, p0, p1, record, c, range);
         } else {
-            const double inverse = 1.0 / c.canal.a;
-            for (int64_t p = p0; p < p1; ++p)
-                vPonerLE(col + (p - p0) * record, uint64_t(dCodigo(c, p, range, inverse)), bytes);
+            vColumnaEnteros<4>(col, p0, p1, record, c, range);
         }
         ++a;
     }
 }
 
-// Rows [p0, p1) as ASCII lines: "i ,stamp ,a1,...,d1,..." with CR LF.
-void vBloqueAscii(std::string& text, int64_t p0, int64_t p1, EjeGrabado& axis,
-                  const std::vector<CanalEscrito>& channels) {
+// Rows [p0, p1) as ASCII lines: "i ,stamp ,a1,...,d1,..." with CR LF, into
+// `text` (kept from block to block at the size of its longest rows, so that
+// the numbers are written in place); gives the bytes written.
+size_t dBloqueAscii(std::vector<char>& text, int64_t p0, int64_t p1, EjeGrabado& axis,
+                    const std::vector<CanalEscrito>& channels) {
     const RangoDatos range = rRangoDatos(kDataAscii);
+    std::vector<const CanalEscrito*> orden; // the analogue channels first, as the rows hold them
+    for (int pass = 0; pass < 2; ++pass)
+        for (const CanalEscrito& c : channels)
+            if ((c.canal.kind == 1) == (pass == 1)) orden.push_back(&c);
     std::vector<double> inverse;
-    for (const CanalEscrito& c : channels) inverse.push_back(1.0 / c.canal.a);
-    text.clear();
-    char num[32];
-    auto put = [&](int64_t v) {
-        const auto res = std::to_chars(num, num + sizeof num, v);
-        text.append(num, res.ptr);
-    };
+    for (const CanalEscrito* c : orden) inverse.push_back(1.0 / c->canal.a);
+    // An integer takes at most 20 characters; each value one comma more.
+    constexpr size_t kNumero = 20;
+    const size_t fila = 2 * kNumero + 3 + orden.size() * (kNumero + 1) + 2;
+    text.resize(std::max(text.size(), size_t(p1 - p0) * fila));
+    char* w = text.data();
+    const auto put = [&w](int64_t v) { w = std::to_chars(w, w + kNumero, v).ptr; };
     for (int64_t p = p0; p < p1; ++p) {
         put(p + 1);
-        text += " ,";
+        *w++ = ' ';
+        *w++ = ',';
         put(std::llround(axis.fTiempo(p)));
-        text += ' ';
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0; i < channels.size(); ++i) {
-                const CanalEscrito& c = channels[i];
-                if ((c.canal.kind == 1) != (pass == 1)) continue;
-                text += ',';
-                if (c.canal.kind == 1)
-                    put(c.bTiene(p) ? dDigital(c.valor(p)) : 0);
-                else
-                    put(dCodigo(c, p, range, inverse[i]));
+        *w++ = ' ';
+        for (size_t i = 0; i < orden.size(); ++i) {
+            const CanalEscrito& c = *orden[i];
+            *w++ = ',';
+            if (c.canal.kind != 1) {
+                put(dCodigo(c, p, range, inverse[i]));
+                continue;
             }
-        text += "\r\n";
+            const int64_t v = c.bTiene(p) ? dDigital(c.valor(p)) : 0;
+            if (v == 0 || v == 1)
+                *w++ = char('0' + v);
+            else
+                put(v);
+        }
+        *w++ = '\r';
+        *w++ = '\n';
     }
+    return size_t(w - text.data());
 }
 
 int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vector<GrupoFrecuencia>& groups,
@@ -243,13 +265,12 @@ int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vec
     const int64_t record = dBytesRegistro(dataForm, analogs, int64_t(channels.size()) - analogs);
     EjeGrabado axis(groups, first.marcasGrabado.get());
     std::vector<unsigned char> buf;
-    std::string text;
+    std::vector<char> text;
     for (int64_t p0 = 0; p0 < n; p0 += kFilasBloque) {
         const int64_t p1 = std::min(n, p0 + kFilasBloque);
         int result;
         if (dataForm == kDataAscii) {
-            vBloqueAscii(text, p0, p1, axis, channels);
-            result = out.dEscribir(text, error);
+            result = out.dEscribir(text.data(), dBloqueAscii(text, p0, p1, axis, channels), error);
         } else {
             vBloqueBinario(buf, p0, p1, axis, channels, dataForm, analogs, record, report.fueraDeFloat32);
             result = out.dEscribir(buf.data(), buf.size(), error);

@@ -247,6 +247,41 @@ TEST_F(SaveComtrade, Float32ValuesBeyondAFloatAreGapsAndCounted) {
         << vLineas(sLeerFichero(out))[2];
 }
 
+TEST_F(SaveComtrade, AsciiRowsHoldAnalogueCodesThenDigitalValuesCutTowardZero) {
+    // Digital channels first in the list, the analogue one after them: each
+    // row still holds the analogue code first. Digital values are cut toward
+    // zero (a gap is 0), and the long rows of the first block of rows leave
+    // nothing behind in the shorter rows of the next one.
+    const int n = 4100;
+    const std::string src = sRegistroFuente(dir, "src", 1, 2, 1000, n, kT0);
+    std::vector<double> d1(n, 123456.0), d2(n, 1.0);
+    d1[0] = 2.7;
+    d1[1] = -3.7;
+    d1[2] = std::nan("");
+    for (int i = 4096; i < n; ++i) d1[size_t(i)] = 0.0;
+    d1[n - 1] = 1.0;
+    d2[n - 1] = 0.4;
+    FuenteMemoria source;
+    source.vCanal(src, 1, 1, d1, 1, 1);
+    source.vCanal(src, 1, 2, d2, 1, 2);
+    source.vCanal(src, 0, 1, rampa(n, -5.0, 5.0), 2, 1);
+    ASSERT_EQ(dGrabar({src}, source, dir.path("d.cfg"), opciones(1999, kDataAscii), error), 0) << error.key;
+    const auto lines = vLineas(sLeerFichero(dir.path("d.dat")));
+    ASSERT_EQ(lines.size(), size_t(n));
+    EXPECT_EQ(lines[0], "1 ,0 ,-99999,2,1");
+    EXPECT_EQ(lines[n - 1], "4100 ,4099000 ,99998,1,0");
+    // The last two fields of a row, with the comma before them.
+    const auto digitales = [&](int row) {
+        const std::string& line = lines[size_t(row)];
+        return line.substr(line.rfind(',', line.rfind(',') - 1));
+    };
+    EXPECT_EQ(digitales(1), ",-3,1");
+    EXPECT_EQ(digitales(2), ",0,1");
+    EXPECT_EQ(digitales(4095), ",123456,1");
+    EXPECT_EQ(digitales(4096), ",0,1");
+    EXPECT_EQ(lines[4096].substr(0, 14), "4097 ,4096000 ");
+}
+
 TEST_F(SaveComtrade, AsciiStampsAreRoundedToTheNearestMicrosecond) {
     // 3 samples a millisecond: 333.33.. and 666.66.. µs.
     const std::string src = sRegistroFuente(dir, "r3", 1, 0, 3000, 3, kT0);
