@@ -35,7 +35,35 @@ GraphWidget* Control::graph() const {
     return kind == UI_CTRL_GRAPH ? static_cast<GraphWidget*>(widget.data()) : nullptr;
 }
 
+namespace {
+
+// Moves without a button held reach a widget only while it tracks the mouse.
+void trackMouse(QWidget* w, bool on) {
+    w->setMouseTracking(on);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->setMouseTracking(on);
+}
+
+} // namespace
+
+void makeWaitingWidget(Panel& p, Control& c) {
+    const ControlKind& kind = controlKind(c.kind);
+    if (c.widget || !kind.make) return;
+    kind.make(p, c);
+    if (!c.widget) return;
+    QWidget* above = nullptr;
+    for (auto at = std::find(p.order.begin(), p.order.end(), c.id); !above && at != p.order.end(); ++at)
+        if (const Control* next = ctrlOf(p.handle, *at); next && next != &c && next->widget)
+            above = next->widget;
+    for (size_t i = 0; !above && i < p.children.size(); ++i)
+        if (const Panel* child = panelOf(p.children[i]); child && child->frame) above = child->frame;
+    if (above) c.widget->stackUnder(above);
+    if (c.mouseMs >= 0) trackMouse(c.widget, true);
+    applyLook(c);
+    c.valuePending = true;
+}
+
 void applyGeometry(Panel& p, Control& c) {
+    if (c.visible) makeWaitingWidget(p, c);
     if (c.widget) {
         c.widget->setGeometry(c.left, c.top, std::max(0, c.width), std::max(0, c.height));
         c.widget->setVisible(c.visible);
@@ -442,9 +470,7 @@ int uiSetCtrlVisible(int panel, int control, bool visible) {
     Control* c = ctrlOf(panel, control);
     if (!c) return -1;
     c->visible = visible;
-    Panel* p = panelOf(panel);
-    if (visible && c->kind == UI_CTRL_TABLE && !c->widget) createTableView(*p, *c);
-    applyGeometry(*p, *c);
+    applyGeometry(*panelOf(panel), *c);
     return 0;
 }
 
@@ -489,9 +515,11 @@ int uiSetCtrlSize(int panel, int control, int height, int width) {
 int uiFitCtrlToText(int panel, int control, int maxWidth) {
     Control* c = ctrlOf(panel, control);
     if (!c || c->kind != UI_CTRL_TEXTMSG || maxWidth < 1) return -1;
+    makeWaitingWidget(*panelOf(panel), *c);
     auto* label = static_cast<QLabel*>(c->widget.data());
     const QFontMetrics metrics(label->font());
-    const QString text = label->text();
+    // The kept text: a hidden label's widget may not show it yet.
+    const QString text = QString::fromStdString(c->as<TextValue>()->text);
     const bool wrap = metrics.horizontalAdvance(text) + 2 > maxWidth;
     label->setWordWrap(wrap);
     const QRect need = metrics.boundingRect(QRect(0, 0, wrap ? maxWidth : 1 << 20, 1 << 20),
@@ -598,6 +626,7 @@ bool bFieldTextCut(Control& c) {
 bool uiIsCtrlTextCut(int panel, int control) {
     Control* c = ctrlOf(panel, control);
     if (c && c->widget && c->kind != UI_CTRL_TEXTMSG) return bFieldTextCut(*c);
+    if (c && c->kind == UI_CTRL_TEXTMSG) makeWaitingWidget(*panelOf(panel), *c);
     auto* label = c ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
     if (!label) return false;
     const QFontMetrics fm(label->font());
@@ -700,11 +729,7 @@ int uiEnableMouseEvents(int panel, int control, bool on, int minIntervalMs) {
     Control* c = ctrlOf(panel, control);
     if (!c) return -1;
     c->mouseMs = on ? std::max(0, minIntervalMs) : -1;
-    // Moves without a button held reach a widget only while it tracks the mouse.
-    if (c->widget && c->kind != UI_CTRL_GRAPH) {
-        c->widget->setMouseTracking(on);
-        for (QWidget* child : c->widget->findChildren<QWidget*>()) child->setMouseTracking(on);
-    }
+    if (c->widget && c->kind != UI_CTRL_GRAPH) trackMouse(c->widget, on);
     return 0;
 }
 

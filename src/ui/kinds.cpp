@@ -144,6 +144,18 @@ T* valueOf(int panel, int control) {
 
 // --- Numeric fields -------------------------------------------------------
 
+void makeNumeric(Panel& p, Control& c) {
+    auto* w = new QDoubleSpinBox(p.content());
+    w->setKeyboardTracking(false);
+    adopt(p, c, w);
+    QObject::connect(w, &QDoubleSpinBox::valueChanged, w, [panel = p.handle, id = c.id](double v) {
+        if (NumberValue* kept = valueOf<NumberValue>(panel, id)) {
+            kept->value = kept->isDouble ? v : std::round(v);
+            userChanged(panel, id, true);
+        }
+    });
+}
+
 bool buildNumeric(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     NumberValue n;
     n.value = def.value;
@@ -156,15 +168,7 @@ bool buildNumeric(Panel& p, Control& c, const uires::Control& def, const uires::
     }
     n.indicator = def.indicator;
     c.value = n;
-    auto* w = new QDoubleSpinBox(p.content());
-    w->setKeyboardTracking(false);
-    adopt(p, c, w);
-    QObject::connect(w, &QDoubleSpinBox::valueChanged, w, [panel = p.handle, id = c.id](double v) {
-        if (NumberValue* kept = valueOf<NumberValue>(panel, id)) {
-            kept->value = kept->isDouble ? v : std::round(v);
-            userChanged(panel, id, true);
-        }
-    });
+    if (c.visible) makeNumeric(p, c);
     return true;
 }
 
@@ -257,13 +261,17 @@ protected:
     }
 };
 
-bool buildMessage(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
-    c.value = TextValue{def.text};
+void makeMessage(Panel& p, Control& c) {
     auto* w = new MessageLabel(p.content());
     // A message without a callback is only read: clicks, drags and the
     // wheel reach the control it lies over (a graph's channel name).
-    if (def.callback.empty()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (c.callback.empty()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     adopt(p, c, w);
+}
+
+bool buildMessage(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
+    c.value = TextValue{def.text};
+    if (c.visible) makeMessage(p, c);
     return true;
 }
 
@@ -709,27 +717,27 @@ bool buildNothing(Panel&, Control&, const uires::Control&, const uires::File*) {
 
 // Indexed by UiCtrlKind.
 const ControlKind kKinds[] = {
-    /* NONE */ {20, 100, false, buildNothing, showNothing, describeNothing},
-    /* NUMERIC */ {20, 100, true, buildNumeric, showNumeric, describeNumeric},
-    /* STRING */ {20, 100, true, buildString, showString, describeText},
-    /* TEXTBOX */ {60, 160, true, buildTextBox, showTextBox, describeText},
-    /* TEXTMSG */ {16, 100, false, buildMessage, showMessage, describeText},
-    /* COMMAND */ {24, 80, false, buildCommand, showButton, describeButton},
-    /* TOGGLE */ {24, 80, false, buildToggle, showButton, describeButton},
-    /* CHECKBOX */ {18, 100, false, buildCheckBox, showCheckBox, describeButton},
-    /* RING */ {20, 100, true, buildRing, applyListItems, describeList},
-    /* LISTBOX */ {100, 120, true, buildListBox, applyListItems, describeList},
-    /* COMBO */ {20, 100, true, buildCombo, applyListItems, describeList},
-    /* TABLE */ {120, 200, true, buildTable, showNothing, describeTable},
-    /* GRAPH */ {150, 300, false, buildGraph, showGraph, describeNothing},
-    /* CANVAS */ {100, 100, true, buildCanvas, showNothing, describeNothing},
-    /* PICTURE */ {100, 100, true, buildPicture, showPicture, describePicture},
-    /* TIMER */ {0, 0, false, buildTimer, showNothing, describeTimer},
-    /* TREE */ {200, 150, true, buildTree, showNothing, describeTree},
-    /* SCROLLBAR */ {16, 200, true, buildScrollBar, showScrollBar, describeScrollBar},
-    /* TAB */ {150, 200, true, buildTab, showTab, describeTab},
-    /* DECORATION */ {50, 100, false, buildDecoration, showNothing, describeNothing},
-    /* COLOR */ {24, 60, true, buildColor, showColor, describeNumeric},
+    /* NONE */ {20, 100, false, buildNothing, showNothing, describeNothing, nullptr},
+    /* NUMERIC */ {20, 100, true, buildNumeric, showNumeric, describeNumeric, makeNumeric},
+    /* STRING */ {20, 100, true, buildString, showString, describeText, nullptr},
+    /* TEXTBOX */ {60, 160, true, buildTextBox, showTextBox, describeText, nullptr},
+    /* TEXTMSG */ {16, 100, false, buildMessage, showMessage, describeText, makeMessage},
+    /* COMMAND */ {24, 80, false, buildCommand, showButton, describeButton, nullptr},
+    /* TOGGLE */ {24, 80, false, buildToggle, showButton, describeButton, nullptr},
+    /* CHECKBOX */ {18, 100, false, buildCheckBox, showCheckBox, describeButton, nullptr},
+    /* RING */ {20, 100, true, buildRing, applyListItems, describeList, nullptr},
+    /* LISTBOX */ {100, 120, true, buildListBox, applyListItems, describeList, nullptr},
+    /* COMBO */ {20, 100, true, buildCombo, applyListItems, describeList, nullptr},
+    /* TABLE */ {120, 200, true, buildTable, showNothing, describeTable, createTableView},
+    /* GRAPH */ {150, 300, false, buildGraph, showGraph, describeNothing, nullptr},
+    /* CANVAS */ {100, 100, true, buildCanvas, showNothing, describeNothing, nullptr},
+    /* PICTURE */ {100, 100, true, buildPicture, showPicture, describePicture, nullptr},
+    /* TIMER */ {0, 0, false, buildTimer, showNothing, describeTimer, nullptr},
+    /* TREE */ {200, 150, true, buildTree, showNothing, describeTree, nullptr},
+    /* SCROLLBAR */ {16, 200, true, buildScrollBar, showScrollBar, describeScrollBar, nullptr},
+    /* TAB */ {150, 200, true, buildTab, showTab, describeTab, nullptr},
+    /* DECORATION */ {50, 100, false, buildDecoration, showNothing, describeNothing, nullptr},
+    /* COLOR */ {24, 60, true, buildColor, showColor, describeNumeric, nullptr},
 };
 static_assert(std::size(kKinds) == UI_CTRL_LAST_KIND + 1, "one entry a control kind");
 

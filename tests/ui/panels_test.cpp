@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ui/impl/engine.h"
+#include "ui/impl/panel_frame.h"
 #include "ui_fixture.h"
 
 class Panels : public UiTest {};
@@ -105,10 +106,7 @@ TEST_F(Panels, NumericPrecisionIncrementAndRange) {
 TEST_F(Panels, AHiddenControlShowsItsLastValueOnceShown) {
     const int p = load(1);
     ASSERT_FALSE(uiIsCtrlVisible(p, 3));
-    auto* number = qobject_cast<QDoubleSpinBox*>(uiimpl::ctrlOf(p, 3)->widget.data());
-    auto* message = qobject_cast<QLabel*>(uiimpl::ctrlOf(p, 5)->widget.data());
-    ASSERT_NE(number, nullptr);
-    ASSERT_NE(message, nullptr);
+    ASSERT_NE(uiimpl::ctrlOf(p, 5)->widget.data(), nullptr);
     ASSERT_EQ(uiSetCtrlVisible(p, 5, false), 0);
     for (double v : {7.25, -3.5, 9.75}) ASSERT_EQ(uiSetCtrlDouble(p, 3, v), 0);
     ASSERT_EQ(uiSetCtrlPrecision(p, 3, 2), 0);
@@ -117,14 +115,46 @@ TEST_F(Panels, AHiddenControlShowsItsLastValueOnceShown) {
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(p, 3), 9.75);
     EXPECT_TRUE(uiIsCtrlTextCut(p, 5)); // judged on the kept text
 
+    // A field hidden from the start has no widget until it is shown.
+    EXPECT_EQ(uiimpl::ctrlOf(p, 3)->widget.data(), nullptr);
     ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);
     ASSERT_EQ(uiSetCtrlVisible(p, 5, true), 0);
+    auto* number = qobject_cast<QDoubleSpinBox*>(uiimpl::ctrlOf(p, 3)->widget.data());
+    auto* message = qobject_cast<QLabel*>(uiimpl::ctrlOf(p, 5)->widget.data());
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(message, nullptr);
     EXPECT_DOUBLE_EQ(number->value(), 9.75);
     EXPECT_EQ(number->decimals(), 2);
     EXPECT_EQ(message->text().toStdString(), uiGetCtrlText(p, 5));
     // Shown, it follows each value at once.
     ASSERT_EQ(uiSetCtrlDouble(p, 3, 1.25), 0);
     EXPECT_DOUBLE_EQ(number->value(), 1.25);
+}
+
+TEST_F(Panels, AFieldHiddenFromTheStartIsMadeInItsPlaceWithItsLookWhenShown) {
+    // Its colour, font and mouse events set while it had no widget, and its
+    // place in the stacking order: under the controls after it and under a
+    // child panel.
+    const int p = load(1);
+    const int child = load(2, p);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(uiSetCtrlTextColor(p, 3, 0xFF0000), 0);
+    ASSERT_EQ(uiSetCtrlFont(p, 3, "", 17, true), 0);
+    ASSERT_EQ(uiEnableMouseEvents(p, 3, true, 0), 0);
+    ASSERT_EQ(uiimpl::ctrlOf(p, 3)->widget.data(), nullptr);
+    ASSERT_EQ(uiSetCtrlVisible(p, 3, true), 0);
+    QWidget* number = uiimpl::ctrlOf(p, 3)->widget.data();
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->isVisibleTo(uiimpl::panelOf(p)->content()));
+    EXPECT_EQ(number->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    EXPECT_EQ(number->font().pointSize(), 17);
+    EXPECT_TRUE(number->font().bold());
+    EXPECT_TRUE(number->hasMouseTracking());
+    const QObjectList& stack = uiimpl::panelOf(p)->content()->children(); // bottom first
+    const auto at = [&](const QObject* w) { return stack.indexOf(w); };
+    EXPECT_LT(at(number), at(uiimpl::ctrlOf(p, 4)->widget.data()));
+    EXPECT_LT(at(number), at(uiimpl::panelOf(child)->frame.data()));
+    EXPECT_GT(at(number), at(uiimpl::ctrlOf(p, 2)->widget.data()));
 }
 
 TEST_F(Panels, CommonAttributes) {

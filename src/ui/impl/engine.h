@@ -100,7 +100,8 @@ struct Control {
     UiPointer pointer = UI_POINTER_DEFAULT;
     KindValue value;
 
-    QPointer<QWidget> widget;     // the control itself (null for hidden tables and timers)
+    QPointer<QWidget> widget;     // the control itself (null for timers, and for hidden tables,
+                                  // numerics and messages until first shown)
     QPointer<QLabel> labelWidget; // caption shown above it, when any
 
     ~Control();
@@ -253,6 +254,10 @@ struct ControlKind {
     void (*show)(Control& c);
     // Writes the kept value into a description (copies of panels).
     void (*describe)(const Control& c, uires::Control& def);
+    // Kinds whose widget waits until the control is first shown (a graph
+    // panel's hidden fields are its memory, thousands of them in a large
+    // record): makes the widget. Null for kinds that always have one.
+    void (*make)(Panel& p, Control& c);
 };
 const ControlKind& controlKind(UiCtrlKind kind);
 // Decimals a numeric field shows.
@@ -263,6 +268,11 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
 Control* addControl(Panel& p, const uires::Control& def, const uires::File* file);
 uires::Control describeControl(const Control& c);
 void copyControlState(const Control& from, Control& to);
+// Makes the widget of a control whose kind waits until it is shown, stacked
+// where it would have been (under the controls after it and the child
+// panels) with the control's look, its kept value shown once visible. A
+// control shown is given its widget by applyGeometry.
+void makeWaitingWidget(Panel& p, Control& c);
 void applyGeometry(Panel& p, Control& c);
 void applyLook(Control& c);
 void refreshControlValue(Control& c);
