@@ -283,7 +283,7 @@ bool bGraficoDe(int window, int graph) {
 
 int dApartarGrafico(int graph) {
     const int window = uiPanelParent(graph);
-    if (graph < 1 || !bVentana(window) || !bGraficoDe(window, graph)) return -1;
+    if (graph < 1 || !uiPanelExists(window) || !bGraficoDe(window, graph)) return -1;
     vSetPnlOscilos(window);
     const int vacio =
         vGraficosVentana(window).size() == 1 ? dAddGrafico(uiGetCtrlInt(window, kOsciloSuperpuesto)) : -1;
@@ -299,7 +299,7 @@ int dApartarGrafico(int graph) {
 
 void vDevolverGrafico(int graph, int indice, int vacio) {
     const int window = uiPanelParent(graph);
-    if (graph < 1 || !bVentana(window) || bGraficoDe(window, graph)) return;
+    if (graph < 1 || !uiPanelExists(window) || bGraficoDe(window, graph)) return;
     vInsertarFilaGrafico(window, indice + 1, graph);
     uiEnableMouseEvents(graph, kGrfGraph, true, kMsRatonGrafico);
     uiDisplayPanel(graph);
