@@ -1,6 +1,6 @@
 // Opening a record in the viewer, and redrawing a window.
 //
-//   bench_open RECORD.cfg REDRAW_RECORD.cfg [ROUNDS]
+//   bench_open RECORD.cfg REDRAW_RECORD.cfg MANY_RECORD.cfg [ROUNDS]
 //
 // RECORD (a BINARY COMTRADE record) is opened as from the command line, from
 // the record's name to every channel plotted, and compared with the plain
@@ -20,7 +20,12 @@
 // of a fresh open is compared with (A + D + 1) x n x 8 bytes: every channel
 // and one time array as doubles. REDRAW_RECORD (seven analogue channels) is
 // then opened here, and its window painted off screen at full view and at a
-// zoom of one hundredth of the record.
+// zoom of one hundredth of the record. MANY_RECORD (seventeen analogue
+// channels of a million samples, a graph each) is opened last and its window
+// painted at the whole record and at spans that put from 256 down to 2
+// samples in each pixel column, either side of where a trace turns from
+// min-max strokes to lines; every paint draws the traces anew, and the
+// slowest span is redraw_many_ms.
 //
 // Prints "ROW name value unit" and "KEY k=v" lines for bench/run.
 #include <QCoreApplication>
@@ -92,6 +97,27 @@ double fMejorPintado(int panel, int repeats) {
 void vZoomVentana(int window, double x0, double x1) {
     for (int graph : uiChildPanels(window))
         if (dIsPanelGrafico(graph, nullptr)) uiSetAxisRange(graph, kGrfGraph, UI_AXIS_X, false, x0, x1);
+}
+
+// The window's paint at the whole record and at spans of `perColumn`
+// samples per pixel column about the middle (the whole record's figure
+// first); the X range is left at the whole record.
+std::vector<std::pair<double, double>> vPintadosPorZoom(int window, long n) {
+    const int graph = dGetGraficoActivo();
+    double x0 = 0, x1 = 0;
+    uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, x0, x1);
+    const double columns = std::max(1, uiGetPlotArea(graph, kGrfGraph).width);
+    std::vector<std::pair<double, double>> out;
+    out.push_back({double(n) / columns, fMejorPintado(window, 7)});
+    const double middle = (x0 + x1) / 2;
+    for (double perColumn : {256.0, 65.0, 63.0, 16.0, 2.0}) {
+        const double span = (x1 - x0) * perColumn * columns / double(n);
+        if (span >= x1 - x0) continue;
+        vZoomVentana(window, middle - span / 2, middle + span / 2);
+        out.push_back({perColumn, fMejorPintado(window, 7)});
+    }
+    vZoomVentana(window, x0, x1);
+    return out;
 }
 
 bool bPreparar(const char* program) {
@@ -198,13 +224,14 @@ void vFilas(const char* name, const Serie& open, const Serie& baseline) {
 int main(int argc, char** argv) {
     if (argc >= 3 && argv[1][0] == '-')
         return dHijo(argv[1], argv[0], argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_open RECORD.cfg REDRAW_RECORD.cfg [ROUNDS]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bench_open RECORD.cfg REDRAW_RECORD.cfg MANY_RECORD.cfg [ROUNDS]\n");
         return 2;
     }
     const std::string record = argv[1];
     const std::string redraw = argv[2];
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string many = argv[3];
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     const std::string self = argv[0];
 
     Serie fresh, freshBase, warm, warmBase;
@@ -238,6 +265,20 @@ int main(int argc, char** argv) {
     const double middle = (x0 + x1) / 2, span = (x1 - x0) / 100;
     vZoomVentana(window, middle - span / 2, middle + span / 2);
     const double zoom = fMejorPintado(window, 5);
+    vErasePnlOscilos(window, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Registro m;
+    if (!bLeerRegistro("binary", many, m)) return 1;
+    vTratarArgumentos({many});
+    vShowOsciloFullScreen();
+    uiProcessEvents();
+    const int manyWindow = dGetPnlOscilosActivo();
+    int manyGraphs = 0;
+    for (int graph : uiChildPanels(manyWindow)) manyGraphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
+    const auto porZoom = vPintadosPorZoom(manyWindow, m.n);
+    double worst = 0;
+    for (const auto& [perColumn, ms] : porZoom) worst = std::max(worst, ms);
 
     const double ratio = fresh.best() / freshBase.best();
     const double ratioWarm = warm.best() / warmBase.best();
@@ -253,10 +294,14 @@ int main(int argc, char** argv) {
     std::printf("ROW redraw_graphs %d graphs\n", graphs);
     std::printf("ROW redraw_full %.2f ms\n", full);
     std::printf("ROW redraw_zoom_1_100 %.2f ms\n", zoom);
+    std::printf("ROW redraw_many_graphs %d graphs of %ld samples\n", manyGraphs, m.n);
+    for (const auto& [perColumn, ms] : porZoom)
+        std::printf("ROW redraw_many_%.0f_per_column %.2f ms\n", perColumn, ms);
     std::printf("KEY open_ratio=%.3f\n", ratio);
     std::printf("KEY open_ratio_warm=%.3f\n", ratioWarm);
     std::printf("KEY open_rss_ratio=%.3f\n", peak / budget);
     std::printf("KEY redraw_full_ms=%.2f\n", full);
     std::printf("KEY redraw_zoom_ms=%.2f\n", zoom);
+    std::printf("KEY redraw_many_ms=%.2f\n", worst);
     return 0;
 }

@@ -38,12 +38,58 @@ double clampPixel(double v) {
     return std::clamp(v, -1e6, 1e6);
 }
 
+namespace {
+
+// The points of a line that fall in one pixel column, cut to those that
+// shape it there: the first, the lowest, the highest and the last, in the
+// order they come. The line through them covers the same pixels as the line
+// through every point, so a column of many samples costs four points.
+class ColumnaLinea {
+public:
+    explicit ColumnaLinea(QPolygonF& line) : line_(line) {}
+    void add(const QPointF& p) {
+        const double column = std::floor(p.x()); // the pixel column it lights (below and right of it)
+        if (count_ > 0 && column != column_) flush();
+        if (count_++ == 0) {
+            column_ = column;
+            first_ = low_ = high_ = last_ = p;
+            lowAt_ = highAt_ = 0;
+            return;
+        }
+        // Pixel Y grows downwards: the lowest value has the largest Y.
+        if (p.y() > low_.y()) low_ = p, lowAt_ = count_;
+        if (p.y() < high_.y()) high_ = p, highAt_ = count_;
+        last_ = p;
+    }
+    void flush() {
+        if (count_ == 0) return;
+        line_.append(first_);
+        if (count_ > 1) {
+            const bool lowFirst = lowAt_ <= highAt_;
+            for (const QPointF& q : {lowFirst ? low_ : high_, lowFirst ? high_ : low_, last_})
+                if (q != line_.back()) line_.append(q);
+        }
+        count_ = 0;
+    }
+
+private:
+    QPolygonF& line_;
+    int count_ = 0;
+    double column_ = 0.0;
+    QPointF first_, low_, high_, last_;
+    int lowAt_ = 0, highAt_ = 0;
+};
+
+} // namespace
+
 void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
                     std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
                     const uigeom::AxisMap& ym) {
     QPolygonF line;
     line.reserve(static_cast<qsizetype>(steps ? 2 * (i1 - i0) : i1 - i0));
+    ColumnaLinea columna(line);
     auto flush = [&] {
+        columna.flush();
         if (line.size() == 1) painter.drawPoint(line.front());
         if (line.size() > 1) painter.drawPolyline(line);
         line.clear();
@@ -53,10 +99,14 @@ void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std:
             flush();
             continue;
         }
-        const double px = clampPixel(xm.toPixel(xs[i]));
+        const QPointF at(clampPixel(xm.toPixel(xs[i])), clampPixel(ym.toPixel(ys[i])));
+        if (!steps) {
+            columna.add(at);
+            continue;
+        }
         // A step: the previous value runs on to this sample's time.
-        if (steps && !line.isEmpty()) line.append(QPointF(px, line.back().y()));
-        line.append(QPointF(px, clampPixel(ym.toPixel(ys[i]))));
+        if (!line.isEmpty()) line.append(QPointF(at.x(), line.back().y()));
+        line.append(at);
     }
     flush();
 }
