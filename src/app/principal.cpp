@@ -26,6 +26,7 @@
 #include "tree/seleccion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
+#include "workspace/csv_ventana.h"
 #include "workspace/iconos.h"
 #include "workspace/imagen.h"
 #include "workspace/oscilos.h"
@@ -294,7 +295,7 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
     const int ventanas =
         dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
     for (int item : {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo,
-                     kItemImagenVentana, kItemImagenGrafico, kItemCopiarVentana, kItemCopiarGrafico,
+                     kItemImagenVentana, kItemImagenGrafico, kItemCsv, kItemCopiarVentana, kItemCopiarGrafico,
                      kItemViewFull, kItemTile, kItemCascade, kItemCalculado})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
@@ -436,6 +437,7 @@ void pnlM_Menus_File(int, int item, void*, int) {
     case kItemInfoRegistro: vShowInformacionRegistro(); break;
     case kItemImagenVentana: vExportarImagen(ParteImagen::kVentana); break;
     case kItemImagenGrafico: vExportarImagen(ParteImagen::kGrafico); break;
+    case kItemCsv: vExportarCsvVentana(); break;
     case kItemExit: vSalirAplicacion(); break;
     default: break;
     }

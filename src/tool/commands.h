@@ -55,9 +55,6 @@ int osctoolCalcular(const GeneralHead& head, const std::vector<std::string>& def
 
 // A time argument in microseconds: a whole finite number, nothing after it.
 bool bTiempoArgumento(const char* text, double& t);
-// A time in plain decimals: whole microseconds as an integer, never an
-// exponent.
-void vAppendTiempo(std::string& line, double t);
 // A text as one field of a tab-separated table: tabs and line ends become
 // blanks, other control characters visible escapes.
 std::string sCampoTsv(std::string text);

@@ -9,6 +9,7 @@
 
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/tabla_csv.h"
 #include "records/texto_visible.h"
 
 #include <algorithm>
@@ -19,32 +20,6 @@
 #include <vector>
 
 namespace {
-
-// A text field: one a spreadsheet would run as a formula is defused, and
-// on a terminal its control characters are shown as escapes.
-std::string csvField(const std::string& text, bool terminal) {
-    const std::string s = sCampoSinFormula(terminal ? sTextoVisible(text) : text);
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    q += '"';
-    return q;
-}
-
-// ",value"; a sample that has no value (a gap, a calculated value
-// without a whole cycle) is an empty field.
-void appendValue(std::string& line, double v) {
-    char buf[64];
-    if (bGap(v)) {
-        line += ',';
-        return;
-    }
-    const int len = std::snprintf(buf, sizeof buf, ",%.10g", v);
-    line.append(buf, size_t(len));
-}
 
 struct Columns {
     std::string header = "time_us";
@@ -61,7 +36,7 @@ int readColumns(const GeneralHead& h, bool terminal, Columns& cols) {
     for (int c = 1; c <= h.analogCount; ++c) {
         AnalogicHead a;
         if (dReadAnalogicHead(c, h, a) != 0) return osctoolReadFailure();
-        cols.header += ',' + csvField(sTextoUtf8(a.name, h.textEncoding), terminal);
+        cols.header += ',' + sCampoCsv(sTextoUtf8(a.name, h.textEncoding), terminal);
     }
     int present = 0, declared = 0;
     if (dReadSampleCounts(h, present, declared) != 0) return osctoolReadFailure();
@@ -72,7 +47,7 @@ int readColumns(const GeneralHead& h, bool terminal, Columns& cols) {
         std::shared_ptr<const std::vector<double>> times;
         if (dReadDigitalHead(c, h, d) != 0 || dShareDigitalBits(h, c, bits, times) != 0)
             return osctoolReadFailure();
-        cols.header += ',' + csvField(sTextoUtf8(d.name, h.textEncoding), terminal);
+        cols.header += ',' + sCampoCsv(sTextoUtf8(d.name, h.textEncoding), terminal);
         cols.digital.push_back(std::move(bits));
     }
     return 0;
@@ -92,7 +67,7 @@ int osctoolCsv(int argc, char** argv) {
     std::vector<CanalCalculado> calc;
     if (readColumns(h, target == "-", cols) != 0 || osctoolCalcular(h, defs, calc) != 0) return 1;
     for (auto& c : calc) {
-        cols.header += ',' + csvField(c.nombre, target == "-");
+        cols.header += ',' + sCampoCsv(c.nombre, target == "-");
         cols.calc.push_back(std::move(c.valores));
     }
     const std::string warning = sShortDataWarning(h);
@@ -116,11 +91,11 @@ int osctoolCsv(int argc, char** argv) {
             const size_t i = size_t(k - k0);
             line.clear();
             vAppendTiempo(line, times[i]);
-            for (size_t c = 0; c < A; ++c) appendValue(line, values[c * size_t(m) + i]);
+            for (size_t c = 0; c < A; ++c) vAppendValorCsv(line, values[c * size_t(m) + i]);
             for (size_t c = 0; c < cols.digital.size(); ++c)
                 digits[2 * c + 1] = char('0' + (((*cols.digital[c])[size_t(k >> 6)] >> (k & 63)) & 1));
             line += digits;
-            for (const auto& v : cols.calc) appendValue(line, (*v)[size_t(k)]);
+            for (const auto& v : cols.calc) vAppendValorCsv(line, (*v)[size_t(k)]);
             line += "\r\n";
             osctoolWrite(out, line);
         }

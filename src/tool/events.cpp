@@ -5,6 +5,7 @@
 #include "phasors/medidas.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/tabla_csv.h"
 #include "records/timestamps.h"
 
 #include <cstdio>

@@ -55,15 +55,6 @@ int dOsciloSalvar() {
     return 0;
 }
 
-namespace {
-
-constexpr int kColorRojo = 0xFF0000;
-constexpr int kColorNegro = 0x000000;
-constexpr const char* kFormaCOM91 = "mm/dd/yy,hh:mm:ss.ssssss";
-constexpr const char* kFormaCOM99 = "dd/mm/yyyy,hh:mm:ss.ssssss";
-
-// The text of a refusal with the path it concerns: in its place when the
-// text has one, else after it.
 std::string sTextoMensaje(const MensajeGrabado& m) {
     const std::string formato = sTextoIdiomaActual(kLangMensajes, m.key);
     if (formato.find("%s") == std::string::npos)
@@ -72,6 +63,13 @@ std::string sTextoMensaje(const MensajeGrabado& m) {
     vFormatearTexto(formato, std::vector<std::string>{m.path}, texto);
     return texto;
 }
+
+namespace {
+
+constexpr int kColorRojo = 0xFF0000;
+constexpr int kColorNegro = 0x000000;
+constexpr const char* kFormaCOM91 = "mm/dd/yy,hh:mm:ss.ssssss";
+constexpr const char* kFormaCOM99 = "dd/mm/yyyy,hh:mm:ss.ssssss";
 
 // The headers of the active window's records, one per file, sorted by start.
 int dReadConfigsToSave(std::vector<GeneralHead>& records, MensajeGrabado& error) {

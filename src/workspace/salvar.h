@@ -32,6 +32,10 @@ enum : int {
 // with the record of its first channel.
 int dOsciloSalvar();
 
+// The text of a refusal with the path it concerns: in its place when the
+// text has one, else after it.
+std::string sTextoMensaje(const MensajeGrabado& m);
+
 // File > Save: prepares the active window's save and shows the dialog modally.
 void vShowPanelSave();
 // The dialog prepared for the active window and filled, not shown; -1 after
