@@ -10,6 +10,7 @@
 #include "graph/zoom.h"
 #include "phasors/diagrama.h"
 #include "records/record.h"
+#include "records/registro_calculado.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
 
@@ -75,14 +76,15 @@ bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std
     return !ec;
 }
 
-// The header of the record `path`, checked on its first row of this refresh.
+// The header of the record `path`, checked on its first row of this refresh
+// (a calculated record by the file it was calculated over).
 Cabecera& tCabecera(const std::string& path) {
     Cabecera& c = mFasores.cabeceras[path];
     if (c.comprobada) return c;
     c.comprobada = true;
     std::filesystem::file_time_type fecha;
     std::uintmax_t tamano = 0;
-    const bool visible = bSello(path, fecha, tamano);
+    const bool visible = bSello(sRegistroBase(path), fecha, tamano);
     if (c.leida && visible && fecha == c.fecha && tamano == c.tamano) return c;
     c.fecha = fecha;
     c.tamano = tamano;

@@ -2,6 +2,8 @@
 // readouts, superposition, the report, the save (read back by us and by
 // another tool's reader), their lifetime and the refusals that point at the
 // place, through the dialog too.
+#include "analisis/medicion.h"
+#include "phasors_ventana/ventana_fasores.h"
 #include "print/informe.h"
 #include "records/registro_calculado.h"
 #include "tree/calculado.h"
@@ -126,6 +128,48 @@ TEST_F(Calculado, ItIsCursoredAsItsRecordIs) {
     vMostrarCursor(kCursor1, 0, x, 0);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(a.graph, kGrfPosCursor1), x);
     EXPECT_NEAR(uiGetCtrlDouble(a.graph, kGrfValor), std::fabs(ys), 1e-6 * std::fabs(ys));
+}
+
+TEST_F(Calculado, TheMeasurementTableAndThePhasorWindowReadItAsTheChannelItCopies) {
+    const int w = dEjemplo();
+    const Traza copia = tCalcular(w, "COPIA", "IA"), ia = tTrazaNombre(w, "IA");
+    ASSERT_EQ(copia.y, ia.y);
+    const double x = ia.x[540]; // within the fault
+    for (const Traza& t : {ia, copia}) {
+        vSetGrafico(t.graph);
+        uiSetCursorPos(t.graph, kGrfGraph, kCursor1, x, 0.0);
+        uiSetCtrlInt(t.graph, kGrfCursorMovil, kCursor1);
+        vCursorChanged(1);
+    }
+    vShowMedidasPanel(1);
+    const FilaMedida* filas[2] = {};
+    for (const FilaMedida& f : vFilasMedidas()) {
+        if (f.nombre == "IA -> (A)") filas[0] = &f;
+        if (f.nombre == "COPIA -> (A)") filas[1] = &f;
+    }
+    ASSERT_TRUE(filas[0] && filas[1]);
+    EXPECT_EQ(filas[1]->unidad, "A");
+    EXPECT_DOUBLE_EQ(filas[1]->medida.valor1, filas[0]->medida.valor1);
+    EXPECT_GT(filas[0]->medida.rms1, 0.0);
+    EXPECT_DOUBLE_EQ(filas[1]->medida.rms1, filas[0]->medida.rms1);
+    pnlMedidas_pnlMedidas(pnlMedidas, 0, UI_EVENT_CLOSE, nullptr, 0, 0);
+
+    vAddCanalSeleccion(ia.graph, ia.fila.plot, 0);
+    vAddCanalSeleccion(copia.graph, copia.fila.plot, 0);
+    vShowFasoresSeleccionPanel(1);
+    ASSERT_GT(pnlFasores, 0);
+    // Both rows of a list read alike but for the name.
+    std::istringstream texto(sTextoFasores(pnlFasores));
+    std::string filaIa, filaCopia;
+    for (std::string linea; std::getline(texto, linea) && (filaIa.empty() || filaCopia.empty());) {
+        if (linea.find("COPIA") != std::string::npos) filaCopia = linea.substr(0, linea.find("COPIA"));
+        if (linea.find(" IA") != std::string::npos && filaIa.empty())
+            filaIa = linea.substr(0, linea.find(" IA"));
+    }
+    ASSERT_FALSE(filaCopia.empty()) << sTextoFasores(pnlFasores);
+    EXPECT_NE(filaIa.find_first_of("123456789"), std::string::npos) << filaIa;
+    EXPECT_EQ(filaCopia.substr(0, filaIa.size()), filaIa) << sTextoFasores(pnlFasores);
+    uiDiscardPanel(pnlFasores);
 }
 
 TEST_F(Calculado, SuperposingKeepsItAndClosingTheWindowReleasesIt) {
