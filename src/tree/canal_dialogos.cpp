@@ -8,6 +8,7 @@
 #include "graph/grafico.h"
 #include "tree/datos.h"
 #include "tree/deshacer.h"
+#include "tree/filtro_datos.h"
 #include "ui/ui.h"
 #include "workspace/info_canal.h"
 #include "workspace/oscilos.h"
@@ -209,6 +210,7 @@ void vRenombrarCanal(int graph, int plot, const std::string& nuevo) {
     canal.etiqueta = nuevo;
     vEscribirFilaCanal(graph, fila, canal);
     vSetTextTreeItem(sKeyCanal(osc, graph, plot), nuevo);
+    vRefiltrarDatos();
     if (!uiGetPlotLegend(graph, kGrfGraph, plot).empty()) uiSetPlotLegend(graph, kGrfGraph, plot, nuevo);
     if (fila == 1) {
         if (uiGetCtrlText(graph, kGrfNombre) == antes) uiSetCtrlText(graph, kGrfNombre, nuevo);

@@ -130,6 +130,10 @@ void vAplicarFiltroDatos() {
     if (!f.activo()) vCerrarAbiertosPorFiltro(f);
 }
 
+void vRefiltrarDatos() {
+    if (tFiltro().activo()) vAplicarFiltroDatos();
+}
+
 void vAvisoFiltroDatos(TipoAviso tipo, const Aviso& a) {
     switch (tipo) {
     case kAvisoCanalAnadido:

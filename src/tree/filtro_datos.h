@@ -13,6 +13,8 @@
 void vRotularFiltroDatos();
 // Applies what the bar holds to every node.
 void vAplicarFiltroDatos();
+// A channel's name changed: while the filter holds, it is applied again.
+void vRefiltrarDatos();
 
 // Follows the channels as they come and go: a digital channel's extremes tell
 // once, as it is added, whether it ever changes; a node added while the filter

@@ -3,6 +3,7 @@
 #include "tree/entorno_arbol.h"
 
 #include "tree/datos.h"
+#include "tree/deshacer.h"
 
 #include <string>
 #include <vector>
@@ -130,6 +131,18 @@ TEST_F(FiltroDatos, ARecordOpenedWhileTheFilterHoldsIsFiltered) {
                                                             "VN -> (V)", "TRIP", "52a"}));
     vFiltrar("", false);
     EXPECT_EQ(vCanalesVisibles(), kTodos);
+}
+
+TEST_F(FiltroDatos, ARenamedChannelIsFilteredAgain) {
+    const int w = dAbrir(sRegistro("nombre"), 4, 4);
+    const std::vector<int> g = vGraficos(w);
+    vFiltrar("ib", false);
+    ASSERT_EQ(vCanalesVisibles(), std::vector<std::string>{"Ib -> (A)"});
+    vAccionNombreCanal(g[1], vCanalesGrafico(g[1])[0].plot, "Fase B");
+    EXPECT_EQ(vCanalesVisibles(), std::vector<std::string>{});
+    EXPECT_TRUE(bOculto(sKeyGrafico(w, g[1])));
+    vDeshacer();
+    EXPECT_EQ(vCanalesVisibles(), std::vector<std::string>{"Ib -> (A)"});
 }
 
 } // namespace
