@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analisis/canales.h"
 #include "analisis/eventos.h"
 #include "analisis/medicion.h"
 #include "records/record.h"
@@ -28,14 +29,6 @@ struct EstadoEventos {
     std::vector<FilaEvento> filas; // those the filter shows
 };
 
-// The descriptions the rows need, read once while the table is open: a
-// move must not read the record's files again.
-struct DescripcionMedida {
-    bool leida = false;
-    GeneralHead head;
-    AnalogicHead canal;
-};
-
 // The block envelope of a trace's values, kept while the trace holds them
 // (plotted arrays never change; a trace given new values has a new array).
 struct EnvolventeTraza {
@@ -47,7 +40,7 @@ struct EstadoMedidas {
     int panel = 0;             // the window, 0 while it is closed
     double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
     std::vector<FilaMedida> filas;
-    std::map<std::pair<std::string, int>, DescripcionMedida> descripciones;
+    Descripciones descripciones; // read once while the table is open
     std::map<const std::vector<double>*, EnvolventeTraza> envolventes;
 };
 

@@ -1,5 +1,6 @@
 #include "analisis/medicion.h"
 
+#include "analisis/canales.h"
 #include "analisis/columnas.h"
 #include "analisis/estado_analisis.h"
 #include "config/config.h"
@@ -27,16 +28,6 @@
 
 namespace {
 
-// A channel the table measures: its trace and what names it.
-struct Origen {
-    int grafico = -1;
-    int plot = -1;
-    std::string path;
-    int numero = 0;
-    int color = 0;
-    std::string etiqueta;
-};
-
 EstadoMedidas& mMedidas = estadoAnalisis.medidas;
 
 } // namespace
@@ -49,15 +40,6 @@ std::string sTexto(const char* file, const char* key) {
     std::string texto;
     vGetLanguageString(file, key, configAct.dIdioma, texto);
     return texto;
-}
-
-const DescripcionMedida& tDescripcion(const std::string& path, int numero) {
-    const auto [it, nueva] = mMedidas.descripciones.try_emplace({path, numero});
-    DescripcionMedida& d = it->second;
-    if (nueva)
-        d.leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(d.head) == 0 &&
-                  dReadAnalogicHead(numero, d.head, d.canal) == 0;
-    return d;
 }
 
 // The envelope of the values `y`, built the first time they are measured.
@@ -78,23 +60,8 @@ const Envolvente& tEnvolvente(const UiArray& y) {
 // The selected analogue channels; without any, every analogue channel of
 // the current window.
 std::vector<Origen> vOrigenes() {
-    std::vector<Origen> origenes;
-    for (int i = 1, n = dFilasSeleccion(); i <= n; ++i) {
-        const FilaSeleccion s = tFilaSeleccion(i);
-        const int fila = s.tipo == 0 && uiPanelExists(s.grafico) ? dFilaCanal(s.grafico, s.plot) : 0;
-        if (fila > 0)
-            origenes.push_back(
-                {s.grafico, s.plot, s.path, s.numero, s.color, tFilaCanal(s.grafico, fila).etiqueta});
-    }
-    if (!origenes.empty()) return origenes;
-    const int ventana = dGetPnlOscilos();
-    if (ventana < 1) return origenes;
-    for (int g : vGraficosVentana(ventana)) {
-        if (uiGetCtrlInt(g, kGrfTipo) != 0) continue;
-        for (const FilaCanal& c : vCanalesGrafico(g))
-            origenes.push_back({g, c.plot, c.path, c.numero, c.color, c.etiqueta});
-    }
-    return origenes;
+    std::vector<Origen> origenes = vOrigenesSeleccion();
+    return origenes.empty() ? vOrigenesVentana(dGetPnlOscilos()) : origenes;
 }
 
 // From the values a graph shows to the values the table is asked for.
@@ -119,7 +86,7 @@ FilaMedida tMedir(const Origen& o) {
     f.grafico = o.grafico;
     f.t1 = mMedidas.t1;
     f.t2 = mMedidas.t2;
-    const DescripcionMedida& d = tDescripcion(o.path, o.numero);
+    const Descripcion& d = tDescripcion(mMedidas.descripciones, o.path, o.numero);
     f.medida = Medida{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
     if (!d.leida) return f;
     f.unidad = sTextoUtf8(d.canal.units, d.head.textEncoding);

@@ -37,6 +37,10 @@ public:
         image_.fill(background());
         update();
     }
+    bool save(const QString& path, const char* format) {
+        painter_.reset();
+        return image_.save(path, format);
+    }
     // Times painted, for the benchmarks.
     int paints() const { return paints_; }
 
@@ -116,4 +120,39 @@ int uiGetPaintCount(int panel, int control) {
     if (c && c->graph()) return c->graph()->paints();
     if (c && c->canvas()) return c->canvas()->paints();
     return -1;
+}
+
+int uiCanvasRect(int panel, int control, UiRect bounds, int fillRgb, bool hatched) {
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c) return -1;
+    QPainter* p = c->begin();
+    const QRect r(bounds.left, bounds.top, bounds.width, bounds.height);
+    if (fillRgb != UI_TRANSPARENT) p->fillRect(r, toQColor(fillRgb));
+    if (hatched) p->fillRect(r, QBrush(p->pen().color(), Qt::BDiagPattern));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(r);
+    c->end();
+    return 0;
+}
+
+int uiCanvasText(int panel, int control, int x, int y, const std::string& text, UiTextAnchor anchor) {
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c) return -1;
+    QPainter* p = c->begin();
+    p->setFont(c->font());
+    const QString s = QString::fromStdString(text);
+    const QFontMetrics metrics(c->font());
+    const int width = metrics.horizontalAdvance(s);
+    const int left = anchor == UI_ANCHOR_RIGHT ? x - width : anchor == UI_ANCHOR_CENTRE ? x - width / 2 : x;
+    p->drawText(QRect(left, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, s);
+    c->end();
+    return 0;
+}
+
+int uiCanvasSaveImage(int panel, int control, const std::string& path) {
+    CanvasWidget* c = canvasOf(panel, control);
+    if (!c) return -1;
+    c->begin();
+    const QString file = QString::fromStdString(path);
+    return c->save(file, file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG") ? 0 : -1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui_core.h"
@@ -89,3 +90,18 @@ int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style
 int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1);
 // Oval inside the rectangle; filled with `fillRgb` unless UI_TRANSPARENT.
 int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb = UI_TRANSPARENT);
+// Rectangle, its border in the pen; filled with `fillRgb` unless
+// UI_TRANSPARENT, hatched with diagonal lines in the pen's colour when
+// `hatched`.
+int uiCanvasRect(int panel, int control, UiRect bounds, int fillRgb = UI_TRANSPARENT, bool hatched = false);
+// Where a canvas text lies against its point.
+enum UiTextAnchor {
+    UI_ANCHOR_LEFT = 0, // the point at the text's top left
+    UI_ANCHOR_CENTRE,   // at the middle of its top edge
+    UI_ANCHOR_RIGHT,    // at its top right
+};
+// One line of text in the pen's colour and the control's font.
+int uiCanvasText(int panel, int control, int x, int y, const std::string& text,
+                 UiTextAnchor anchor = UI_ANCHOR_LEFT);
+// Writes the canvas's drawing to a PNG or BMP file (by extension). 0 / -1.
+int uiCanvasSaveImage(int panel, int control, const std::string& path);

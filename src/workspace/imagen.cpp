@@ -34,15 +34,22 @@ bool bHayImagen(ParteImagen parte) {
 
 } // namespace
 
+bool bPedirRutaImagen(std::string& path) {
+    const std::string filtro = "PNG (*.png);;SVG (*.svg);;BMP (*.bmp)";
+    if (uiFileSelect(sTextoIdiomaActual(kLangUi, "DLG_IMAGEN"), configAct.sDirAbrir, filtro, true, path) != 1)
+        return false;
+    if (std::filesystem::path(path).extension().empty()) path += ".png";
+    return true;
+}
+
+void vErrorImagen(const std::string& path) {
+    uiMessage("Error", sTextoIdiomaActual(kLangMensajes, "ERROR_IMAGEN") + "\n" + path);
+}
+
 void vExportarImagen(ParteImagen parte) {
     if (!bHayImagen(parte)) return;
-    const std::string filtro = "PNG (*.png);;SVG (*.svg);;BMP (*.bmp)";
     std::string path;
-    if (uiFileSelect(sTextoIdiomaActual(kLangUi, "DLG_IMAGEN"), configAct.sDirAbrir, filtro, true, path) != 1)
-        return;
-    if (std::filesystem::path(path).extension().empty()) path += ".png";
-    if (dGuardarImagen(parte, path) != 0)
-        uiMessage("Error", sTextoIdiomaActual(kLangMensajes, "ERROR_IMAGEN") + "\n" + path);
+    if (bPedirRutaImagen(path) && dGuardarImagen(parte, path) != 0) vErrorImagen(path);
 }
 
 void vCopiarImagen(ParteImagen parte) {

@@ -16,6 +16,13 @@ int dPanelImagen(ParteImagen parte);
 // when there is nothing to take or the file cannot be written.
 int dGuardarImagen(ParteImagen parte, const std::string& path);
 
+// Asks for an image file to write (".png" added when the name has no
+// extension); false when the user cancels.
+bool bPedirRutaImagen(std::string& path);
+
+// Tells the user that no image could be written to `path`.
+void vErrorImagen(const std::string& path);
+
 // Asks for a file and writes the image there; a message when there is nothing
 // to take or the file cannot be written.
 void vExportarImagen(ParteImagen parte);

@@ -43,14 +43,6 @@ protected:
         EXPECT_EQ(uiGetPlotData(g, kGrfGraph, vCanalesGrafico(g).front().plot, x, y), 0);
         return *x;
     }
-
-    // Moves cursor `cursor` of graph g to x, as a drag step does.
-    static void vMover(int g, int cursor, double x) {
-        vSetGrafico(g);
-        uiSetCursorPos(g, kGrfGraph, cursor, x, 0.0);
-        uiSetCtrlInt(g, kGrfCursorMovil, cursor);
-        vCursorChanged(1);
-    }
 };
 
 TEST_F(Medicion, EveryAnalogueChannelAtTheCursorsMovedLast) {

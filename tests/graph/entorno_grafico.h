@@ -163,6 +163,13 @@ protected:
     }
 
     static std::vector<int> vGraficos(int w) { return vGraficosVentana(w); }
+    // Moves cursor `cursor` of graph g to x, as a drag step does.
+    static void vMover(int g, int cursor, double x) {
+        vSetGrafico(g);
+        uiSetCursorPos(g, kGrfGraph, cursor, x, 0.0);
+        uiSetCtrlInt(g, kGrfCursorMovil, cursor);
+        vCursorChanged(1);
+    }
 
     TempRecordDir dir_;
 };
