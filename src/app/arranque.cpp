@@ -3,6 +3,8 @@
 #include "analisis/eventos.h"
 #include "analisis/informacion.h"
 #include "analisis/medicion.h"
+#include "analisis/ventana_armonicos.h"
+#include "analisis/ventana_impedancia.h"
 #include "app/abrir.h"
 #include "app/menu_config.h"
 #include "app/principal.h"
@@ -70,6 +72,11 @@ const struct {
     // Measurement table.
     {"pnlMedidas_ctrl", pnlMedidas_ctrl},
     {"pnlMedidas_pnlMedidas", pnlMedidas_pnlMedidas},
+    // Impedance plane and harmonic bars.
+    {"pnlImpedancia_ctrl", pnlImpedancia_ctrl},
+    {"pnlImpedancia_pnlImpedancia", pnlImpedancia_pnlImpedancia},
+    {"pnlArmonicos_ctrl", pnlArmonicos_ctrl},
+    {"pnlArmonicos_pnlArmonicos", pnlArmonicos_pnlArmonicos},
     // Event list.
     {"pnlEventos_ctrl", pnlEventos_ctrl},
     {"pnlEventos_pnlEventos", pnlEventos_pnlEventos},
@@ -150,6 +157,8 @@ const struct {
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoCursoresColocados, vAvisoFasores},
     {kAvisoCursorCambiado, vAvisoMedidas},
+    {kAvisoCursorCambiado, vAvisoImpedancia},
+    {kAvisoCursorCambiado, vAvisoArmonicos},
     {kAvisoOsciloCerrado, vAvisoEventos},
     {kAvisoGraficoBorrado, vAvisoEventos},
     {kAvisoCanalBorrado, vAvisoEventos},

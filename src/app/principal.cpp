@@ -15,6 +15,8 @@
 #include "analisis/eventos.h"
 #include "analisis/informacion.h"
 #include "analisis/medicion.h"
+#include "analisis/ventana_armonicos.h"
+#include "analisis/ventana_impedancia.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -476,6 +478,8 @@ void pnlM_Menus_Tools(int, int item, void*, int) {
     if (item == kItemMedidas) vShowMedidasPanel(1);
     if (item == kItemEventos) vShowEventosPanel();
     if (item == kItemCalculado) vShowCalculadoPanel();
+    if (item == kItemImpedancia) vShowImpedanciaPanel(1);
+    if (item == kItemArmonicos) vShowArmonicosPanel(1);
 }
 
 void pnlM_Menus_Help(int, int item, void*, int) {

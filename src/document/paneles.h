@@ -77,6 +77,8 @@ enum {
     kItemUndo = 60,          // Edit: takes back the last change to channels or graphs
     kItemRedo = 61,          // Edit: does again the change taken back last
     kSepDeshacer = 62,       // Edit: after Undo and Redo
+    kItemImpedancia = 70,    // Tools: the impedance plane
+    kItemArmonicos = 71,     // Tools: the harmonic bars
 };
 
 // Items of the cursor menu (menu bar 1 of Marbel.uir), popped up over a graph.
