@@ -1,5 +1,5 @@
-// What the measurement table and the event list keep while they are open,
-// in one record.
+// What the analysis windows (measurement table, event list, impedance plane
+// and harmonic bars) keep while they are open, in one record.
 #pragma once
 
 #include <map>
@@ -11,6 +11,8 @@
 #include "analisis/canales.h"
 #include "analisis/eventos.h"
 #include "analisis/medicion.h"
+#include "analisis/ventana_armonicos.h"
+#include "analisis/ventana_impedancia.h"
 #include "records/record.h"
 
 // A digital trace of the window.
@@ -44,9 +46,33 @@ struct EstadoMedidas {
     std::map<const std::vector<double>*, EnvolventeTraza> envolventes;
 };
 
+// A channel the rings offer: its trace and what brings it to volts or amperes.
+struct CanalImpedancia {
+    Origen origen;
+    double factor = 1.0;
+    GeneralHead head;
+    bool leido = false;
+};
+
+struct EstadoImpedancia {
+    int panel = 0;   // the window, 0 while it is closed
+    int ventana = 0; // the oscillogram window whose channels the rings offer
+    std::vector<CanalImpedancia> canales;
+    ResultadoImpedancia resultado;
+};
+
+struct EstadoArmonicos {
+    int panel = 0; // the window, 0 while it is closed
+    std::vector<Origen> canales;
+    Descripciones descripciones;
+    ResultadoArmonicos resultado;
+};
+
 struct EstadoAnalisis {
     EstadoEventos eventos;
     EstadoMedidas medidas;
+    EstadoImpedancia impedancia;
+    EstadoArmonicos armonicos;
 };
 
 extern EstadoAnalisis estadoAnalisis;

@@ -1,6 +1,7 @@
 #include "analisis/ventana_armonicos.h"
 
 #include "analisis/canales.h"
+#include "analisis/estado_analisis.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -19,22 +20,16 @@
 
 namespace {
 
-constexpr int kIzquierda = 56;  // pixels left of the bars: the % labels
-constexpr int kArriba = 30;     // above them: the values
-constexpr int kAbajo = 40;      // below them: the orders and the key
+constexpr int kIzquierda = 56; // pixels left of the bars: the % labels
+constexpr int kArriba = 30;    // above them: the values
+constexpr int kAbajo = 40;     // below them: the orders and the key
 constexpr int kRejillaMinima = 30;
 constexpr int kColorBarra = 0x2060C0;
 constexpr int kColorFundamental = 0x103070;
 constexpr int kColorNoDisponible = 0xC0C0C0;
 constexpr int kColorRejilla = 0xD8D8D8;
 
-struct EstadoArmonicos {
-    int panel = 0; // the window, 0 while it is closed
-    std::vector<Origen> canales;
-    Descripciones descripciones;
-    ResultadoArmonicos resultado;
-};
-EstadoArmonicos mArmonicos;
+EstadoArmonicos& mArmonicos = estadoAnalisis.armonicos;
 
 } // namespace
 
@@ -71,7 +66,8 @@ void vCalcular(int panel) {
     r.canal = o.etiqueta;
     const Descripcion& d = tDescripcion(mArmonicos.descripciones, o.path, o.numero);
     UiArray x, y;
-    if (d.leida && uiPanelExists(o.grafico) && uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) == 0 && x && y)
+    if (d.leida && uiPanelExists(o.grafico) && uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) == 0 && x &&
+        y)
         vArmonicosCursor(*x, *y, d.head, r.t, r.armonicos);
     r.escala = fEscalaArmonicos(r.armonicos);
 }
@@ -86,7 +82,8 @@ int dFila(double porcentaje, double escala, int alto) {
 
 void vEjes(int panel, const UiRect& area, double escala) {
     char texto[32];
-    for (double p : vLineasRejilla(0.0, escala, fPasoRejilla(escala * kRejillaMinima / (area.height - kArriba - kAbajo)))) {
+    for (double p : vLineasRejilla(
+             0.0, escala, fPasoRejilla(escala * kRejillaMinima / (area.height - kArriba - kAbajo)))) {
         const int y = dFila(p, escala, area.height);
         uiCanvasSetPen(panel, kArmBarras, p == 0.0 ? 0x000000 : kColorRejilla, 1, UI_LINE_SOLID);
         uiCanvasLine(panel, kArmBarras, kIzquierda, y, area.width - 8, y);
@@ -112,7 +109,8 @@ void vBarra(int panel, const UiRect& area, int h, double escala) {
     if (!a.valido[h]) {
         const int tope = dFila(escala, escala, area.height);
         uiCanvasSetPen(panel, kArmBarras, 0x909090, 1, UI_LINE_SOLID);
-        uiCanvasRect(panel, kArmBarras, UiRect{tope, izquierda, base - tope, barra}, kColorNoDisponible, true);
+        uiCanvasRect(panel, kArmBarras, UiRect{tope, izquierda, base - tope, barra}, kColorNoDisponible,
+                     true);
         uiCanvasText(panel, kArmBarras, centro, tope - 16, sTexto("ARM_NO_DISPONIBLE"), UI_ANCHOR_CENTRE);
         return;
     }
@@ -142,7 +140,8 @@ void vDibujar(int panel) {
     uiCanvasText(panel, kArmBarras, kIzquierda, area.height - 18,
                  sTexto("ARM_ORDEN") + "   \u2014   " + sTexto("ARM_NO_RESUELTOS"));
     if (!r.armonicos.computed && !r.canal.empty())
-        uiCanvasText(panel, kArmBarras, area.width / 2, area.height / 2, sTexto("ARM_SIN_CICLO"), UI_ANCHOR_CENTRE);
+        uiCanvasText(panel, kArmBarras, area.width / 2, area.height / 2, sTexto("ARM_SIN_CICLO"),
+                     UI_ANCHOR_CENTRE);
 }
 
 std::string sResumen() {
@@ -225,7 +224,8 @@ int pnlArmonicos_pnlArmonicos(int panel, int, int event, void*, int, int) {
 }
 
 void vAvisoArmonicos(TipoAviso tipo, const Aviso& aviso) {
-    if (tipo != kAvisoCursorCambiado || pnlArmonicos <= 0 || aviso.grafico < 1 || !uiPanelExists(aviso.grafico))
+    if (tipo != kAvisoCursorCambiado || pnlArmonicos <= 0 || aviso.grafico < 1 ||
+        !uiPanelExists(aviso.grafico))
         return;
     ResultadoArmonicos& r = mArmonicos.resultado;
     r.cursor = aviso.cursor == kCursor2 ? 2 : 1;

@@ -26,11 +26,11 @@ extern int& pnlArmonicos;
 
 // What the window shows now.
 struct ResultadoArmonicos {
-    std::string canal;      // the channel's label
-    double t = 0.0;         // the cursor, microseconds
-    int cursor = 1;         // the cursor moved last: 1 or 2
-    Armonicos armonicos;    // at that cursor
-    double escala = 100.0;  // % of the fundamental at the top of the bars' axis
+    std::string canal;     // the channel's label
+    double t = 0.0;        // the cursor, microseconds
+    int cursor = 1;        // the cursor moved last: 1 or 2
+    Armonicos armonicos;   // at that cursor
+    double escala = 100.0; // % of the fundamental at the top of the bars' axis
 };
 
 // mode 1 opens (or brings forward) the window; mode 0 redraws it, and does

@@ -1,6 +1,7 @@
 #include "analisis/ventana_impedancia.h"
 
 #include "analisis/canales.h"
+#include "analisis/estado_analisis.h"
 #include "config/config.h"
 #include "config/language.h"
 #include "document/paneles.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kMargen = 24;           // pixels between the plane's points and the canvas's edge
-constexpr int kRejillaMinima = 50;    // pixels between grid lines, at least
-constexpr int kRadioMarca = 4;        // pixels of a cursor's mark
+constexpr int kMargen = 24;        // pixels between the plane's points and the canvas's edge
+constexpr int kRejillaMinima = 50; // pixels between grid lines, at least
+constexpr int kRadioMarca = 4;     // pixels of a cursor's mark
 constexpr int kColorTrayectoria = 0x000080;
 constexpr int kColorLinea = 0x008000;
 constexpr int kColorRejilla = 0xD8D8D8;
@@ -34,21 +35,7 @@ constexpr int kColorCursor2 = 0xFF0000;
 
 const char* const kNombresLazo[kLazos] = {"AG", "BG", "CG", "AB", "BC", "CA"};
 
-// A channel the rings offer: its trace and what brings it to volts or amperes.
-struct CanalImpedancia {
-    Origen origen;
-    double factor = 1.0;
-    GeneralHead head;
-    bool leido = false;
-};
-
-struct EstadoImpedancia {
-    int panel = 0;   // the window, 0 while it is closed
-    int ventana = 0; // the oscillogram window whose channels the rings offer
-    std::vector<CanalImpedancia> canales;
-    ResultadoImpedancia resultado;
-};
-EstadoImpedancia mImpedancia;
+EstadoImpedancia& mImpedancia = estadoAnalisis.impedancia;
 
 } // namespace
 
@@ -124,8 +111,10 @@ Complejo cK0(int panel) {
 void vCalcular(int panel) {
     ResultadoImpedancia& r = mImpedancia.resultado;
     r.lazo = static_cast<Lazo>(std::clamp(uiGetCtrlInt(panel, kImpLazo), 0, kLazos - 1));
-    r.linea = {uiGetCtrlDouble(panel, kImpR1), uiGetCtrlDouble(panel, kImpX1), uiGetCtrlDouble(panel, kImpLargo)};
-    r.secundario = uiPanelExists(mImpedancia.ventana) && uiGetCtrlInt(mImpedancia.ventana, kOsciloPrimSec) == 2;
+    r.linea = {uiGetCtrlDouble(panel, kImpR1), uiGetCtrlDouble(panel, kImpX1),
+               uiGetCtrlDouble(panel, kImpLargo)};
+    r.secundario =
+        uiPanelExists(mImpedancia.ventana) && uiGetCtrlInt(mImpedancia.ventana, kOsciloPrimSec) == 2;
     std::vector<UiArray> guardadas;
     const GeneralHead* head = nullptr;
     TrazasLazo trazas;
@@ -183,8 +172,8 @@ void vMarca(int panel, const Plano& plano, const PuntoImpedancia& p, int color, 
     int px, py;
     vPixelPlano(plano, p.z, px, py);
     uiCanvasSetPen(panel, kImpPlano, color, 2, UI_LINE_SOLID);
-    uiCanvasOval(panel, kImpPlano, UiRect{py - kRadioMarca, px - kRadioMarca, 2 * kRadioMarca, 2 * kRadioMarca},
-                 color);
+    uiCanvasOval(panel, kImpPlano,
+                 UiRect{py - kRadioMarca, px - kRadioMarca, 2 * kRadioMarca, 2 * kRadioMarca}, color);
     uiCanvasText(panel, kImpPlano, px + kRadioMarca + 2, py - kRadioMarca - 14, nombre);
 }
 
@@ -221,14 +210,17 @@ void vDibujar(int panel) {
     vMarca(panel, plano, r.punto2, kColorCursor2, "C2");
     uiCanvasSetPen(panel, kImpPlano, 0x000000, 1, UI_LINE_SOLID);
     const std::string ohmios = r.secundario ? sTexto("IMP_OHM_SECUNDARIO") : sTexto("IMP_OHM_PRIMARIO");
-    uiCanvasText(panel, kImpPlano, 40, 4, std::string("X (") + ohmios + ")   " + kNombresLazo[static_cast<int>(r.lazo)]);
+    uiCanvasText(panel, kImpPlano, 40, 4,
+                 std::string("X (") + ohmios + ")   " + kNombresLazo[static_cast<int>(r.lazo)]);
     uiCanvasText(panel, kImpPlano, area.width - 4, area.height - 32, "R (" + ohmios + ")", UI_ANCHOR_RIGHT);
 }
 
 // ---- Readouts -----------------------------------------------------------------
 
 std::string sLecturaCursor(const char* nombre, const PuntoImpedancia& p) {
-    const int unidad = uiPanelExists(mImpedancia.ventana) ? std::max(1, uiGetCtrlInt(mImpedancia.ventana, kOsciloUnidad)) : 1;
+    const int unidad = uiPanelExists(mImpedancia.ventana)
+                           ? std::max(1, uiGetCtrlInt(mImpedancia.ventana, kOsciloUnidad))
+                           : 1;
     char buf[200];
     if (!p.valido) {
         std::snprintf(buf, sizeof buf, "%s  %.*f   \u2014", nombre, dDecimalesUnidad(unidad), p.t / unidad);

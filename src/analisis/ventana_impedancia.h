@@ -16,11 +16,11 @@
 
 // Controls of the impedance window.
 enum : int {
-    kImpPlano = 2,      // canvas: the R-X plane
-    kImpLazo = 3,       // ring: the loop (value: Lazo)
-    kImpVA = 4,         // rings 4 .. 10: VA, VB, VC, IA, IB, IC, IN; value: the
-    kImpIA = 7,         // channel's place in the window's list from 1, 0 none
-    kImpIN = 10,        // (IN: 0 is IA + IB + IC)
+    kImpPlano = 2,       // canvas: the R-X plane
+    kImpLazo = 3,        // ring: the loop (value: Lazo)
+    kImpVA = 4,          // rings 4 .. 10: VA, VB, VC, IA, IB, IC, IN; value: the
+    kImpIA = 7,          // channel's place in the window's list from 1, 0 none
+    kImpIN = 10,         // (IN: 0 is IA + IB + IC)
     kImpK0Magnitud = 11, // numeric: |k0|
     kImpK0Angulo = 12,   // numeric: angle of k0, degrees
     kImpR1 = 13,         // numeric: line resistance, ohm/km
@@ -36,8 +36,8 @@ extern int& pnlImpedancia;
 // What the window shows now.
 struct ResultadoImpedancia {
     Lazo lazo = Lazo::kAG;
-    double t1 = 0.0, t2 = 0.0;   // the cursors, microseconds
-    int cursor = 1;              // the cursor moved last: 1 or 2
+    double t1 = 0.0, t2 = 0.0;      // the cursors, microseconds
+    int cursor = 1;                 // the cursor moved last: 1 or 2
     PuntoImpedancia punto1, punto2; // at each cursor
     std::vector<PuntoImpedancia> trayectoria;
     Linea linea;

@@ -102,7 +102,8 @@ bool bTrazasCompletas(Lazo lazo, const TrazasLazo& trazas, Complejo k0) {
     for (int fase : {fases.p, fases.q})
         if (fase >= 0 && (!trazas.v[fase].bUsada() || !trazas.i[fase].bUsada())) return false;
     if (!bUsaResidual(lazo, k0) || trazas.residual.bUsada()) return true;
-    return std::all_of(std::begin(trazas.i), std::end(trazas.i), [](const TrazaLazo& t) { return t.bUsada(); });
+    return std::all_of(std::begin(trazas.i), std::end(trazas.i),
+                       [](const TrazaLazo& t) { return t.bUsada(); });
 }
 
 PuntoImpedancia tImpedanciaEn(Lazo lazo, const TrazasLazo& trazas, Complejo k0, const GeneralHead& head,
@@ -160,7 +161,8 @@ namespace {
 // 0, 1, 2 for phases A, B, C, 3 for N; -1 when the channel names none.
 int dFaseCanal(const CanalLazo& c) {
     const std::string_view fase = sRecortado(c.fase);
-    if (fase.size() == 2 && cMayuscula(fase[0]) == 'L' && fase[1] >= '1' && fase[1] <= '3') return fase[1] - '1';
+    if (fase.size() == 2 && cMayuscula(fase[0]) == 'L' && fase[1] >= '1' && fase[1] <= '3')
+        return fase[1] - '1';
     char letra = fase.size() == 1 ? cMayuscula(fase[0]) : '\0';
     const std::string_view nombre = sRecortado(c.nombre);
     if (letra == '\0' && fase.empty() && !nombre.empty()) letra = cMayuscula(nombre.back());

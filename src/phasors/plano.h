@@ -17,8 +17,8 @@ std::vector<double> vLineasRejilla(double desde, double hasta, double paso);
 // The R-X plane on a canvas of ancho × alto pixels, y downwards: one scale
 // for both axes, the points and the origin inside a margin.
 struct Plano {
-    double escala = 1.0;           // pixels per ohm, both axes
-    double rCentro = 0.0;          // ohms at the canvas's centre
+    double escala = 1.0;  // pixels per ohm, both axes
+    double rCentro = 0.0; // ohms at the canvas's centre
     double xCentro = 0.0;
     double ancho = 0.0, alto = 0.0; // pixels
     double rMin() const { return rCentro - ancho / 2.0 / escala; }

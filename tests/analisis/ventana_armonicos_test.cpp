@@ -31,8 +31,8 @@ protected:
         for (int k = 0; k < 200; ++k) {
             const double w = 2.0 * kPi * 50.0 * k / tasa;
             const double tercera = k >= 100 ? 400.0 * std::cos(3.0 * w + 0.3) : 0.0;
-            ia.muestras.push_back(
-                static_cast<int>(std::lround(10000.0 * std::cos(w) + 1000.0 * std::cos(5.0 * w + 1.0) + tercera)));
+            ia.muestras.push_back(static_cast<int>(
+                std::lround(10000.0 * std::cos(w) + 1000.0 * std::cos(5.0 * w + 1.0) + tercera)));
             va.muestras.push_back(static_cast<int>(std::lround(8000.0 * std::sin(w))));
         }
         r.analogicos = {ia, va};
@@ -45,7 +45,6 @@ protected:
         vMover(vGraficos(w).front(), kCursor1, t);
         return w;
     }
-
 };
 
 TEST_F(VentanaArmonicos, TenPercentFifthIsTenPercentDistortion) {
@@ -77,7 +76,8 @@ TEST_F(VentanaArmonicos, OrdersALowRateCannotResolveAreUnavailable) {
         vShowArmonicosPanel(1);
         const Armonicos& a = tResultadoArmonicos().armonicos;
         ASSERT_TRUE(a.computed) << c.tasa;
-        for (int h = 1; h <= kArmonicoMax; ++h) EXPECT_EQ(a.valido[h], h <= c.resueltos) << c.tasa << " order " << h;
+        for (int h = 1; h <= kArmonicoMax; ++h)
+            EXPECT_EQ(a.valido[h], h <= c.resueltos) << c.tasa << " order " << h;
         // The distortion counts the resolved orders only.
         double suma = 0.0;
         for (int h = 2; h <= c.resueltos; ++h) suma += a.porcentaje[h] * a.porcentaje[h];

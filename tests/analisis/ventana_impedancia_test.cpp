@@ -48,12 +48,14 @@ protected:
         RegistroPrueba r;
         const char* nombres[] = {"VA", "VB", "VC", "IA", "IB", "IC", "IN"};
         for (int c = 0; c < 7; ++c)
-            r.analogicos.push_back({nombres[c], c < 3 ? "V" : "A", {}, c < 3 ? 60000.0 : 1000.0, c < 3 ? 100.0 : 1.0});
+            r.analogicos.push_back(
+                {nombres[c], c < 3 ? "V" : "A", {}, c < 3 ? 60000.0 : 1000.0, c < 3 ? 100.0 : 1.0});
         for (int k = 0; k < kMuestras; ++k) {
             const bool falla = k >= kInicioFalla;
             const double w = 2.0 * kPi * 50.0 * k / 1000.0;
             auto muestra = [w](Complejo f) {
-                return static_cast<int>(std::lround(std::sqrt(2.0) * std::abs(f) * std::cos(w + std::arg(f))));
+                return static_cast<int>(
+                    std::lround(std::sqrt(2.0) * std::abs(f) * std::cos(w + std::arg(f))));
             };
             for (int c = 0; c < 3; ++c) {
                 r.analogicos[c].muestras.push_back(muestra(falla ? v[c] : sano[c]));
@@ -75,7 +77,6 @@ protected:
         vSetGrafico(vGraficos(w).front());
         return w;
     }
-
 
     // Sets a control of the window as the user would.
     static void vPoner(int control, double valor) {

@@ -1,8 +1,8 @@
 // The apparent impedance of the measuring loops on synthetic faults of known
 // impedance, the trajectory between two cursors, the distance to the fault
 // by the reactance method, and the geometry of the impedance plane.
-#include "phasors/impedancia.h"
 #include "phasors/fasores.h"
+#include "phasors/impedancia.h"
 #include "phasors/plano.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ TEST(ImpedanciaLazo, EveryLoopSeesTheFaultImpedance) {
         bool conResidual;
         double factorV, factorI;
     } casos[] = {
-        {Lazo::kAG, false, 1.0, 1.0}, {Lazo::kBG, true, 1.0, 1.0}, {Lazo::kCG, false, 1e3, 1e3},
+        {Lazo::kAG, false, 1.0, 1.0}, {Lazo::kBG, true, 1.0, 1.0},  {Lazo::kCG, false, 1e3, 1e3},
         {Lazo::kAG, true, 1e3, 1.0},  {Lazo::kAB, false, 1e3, 1.0}, {Lazo::kBC, false, 1.0, 1.0},
         {Lazo::kCA, false, 1.0, 1e3},
     };
@@ -171,9 +171,9 @@ TEST(ImpedanciaLazo, ChannelsChosenByPhaseAndUnit) {
     // Phase fields first, else the name's last letter; the first of a kind
     // wins; a power in kVA or a frequency is neither voltage nor current.
     const std::vector<CanalLazo> canales = {
-        {"", "P", "kVA"},     {"", "FREQ", "Hz"}, {"A", "U1", "kV"}, {"", "Ub", "kV"}, {"L3", "Uc", "kV"},
-        {"", "IA", "A"},      {"", "IB", "kA"},   {"", "IC", "mA"},  {"", "IN", "A"},  {"", "VA", "V"},
-        {"N", "3I0", " A "},
+        {"", "P", "kVA"},   {"", "FREQ", "Hz"}, {"A", "U1", "kV"},   {"", "Ub", "kV"},
+        {"L3", "Uc", "kV"}, {"", "IA", "A"},    {"", "IB", "kA"},    {"", "IC", "mA"},
+        {"", "IN", "A"},    {"", "VA", "V"},    {"N", "3I0", " A "},
     };
     const EleccionLazo e = tPreseleccionLazo(canales);
     EXPECT_EQ(e.v[0], 2);
@@ -223,7 +223,8 @@ TEST(LocalizarFalla, ReactanceMethodOnFaultsAtKnownDistances) {
         Lazo lazo;
         double km;
         double rFalla; // ohms of arc or tower footing, seen as resistance only
-    } casos[] = {{Lazo::kAG, 37.0, 0.0}, {Lazo::kCG, 12.5, 6.0}, {Lazo::kBC, 64.0, 2.0}, {Lazo::kAB, 3.0, 0.0}};
+    } casos[] = {
+        {Lazo::kAG, 37.0, 0.0}, {Lazo::kCG, 12.5, 6.0}, {Lazo::kBC, 64.0, 2.0}, {Lazo::kAB, 3.0, 0.0}};
     for (const auto& c : casos) {
         const Falla f = fFalla(c.lazo, c.km * kZ1 + c.rFalla, kK0);
         const PuntoImpedancia p = tImpedanciaEn(c.lazo, f.trazas(false), kK0, h, f.v[0].x[280]);
@@ -245,8 +246,8 @@ TEST(LocalizarFalla, ReactanceMethodOnFaultsAtKnownDistances) {
 TEST(PlanoImpedancia, GridSteps) {
     const struct {
         double minimo, paso;
-    } casos[] = {{0.3, 0.5}, {1.0, 1.0}, {1.2, 2.0}, {3.0, 5.0}, {7.0, 10.0}, {0.03, 0.05}, {250.0, 500.0},
-                 {0.0, 1.0}, {-2.0, 1.0}, {NAN, 1.0}};
+    } casos[] = {{0.3, 0.5},   {1.0, 1.0},     {1.2, 2.0}, {3.0, 5.0},  {7.0, 10.0},
+                 {0.03, 0.05}, {250.0, 500.0}, {0.0, 1.0}, {-2.0, 1.0}, {NAN, 1.0}};
     for (const auto& c : casos) EXPECT_DOUBLE_EQ(fPasoRejilla(c.minimo), c.paso) << c.minimo;
     EXPECT_EQ(vLineasRejilla(-1.2, 3.1, 1.0), (std::vector<double>{-1.0, 0.0, 1.0, 2.0, 3.0}));
     EXPECT_TRUE(vLineasRejilla(0.0, 1.0, 0.0).empty());
