@@ -44,7 +44,7 @@ const ResultadoArmonicos& tResultadoArmonicos();
 // runs past it when it is lower than 100 %.
 double fEscalaArmonicos(const Armonicos& armonicos);
 
-// Writes the drawing to `path` (PNG, or BMP by extension). 0 / -1.
+// Writes the drawing to `path`: SVG, PNG or BMP by extension. 0 / -1.
 int dGuardarImagenArmonicos(const std::string& path);
 
 // Callbacks: the channel ring and the export button; the panel (close).

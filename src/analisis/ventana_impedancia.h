@@ -55,7 +55,7 @@ const ResultadoImpedancia& tResultadoImpedancia();
 // item k - 1).
 std::vector<std::string> vCanalesImpedancia();
 
-// Writes the drawing to `path` (PNG, or BMP by extension). 0 / -1.
+// Writes the drawing to `path`: SVG, PNG or BMP by extension. 0 / -1.
 int dGuardarImagenImpedancia(const std::string& path);
 
 // Callbacks: every ring and numeric (redraw), the export button; the panel (close).

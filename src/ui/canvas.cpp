@@ -1,6 +1,16 @@
-// Canvas controls: free drawing kept in an image, so it survives repaints.
+// Canvas controls: free drawing kept in an image, so it survives repaints,
+// and as the list of its strokes, so that it can be written as a vector
+// drawing.
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <functional>
+#include <vector>
 
 #include "ui/impl/engine.h"
 #include "ui/impl/graph_widget.h"
@@ -12,6 +22,79 @@ public:
     explicit CanvasWidget(QWidget* parent) : QWidget(parent) {}
     QPen pen{Qt::black};
 
+    // One stroke with the pen and font it was drawn with: on the image at
+    // once, and kept for a vector drawing.
+    void draw(std::function<void(QPainter&)> stroke) {
+        strokes_.push_back({pen, font(), std::move(stroke)});
+        paint(*begin(), strokes_.back());
+        update();
+    }
+    void clear() {
+        painter_.reset();
+        strokes_.clear();
+        // The same image when the size is the same: a diagram cleared on
+        // every cursor move takes no new memory.
+        const QSize wanted = size().expandedTo(QSize(1, 1));
+        if (image_.size() != wanted) image_ = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+        image_.fill(background());
+        update();
+    }
+    // The drawing as an SVG file (by extension) or an image, whole or not at all.
+    bool save(const QString& path) {
+        begin();
+        painter_.reset();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(size());
+            svg.setViewBox(rect());
+            QPainter p(&svg);
+            if (!p.isActive()) return false;
+            replay(p);
+        } else {
+            const char* format = path.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
+            if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, format)) return false;
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+        return file.commit();
+    }
+    // Times painted, for the benchmarks.
+    int paints() const { return paints_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints_;
+        painter_.reset();
+        QPainter p(this);
+        // Rendered into a device other than pixels (a vector drawing of the
+        // panel): the strokes themselves.
+        if (p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster) {
+            replay(p);
+            return;
+        }
+        p.fillRect(rect(), background());
+        p.drawImage(0, 0, image_);
+    }
+
+private:
+    struct Stroke {
+        QPen pen;
+        QFont font;
+        std::function<void(QPainter&)> draw;
+    };
+    static void paint(QPainter& p, const Stroke& s) {
+        p.setPen(s.pen);
+        p.setFont(s.font);
+        p.setBrush(Qt::NoBrush);
+        s.draw(p);
+    }
+    void replay(QPainter& p) const {
+        p.fillRect(rect(), background());
+        for (const Stroke& s : strokes_) paint(p, s);
+    }
     // The painter stays open until the canvas is shown, so that the many
     // strokes of one drawing share it.
     QPainter* begin() {
@@ -24,38 +107,11 @@ public:
             image_ = grown;
         }
         if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setPen(pen);
         return painter_.get();
     }
-    void end() { update(); }
-    void clear() {
-        painter_.reset();
-        // The same image when the size is the same: a diagram cleared on
-        // every cursor move takes no new memory.
-        const QSize wanted = size().expandedTo(QSize(1, 1));
-        if (image_.size() != wanted) image_ = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
-        image_.fill(background());
-        update();
-    }
-    bool save(const QString& path, const char* format) {
-        painter_.reset();
-        return image_.save(path, format);
-    }
-    // Times painted, for the benchmarks.
-    int paints() const { return paints_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        ++paints_;
-        painter_.reset();
-        QPainter p(this);
-        p.fillRect(rect(), background());
-        p.drawImage(0, 0, image_);
-    }
-
-private:
     QColor background() const { return palette().color(QPalette::Window); }
     QImage image_;
+    std::vector<Stroke> strokes_;
     std::unique_ptr<QPainter> painter_;
     int paints_ = 0;
 };
@@ -100,18 +156,25 @@ int uiCanvasSetPen(int panel, int control, int rgb, int width, UiLineStyle style
 int uiCanvasLine(int panel, int control, int x0, int y0, int x1, int y1) {
     CanvasWidget* c = canvasOf(panel, control);
     if (!c) return -1;
-    c->begin()->drawLine(x0, y0, x1, y1);
-    c->end();
+    c->draw([=](QPainter& p) { p.drawLine(x0, y0, x1, y1); });
     return 0;
 }
+
+namespace {
+
+QRect toQRect(UiRect r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
 
 int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb) {
     CanvasWidget* c = canvasOf(panel, control);
     if (!c) return -1;
-    QPainter* p = c->begin();
-    p->setBrush(fillRgb == UI_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(toQColor(fillRgb)));
-    p->drawEllipse(QRect(bounds.left, bounds.top, bounds.width, bounds.height));
-    c->end();
+    c->draw([r = toQRect(bounds), fillRgb](QPainter& p) {
+        if (fillRgb != UI_TRANSPARENT) p.setBrush(toQColor(fillRgb));
+        p.drawEllipse(r);
+    });
     return 0;
 }
 
@@ -125,34 +188,28 @@ int uiGetPaintCount(int panel, int control) {
 int uiCanvasRect(int panel, int control, UiRect bounds, int fillRgb, bool hatched) {
     CanvasWidget* c = canvasOf(panel, control);
     if (!c) return -1;
-    QPainter* p = c->begin();
-    const QRect r(bounds.left, bounds.top, bounds.width, bounds.height);
-    if (fillRgb != UI_TRANSPARENT) p->fillRect(r, toQColor(fillRgb));
-    if (hatched) p->fillRect(r, QBrush(p->pen().color(), Qt::BDiagPattern));
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(r);
-    c->end();
+    c->draw([r = toQRect(bounds), fillRgb, hatched](QPainter& p) {
+        if (fillRgb != UI_TRANSPARENT) p.fillRect(r, toQColor(fillRgb));
+        if (hatched) p.fillRect(r, QBrush(p.pen().color(), Qt::BDiagPattern));
+        p.drawRect(r);
+    });
     return 0;
 }
 
 int uiCanvasText(int panel, int control, int x, int y, const std::string& text, UiTextAnchor anchor) {
     CanvasWidget* c = canvasOf(panel, control);
     if (!c) return -1;
-    QPainter* p = c->begin();
-    p->setFont(c->font());
     const QString s = QString::fromStdString(text);
     const QFontMetrics metrics(c->font());
     const int width = metrics.horizontalAdvance(s);
     const int left = anchor == UI_ANCHOR_RIGHT ? x - width : anchor == UI_ANCHOR_CENTRE ? x - width / 2 : x;
-    p->drawText(QRect(left, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, s);
-    c->end();
+    const QRect box(left, y, width + 1, metrics.height());
+    c->draw([box, s](QPainter& p) { p.drawText(box, Qt::AlignLeft | Qt::AlignTop, s); });
     return 0;
 }
 
 int uiCanvasSaveImage(int panel, int control, const std::string& path) {
     CanvasWidget* c = canvasOf(panel, control);
     if (!c) return -1;
-    c->begin();
-    const QString file = QString::fromStdString(path);
-    return c->save(file, file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG") ? 0 : -1;
+    return c->save(QString::fromStdString(path)) ? 0 : -1;
 }

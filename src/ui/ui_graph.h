@@ -103,5 +103,6 @@ enum UiTextAnchor {
 // One line of text in the pen's colour and the control's font.
 int uiCanvasText(int panel, int control, int x, int y, const std::string& text,
                  UiTextAnchor anchor = UI_ANCHOR_LEFT);
-// Writes the canvas's drawing to a PNG or BMP file (by extension). 0 / -1.
+// Writes the canvas's drawing to an SVG drawing (strokes and texts as
+// vectors), or a PNG or BMP image, by extension; whole or not at all. 0 / -1.
 int uiCanvasSaveImage(int panel, int control, const std::string& path);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,25 @@ TEST_F(VentanaImpedancia, WritesItsDrawingAsAnImage) {
     char firma[8] = {};
     f.read(firma, 8);
     EXPECT_EQ(std::string(firma + 1, 3), "PNG");
+
+    // An SVG drawing holds the plane's strokes and texts as vectors, alone
+    // or within a drawing of the whole window.
+    const auto sLeer = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string svg = dir_.path("plano.svg");
+    uiScriptPush(svg);
+    uiSimulateEvent(pnlImpedancia, kImpExportar, UI_EVENT_COMMIT);
+    for (const std::string& path : {svg, dir_.path("ventana.svg")}) {
+        if (path != svg) ASSERT_EQ(uiSavePanelSvg(pnlImpedancia, path), 0);
+        const std::string texto = sLeer(path);
+        EXPECT_NE(texto.find("<svg"), std::string::npos) << path;
+        EXPECT_NE(texto.find(">C1<"), std::string::npos) << path;
+        EXPECT_NE(texto.find("<polyline"), std::string::npos) << path;
+    }
+    // The plane alone has no picture in it; the window's controls may.
+    EXPECT_EQ(sLeer(svg).find("<image"), std::string::npos);
 
     // A folder that does not exist: a message and no file.
     const std::string mala = dir_.path("no/hay/plano.png");
