@@ -184,6 +184,7 @@ const struct {
 } kServicios[] = {
     {kPeticionGrafico, dServirGrafico},
     {kPeticionBorrarGrafico, dServirBorrarGrafico},
+    {kPeticionRegistroRetenido, dServirRegistroRetenido},
 };
 
 } // namespace

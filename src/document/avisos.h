@@ -66,8 +66,10 @@ void vAvisar(TipoAviso tipo, const Aviso& aviso);
 enum TipoPeticion : int {
     kPeticionGrafico, // tipo (1 superposed): a new graph in the current window, a new window when there is
                       // none; the answer is the graph, -1 when none could be made
-    kPeticionBorrarGrafico, // grafico: the user deletes this graph (the tool bar); whoever answers keeps
-                            // it to be taken back; the answer is 0
+    kPeticionBorrarGrafico,    // grafico: the user deletes this graph (the tool bar); whoever answers keeps
+                               // it to be taken back; the answer is 0
+    kPeticionRegistroRetenido, // nombre (a record path): 1 when a module keeps a channel of it that may come
+                               // back (a deleted trace the history can undo), else 0
     kNumTiposPeticion
 };
 

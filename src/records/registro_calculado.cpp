@@ -41,6 +41,12 @@ void vQuitarRegistrosCalculados(const std::vector<std::string>& enUso) {
     });
 }
 
+std::vector<std::string> vRegistrosCalculados() {
+    std::vector<std::string> rutas;
+    for (const auto& entrada : g_registros) rutas.push_back(entrada.first);
+    return rutas;
+}
+
 std::shared_ptr<const RegistroCalculado> pRegistroCalculado(const std::string& path) {
     const auto it = g_registros.find(path);
     return it == g_registros.end() ? nullptr : it->second;

@@ -42,6 +42,8 @@ std::string sRegistroBase(const std::string& path);
 
 // Removes every calculated record whose path is not among `enUso`.
 void vQuitarRegistrosCalculados(const std::vector<std::string>& enUso);
+// The paths of the registered records.
+std::vector<std::string> vRegistrosCalculados();
 
 // The registered record of `path`, null when there is none (the facade's).
 std::shared_ptr<const RegistroCalculado> pRegistroCalculado(const std::string& path);

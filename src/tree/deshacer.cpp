@@ -358,3 +358,17 @@ int dServirBorrarGrafico(const Aviso& a) {
     vAccionBorrarGrafico(a.grafico);
     return 0;
 }
+
+int dServirRegistroRetenido(const Aviso& a) {
+    const auto retiene = [&a](const PasoRetirada& p) {
+        if (!p.apartado) return p.traza.canal.path == a.nombre;
+        if (!uiPanelExists(p.grafico)) return false;
+        const std::vector<FilaCanal> filas = vCanalesGrafico(p.grafico);
+        return std::any_of(filas.begin(), filas.end(),
+                           [&a](const FilaCanal& f) { return f.path == a.nombre; });
+    };
+    for (const auto* pila : {&estadoDeshacer.deshacer, &estadoDeshacer.rehacer})
+        for (const AccionDeshacer& accion : *pila)
+            if (std::any_of(accion.pasos.begin(), accion.pasos.end(), retiene)) return 1;
+    return 0;
+}

@@ -37,3 +37,6 @@ void vSetMenuDeshacer();
 void vAvisoDeshacer(TipoAviso tipo, const Aviso& aviso);
 // Answers kPeticionBorrarGrafico (the tool bar's delete) with vAccionBorrarGrafico.
 int dServirBorrarGrafico(const Aviso& aviso);
+// Answers kPeticionRegistroRetenido: 1 when a change of the history keeps a
+// trace of the record `aviso.nombre` away (deleted, or in a graph set aside).
+int dServirRegistroRetenido(const Aviso& aviso);

@@ -271,6 +271,9 @@ void vQuitarCalculadosSinUso() {
         for (int g : vGraficosVentana(w))
             for (const FilaCanal& canal : vCanalesGrafico(g)) enUso.push_back(canal.path);
     for (int r = 1, n = dFilasClipboard(); r <= n; ++r) enUso.push_back(tFilaClipboard(r).path);
+    // A deleted channel the history can bring back keeps its record.
+    for (const std::string& ruta : vRegistrosCalculados())
+        if (dPedir(kPeticionRegistroRetenido, {.nombre = ruta}) == 1) enUso.push_back(ruta);
     vQuitarRegistrosCalculados(enUso);
 }
 

@@ -67,7 +67,8 @@ int dGetPnlOscilosFila(int row);
 int pnlM_Oscilos_pnlM_Oscilos(int panel, int control, int event, void* data, int data1, int data2);
 
 // Calculated records (records/registro_calculado.h) live while a window
-// shows one of their channels or the clipboard holds one: the closing of a
+// shows one of their channels, the clipboard holds one or the undo history
+// keeps one to bring back (kPeticionRegistroRetenido): the closing of a
 // window releases the others. A window that is rebuilt (superposition) is
 // closed before its channels come back: while a ConservarCalculados lives,
 // nothing is released, and its end releases what is no longer used.

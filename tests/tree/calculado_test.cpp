@@ -7,6 +7,7 @@
 #include "print/informe.h"
 #include "records/registro_calculado.h"
 #include "tree/calculado.h"
+#include "tree/deshacer.h"
 #include "tree/entorno_arbol.h"
 #include "tree/menu_datos.h"
 #include "workspace/salvar.h"
@@ -205,6 +206,28 @@ TEST_F(Calculado, TheClipboardAndOtherWindowsKeepItAlive) {
     vVaciarClipboard();
     vErasePnlOscilos(otra, 0);
     EXPECT_FALSE(bRegistroCalculado(s.fila.path));
+}
+
+TEST_F(Calculado, ADeletedOneTheHistoryCanBringBackKeepsItsRecord) {
+    const int w = dEjemplo();
+    const int otra = dAbrir(sRegistroA(), 2, 0);
+    const Traza s = tCalcular(w, "SUM3", "IA+IB+IC");
+    const Traza a = tCalcular(w, "ABS1", "abs(IA)");
+    vAccionBorrarCanal(s.graph, s.fila.plot); // its graph set aside whole
+    vAccionBorrarGrafico(a.graph);
+    vErasePnlOscilos(otra, 0); // a window closes: what the history keeps stays
+    EXPECT_TRUE(bRegistroCalculado(s.fila.path));
+    EXPECT_TRUE(bRegistroCalculado(a.fila.path));
+    vDeshacer();
+    vDeshacer();
+    const Traza vuelta = tTrazaNombre(w, "SUM3");
+    EXPECT_EQ(vuelta.y, s.y);
+    GeneralHead head;
+    EXPECT_EQ(dSetFiles(vuelta.fila.path), 0);
+    EXPECT_EQ(dReadHead(head), 0);
+    vErasePnlOscilos(w, 0);
+    EXPECT_FALSE(bRegistroCalculado(s.fila.path));
+    EXPECT_FALSE(bRegistroCalculado(a.fila.path));
 }
 
 TEST_F(Calculado, TheReportPrintsItsGraphAndItsReadouts) {
