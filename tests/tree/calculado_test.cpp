@@ -10,6 +10,7 @@
 #include "tree/deshacer.h"
 #include "tree/entorno_arbol.h"
 #include "tree/menu_datos.h"
+#include "workspace/csv_ventana.h"
 #include "workspace/salvar.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,21 @@ TEST_F(Calculado, ItIsSavedAsAnAnalogueChannelWithItsOwnScale) {
         }
     }
     EXPECT_EQ(leidos, 2) << texto;
+}
+
+TEST_F(Calculado, TheWindowsCsvHoldsItsColumn) {
+    const int w = dEjemplo();
+    const Traza s = tCalcular(w, "SUM3", "IA+IB+IC");
+    vSetPnlOscilos(w);
+    vSetGrafico(s.graph);
+    CsvVentana csv;
+    ASSERT_EQ(dCsvVentana(csv), 0);
+    EXPECT_TRUE(csv.fuera.empty()) << csv.fuera.front();
+    const auto c = std::find_if(csv.columnas.begin(), csv.columnas.end(),
+                                [](const ColumnaCsv& x) { return x.nombre.rfind("SUM3", 0) == 0; });
+    ASSERT_NE(c, csv.columnas.end());
+    ASSERT_TRUE(c->valores);
+    EXPECT_EQ(*c->valores, s.y);
 }
 
 // ---- Refusals -----------------------------------------------------------------------
