@@ -130,12 +130,14 @@ std::string sLineaDigital(int index, const CanalEscrito& c, int revision, Inform
 
 // The integer written for an analogue value; the missing code outside the
 // channel's record and for a value that is not a finite number.
-int64_t dCodigo(const CanalEscrito& c, int64_t position, const RangoDatos& range, double inverse) {
-    if (!c.bTiene(position)) return range.missing;
-    const double v = c.valor(position);
+int64_t dCodigoValor(double v, double b, const RangoDatos& range, double inverse) {
     if (!std::isfinite(v)) return range.missing;
-    const double x = std::clamp((v - c.canal.b) * inverse, range.smallest, range.largest);
+    const double x = std::clamp((v - b) * inverse, range.smallest, range.largest);
     return x < 0.0 ? -int64_t(0.5 - x) : int64_t(x + 0.5);
+}
+
+int64_t dCodigo(const CanalEscrito& c, int64_t position, const RangoDatos& range, double inverse) {
+    return c.bTiene(position) ? dCodigoValor(c.valor(position), c.canal.b, range, inverse) : range.missing;
 }
 
 // A digital value cut toward zero, as written; 0 for what is not a number.
@@ -216,18 +218,32 @@ void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, Eje
 // Rows [p0, p1) as ASCII lines: "i ,stamp ,a1,...,d1,..." with CR LF, into
 // `text` (kept from block to block at the size of its longest rows, so that
 // the numbers are written in place); gives the bytes written.
+// What a row of ASCII needs of one channel, read once per block rather than
+// through the channel for every value.
+struct ColumnaAscii {
+    const double* values; // values[p - first] is position p
+    int64_t first, end;
+    double escala, b, inverse;
+    bool digital;
+};
+
+std::vector<ColumnaAscii> vColumnasAscii(const std::vector<CanalEscrito>& channels) {
+    std::vector<ColumnaAscii> columnas;
+    for (int pass = 0; pass < 2; ++pass) // the analogue channels first, as the rows hold them
+        for (const CanalEscrito& c : channels)
+            if ((c.canal.kind == 1) == (pass == 1))
+                columnas.push_back({c.values ? c.values->data() : nullptr, c.first, c.end, c.escala,
+                                    c.canal.b, 1.0 / c.canal.a, c.canal.kind == 1});
+    return columnas;
+}
+
 size_t dBloqueAscii(std::vector<char>& text, int64_t p0, int64_t p1, EjeGrabado& axis,
                     const std::vector<CanalEscrito>& channels) {
     const RangoDatos range = rRangoDatos(kDataAscii);
-    std::vector<const CanalEscrito*> orden; // the analogue channels first, as the rows hold them
-    for (int pass = 0; pass < 2; ++pass)
-        for (const CanalEscrito& c : channels)
-            if ((c.canal.kind == 1) == (pass == 1)) orden.push_back(&c);
-    std::vector<double> inverse;
-    for (const CanalEscrito* c : orden) inverse.push_back(1.0 / c->canal.a);
+    const std::vector<ColumnaAscii> columnas = vColumnasAscii(channels);
     // An integer takes at most 20 characters; each value one comma more.
     constexpr size_t kNumero = 20;
-    const size_t fila = 2 * kNumero + 3 + orden.size() * (kNumero + 1) + 2;
+    const size_t fila = 2 * kNumero + 3 + columnas.size() * (kNumero + 1) + 2;
     text.resize(std::max(text.size(), size_t(p1 - p0) * fila));
     char* w = text.data();
     const auto put = [&w](int64_t v) { w = std::to_chars(w, w + kNumero, v).ptr; };
@@ -237,18 +253,19 @@ size_t dBloqueAscii(std::vector<char>& text, int64_t p0, int64_t p1, EjeGrabado&
         *w++ = ',';
         put(std::llround(axis.fTiempo(p)));
         *w++ = ' ';
-        for (size_t i = 0; i < orden.size(); ++i) {
-            const CanalEscrito& c = *orden[i];
+        for (const ColumnaAscii& c : columnas) {
             *w++ = ',';
-            if (c.canal.kind != 1) {
-                put(dCodigo(c, p, range, inverse[i]));
+            const bool tiene = p >= c.first && p < c.end;
+            const double v = tiene ? c.values[p - c.first] * c.escala : 0.0;
+            if (!c.digital) {
+                put(tiene ? dCodigoValor(v, c.b, range, c.inverse) : range.missing);
                 continue;
             }
-            const int64_t v = c.bTiene(p) ? dDigital(c.valor(p)) : 0;
-            if (v == 0 || v == 1)
-                *w++ = char('0' + v);
+            const int64_t d = dDigital(v);
+            if (d == 0 || d == 1)
+                *w++ = char('0' + d);
             else
-                put(v);
+                put(d);
         }
         *w++ = '\r';
         *w++ = '\n';

@@ -40,7 +40,6 @@ int FuenteRegistro::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, Mensa
 int FuenteRegistro::dValoresCanal(const CanalGrabar& channel,
                                   std::shared_ptr<const std::vector<double>>& values) {
     GeneralHead head;
-    std::shared_ptr<const std::vector<double>> times;
     if (dSeleccionar(head) != 0) return -1;
-    return dShareChannel(head, channel.kind, channel.number, values, times);
+    return dShareChannel(head, channel.kind, channel.number, values, times_);
 }

@@ -19,4 +19,8 @@ public:
 private:
     int dSeleccionar(GeneralHead& head) const;
     std::string path_;
+    // The record's times, held while the save reads its channels: the store
+    // shares them with every channel, and works them out again once nobody
+    // holds them.
+    std::shared_ptr<const std::vector<double>> times_;
 };
