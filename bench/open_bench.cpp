@@ -120,6 +120,18 @@ std::vector<std::pair<double, double>> vPintadosPorZoom(int window, long n) {
     return out;
 }
 
+// Opens a record in a window of the whole screen as from the command line;
+// the window, and how many graphs it has.
+int dAbrirVentana(const std::string& record, int& graphs) {
+    vTratarArgumentos({record});
+    vShowOsciloFullScreen();
+    uiProcessEvents();
+    const int window = dGetPnlOscilosActivo();
+    graphs = 0;
+    for (int graph : uiChildPanels(window)) graphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
+    return window;
+}
+
 bool bPreparar(const char* program) {
     char* args[] = {const_cast<char*>(program), nullptr};
     if (dPrepararAplicacion(1, args) == 0) return true;
@@ -253,12 +265,8 @@ int main(int argc, char** argv) {
     if (!bLeerRegistro("binary", record, r)) return 1;
     const double budget = double(r.A + r.D + 1) * double(r.n) * 8.0;
 
-    vTratarArgumentos({redraw});
-    vShowOsciloFullScreen();
-    uiProcessEvents();
-    const int window = dGetPnlOscilosActivo();
     int graphs = 0;
-    for (int graph : uiChildPanels(window)) graphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
+    const int window = dAbrirVentana(redraw, graphs);
     double x0 = 0, x1 = 0;
     uiGetAxisRange(dGetGraficoActivo(), kGrfGraph, UI_AXIS_X, x0, x1);
     const double full = fMejorPintado(window, 5);
@@ -270,12 +278,8 @@ int main(int argc, char** argv) {
 
     Registro m;
     if (!bLeerRegistro("binary", many, m)) return 1;
-    vTratarArgumentos({many});
-    vShowOsciloFullScreen();
-    uiProcessEvents();
-    const int manyWindow = dGetPnlOscilosActivo();
     int manyGraphs = 0;
-    for (int graph : uiChildPanels(manyWindow)) manyGraphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
+    const int manyWindow = dAbrirVentana(many, manyGraphs);
     const auto porZoom = vPintadosPorZoom(manyWindow, m.n);
     double worst = 0;
     for (const auto& [perColumn, ms] : porZoom) worst = std::max(worst, ms);

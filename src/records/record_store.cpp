@@ -79,12 +79,6 @@ void ColumnaAnalogica::vValoresDe(const T* raw, int64_t k0, int64_t k1, double* 
     }
 }
 
-double ColumnaAnalogica::valor(int64_t k) const {
-    double v;
-    vValores(k, k + 1, &v);
-    return v;
-}
-
 void ColumnaAnalogica::vValores(int64_t k0, int64_t k1, double* out) const {
     switch (tipo_) {
     case Almacen::I16: vValoresDe(i16_.data(), k0, k1, out); break;
@@ -205,12 +199,6 @@ void RecordStore::vFinish(const RecordFileKey& key, const std::string& dataFile,
     sharedAnalog_.assign(size_t(analogCount()), {});
     key_ = key;
     complete_ = true;
-}
-
-double RecordStore::tiempo(int64_t k) const {
-    double t;
-    vTiempos(k, k + 1, &t);
-    return t;
 }
 
 void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {

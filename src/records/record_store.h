@@ -108,9 +108,8 @@ public:
     void vADoble(int64_t k);
     void vRecortar(int64_t n);
 
-    // Scaled value of sample k (from 0); kGap for a missing one.
-    double valor(int64_t k) const;
-    // Scaled values of samples [k0, k1) into out.
+    // Scaled values of samples [k0, k1) (from 0) into out; kGap for a
+    // missing one.
     void vValores(int64_t k0, int64_t k1, double* out) const;
     // Lowest and highest scaled value that is not a gap; lo > hi when none.
     void vExtremos(int64_t n, double& lo, double& hi) const;
@@ -187,8 +186,7 @@ public:
     void vSetWarning(const std::string& warning) { warning_ = warning; }
     const std::string& warning() const { return warning_; }
 
-    // Time of sample k (from 0), µs from the first sample; times [k0, k1).
-    double tiempo(int64_t k) const;
+    // Times of samples [k0, k1) (from 0), µs from the first sample.
     void vTiempos(int64_t k0, int64_t k1, double* out) const;
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
