@@ -98,7 +98,12 @@ int main(int argc, char** argv) {
 
     // One move: the cursor goes to a new place, everything follows it and
     // the graphs are painted again.
-    const std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos);
+    const std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos, [&] {
+        uiSetCursorPos(g, kGrfGraph, kCursor1, x0 + (x1 - x0) / 3.0, 0.0);
+        uiSetCtrlInt(g, kGrfCursorMovil, kCursor1);
+        vCursorChanged(1);
+        uiProcessEvents();
+    });
     std::fprintf(stderr, "(%zu of %zu graphs on screen)\n", pintados.size(), graficos.size());
     double control = 0.0;
     int sinPintar = 0;

@@ -100,8 +100,16 @@ int main(int argc, char** argv) {
 
     // The graphs on screen (a window too short for all of them scrolls).
     uiProcessEvents();
-    std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos);
+    std::vector<std::pair<int, int>> pintados = vGraficosPintados(graficos, [&] {
+        vSetGrafico(g);
+        vMostrarCursor(kCursor1, 0, x0 + (x1 - x0) / 3.0, 0);
+        uiProcessEvents();
+    });
     std::fprintf(stderr, "(%zu of %zu graphs on screen)\n", pintados.size(), graficos.size());
+    if (pintados.empty()) {
+        std::fprintf(stderr, "bench_phasors: a cursor move repaints no graph\n");
+        return 1;
+    }
     int sinPintar = 0;
     const double sin = fMover(g, movimientos / 4, x0, x1, pintados, sinPintar);
     vShowFasoresSeleccionPanel(1);

@@ -36,10 +36,16 @@ std::vector<int> vVecesPintados(const std::vector<std::pair<int, int>>& pintados
     return veces;
 }
 
-std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos) {
+std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos,
+                                                   const std::function<void()>& mover) {
+    std::vector<std::pair<int, int>> todos;
+    for (int grafico : graficos) todos.emplace_back(grafico, kGrfGraph);
+    const std::vector<int> antes = vVecesPintados(todos);
+    mover();
+    const std::vector<int> despues = vVecesPintados(todos);
     std::vector<std::pair<int, int>> pintados;
-    for (int grafico : graficos)
-        if (uiGetPaintCount(grafico, kGrfGraph) > 0) pintados.emplace_back(grafico, kGrfGraph);
+    for (std::size_t k = 0; k < todos.size(); ++k)
+        if (despues[k] > antes[k]) pintados.push_back(todos[k]);
     return pintados;
 }
 

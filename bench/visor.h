@@ -3,6 +3,7 @@
 
 #include "records/record.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,12 @@ bool bIniciarVisor(const char* programa, int argc, char** argv, int analogicos, 
 // Times each of `pintados` (panel, control) has been painted.
 std::vector<int> vVecesPintados(const std::vector<std::pair<int, int>>& pintados);
 
-// The graph controls of `graficos` that have been painted at least once: the
-// ones on screen (a window too short for all of them scrolls).
-std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos);
+// The graph controls of `graficos` that `mover` (a first cursor move, with
+// the events it leaves) paints again: the ones on screen. A window too short
+// for all of its graphs scrolls, and a graph whose last rows lie under the
+// window's scroll bar is not painted for a move.
+std::vector<std::pair<int, int>> vGraficosPintados(const std::vector<int>& graficos,
+                                                   const std::function<void()>& mover);
 
 // Counts in `sinPintar` a move after which some control of `pintados` has
 // not been painted again since `antes` (vVecesPintados before the move).
