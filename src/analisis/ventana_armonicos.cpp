@@ -137,8 +137,12 @@ void vDibujar(int panel) {
     vEjes(panel, area, r.escala);
     for (int h = 1; h <= kArmonicoMax; ++h) vBarra(panel, area, h, r.escala);
     uiCanvasSetPen(panel, kArmBarras, 0x000000, 1, UI_LINE_SOLID);
+    // The key of the hatching only where some order is hatched.
+    const bool noResueltos =
+        r.armonicos.computed && std::find(std::begin(r.armonicos.valido) + 1, std::end(r.armonicos.valido),
+                                          false) != std::end(r.armonicos.valido);
     uiCanvasText(panel, kArmBarras, kIzquierda, area.height - 18,
-                 sTexto("ARM_ORDEN") + "   \u2014   " + sTexto("ARM_NO_RESUELTOS"));
+                 sTexto("ARM_ORDEN") + (noResueltos ? "   \u2014   " + sTexto("ARM_NO_RESUELTOS") : ""));
     if (!r.armonicos.computed && !r.canal.empty())
         uiCanvasText(panel, kArmBarras, area.width / 2, area.height / 2, sTexto("ARM_SIN_CICLO"),
                      UI_ANCHOR_CENTRE);

@@ -136,18 +136,23 @@ void vCalcular(int panel) {
 
 // ---- Drawing ----------------------------------------------------------------
 
+// A grid line's value; the line through the origin reads 0, never -0.
+std::string sEtiqueta(double valor, double paso) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%g", std::abs(valor) < paso / 2 ? 0.0 : valor);
+    return texto;
+}
+
 void vRejilla(int panel, const Plano& plano) {
     const double paso = fPasoRejilla(kRejillaMinima / plano.escala);
     const int ancho = static_cast<int>(plano.ancho), alto = static_cast<int>(plano.alto);
-    char texto[32];
     for (double r : vLineasRejilla(plano.rMin(), plano.rMax(), paso)) {
         int px, py;
         vPixelPlano(plano, {r, 0.0}, px, py);
         uiCanvasSetPen(panel, kImpPlano, std::abs(r) < paso / 2 ? 0x000000 : kColorRejilla, 1, UI_LINE_SOLID);
         uiCanvasLine(panel, kImpPlano, px, 0, px, alto);
         uiCanvasSetPen(panel, kImpPlano, 0x606060, 1, UI_LINE_SOLID);
-        std::snprintf(texto, sizeof texto, "%g", r);
-        uiCanvasText(panel, kImpPlano, px + 2, alto - 16, texto);
+        if (px < ancho - kMargen) uiCanvasText(panel, kImpPlano, px + 2, alto - 16, sEtiqueta(r, paso));
     }
     for (double x : vLineasRejilla(plano.xMin(), plano.xMax(), paso)) {
         int px, py;
@@ -155,8 +160,7 @@ void vRejilla(int panel, const Plano& plano) {
         uiCanvasSetPen(panel, kImpPlano, std::abs(x) < paso / 2 ? 0x000000 : kColorRejilla, 1, UI_LINE_SOLID);
         uiCanvasLine(panel, kImpPlano, 0, py, ancho, py);
         uiCanvasSetPen(panel, kImpPlano, 0x606060, 1, UI_LINE_SOLID);
-        std::snprintf(texto, sizeof texto, "%g", x);
-        uiCanvasText(panel, kImpPlano, 2, py - 15, texto);
+        if (py > kMargen) uiCanvasText(panel, kImpPlano, 2, py - 15, sEtiqueta(x, paso));
     }
 }
 
@@ -174,7 +178,10 @@ void vMarca(int panel, const Plano& plano, const PuntoImpedancia& p, int color, 
     uiCanvasSetPen(panel, kImpPlano, color, 2, UI_LINE_SOLID);
     uiCanvasOval(panel, kImpPlano,
                  UiRect{py - kRadioMarca, px - kRadioMarca, 2 * kRadioMarca, 2 * kRadioMarca}, color);
-    uiCanvasText(panel, kImpPlano, px + kRadioMarca + 2, py - kRadioMarca - 14, nombre);
+    // Beside the mark, on its left near the canvas's right edge.
+    const bool izquierda = px > plano.ancho - 2 * kMargen;
+    uiCanvasText(panel, kImpPlano, izquierda ? px - kRadioMarca - 2 : px + kRadioMarca + 2,
+                 py - kRadioMarca - 14, nombre, izquierda ? UI_ANCHOR_RIGHT : UI_ANCHOR_LEFT);
 }
 
 Complejo cFinLinea(const Linea& l) {
@@ -226,7 +233,7 @@ std::string sLecturaCursor(const char* nombre, const PuntoImpedancia& p) {
         std::snprintf(buf, sizeof buf, "%s  %.*f   \u2014", nombre, dDecimalesUnidad(unidad), p.t / unidad);
         return buf;
     }
-    std::snprintf(buf, sizeof buf, "%s  %.*f   R %s   X %s   |Z| %s   \u2220 %.1f\u00B0", nombre,
+    std::snprintf(buf, sizeof buf, "%s %.*f  R %s  X %s  |Z| %s \u2220%.1f\u00B0", nombre,
                   dDecimalesUnidad(unidad), p.t / unidad, sTextoValor(p.z.real(), false).c_str(),
                   sTextoValor(p.z.imag(), false).c_str(), sTextoValor(std::abs(p.z), false).c_str(),
                   std::arg(p.z) * 180.0 / kPi);

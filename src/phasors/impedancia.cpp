@@ -135,10 +135,11 @@ std::vector<PuntoImpedancia> vTrayectoriaImpedancia(Lazo lazo, const TrazasLazo&
     std::vector<PuntoImpedancia> puntos;
     if (!bTrazasCompletas(lazo, trazas, k0)) return puntos;
     const std::span<const double> x = trazas.v[tFases(lazo).p].x;
-    const double desde = std::min(t1, t2), hasta = std::max(t1, t2);
-    const long i0 = std::lower_bound(x.begin(), x.end(), desde) - x.begin();
-    const long i1 = std::upper_bound(x.begin(), x.end(), hasta) - x.begin();
-    if (i0 >= i1) return puntos;
+    // From the sample each cursor's point is read at, so that the ends meet
+    // the cursors' marks.
+    const long i0 = dMuestraCercana(x, std::min(t1, t2));
+    const long i1 = dMuestraCercana(x, std::max(t1, t2)) + 1;
+    if (i0 < 0 || i0 >= i1) return puntos;
     const long n = i1 - i0;
     const long paso = (n + kPuntosTrayectoriaMax - 1) / kPuntosTrayectoriaMax;
     puntos.reserve(static_cast<size_t>(n / paso + 2));

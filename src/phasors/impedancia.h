@@ -80,8 +80,10 @@ PuntoImpedancia tImpedanciaEn(Lazo lazo, const TrazasLazo& trazas, Complejo k0, 
 inline constexpr int kPuntosTrayectoriaMax = 600;
 
 // The trajectory between t1 and t2 (either order) at the sample times of the
-// loop's first voltage, every k-th sample so that at most
-// kPuntosTrayectoriaMax points are computed; the ends are always included.
+// loop's first voltage, from the sample nearest to the one to the sample
+// nearest to the other (where tImpedanciaEn reads them), every k-th sample
+// so that at most kPuntosTrayectoriaMax points are computed; both ends are
+// always included.
 std::vector<PuntoImpedancia> vTrayectoriaImpedancia(Lazo lazo, const TrazasLazo& trazas, Complejo k0,
                                                     const GeneralHead& head, double t1, double t2);
 

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -166,6 +167,17 @@ QRect toQRect(UiRect r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+// Diagonal lines across a rectangle, as strokes of their own: a pattern
+// brush would reach a vector drawing as a mask that many viewers fill black.
+void hatch(QPainter& p, const QRect& r) {
+    constexpr int kStep = 6;
+    const int w = r.width(), h = r.height();
+    for (int d = kStep; d < w + h; d += kStep) {
+        const int a = std::min(d, w), b = std::min(d, h);
+        p.drawLine(r.left() + a, r.top() + d - a, r.left() + d - b, r.top() + b);
+    }
+}
+
 } // namespace
 
 int uiCanvasOval(int panel, int control, UiRect bounds, int fillRgb) {
@@ -190,7 +202,7 @@ int uiCanvasRect(int panel, int control, UiRect bounds, int fillRgb, bool hatche
     if (!c) return -1;
     c->draw([r = toQRect(bounds), fillRgb, hatched](QPainter& p) {
         if (fillRgb != UI_TRANSPARENT) p.fillRect(r, toQColor(fillRgb));
-        if (hatched) p.fillRect(r, QBrush(p.pen().color(), Qt::BDiagPattern));
+        if (hatched) hatch(p, r);
         p.drawRect(r);
     });
     return 0;

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,15 @@ TEST_F(VentanaArmonicos, ScaleAndImage) {
     uiScriptPush(path);
     uiSimulateEvent(pnlArmonicos, kArmExportar, UI_EVENT_COMMIT);
     EXPECT_GT(std::filesystem::file_size(path), 100u);
+    // At 20 samples a cycle orders 10 to 15 are marked, and the hatching is
+    // drawn as lines (a pattern mask shows black in many SVG viewers).
+    const std::string svg = dir_.path("barras.svg");
+    uiScriptPush(svg);
+    uiSimulateEvent(pnlArmonicos, kArmExportar, UI_EVENT_COMMIT);
+    std::ifstream in(svg, std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(texto.find(">n/d<"), std::string::npos); // the tests read Spanish texts
+    EXPECT_EQ(texto.find("<mask"), std::string::npos);
 }
 
 } // namespace

@@ -212,8 +212,16 @@ TEST(TrayectoriaImpedancia, StepsBetweenTheCursorsAndKeepsBothEnds) {
     EXPECT_LE(pasos.size(), static_cast<size_t>(kPuntosTrayectoriaMax) + 1);
     EXPECT_GE(pasos.size(), static_cast<size_t>(kPuntosTrayectoriaMax) / 2);
     EXPECT_DOUBLE_EQ(pasos.back().t, largo.x.back());
-    // No sample between the cursors: no trajectory.
-    EXPECT_TRUE(vTrayectoriaImpedancia(Lazo::kBC, t, kK0, h, x[10] + 1.0, x[11] - 1.0).empty());
+    // Cursors between samples: from the sample nearest to one to the sample
+    // nearest to the other, as the cursors' own points are read.
+    const std::vector<PuntoImpedancia> cerca =
+        vTrayectoriaImpedancia(Lazo::kBC, t, kK0, h, x[100] - 1.0, x[120] + 1.0);
+    ASSERT_EQ(cerca.size(), 21u);
+    EXPECT_DOUBLE_EQ(cerca.front().t, x[100]);
+    EXPECT_DOUBLE_EQ(cerca.back().t, x[120]);
+    EXPECT_EQ(cerca.back().z, tImpedanciaEn(Lazo::kBC, t, kK0, h, x[120] + 1.0).z);
+    // No samples at all: no trajectory.
+    EXPECT_TRUE(vTrayectoriaImpedancia(Lazo::kBC, TrazasLazo{}, kK0, h, 0.0, 1e6).empty());
 }
 
 TEST(LocalizarFalla, ReactanceMethodOnFaultsAtKnownDistances) {
