@@ -106,6 +106,11 @@ int dNumGraficosVentana(int window) {
     return dFilas(window, kOsciloGraficos);
 }
 
+int dUltimoGraficoVentana(int window) {
+    const int n = dFilas(window, kOsciloGraficos);
+    return n > 0 ? dPanelGrafico(window, n) : -1;
+}
+
 int dGraficoActivoVentana(int window) {
     const std::vector<int> activos = vColumnaGraficos(window, kGraficosColActivo);
     const auto it = std::find_if(activos.begin(), activos.end(), [](int a) { return a != 0; });

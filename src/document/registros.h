@@ -145,6 +145,8 @@ OsciloActivado tActivarOscilo(int window);
 std::vector<int> vGraficosVentana(int window);
 // How many graphs a window has (0 for an invalid window).
 int dNumGraficosVentana(int window);
+// The graph of its last row, -1 when it has none.
+int dUltimoGraficoVentana(int window);
 // The flagged graph of a window, -1 when none.
 int dGraficoActivoVentana(int window);
 // Row `row` (from 1) of a window's graph registry.

@@ -152,12 +152,14 @@ void vEraseOsciloDatos(int osc) {
 }
 
 void vAddGraficoDatos(int osc, int graph, const std::string& name) {
-    const std::vector<int> graficos = vGraficosVentana(osc);
-    const auto it = std::find(graficos.begin(), graficos.end(), graph);
-    if (it == graficos.end() || it + 1 == graficos.end()) {
+    // A graph added last (every graph but one an undo puts back) is looked up no further.
+    if (dUltimoGraficoVentana(osc) == graph) {
         vInsertTreeItem(sKeyOscilo(osc), sKeyGrafico(osc, graph), name, 1, kColorNodoGrafico, kImgGrafico);
         return;
     }
+    const std::vector<int> graficos = vGraficosVentana(osc);
+    const auto it = std::find(graficos.begin(), graficos.end(), graph);
+    if (it == graficos.end()) return;
     const std::string anterior = it == graficos.begin() ? "" : sKeyGrafico(osc, *(it - 1));
     vInsertarEnSuFila(sKeyOscilo(osc), anterior, sKeyGrafico(osc, graph), name, kColorNodoGrafico,
                       kImgGrafico);
@@ -176,8 +178,9 @@ void vAddCanalDatos(int osc, int graph, int plot, const std::string& label, int 
     const std::string canal = sKeyCanal(osc, graph, plot);
     const int color = dSwapRB(uiGetPlotColor(graph, kGrfGraph, plot));
     const int imagen = type == 0 ? kImgAnalogico : kImgDigital;
-    const int fila = dFilaCanal(graph, plot);
-    if (fila == 0 || fila == dNumCanalesGrafico(graph))
+    const int filas = dNumCanalesGrafico(graph);
+    const int fila = filas > 0 && tFilaCanal(graph, filas).plot == plot ? filas : dFilaCanal(graph, plot);
+    if (fila == 0 || fila == filas)
         vInsertTreeItem(sKeyGrafico(osc, graph), canal, label, 1, color, imagen);
     else
         vInsertarEnSuFila(sKeyGrafico(osc, graph),
