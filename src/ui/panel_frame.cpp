@@ -168,6 +168,9 @@ void PanelFrame::setFloating(bool on) {
     if (!isTopLevelPanel()) return;
     setWindowFlag(Qt::ToolTip, on);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+    // Clicks go through to the window under it: a tooltip the mouse has just
+    // left may still stand over the button the user clicks.
+    setWindowFlag(Qt::WindowTransparentForInput, on);
     setAttribute(Qt::WA_ShowWithoutActivating, on);
 }
 

@@ -14,6 +14,7 @@
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include "ui/impl/engine.h"
 #include "ui/impl/panel_frame.h"
@@ -53,6 +54,27 @@ void raiseChain(int handle) {
     for (Panel* p = panelOf(handle); p; p = panelOf(p->parent)) raiseFrame(p->frame);
 }
 
+// A press on a floating panel (a tooltip the mouse has just reached, before
+// the tooltip's timer hides it) is meant for the window under it: the panel
+// goes and the press is given to that window. The window system may not
+// honour the panel's transparency for input.
+bool bPassedThroughFloating(QObject* watched, const QMouseEvent& me) {
+    QWidget* floating = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == watched && w->windowFlags().testFlag(Qt::WindowTransparentForInput))
+            floating = w;
+    const int handle = floating ? panelOfWidget(floating) : 0;
+    if (!handle) return false;
+    uiHidePanel(handle);
+    QWidget* below = QApplication::widgetAt(me.globalPosition().toPoint());
+    QWindow* window = below ? below->window()->windowHandle() : nullptr;
+    if (!window) return true;
+    QMouseEvent copy(me.type(), window->mapFromGlobal(me.globalPosition()), me.globalPosition(), me.button(),
+                     me.buttons(), me.modifiers());
+    QCoreApplication::sendEvent(window, &copy);
+    return true;
+}
+
 // Makes a panel the active one when the user presses a mouse button in it,
 // and gives the panel callback the click when it falls on the panel itself.
 class ActivationFilter : public QObject {
@@ -65,6 +87,7 @@ protected:
         // Seen at the native window, once per press, before any widget gets it.
         if (!watched->isWindowType()) return false;
         auto* me = static_cast<QMouseEvent*>(e);
+        if (bPassedThroughFloating(watched, *me)) return true;
         QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
         if (!target) return false;
         const int handle = panelOfWidget(target);

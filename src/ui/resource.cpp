@@ -20,8 +20,8 @@
 //     scroll on|off            scroll bars when children reach past the
 //                              client area (default off: they are clipped)
 //     floating on|off          a top-level panel that stays above the
-//                              program's windows and never takes the focus
-//                              (a tooltip; default off)
+//                              program's windows, never takes the focus and
+//                              lets clicks through (a tooltip; default off)
 //     callback NAME            panel callback (bound by name at start-up)
 //     menubar NUMBER           menu bar NUMBER of this file shown on the panel
 //     control ... end          its controls, in panel order

@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <tuple>
+
 #include "ui/impl/engine.h"
 #include "ui/impl/panel_frame.h"
 #include "ui_fixture.h"
@@ -145,6 +147,33 @@ TEST_F(WidgetEvents, PressingIntoAChildPanelActivatesItAndGivesItTheClick) {
     EXPECT_EQ(kinds, (std::vector<int>{UI_EVENT_GOT_FOCUS, UI_EVENT_LEFT_CLICK}));
     EXPECT_EQ(seenEvents().back().data1, 50);
     EXPECT_EQ(seenEvents().back().data2, 120);
+}
+
+TEST_F(WidgetEvents, APressOnAFloatingPanelGoesToTheWindowUnderIt) {
+    // A tooltip left over the button the mouse has just reached.
+    QWidget* button = widgetOf(p, 10);
+    const QPoint global = button->mapToGlobal(button->rect().center());
+    const int tip = load(5);
+    const QPoint at = uiimpl::panelOf(p)->content()->mapFromGlobal(global);
+    uiSetPanelPos(tip, at.y() - 5, at.x() - 5);
+    uiDisplayPanel(tip);
+    uiProcessEvents();
+    QWindow* window = uiimpl::panelOf(tip)->frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->geometry().contains(global));
+    // The window system gives the press to the floating panel, the release
+    // to the window under the mouse once the panel has gone.
+    for (const auto& [type, held, to] :
+         {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, window},
+          std::tuple{QEvent::MouseButtonRelease, Qt::NoButton, button->window()->windowHandle()}}) {
+        QMouseEvent e(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    }
+    // What a click straight on the button gives.
+    EXPECT_EQ(eventKinds(10), (std::vector<int>{UI_EVENT_GOT_FOCUS, UI_EVENT_LEFT_CLICK, UI_EVENT_COMMIT}));
+    EXPECT_FALSE(uiIsPanelVisible(tip));
+    uiDiscardPanel(tip);
 }
 
 TEST_F(WidgetEvents, OnlyScrollablePanelsGrowPastTheirArea) {
