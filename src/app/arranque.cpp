@@ -22,6 +22,7 @@
 #include "tree/filtro_datos.h"
 #include "tree/menu_datos.h"
 #include "tree/seleccion.h"
+#include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/iconos.h"
@@ -194,4 +195,5 @@ void vRegistrarArranque() {
     for (const auto& c : kMenuCallbacks) uiRegisterMenuCallback(c.nombre, c.funcion);
     for (const auto& s : kSuscripciones) vSuscribir(s.tipo, s.suscriptor);
     for (const auto& s : kServicios) vOfrecer(s.tipo, s.servidor);
+    uiSetHelpKey(vAbrirGuia);
 }

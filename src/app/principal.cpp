@@ -21,7 +21,10 @@
 #include "config/language.h"
 #include "document/paneles.h"
 #include "document/registros.h"
+#include "graph/grafico.h"
 #include "graph/tiempo.h"
+#include "graph/ventana_actual.h"
+#include "graph/zoom.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/impresion.h"
 #include "tree/calculado.h"
@@ -108,16 +111,16 @@ std::string sGuiaIdioma(int idioma) {
     return sRutaPrograma(name);
 }
 
-void vAyuda() {
+} // namespace
+
+void vAbrirGuia(const std::string& seccion) {
     // A language added to Config.ini without a guide of its own gets the
     // English one rather than a page that says the file is missing.
     constexpr int kGuiaIngles = 1;
     std::string guia = sGuiaIdioma(configAct.dIdioma);
     if (!std::filesystem::is_regular_file(guia)) guia = sGuiaIdioma(kGuiaIngles);
-    uiShowHelpFile(guia, sTextoIdiomaActual(kLangUi, "MENU_HELP_CONTENTS"));
+    uiShowHelpFile(guia, sTextoIdiomaActual(kLangUi, "MENU_HELP_CONTENTS"), seccion);
 }
-
-} // namespace
 
 void vRedimensionarPaneles() {
     if (pnlMain <= 0 || pnlM_Menus <= 0 || pnlM_Explorer <= 0) return;
@@ -298,7 +301,7 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
         dGetNumOscilos() - (tipo == kAvisoOsciloCerrado && dFilaOscilo(aviso.ventana) > 0 ? 1 : 0);
     for (int item : {kItemClose, kItemSave, kItemPrint, kItemPrintTo, kItemExport, kItemInfo,
                      kItemImagenVentana, kItemImagenGrafico, kItemCsv, kItemCopiarVentana, kItemCopiarGrafico,
-                     kItemViewFull, kItemTile, kItemCascade, kItemCalculado})
+                     kItemViewFull, kItemViewAjustar, kItemTile, kItemCascade, kItemCalculado})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
 }
 
@@ -460,6 +463,13 @@ void pnlM_Menus_View(int menuBar, int item, void*, int) {
         vViewData(checked ? 1 : 0);
         break;
     case kItemViewFull: vShowOsciloFullScreen(); break;
+    case kItemViewAjustar:
+        // The active graph of the current window.
+        if (const int g = dGetGraficoActivoOscilo(); g > 0) {
+            vSetGrafico(g);
+            vAjustarValoresVisibles();
+        }
+        break;
     default: break;
     }
 }
@@ -486,5 +496,5 @@ void pnlM_Menus_Help(int, int item, void*, int) {
     if (item == kItemAbout)
         vAcercaDe();
     else if (item == kItemHelp)
-        vAyuda();
+        vAbrirGuia("");
 }

@@ -37,6 +37,11 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso);
 // notices).
 void vAvisoMenuVentana(TipoAviso tipo, const Aviso& aviso);
 
+// Opens the guide in the configured language at `seccion` (an anchor of the
+// page; "" its top): Help > Contents, and F1 with the section of the window
+// in use.
+void vAbrirGuia(const std::string& seccion);
+
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();
 

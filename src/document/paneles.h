@@ -79,14 +79,16 @@ enum {
     kSepDeshacer = 62,       // Edit: after Undo and Redo
     kItemImpedancia = 70,    // Tools: the impedance plane
     kItemArmonicos = 71,     // Tools: the harmonic bars
+    kItemViewAjustar = 63,   // View: the active graph's values fitted to its visible traces
 };
 
 // Items of the cursor menu (menu bar 1 of Marbel.uir), popped up over a graph.
 enum {
     kMenuCursor = 2,
-    kItemCursor1 = 3,    // shows the first cursor where the menu was asked for
-    kItemCursor2 = 4,    // ... the second
-    kItemHoraInicio = 6, // the time of the graph's start under the mouse
+    kItemCursor1 = 3,        // shows the first cursor where the menu was asked for
+    kItemCursor2 = 4,        // ... the second
+    kItemHoraInicio = 6,     // the time of the graph's start under the mouse
+    kItemAjustarValores = 8, // the graph's values fitted to its visible traces
 };
 
 // Controls of an oscillogram window.

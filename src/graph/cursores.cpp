@@ -514,6 +514,7 @@ void vShowMenuCursor() {
     case kItemCursor1: vMostrarCursor(kCursor1, 1, 0.0, mx); break;
     case kItemCursor2: vMostrarCursor(kCursor2, 1, 0.0, mx); break;
     case kItemHoraInicio: vMostrarHoraInicio(sincronizado ? primero : g); break;
+    case kItemAjustarValores: vAjustarValoresVisibles(); break;
     default: break;
     }
 }

@@ -208,6 +208,46 @@ void vAutoOsciloZoom(int propagate, int current) {
     vAplicarFila(2, propagate);
 }
 
+namespace {
+
+// Lowest and highest finite value of the graph's visible traces between x0
+// and x1; false when there is none.
+bool bValoresVisibles(int g, double x0, double x1, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    for (int r = 1; r <= dNumCanalesGrafico(g); ++r) {
+        const int plot = tFilaCanal(g, r).plot;
+        UiArray x, y;
+        if (!uiIsPlotVisible(g, kGrfGraph, plot) || uiGetPlotData(g, kGrfGraph, plot, x, y) != 0 || !x || !y)
+            continue;
+        const auto desde = std::lower_bound(x->begin(), x->end(), x0) - x->begin();
+        const auto hasta = std::upper_bound(x->begin(), x->end(), x1) - x->begin();
+        for (auto i = desde; i < hasta && i < static_cast<long>(y->size()); ++i) {
+            const double v = (*y)[i];
+            if (!std::isfinite(v)) continue;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    return lo <= hi;
+}
+
+} // namespace
+
+void vAjustarValoresVisibles() {
+    const int g = dGetGraficoActivo();
+    // Logic graphs keep their levels.
+    if (g < 1 || uiGetCtrlInt(g, kGrfTipo) != 0 || dFilasZoom(g) < 2) return;
+    double x0, x1, lo, hi;
+    vRango(g, UI_AXIS_X, x0, x1);
+    if (!bValoresVisibles(g, x0, x1, lo, hi)) return;
+    // A flat trace gets a band around its value.
+    const double margen = hi > lo ? (hi - lo) * 0.05 : std::max(std::fabs(lo) * 0.05, 1.0);
+    uiSetAxisRange(g, kGrfGraph, UI_AXIS_Y, false, lo - margen, hi + margen);
+    vRegistrarVista(g);
+    vAvisar(kAvisoZoomCambiado, {.grafico = g});
+}
+
 void vActivarZoom(int on) {
     for (int w : vOscilosRegistrados()) {
         for (int g : vGraficosVentana(w)) {

@@ -32,6 +32,11 @@ void vResetOsciloZoom(int propagate);
 // Shows the active graph's automatic view; `current` is the row to unflag.
 void vAutoOsciloZoom(int propagate, int current);
 
+// Fits the active analogue graph's value axis to the values its own visible
+// traces take in the time shown (a small margin each side), and records the
+// view after the current one. The shared class range stays the full view.
+void vAjustarValoresVisibles();
+
 // Switches the zoom tool on (1) or off (0) for every graph of every window.
 void vActivarZoom(int on);
 

@@ -148,6 +148,7 @@ Control* addControl(Panel& p, const uires::Control& def, const uires::File* file
     c.fontPoints = def.fontPoints;
     c.fontBold = def.fontBold;
     c.callback = def.callback;
+    c.help = def.help;
     c.mouseMs = def.mouseEventsMs;
     p.controls[c.id] = std::move(owned);
     p.order.push_back(c.id);
@@ -172,6 +173,7 @@ uires::Control describeControl(const Control& c) {
     s.height = c.height;
     s.width = c.width;
     s.callback = c.callback;
+    s.help = c.help;
     s.hidden = !c.visible;
     s.dimmed = c.dimmed;
     s.textColor = c.textColor;

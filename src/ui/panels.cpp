@@ -201,6 +201,7 @@ int buildPanel(int parent, const uires::Panel& def, const uires::File* file, con
     p->resizable = def.resizable;
     p->scrollable = def.scrollable;
     p->callback = def.callback;
+    p->help = def.help;
     p->frame->setTitleBarShown(def.titleBar);
     p->frame->setResizable(def.resizable);
     p->frame->setScrollable(def.scrollable);
@@ -266,6 +267,7 @@ int uiDuplicatePanel(int source, int parent, const std::string& title, int top, 
     def.resizable = src->resizable;
     def.scrollable = src->scrollable;
     def.callback = src->callback;
+    def.help = src->help;
     for (int id : src->order) def.controls.push_back(describeControl(*src->controls.at(id)));
     auto res = uires::load(src->file);
     const int handle = buildPanel(parent, def, res.get(), src->file);

@@ -23,6 +23,7 @@
 //                              program's windows, never takes the focus and
 //                              lets clicks through (a tooltip; default off)
 //     callback NAME            panel callback (bound by name at start-up)
+//     help "SECTION"           the guide's section of this panel (F1)
 //     menubar NUMBER           menu bar NUMBER of this file shown on the panel
 //     control ... end          its controls, in panel order
 //   end
@@ -37,6 +38,7 @@
 //     pos TOP LEFT             position in the panel (default 0 0)
 //     size HEIGHT WIDTH        size (default by kind)
 //     callback NAME            control callback
+//     help "SECTION"           the guide's section of this control (F1)
 //     hidden                   not visible
 //     dimmed                   greyed, takes no input
 //     color 0xRRGGBB           text colour
@@ -214,6 +216,9 @@ void controlLine(Control& c, const std::vector<std::string>& t) {
     } else if (k == "callback") {
         need(t, 2);
         c.callback = t[1];
+    } else if (k == "help") {
+        need(t, 2);
+        c.help = t[1];
     } else if (k == "hidden") {
         need(t, 1);
         c.hidden = true;
@@ -338,6 +343,9 @@ void panelLine(Panel& p, const std::vector<std::string>& t) {
     } else if (k == "callback") {
         need(t, 2);
         p.callback = t[1];
+    } else if (k == "help") {
+        need(t, 2);
+        p.help = t[1];
     } else if (k == "menubar") {
         need(t, 2);
         p.menuBar = toInt(t[1]);

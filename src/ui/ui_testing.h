@@ -169,6 +169,10 @@ int uiTableAddColumns(int panel, int control, int count);
 int uiTableSetColumnWidth(int panel, int control, int column, int width);
 // Path of the page the help window shows now ("" when it is closed).
 std::string uiHelpFileShown();
+// The section of it shown ("" the page's top).
+std::string uiHelpSectionShown();
+// F1 pressed with the keyboard focus in a control (0: the panel). 0 / -1.
+int uiSimulateHelpKey(int panel, int control);
 // Shows or hides an axis's numeric labels (the plotting area grows without them).
 int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible);
 // Replaces a trace's arrays keeping its handle and attributes. 0 / -1.

@@ -21,6 +21,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "graph/ventana_actual.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
@@ -353,6 +354,59 @@ std::vector<std::string> vGrupos(const std::string& text, const std::regex& re) 
 
 // Each language's guide is what the Help item opens; the four carry the same
 // sections, so that a link into one section reads alike in every language.
+TEST(Ayuda, F1OpensTheGuideAtTheSectionOfTheWindowInUse) {
+    configAct.dIdioma = 1;
+    vCerrarTodas();
+    vTratarArgumentos({sEscribirRegistro("ayuda")});
+    const int ventana = dGetPnlOscilosFila(1);
+    const int grafico = dGetGraficoActivoOscilo();
+    ASSERT_GT(grafico, 0);
+    std::vector<int> dialogos;
+    const auto dDialogo = [&](const char* nombre) {
+        dialogos.push_back(uiLoadPanelByName(0, kFilePaneles, nombre));
+        return dialogos.back();
+    };
+    const struct {
+        const char* donde;
+        int panel, control;
+        const char* seccion;
+    } casos[] = {
+        {"main window", pnlMain, 0, "main-window"},
+        {"tool panel", pnlIconos, kIconosSincronize, "tool-panel"},
+        {"data tree", pnlM_Explorer, kExplorerTreeDatos, "data-tree"},
+        {"explorer", pnlM_TreeView, 0, "explorer"},
+        {"window", ventana, 0, "graphs"},
+        {"graph", grafico, kGrfGraph, "graphs"},
+        {"phasor window", dDialogo("pnlFasores"), 0, "phasors"},
+        {"measurement table", dDialogo("pnlMedidas"), 0, "measurement-table"},
+        {"event list", dDialogo("pnlEventos"), 0, "event-list"},
+        {"save dialog", dDialogo("pnlSave"), 0, "saving"},
+        {"rename dialog", dDialogo("pnlChName"), 0, "data-tree"},
+        {"language dialog", dDialogo("pnlConfigLang"), 0, "configuration"},
+        {"print set-up", uiLoadPanelByName(0, kFileImpresion, "pnlConfigPrint"), 0, "printing"},
+    };
+    const std::string help = sGetProgramDir() + "/Help/";
+    for (const auto& c : casos) {
+        ASSERT_GT(c.panel, 0) << c.donde;
+        uiSetActivePanel(c.panel);
+        ASSERT_EQ(uiSimulateHelpKey(c.panel, c.control), 0) << c.donde;
+        EXPECT_EQ(uiHelpFileShown(), help + "1RORAD02J.html") << c.donde;
+        EXPECT_EQ(uiHelpSectionShown(), c.seccion) << c.donde;
+        // Every language's guide has the section.
+        for (int idioma = 0; idioma < 4; ++idioma)
+            EXPECT_NE(sLeerFichero(help + std::to_string(idioma) + "RORAD02J.html")
+                          .find("id=\"" + std::string(c.seccion) + "\""),
+                      std::string::npos)
+                << c.donde << " " << idioma;
+    }
+    uiDiscardPanel(casos[std::size(casos) - 1].panel);
+    for (int d : dialogos) uiDiscardPanel(d);
+    // The Help menu opens the guide at its top.
+    uiSimulateMenuItem(uiPanelMenuBar(pnlM_Menus), kItemHelp);
+    EXPECT_EQ(uiHelpSectionShown(), "");
+    vCerrarTodas();
+}
+
 TEST(Ayuda, HelpItemOpensTheGuideOfEachLanguage) {
     const std::string help = sGetProgramDir() + "/Help/";
     const std::regex anchor(R"re(\bid="([^"]+)")re"), link(R"re(href="#([^"]+)")re"),

@@ -15,6 +15,9 @@
 #include "app/inicio.h"
 #include "app/principal.h"
 #include "document/paneles.h"
+#include "document/registros.h"
+#include "graph/grafico.h"
+#include "graph/ventana_actual.h"
 #include "graph/zoom.h"
 #include "ui/help_viewer.h"
 #include "workspace/iconos.h"
@@ -184,6 +187,23 @@ const CasoMenu kCasosMenu[] = {
          EXPECT_EQ(r.height, area.height - 40);
          EXPECT_EQ(r.width, area.width - 20);
      }},
+    {"FitValues", kItemViewAjustar,
+     [](Menus&) {
+         // The analogue graph of the window (IA, beside the logic graph),
+         // its first two samples (5 and 10 A) in view.
+         vSetGrafico(vGraficosVentana(dGetPnlOscilosFila(1)).front());
+         vZoomTiempo(0.0, 1000.0);
+     },
+     [](Menus&, int) {
+         const int g = dGetGraficoActivoOscilo();
+         ASSERT_GT(g, 0);
+         EXPECT_EQ(dFilasZoom(g), 4);
+         EXPECT_EQ(dGetCurrentZoom(), 4);
+         double lo, hi;
+         uiGetAxisRange(g, kGrfGraph, UI_AXIS_Y, lo, hi);
+         EXPECT_DOUBLE_EQ(lo, 4.75);
+         EXPECT_DOUBLE_EQ(hi, 10.25);
+     }},
     {"ZoomTime", kItemZoomTime, [](Menus&) { pnlM_Menus_Zoom(dBarra(), kItemZoomBoth, nullptr, 0); },
      [](Menus&, int) { vZoom(kItemZoomTime, 1); }},
     {"ZoomValue", kItemZoomValue, vNada, [](Menus&, int) { vZoom(kItemZoomValue, 2); }},
@@ -258,8 +278,9 @@ TEST_F(Menus, WindowCommandsAreOfferedExactlyWhileAWindowExists) {
     const int siempre[] = {kItemNew,          kItemOpen,      kItemOpenFile,   kItemPage,     kItemExit,
                            kItemViewExplorer, kItemViewTools, kItemViewTime,   kItemViewData, kItemZoomTime,
                            kItemZoomValue,    kItemZoomBoth,  kItemZoomFactor, kItemAbout,    kItemHelp};
-    const int conVentana[] = {kItemClose, kItemSave,     kItemPrint, kItemPrintTo, kItemExport,
-                              kItemInfo,  kItemViewFull, kItemTile,  kItemCascade, kItemCalculado};
+    const int conVentana[] = {kItemClose,   kItemSave,      kItemPrint,      kItemPrintTo,
+                              kItemExport,  kItemInfo,      kItemViewFull,   kItemTile,
+                              kItemCascade, kItemCalculado, kItemViewAjustar};
     for (int item : siempre) EXPECT_FALSE(uiIsMenuDimmed(dBarra(), item)) << item;
     for (int item : conVentana) EXPECT_TRUE(uiIsMenuDimmed(dBarra(), item)) << item;
     dVentanaConRegistro("hay");

@@ -427,6 +427,97 @@ TEST_F(Zoom, ValueZoomOfADigitalGraphRecordsAViewButKeepsItsScale) {
     EXPECT_DOUBLE_EQ(hi, y1);
 }
 
+// ---- Values fitted to the graph's own traces -------------------------------------------
+
+TEST_F(Zoom, FittingTheValuesTakesTheVisibleSamplesOfTheGraphsOwnTraces) {
+    const int g = dGrafico("ajuste"); // sample k at k ms, value k - 50
+    const FilaZoom completa = tFilaZoom(g, 1);
+    const struct {
+        double x0, x1; // time shown
+        double lo, hi; // values of the samples in it
+    } casos[] = {
+        {10000.0, 20000.0, -40.0, -30.0},
+        {59500.0, 90200.0, 10.0, 40.0}, // samples 60 .. 90
+        {0.0, 100000.0, -50.0, 50.0},
+    };
+    for (const auto& c : casos) {
+        vBoton(kIconosZoomReset);
+        vZoomTiempo(c.x0, c.x1);
+        const int filas = dFilasZoom(g);
+        // From the graph's right-click menu.
+        uiScriptPush("8");
+        vShowMenuCursor();
+        const double margen = (c.hi - c.lo) * 0.05;
+        double lo, hi;
+        vY(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, c.lo - margen) << c.x0;
+        EXPECT_DOUBLE_EQ(hi, c.hi + margen) << c.x0;
+        vX(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, c.x0);
+        EXPECT_DOUBLE_EQ(hi, c.x1);
+        EXPECT_EQ(dFilasZoom(g), filas + 1);
+        // The view before the fit is one step back.
+        vBoton(kIconosZoomPrevious);
+        vX(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, c.x0);
+        vY(g, lo, hi);
+        EXPECT_DOUBLE_EQ(lo, completa.ymin);
+        vBoton(kIconosZoomNext);
+    }
+    // The full view keeps the shared class range.
+    EXPECT_DOUBLE_EQ(tFilaZoom(g, 1).ymin, completa.ymin);
+    EXPECT_DOUBLE_EQ(tFilaZoom(g, 1).ymax, completa.ymax);
+    vBoton(kIconosZoomReset);
+    double lo, hi;
+    vY(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, completa.ymin);
+    EXPECT_DOUBLE_EQ(hi, completa.ymax);
+}
+
+TEST_F(Zoom, FittingLeavesGraphsWithoutVisibleValuesAndLogicGraphsAsTheyAre) {
+    // A flat trace gets a band around its value.
+    RegistroPrueba plano;
+    plano.analogicos = {{"IA", "A", {7, 7, 7, 7}}};
+    plano.tasa = 0.0;
+    const int w = dVentana();
+    ASSERT_GT(dAddCanal(sEscribirRegistro(dir_, "plano", plano), 1, 0, -1, -1, 1.0, 1), 0);
+    const int g = vGraficos(w).front();
+    vSetGrafico(g);
+    vResetOsciloZoom(0);
+    vAjustarValoresVisibles();
+    double lo, hi;
+    vY(g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 6.0);
+    EXPECT_DOUBLE_EQ(hi, 8.0);
+
+    // With its only trace hidden there is nothing to fit.
+    const int a = dGrafico("oculto");
+    double y0, y1;
+    vY(a, y0, y1);
+    const int filas = dFilasZoom(a);
+    uiSetPlotVisible(a, kGrfGraph, tFilaCanal(a, 1).plot, false);
+    vAjustarValoresVisibles();
+    vY(a, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, y0);
+    EXPECT_DOUBLE_EQ(hi, y1);
+    EXPECT_EQ(dFilasZoom(a), filas);
+
+    RegistroPrueba r;
+    r.digitales = {{"D1", {0, 1, 0, 1}}};
+    r.tasa = 0.0;
+    const int wd = dVentana();
+    vAbrir(sEscribirRegistro(dir_, "logico", r), 0, 1);
+    const int d = vGraficos(wd).front();
+    vSetGrafico(d);
+    vResetOsciloZoom(0);
+    vY(d, y0, y1);
+    vAjustarValoresVisibles();
+    vY(d, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, y0);
+    EXPECT_DOUBLE_EQ(hi, y1);
+    EXPECT_EQ(dFilasZoom(d), 2);
+}
+
 TEST_F(Zoom, SynchronisedDragGivesEveryGraphTheSameSpanAndOneRowEach) {
     RegistroPrueba r;
     std::vector<int> v(101, 3);

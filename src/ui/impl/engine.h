@@ -94,6 +94,7 @@ struct Control {
     int fontPoints = 0;
     bool fontBold = false;
     std::string callback;
+    std::string help; // section of the guide (F1)
     void* callbackData = nullptr;
     int mouseMs = -1; // -1: no mouse-move / button-up events
     long long lastMoveMs = 0;
@@ -131,6 +132,7 @@ struct Panel {
     bool scrollable = false;
     bool visible = false;
     std::string callback; // panel callbacks get no data
+    std::string help;     // section of the guide (F1)
     int menuBar = 0;
     UiPointer pointer = UI_POINTER_DEFAULT;
     std::map<int, std::unique_ptr<Control>> controls;
@@ -209,9 +211,11 @@ struct State {
     std::string programName = "oscview";
     // The program's own folder, found once.
     std::string programDir;
-    // The help viewer and the file it shows.
+    // The help viewer, the file and section it shows, and who opens the
+    // guide when the user presses F1.
     QPointer<QWidget> help;
-    std::string helpShown;
+    std::string helpShown, helpSectionShown;
+    void (*helpKey)(const std::string& section) = nullptr;
     // The filter that tells panels of their activation, once installed.
     QObject* activationFilter = nullptr;
     // Resource files as parsed, by path: a file is read once per run.

@@ -23,6 +23,7 @@ struct Control {
     std::string label;
     int top = 0, left = 0, height = -1, width = -1; // -1: default size of the kind
     std::string callback;
+    std::string help; // section of the guide
     bool hidden = false;
     bool dimmed = false;
     int textColor = -1; // -1: default
@@ -69,6 +70,7 @@ struct Panel {
     bool scrollable = false;
     bool floating = false;
     std::string callback;
+    std::string help; // section of the guide
     int menuBar = 0;
     std::vector<Control> controls;
 };
