@@ -133,8 +133,9 @@ std::string sCursores() {
     const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(f.grafico), kOsciloUnidad));
     const int decimales = dDecimalesUnidad(unidad);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "C1 %.*f   C2 %.*f   \u0394t %.*f", decimales, f.t1 / unidad, decimales,
-                  f.t2 / unidad, decimales, (f.t2 - f.t1) / unidad);
+    const double origen = fOrigenTiempo(f.grafico);
+    std::snprintf(buf, sizeof buf, "C1 %.*f   C2 %.*f   \u0394t %.*f", decimales, (f.t1 - origen) / unidad,
+                  decimales, (f.t2 - origen) / unidad, decimales, (f.t2 - f.t1) / unidad);
     return buf;
 }
 

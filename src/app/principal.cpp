@@ -289,6 +289,7 @@ void vPrepararMenuPrincipal() {
     const int mode = std::clamp(configAct.dModoZoom, 1, 4);
     for (int item = kItemZoomTime; item <= kItemZoomFactor; ++item)
         uiSetMenuChecked(bar, item, item == kItemZoomTime + mode - 1);
+    uiSetMenuChecked(bar, kItemViewDisparo, configAct.dTiempoDisparo != 0);
     // Copy, cut, paste and phasors follow the selection and the clipboard.
     vSetMenuSeleccion();
     vAvisoMenuArchivo(kAvisoDisposicionCambiada, {});
@@ -469,6 +470,10 @@ void pnlM_Menus_View(int menuBar, int item, void*, int) {
             vSetGrafico(g);
             vAjustarValoresVisibles();
         }
+        break;
+    case kItemViewDisparo:
+        uiSetMenuChecked(menuBar, item, checked);
+        vTiempoDesdeDisparo(checked);
         break;
     default: break;
     }

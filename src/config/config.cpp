@@ -233,6 +233,7 @@ void vLeerConfig() {
     configAct.dLandscape = dLeerEnRango(ini, "PRINT", "Landscape", 0, 1);
     configAct.dImprimirSeleccion = dLeerEnRango(ini, "PRINT", "Seleccion", 0, 1);
     configAct.dImprimirVisible = dLeerEnRango(ini, "PRINT", "Visible", 0, 1);
+    configAct.dTiempoDisparo = dLeerEnRango(ini, "VISTA", "TiempoDisparo", 0, 1);
 
     configAct.dModoZoom = 1;
 
@@ -281,6 +282,7 @@ void vGuardarConfig() {
     vIniPutInt(ini, "PRINT", "Landscape", configAct.dLandscape);
     vIniPutInt(ini, "PRINT", "Seleccion", configAct.dImprimirSeleccion != 0 ? 1 : 0);
     vIniPutInt(ini, "PRINT", "Visible", configAct.dImprimirVisible != 0 ? 1 : 0);
+    vIniPutInt(ini, "VISTA", "TiempoDisparo", configAct.dTiempoDisparo != 0 ? 1 : 0);
     vIniPutInt(ini, "COLOR", "Numero", int(configAct.listaColores.size()));
     for (std::size_t i = 0; i < configAct.listaColores.size(); ++i)
         vIniPutInt(ini, "COLOR", std::to_string(i), configAct.listaColores[i]);

@@ -49,6 +49,7 @@ struct ConfigType {
     int dLandscape = 0;             // 0 portrait, 1 landscape
     int dImprimirSeleccion = 0;     // 0 every graph, 1 the graphs of the selected channels
     int dImprimirVisible = 0;       // 0 the whole record, 1 the time range in view
+    int dTiempoDisparo = 0;         // 1: time axes labelled from the trigger, 0 from the start
     std::string sComentarioInforme; // a comment line under the header, for this run only
     // [RECIENTES], a section older versions skip: the records opened lately,
     // newest first (at most kConfigMaxRecientes), and the folder the file

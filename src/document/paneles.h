@@ -74,6 +74,7 @@ enum {
     kItemCopiarGrafico = 53, // Edit: its active graph's image to the clipboard
     kItemCalculado = 54,     // Tools: a calculated channel of the current window
     kItemCsv = 55,           // File: the current window's samples as a CSV file
+    kItemViewDisparo = 56,   // View: times counted from the trigger
     kItemUndo = 60,          // Edit: takes back the last change to channels or graphs
     kItemRedo = 61,          // Edit: does again the change taken back last
     kSepDeshacer = 62,       // Edit: after Undo and Redo

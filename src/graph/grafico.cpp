@@ -415,6 +415,7 @@ void vColocarCursoresCanal(int window, int graph, double disparo) {
     uiSetCursorPos(graph, kGrfGraph, kCursor2, pos2, ymid);
     uiSetCtrlDouble(graph, kGrfPosTrigger, disparo);
     uiSetCursorPos(graph, kGrfGraph, kCursorTrigger, disparo, ymid);
+    vUnidadEjeTiempo(graph, unidad); // the axis may count from the trigger
 }
 
 // After the last channel of a series: a synchronised window shows its full
@@ -646,7 +647,11 @@ void vUnidadEjeTiempo(int graph, int unidad) {
                                : unidad == 1000    ? "ms"
                                : unidad == 1000000 ? "s"
                                                    : "x" + std::to_string(unidad) + " µs";
-    uiSetAxisUnit(graph, kGrfGraph, UI_AXIS_X, unidad, nombre);
+    uiSetAxisUnit(graph, kGrfGraph, UI_AXIS_X, unidad, nombre, fOrigenTiempo(graph));
+}
+
+double fOrigenTiempo(int graph) {
+    return configAct.dTiempoDisparo != 0 && graph > 0 ? uiGetCtrlDouble(graph, kGrfPosTrigger) : 0.0;
 }
 
 namespace {

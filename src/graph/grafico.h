@@ -137,8 +137,12 @@ void vColocarGraficoAlFinal(int window, int graph);
 // logic graph about 12 pixels per channel.
 int dAlturaMinimaGrafico(int graph);
 // Labels the time axis of `graph` in the window's time unit (`unidad`
-// microseconds).
+// microseconds), from the start of its record or, as configured, from its
+// trigger.
 void vUnidadEjeTiempo(int graph, int unidad);
+// Where the time axes and readouts of `graph` count from: its record's
+// trigger (microseconds from the start) when so configured, else 0.
+double fOrigenTiempo(int graph);
 // Sets the active graph's name (panel title and data-tree node).
 void vSetNameGrafico(const std::string& name);
 // Row of the active graph in its window's graph registry, from 0; -1 when none.

@@ -227,7 +227,7 @@ int dPaginaGraficos(int report, const Informe& informe, const PaginaInforme& p, 
         vDibujarGrafico(report, informe, g, a, m.left, i == 0);
         // Time labels under a graph whose neighbour below shows another range, and under the last.
         if (i + 1 == p.graficos.size() || !bMismoTiempo(r, tRangoImpreso(p.graficos[i + 1], visible)))
-            uiReportTimeAxis(report, a, divisor, sUnidadTiempo(divisor), kFuentePagina);
+            uiReportTimeAxis(report, a, divisor, sUnidadTiempo(divisor), kFuentePagina, fOrigenTiempo(g));
     }
     return 0;
 }
@@ -244,6 +244,7 @@ void vFilaTabla(int report, double top, const std::vector<double>& lefts, double
 int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, const Marco& m) {
     const MedidasCursores& med = informe.medidas;
     const int divisor = dDivisorVentana(informe.ventana);
+    const double origen = fOrigenVentana(informe.ventana);
     const double fila = fFila(kFuenteTexto) + 1;
     double top = m.top;
     uiReportText(report, top, m.left, sTextoIdiomaActual(kLangUi, "PRINT_MEDIDAS"),
@@ -252,11 +253,11 @@ int dPaginaMedidas(int report, const Informe& informe, const PaginaInforme& p, c
     std::vector<std::string> titulos = {sTextoIdiomaActual(kLangUi, "PRINT_CANAL")};
     const std::string eficaz = sTextoIdiomaActual(kLangUi, "PRINT_EFICAZ");
     if (med.c1) {
-        titulos.push_back("C1 " + sTiempoInforme(med.t1, divisor));
+        titulos.push_back("C1 " + sTiempoInforme(med.t1 - origen, divisor));
         titulos.push_back(eficaz + " C1");
     }
     if (med.c2) {
-        titulos.push_back("C2 " + sTiempoInforme(med.t2, divisor));
+        titulos.push_back("C2 " + sTiempoInforme(med.t2 - origen, divisor));
         titulos.push_back(eficaz + " C2");
     }
     if (med.c1 && med.c2)

@@ -79,6 +79,11 @@ int dDivisorVentana(int window) {
     return divisor > 0 ? divisor : 1;
 }
 
+double fOrigenVentana(int window) {
+    const std::vector<int> graficos = vGraficosVentana(window);
+    return graficos.empty() ? 0.0 : fOrigenTiempo(graficos.front());
+}
+
 std::string sTiempoInforme(double us, int divisor) {
     char text[64];
     if (divisor == 1)
@@ -178,10 +183,13 @@ CabeceraInforme tCabeceraInforme(int window, const std::vector<int>& graphs, con
     std::vector<std::string> datos = vDatosCabecera(window, graphs);
     // Cursor times only for the cursors that are shown.
     const int divisor = dDivisorVentana(window);
+    const double origen = fOrigenVentana(window);
     if (m.c1)
-        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") + " 1: " + sTiempoInforme(m.t1, divisor));
+        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") +
+                        " 1: " + sTiempoInforme(m.t1 - origen, divisor));
     if (m.c2)
-        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") + " 2: " + sTiempoInforme(m.t2, divisor));
+        datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_CURSOR") +
+                        " 2: " + sTiempoInforme(m.t2 - origen, divisor));
     if (m.c1 && m.c2)
         datos.push_back(sTextoIdiomaActual(kLangUi, "PRINT_DIFERENCIA") + ": " +
                         sTiempoInforme(m.t2 - m.t1, divisor));

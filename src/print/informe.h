@@ -90,3 +90,6 @@ Informe tInforme(int window, bool landscape);
 std::string sTiempoInforme(double us, int divisor);
 // The window's time unit: microseconds per shown unit, at least 1.
 int dDivisorVentana(int window);
+// Where the report's cursor times count from: the trigger of the window's
+// first graph when times are shown from the trigger, else 0.
+double fOrigenVentana(int window);

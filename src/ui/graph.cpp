@@ -169,6 +169,11 @@ bool uiIsAxisAuto(int panel, int control, UiAxis axis) {
     return g && (axis == UI_AXIS_X || axis == UI_AXIS_Y) && g->axisAuto(axis);
 }
 
+std::vector<std::string> uiGetTimeLabels(int panel, int control) {
+    GraphWidget* g = graphOf(panel, control);
+    return g ? g->timeLabelTexts() : std::vector<std::string>{};
+}
+
 int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible) {
     GraphWidget* g = graphOf(panel, control);
     if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
@@ -176,10 +181,11 @@ int uiSetAxisLabelsVisible(int panel, int control, UiAxis axis, bool visible) {
     return 0;
 }
 
-int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName) {
+int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName,
+                  double origin) {
     GraphWidget* g = graphOf(panel, control);
     if (!g || (axis != UI_AXIS_X && axis != UI_AXIS_Y)) return -1;
-    g->setAxisUnit(axis, unit, unitName);
+    g->setAxisUnit(axis, unit, unitName, origin);
     return 0;
 }
 

@@ -231,10 +231,18 @@ void GraphWidget::setAxisLabels(UiAxis axis, bool shown) {
     layersChanged();
 }
 
-void GraphWidget::setAxisUnit(UiAxis axis, double unit, const std::string& name) {
+void GraphWidget::setAxisUnit(UiAxis axis, double unit, const std::string& name, double origin) {
     axes_[axis].unit = unit > 0.0 ? unit : 1.0;
+    axes_[axis].origin = std::isfinite(origin) ? origin : 0.0;
     axes_[axis].unitName = name;
     layersChanged();
+}
+
+std::vector<std::string> GraphWidget::timeLabelTexts() const {
+    std::vector<std::string> texts;
+    for (const uigeom::AxisLabel& l : timeLabels(xMap(), QFontMetrics(tickFont(font()))))
+        texts.push_back(l.text);
+    return texts;
 }
 
 void GraphWidget::setPlotAreaColor(int rgb) {
@@ -357,9 +365,12 @@ void GraphWidget::drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const u
 
 std::vector<uigeom::AxisLabel> GraphWidget::timeLabels(const uigeom::AxisMap& xm,
                                                        const QFontMetrics& metrics) const {
-    return uigeom::timeLabels(xm, axes_[UI_AXIS_X].unit, kLabelGap, [&metrics](const std::string& text) {
-        return static_cast<double>(metrics.horizontalAdvance(QString::fromStdString(text)));
-    });
+    return uigeom::timeLabels(
+        xm, axes_[UI_AXIS_X].unit, kLabelGap,
+        [&metrics](const std::string& text) {
+            return static_cast<double>(metrics.horizontalAdvance(QString::fromStdString(text)));
+        },
+        axes_[UI_AXIS_X].origin);
 }
 
 void GraphWidget::drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,

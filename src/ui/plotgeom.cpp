@@ -96,9 +96,10 @@ std::vector<double> valueTicks(double lo, double hi, double length, double minSp
 }
 
 std::vector<AxisLabel> timeLabels(const AxisMap& m, double unit, double gap,
-                                  const std::function<double(const std::string&)>& textWidth) {
+                                  const std::function<double(const std::string&)>& textWidth, double origin) {
     std::vector<AxisLabel> labels;
-    const double lo = std::min(m.d0, m.d1) / unit, hi = std::max(m.d0, m.d1) / unit;
+    if (!std::isfinite(origin)) origin = 0.0;
+    const double lo = (std::min(m.d0, m.d1) - origin) / unit, hi = (std::max(m.d0, m.d1) - origin) / unit;
     if (!(unit > 0.0) || !validRange(lo, hi) || !(m.length > 0.0)) return labels;
     const double pixelsPerUnit = m.length / (hi - lo);
     // Widen the step until the widest label and its gap fit between ticks.
@@ -107,7 +108,7 @@ std::vector<AxisLabel> timeLabels(const AxisMap& m, double unit, double gap,
         labels.clear();
         double widest = 0.0;
         for (double v : multiplesInside(lo, hi, step)) {
-            AxisLabel l{v * unit, formatTick(v, step), 0.0, 0.0};
+            AxisLabel l{v * unit + origin, formatTick(v == 0.0 ? 0.0 : v, step), 0.0, 0.0};
             l.width = textWidth(l.text);
             widest = std::max(widest, l.width);
             labels.push_back(std::move(l));

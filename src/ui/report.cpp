@@ -528,16 +528,18 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
 }
 
 int uiReportTimeAxis(int report, const UiReportArea& area, double unit, const std::string& unitName,
-                     const UiReportFont& font) {
+                     const UiReportFont& font, double origin) {
     Report* r = reportOf(report);
     if (!r || area.width <= 0 || area.x1 <= area.x0) return -1;
     const QFontMetricsF metrics(fontOf(font));
     const uigeom::AxisMap xm = xMapOf(area);
     const double bottom = area.top + area.height;
-    const std::vector<uigeom::AxisLabel> labels =
-        uigeom::timeLabels(xm, unit > 0 ? unit : 1.0, kTimeLabelGap, [&metrics](const std::string& text) {
+    const std::vector<uigeom::AxisLabel> labels = uigeom::timeLabels(
+        xm, unit > 0 ? unit : 1.0, kTimeLabelGap,
+        [&metrics](const std::string& text) {
             return metrics.horizontalAdvance(QString::fromStdString(text));
-        });
+        },
+        origin);
     for (const uigeom::AxisLabel& l : labels) {
         const double at = xm.toPixel(l.value);
         uiReportLine(report, at, bottom, at, bottom + 3, UiReportPen{0x000000, 0.2, UI_LINE_SOLID});

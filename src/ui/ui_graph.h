@@ -50,8 +50,10 @@ int uiSetAxisRange(int panel, int control, UiAxis axis, bool autoscale, double m
 // The range the axis shows now. 0 / -1.
 int uiGetAxisRange(int panel, int control, UiAxis axis, double& minimum, double& maximum);
 // Tick labels of an axis in units of `unit` data units, with the unit's
-// name beside them (a time axis of microseconds labelled in milliseconds).
-int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName);
+// name beside them (a time axis of microseconds labelled in milliseconds),
+// counted from `origin` data units (a time axis labelled from the trigger).
+int uiSetAxisUnit(int panel, int control, UiAxis axis, double unit, const std::string& unitName,
+                  double origin = 0.0);
 // Makes a trace a logic trace: drawn as steps (each value held until the
 // next sample), standing at `level` under the name `name`. A graph whose
 // visible logic traces have names shows them on its value axis instead of

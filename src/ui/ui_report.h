@@ -97,6 +97,7 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
                  const UiReportPen& pen);
 // The time labels under `area`, whose X data are microseconds, in units of
 // `unit` microseconds (as the graph controls label them), with tick marks;
-// `unitName` left of the first label. 0 / -1.
+// `unitName` left of the first label; labels count from `origin`
+// microseconds. 0 / -1.
 int uiReportTimeAxis(int report, const UiReportArea& area, double unit, const std::string& unitName,
-                     const UiReportFont& font);
+                     const UiReportFont& font, double origin = 0.0);

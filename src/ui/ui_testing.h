@@ -130,6 +130,8 @@ int uiGetPlotPointCount(int panel, int control, int plot);
 UiLineStyle uiGetPlotStyle(int panel, int control, int plot);
 int uiGetPlotThickness(int panel, int control, int plot);
 bool uiIsAxisAuto(int panel, int control, UiAxis axis);
+// The time (X) axis's tick labels as the graph draws them now.
+std::vector<std::string> uiGetTimeLabels(int panel, int control);
 int uiGetActiveCursor(int panel, int control);
 
 // Trees: node count, parent key ("" for a root node or an unknown key), next

@@ -66,6 +66,14 @@ int dGetNumOscilos() {
     return dFilasOscilos();
 }
 
+void vTiempoDesdeDisparo(bool disparo) {
+    configAct.dTiempoDisparo = disparo ? 1 : 0;
+    for (int i = 1; i <= dFilasOscilos(); ++i) {
+        const int ventana = dGetPnlOscilosFila(i);
+        for (int g : vGraficosVentana(ventana)) vUnidadEjeTiempo(g, uiGetCtrlInt(ventana, kOsciloUnidad));
+    }
+}
+
 int dGetPnlOscilosFila(int row) {
     if (row < 1 || row > dFilasOscilos()) return -1;
     return tFilaOscilo(row).panel;

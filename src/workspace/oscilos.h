@@ -60,6 +60,9 @@ void vShowOscilosCascade();
 
 // Number of registered windows and the handle of row (from 1), -1 if none.
 int dGetNumOscilos();
+// View > Time from the trigger: sets the choice (kept in the configuration)
+// and labels the time axes of every window's graphs anew.
+void vTiempoDesdeDisparo(bool disparo);
 int dGetPnlOscilosFila(int row);
 
 // Callback of the oscillogram area: its size event lays the main window out

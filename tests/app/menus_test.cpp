@@ -290,8 +290,9 @@ TEST_F(Menus, WindowCommandsAreOfferedExactlyWhileAWindowExists) {
 }
 
 TEST_F(Menus, OnlyTheViewSwitchesAndTheZoomModesCarryCheckMarks) {
-    const std::vector<int> marcables = {kItemViewExplorer, kItemViewTools, kItemViewTime, kItemViewData,
-                                        kItemZoomTime,     kItemZoomValue, kItemZoomBoth, kItemZoomFactor};
+    const std::vector<int> marcables = {kItemViewExplorer, kItemViewTools,   kItemViewTime,
+                                        kItemViewData,     kItemViewDisparo, kItemZoomTime,
+                                        kItemZoomValue,    kItemZoomBoth,    kItemZoomFactor};
     dVentanaConRegistro("marcas");
     int items = 0;
     for (int m = uiFirstMenu(dBarra()); m; m = uiNextMenu(dBarra(), m))

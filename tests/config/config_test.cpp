@@ -261,6 +261,7 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
     configAct.sTituloInforme = "Changed in the print dialog";
     configAct.dLandscape = 1;
     configAct.dImprimirVisible = 1;
+    configAct.dTiempoDisparo = 1;
     configAct.listaColores.push_back(0xC00000);
     configAct.dNumColores = 3;
     configAct.listaRecientes = {"/r/falla a.cfg", "/r/x.osc"};
@@ -299,6 +300,9 @@ TEST_F(ConfigFile, SaveWritesEverySectionAndItemInOrder) {
                       "1 = \"Oscillographic Report - QOR\"\n"
                       "2 = \"Informe de oscilos - QOR\"\n"
                       "3 = \"Rapport d'oscillogramme - QOR\"\n"
+                      "\n"
+                      "[VISTA]\n"
+                      "TiempoDisparo = 1\n"
                       "\n"
                       "[COLOR]\n"
                       "Numero = 3\n"

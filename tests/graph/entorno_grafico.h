@@ -131,6 +131,7 @@ protected:
         configAct.dIdioma = 0;
         configAct.dMaxAnalogicos = 8;
         configAct.dMaxDigitales = 16;
+        configAct.dTiempoDisparo = 0;
         configAct.listaColores = {0x111111, 0x222222, 0x333333};
         configAct.dNumColores = 3;
         vVaciarSeleccion();

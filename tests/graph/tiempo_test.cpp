@@ -5,9 +5,11 @@
 #include "graph/tiempo.h"
 #include "workspace/barras.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,3 +207,55 @@ TEST_F(Tiempo, TriggerMarkerShownAndHiddenWithItsText) {
 }
 
 } // namespace
+
+namespace {
+
+// The numbers of a graph's time labels as drawn now.
+std::vector<double> vEtiquetasTiempo(int g) {
+    std::vector<double> v;
+    for (const std::string& t : uiGetTimeLabels(g, kGrfGraph)) v.push_back(std::stod(t));
+    return v;
+}
+
+} // namespace
+
+TEST_F(Tiempo, TimeAxesCountFromEachRecordsTriggerWhenChosen) {
+    // Two records, 41 ms long, triggered 20 ms and 30 ms after their start.
+    const struct {
+        const char* disparo;
+        double origen; // ms
+    } registros[] = {{"01/01/2000,10:00:00.020000", 20.0}, {"01/01/2000,10:00:00.030000", 30.0}};
+    std::vector<int> graficos;
+    for (const auto& r : registros) {
+        RegistroPrueba p;
+        p.disparo = r.disparo;
+        p.analogicos = {{"IA", "A", std::vector<int>(41, 1)}};
+        const int w = dVentana();
+        vAbrir(sEscribirRegistro(dir_, std::string("r") + r.disparo[18], p), 1, 0);
+        uiSetCtrlInt(w, kOsciloUnidad, 1000);
+        graficos.push_back(vGraficos(w).front());
+        uiSetAxisRange(graficos.back(), kGrfGraph, UI_AXIS_X, false, 0.0, 40000.0);
+        vUnidadEjeTiempo(graficos.back(), 1000);
+    }
+    std::vector<std::vector<double>> desdeInicio;
+    for (int g : graficos) desdeInicio.push_back(vEtiquetasTiempo(g));
+    vTiempoDesdeDisparo(true);
+    EXPECT_EQ(configAct.dTiempoDisparo, 1);
+    for (size_t i = 0; i < graficos.size(); ++i) {
+        SCOPED_TRACE(registros[i].disparo);
+        const std::vector<double> desdeDisparo = vEtiquetasTiempo(graficos[i]);
+        ASSERT_FALSE(desdeDisparo.empty());
+        EXPECT_LT(desdeDisparo.front(), 0.0); // before the trigger
+        EXPECT_NE(std::find(desdeDisparo.begin(), desdeDisparo.end(), 0.0), desdeDisparo.end()); // at it
+        // The same ticks, counted from the trigger.
+        std::vector<double> movidas;
+        for (double v : desdeInicio[i]) movidas.push_back(v - registros[i].origen);
+        EXPECT_EQ(desdeDisparo, movidas);
+        EXPECT_DOUBLE_EQ(fOrigenTiempo(graficos[i]), registros[i].origen * 1000.0);
+    }
+    vTiempoDesdeDisparo(false);
+    for (size_t i = 0; i < graficos.size(); ++i) {
+        EXPECT_EQ(vEtiquetasTiempo(graficos[i]), desdeInicio[i]);
+        EXPECT_EQ(fOrigenTiempo(graficos[i]), 0.0);
+    }
+}

@@ -268,6 +268,55 @@ TEST(PlotGeom, ValueTicksAreRoundAndAtLeastThreeOnAnyHeight) {
     EXPECT_TRUE(valueTicks(0.0, std::nan(""), 100.0, 12.0).empty());
 }
 
+TEST(PlotGeom, TimeLabelsCountFromTheOriginGiven) {
+    // Time axes in µs labelled from a trigger: round values counted from
+    // the origin, "0" exactly on it, the same spacing as without an origin.
+    struct Case {
+        double x0, x1, unit, origin;
+        const char* zero; // the text at the origin
+    };
+    const Case cases[] = {
+        {0.0, 400000.0, 1000.0, 100000.0, "0"},     {0.0, 400000.0, 1000.0, 12345.0, "0"},
+        {95000.0, 105000.0, 1000.0, 100000.0, "0"}, {0.0, 400000.0, 1e6, 250000.0, "0.00"},
+        {0.0, 400000.0, 1.0, 333.0, "0"},
+    };
+    const auto thirty = [](const std::string&) { return 30.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " from " << c.origin);
+        const AxisMap m{c.x0, c.x1, 0.0, 500.0, false};
+        const std::vector<AxisLabel> labels = timeLabels(m, c.unit, 12.0, thirty, c.origin);
+        const std::vector<AxisLabel> plain = timeLabels(m, c.unit, 12.0, thirty);
+        ASSERT_GE(labels.size(), 3u);
+        ASSERT_GE(plain.size(), 3u);
+        // The step: the closest two labels (one between may be left out).
+        const auto fStep = [&](const std::vector<AxisLabel>& ls) {
+            double d = 1e300;
+            for (size_t i = 1; i < ls.size(); ++i) d = std::min(d, (ls[i].value - ls[i - 1].value) / c.unit);
+            return d;
+        };
+        const double step = fStep(labels);
+        EXPECT_NEAR(step, fStep(plain), 1e-9 * step);
+        bool zero = false;
+        for (const AxisLabel& l : labels) {
+            const double shown = (l.value - c.origin) / c.unit;
+            EXPECT_NEAR(shown / step, std::round(shown / step), 1e-9) << l.text;
+            EXPECT_EQ(l.text, formatTick(shown, step));
+            EXPECT_GE(l.value, c.x0);
+            EXPECT_LE(l.value, c.x1);
+            if (l.value == c.origin) zero = (l.text == c.zero);
+        }
+        EXPECT_TRUE(zero) << "no label " << c.zero << " at the origin";
+        // Before the origin the labels are negative.
+        EXPECT_EQ(labels.front().text[0] == '-', labels.front().value < c.origin);
+    }
+    // No origin is the plain axis; an origin that is not a number is none.
+    const AxisMap m{0.0, 400000.0, 0.0, 500.0, false};
+    const auto a = timeLabels(m, 1000.0, 12.0, thirty, std::nan(""));
+    const auto b = timeLabels(m, 1000.0, 12.0, thirty);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].text, b[i].text);
+}
+
 TEST(PlotGeom, TimeLabelsAreRoundInTheUnitAndStayInsideTheWidth) {
     struct Case {
         double x0, x1, unit, width;

@@ -75,8 +75,10 @@ public:
     std::pair<double, double> axisRange(UiAxis axis) const;
     void setAxisLabels(UiAxis axis, bool shown);
     // Labels in units of `unit` data units, the unit's name beside them.
-    void setAxisUnit(UiAxis axis, double unit, const std::string& name);
+    void setAxisUnit(UiAxis axis, double unit, const std::string& name, double origin = 0.0);
     bool axisLabels(UiAxis axis) const { return axes_[axis].labels; }
+    // The time axis's labels as drawn now, left to right.
+    std::vector<std::string> timeLabelTexts() const;
     void setPlotAreaColor(int rgb);
     int plotAreaColor() const { return areaColor_; }
     void setTitle(const QString& title);
@@ -112,6 +114,7 @@ private:
         double lo = 0.0, hi = 1.0;
         bool labels = true;
         double unit = 1.0;
+        double origin = 0.0; // data value labelled 0
         std::string unitName;
     };
     void press(Qt::MouseButton button, const QPoint& at);

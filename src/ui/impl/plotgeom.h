@@ -47,9 +47,11 @@ struct AxisLabel {
 // Labels of a time axis whose data are microseconds, shown in units of
 // `unit` microseconds: ticks at round values of the unit, as many as fit
 // the width with `gap` pixels between labels, every label kept inside
-// [m.p0, m.p0 + m.length]. `textWidth` measures a label.
+// [m.p0, m.p0 + m.length]. `textWidth` measures a label. Labels count from
+// `origin` (data units): the time v is labelled (v - origin) / unit.
 std::vector<AxisLabel> timeLabels(const AxisMap& m, double unit, double gap,
-                                  const std::function<double(const std::string&)>& textWidth);
+                                  const std::function<double(const std::string&)>& textWidth,
+                                  double origin = 0.0);
 
 // A named level of a logic graph (a channel standing at `level`).
 struct Level {
