@@ -93,12 +93,20 @@ double fValor(const Canal& k, double t, double tTrig, double freq) {
     return fase(0) + fase(1) + fase(2);
 }
 
-// Digital channel j steps: pickup, trip, breaker, and so on.
+// The samples at which digital channel j steps: pickup, trip, breaker, and
+// so on.
+struct Pasos {
+    long on, off;
+};
+Pasos pPasos(int j, long trig, double rate) {
+    return {trig + long((0.002 + 0.003 * j) * rate), trig + long((0.08 + 0.005 * j) * rate)};
+}
+int dDigital(int j, long k, const Pasos& pasos) {
+    if (k < pasos.on) return 0;
+    return (j % 2 == 1 && k >= pasos.off) ? 0 : 1;
+}
 int dDigital(int j, long k, long trig, double rate) {
-    const long on = trig + long((0.002 + 0.003 * j) * rate);
-    const long off = trig + long((0.08 + 0.005 * j) * rate);
-    if (k < on) return 0;
-    return (j % 2 == 1 && k >= off) ? 0 : 1;
+    return dDigital(j, k, pPasos(j, trig, rate));
 }
 
 std::string sNombreDigital(int j, int D) {
@@ -137,6 +145,67 @@ struct Salida {
     }
 };
 
+void le16(std::string& buf, uint16_t v) {
+    buf += char(v & 0xFF), buf += char(v >> 8);
+}
+void le32(std::string& buf, uint32_t v) {
+    le16(buf, uint16_t(v & 0xFFFF)), le16(buf, uint16_t(v >> 16));
+}
+
+// The data records of a BINARY form, n samples, trigger at `trig`. Before
+// the trigger and once the breaker has cleared the waveform repeats cycle
+// after cycle: where the rate holds a whole number of samples a cycle, the
+// analogue values of those stretches are worked out for one cycle and
+// copied (a day of a 10 kHz recorder is then written at the speed of the
+// disk). `analogicos(buf, k, trig)` appends the analogue values of sample k.
+template <class F>
+void vDatosBinarios(Salida& dat, const Params& p, long n, long trig, F&& analogicos) {
+    const double period = 1.0 / p.rate;
+    const double cycle = p.rate / p.freq;
+    const long perCycle = std::llround(cycle);
+    const bool repeats = perCycle >= 1 && std::fabs(cycle - double(perCycle)) < 1e-9 && perCycle <= 1000000;
+    // The first sample at or after the breaker's opening (fValor's `clear`).
+    const double clear = trig * period + 0.06;
+    long cleared = long(std::ceil(clear / period));
+    while (cleared > 0 && (cleared - 1) * period >= clear) --cleared;
+    while (cleared * period < clear) ++cleared;
+    // A stretch [from, to) that repeats, and its one cycle of analogue values.
+    struct Tramo {
+        long from = 0, to = 0;
+        std::vector<std::string> ciclo;
+    };
+    Tramo tramos[2] = {{0, std::min(trig, n), {}}, {std::min(cleared, n), n, {}}};
+    for (Tramo& tr : tramos) {
+        if (!repeats || tr.to - tr.from < 4 * perCycle) continue;
+        for (long j = 0; j < perCycle; ++j) {
+            std::string values;
+            analogicos(values, tr.from + j, trig);
+            tr.ciclo.push_back(std::move(values));
+        }
+    }
+    std::vector<Pasos> pasos;
+    for (int j = 0; j < p.digital; ++j) pasos.push_back(pPasos(j, trig, p.rate));
+    for (long k = 0; k < n; ++k) {
+        std::string& buf = dat.buf;
+        le32(buf, uint32_t(k + 1));
+        le32(buf, uint32_t(std::llround(k * period * 1e6)));
+        const Tramo* tr = nullptr;
+        for (const Tramo& t : tramos)
+            if (!t.ciclo.empty() && k >= t.from && k < t.to) tr = &t;
+        if (tr)
+            buf.append(tr->ciclo[size_t((k - tr->from) % perCycle)]);
+        else
+            analogicos(buf, k, trig);
+        for (int w = 0; w < (p.digital + 15) / 16; ++w) {
+            uint16_t word = 0;
+            for (int b = 0; b < 16 && w * 16 + b < p.digital; ++b)
+                if (dDigital(w * 16 + b, k, pasos[size_t(w * 16 + b)])) word |= uint16_t(1u << b);
+            le16(buf, word);
+        }
+        dat.vMaybeFlush();
+    }
+}
+
 long dMuestra(double value, double scale, bool ints32) {
     const double lim = ints32 ? 2147483647.0 : 32767.0;
     double s = std::round(value / scale);
@@ -152,57 +221,56 @@ void vComtrade(Params p) {
     const auto canales = vCanales(p.analog, b32);
     const double period = 1.0 / p.rate;
     const double tPeriod = period;
-    // One sample: a data line (ASCII) or a data record (BINARY forms).
-    auto muestra = [&](std::string& buf, long k, long trig) {
+    // The analogue values of sample k of a BINARY form, little-endian.
+    auto analogicos = [&](std::string& buf, long k, long trig) {
         const double t = k * tPeriod, tTrig = trig * tPeriod;
-        const long stamp = long(std::llround(t * 1e6));
-        if (ascii) {
-            char tmp[24];
-            buf.append(tmp, size_t(std::snprintf(tmp, sizeof tmp, "%ld,%ld", k + 1, stamp)));
-            for (const Canal& c : canales)
-                buf.append(tmp, size_t(std::snprintf(tmp, sizeof tmp, ",%ld",
-                                                     dMuestra(fValor(c, t, tTrig, p.freq), c.scale, false))));
-            for (int j = 0; j < p.digital; ++j) {
-                buf += ',';
-                buf += char('0' + dDigital(j, k, trig, p.rate));
-            }
-            buf += "\r\n";
-            return;
-        }
-        auto le16 = [&](uint16_t v) { buf += char(v & 0xFF), buf += char(v >> 8); };
-        auto le32 = [&](uint32_t v) { le16(uint16_t(v & 0xFFFF)), le16(uint16_t(v >> 16)); };
-        le32(uint32_t(k + 1));
-        le32(uint32_t(stamp));
         for (const Canal& c : canales) {
             const long s = dMuestra(fValor(c, t, tTrig, p.freq), c.scale, b32);
             if (b32)
-                le32(uint32_t(int32_t(s)));
+                le32(buf, uint32_t(int32_t(s)));
             else
-                le16(uint16_t(int16_t(s)));
+                le16(buf, uint16_t(int16_t(s)));
         }
-        for (int w = 0; w < (p.digital + 15) / 16; ++w) {
-            uint16_t word = 0;
-            for (int b = 0; b < 16 && w * 16 + b < p.digital; ++b)
-                if (dDigital(w * 16 + b, k, trig, p.rate)) word |= uint16_t(1u << b);
-            le16(word);
+    };
+    // One data line of the ASCII form.
+    auto linea = [&](std::string& buf, long k, long trig) {
+        const double t = k * tPeriod, tTrig = trig * tPeriod;
+        const long stamp = long(std::llround(t * 1e6));
+        char tmp[24];
+        buf.append(tmp, size_t(std::snprintf(tmp, sizeof tmp, "%ld,%ld", k + 1, stamp)));
+        for (const Canal& c : canales)
+            buf.append(tmp, size_t(std::snprintf(tmp, sizeof tmp, ",%ld",
+                                                 dMuestra(fValor(c, t, tTrig, p.freq), c.scale, false))));
+        for (int j = 0; j < p.digital; ++j) {
+            buf += ',';
+            buf += char('0' + dDigital(j, k, trig, p.rate));
         }
+        buf += "\r\n";
     };
 
     long n = p.samples;
     if (n <= 0) {
-        // A size asked for: measure a stretch around a fault, then scale.
-        std::string probe;
-        const long m = 4000;
-        for (long k = 0; k < m; ++k) muestra(probe, k, m / 2);
-        n = long(std::ceil(p.minMb * 1048576.0 / (double(probe.size()) / m) * 1.01));
+        // A size asked for: a BINARY record has one size; an ASCII line is
+        // measured over a stretch around a fault, then scaled.
+        double perSample = 8.0 + p.analog * (b32 ? 4.0 : 2.0) + 2.0 * ((p.digital + 15) / 16);
+        if (ascii) {
+            std::string probe;
+            const long m = 4000;
+            for (long k = 0; k < m; ++k) linea(probe, k, m / 2);
+            perSample = double(probe.size()) / m;
+        }
+        n = long(std::ceil(p.minMb * 1048576.0 / perSample * 1.01));
     }
     const long trigEstimado = n / 2;
     {
         Salida dat(p.out + ".dat");
-        for (long k = 0; k < n; ++k) {
-            muestra(dat.buf, k, trigEstimado);
-            dat.vMaybeFlush();
-        }
+        if (ascii)
+            for (long k = 0; k < n; ++k) {
+                linea(dat.buf, k, trigEstimado);
+                dat.vMaybeFlush();
+            }
+        else
+            vDatosBinarios(dat, p, n, trigEstimado, analogicos);
     }
 
     Salida cfg(p.out + ".cfg");

@@ -21,7 +21,9 @@
 // and one time array as doubles. REDRAW_RECORD (seven analogue channels) is
 // then opened here, and its window painted off screen at full view and at a
 // zoom of one hundredth of the record. MANY_RECORD (seventeen analogue
-// channels of a million samples, a graph each) is opened last and its window
+// channels of a million samples, a graph each) is opened last, in a child
+// whose screen is 1920 x 1200 (every one of its graphs shows whole there,
+// about 1250 pixel columns wide, as on a user's screen), and its window
 // painted at the whole record and at spans that put from 256 down to 2
 // samples in each pixel column, either side of where a trace turns from
 // min-max strokes to lines; every paint draws the traces anew, and the
@@ -35,8 +37,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -171,10 +175,25 @@ void vImprimir(const char* what, const Tiempo& t, double extra = 0) {
     std::printf("%s %.3f %.3f %.0f\n", what, t.cpu, t.wall, extra);
 }
 
-// Child modes: one fresh open, one fresh baseline, or the warm rounds.
+// Opens `record` full screen and prints "many GRAPHS SAMPLES" and a line
+// "span PER_COLUMN MS" for each paint of vPintadosPorZoom.
+int dMuchos(const char* program, const std::string& record) {
+    Registro m;
+    if (!bPreparar(program) || !bLeerRegistro("binary", record, m)) return 1;
+    int graphs = 0;
+    const int window = dAbrirVentana(record, graphs);
+    std::printf("many %d %ld\n", graphs, m.n);
+    for (const auto& [perColumn, ms] : vPintadosPorZoom(window, m.n))
+        std::printf("span %.3f %.3f\n", perColumn, ms);
+    return 0;
+}
+
+// Child modes: one fresh open, one fresh baseline, the warm rounds, or the
+// paints of the many-graph window.
 int dHijo(const std::string& mode, const char* program, const std::string& record, int rounds) {
     Registro r;
     double check = 0;
+    if (mode == "--many") return dMuchos(program, record);
     if (mode == "--baseline") {
         if (!bRegistro(record, r)) return 1;
         vImprimir("baseline", tBaseline(r, check));
@@ -219,6 +238,36 @@ bool bEnHijo(const std::string& program, const std::string& mode, const std::str
         }
     }
     return ::pclose(p) == 0;
+}
+
+// The many-graph window's paints, run in a child on an off-screen screen of
+// 1920 x 1200 described in a file under TMPDIR (or /tmp).
+struct Muchos {
+    int graphs = 0;
+    long n = 0;
+    std::vector<std::pair<double, double>> spans; // samples per column, ms
+};
+
+bool bMuchosEnHijo(const std::string& program, const std::string& record, Muchos& out) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_open.XXXXXX";
+    if (!::mkdtemp(folder.data())) return false;
+    const std::string screen = folder + "/screen.json";
+    std::ofstream(screen) << "{\"screens\": [{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+                             "\"height\": 1200, \"logicalDpi\": 96}]}\n";
+    const std::string cmd =
+        "QT_QPA_PLATFORM='offscreen:configfile=" + screen + "' '" + program + "' --many '" + record + "'";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    bool read = false;
+    if (p) {
+        read = std::fscanf(p, " many %d %ld", &out.graphs, &out.n) == 2;
+        double perColumn = 0, ms = 0;
+        while (read && std::fscanf(p, " span %lf %lf", &perColumn, &ms) == 2)
+            out.spans.push_back({perColumn, ms});
+    }
+    const bool ok = p && ::pclose(p) == 0 && read && !out.spans.empty();
+    std::filesystem::remove_all(folder);
+    return ok;
 }
 
 void vFilas(const char* name, const Serie& open, const Serie& baseline) {
@@ -276,13 +325,13 @@ int main(int argc, char** argv) {
     vErasePnlOscilos(window, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    Registro m;
-    if (!bLeerRegistro("binary", many, m)) return 1;
-    int manyGraphs = 0;
-    const int manyWindow = dAbrirVentana(many, manyGraphs);
-    const auto porZoom = vPintadosPorZoom(manyWindow, m.n);
+    Muchos muchos;
+    if (!bMuchosEnHijo(self, many, muchos)) {
+        std::fprintf(stderr, "bench_open: the many-graph paints failed\n");
+        return 1;
+    }
     double worst = 0;
-    for (const auto& [perColumn, ms] : porZoom) worst = std::max(worst, ms);
+    for (const auto& [perColumn, ms] : muchos.spans) worst = std::max(worst, ms);
 
     const double ratio = fresh.best() / freshBase.best();
     const double ratioWarm = warm.best() / warmBase.best();
@@ -298,8 +347,9 @@ int main(int argc, char** argv) {
     std::printf("ROW redraw_graphs %d graphs\n", graphs);
     std::printf("ROW redraw_full %.2f ms\n", full);
     std::printf("ROW redraw_zoom_1_100 %.2f ms\n", zoom);
-    std::printf("ROW redraw_many_graphs %d graphs of %ld samples\n", manyGraphs, m.n);
-    for (const auto& [perColumn, ms] : porZoom)
+    std::printf("ROW redraw_many_graphs %d graphs of %ld samples, screen 1920 x 1200\n", muchos.graphs,
+                muchos.n);
+    for (const auto& [perColumn, ms] : muchos.spans)
         std::printf("ROW redraw_many_%.0f_per_column %.2f ms\n", perColumn, ms);
     std::printf("KEY open_ratio=%.3f\n", ratio);
     std::printf("KEY open_ratio_warm=%.3f\n", ratioWarm);

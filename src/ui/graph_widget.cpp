@@ -34,10 +34,6 @@ constexpr int kFilasBanda = 64;
 
 } // namespace
 
-double clampPixel(double v) {
-    return std::clamp(v, -1e6, 1e6);
-}
-
 namespace {
 
 // The points of a line that fall in one pixel column, cut to those that
@@ -109,6 +105,82 @@ void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std:
         line.append(at);
     }
     flush();
+}
+
+namespace {
+
+// Pixels of the image behind the painter that fillRects may write itself,
+// with the rectangle they may be written in; null when the painter must
+// draw.
+QImage* writableImage(QPainter& painter, const QColor& colour, QRect& within) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || colour.alpha() != 255) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (!painter.deviceTransform().isIdentity() || image->devicePixelRatio() != 1.0) return nullptr;
+    within = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) return nullptr;
+        within &= clip.boundingRect();
+    }
+    return image;
+}
+
+} // namespace
+
+void fillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour) {
+    if (rects.empty()) return;
+    QRect within;
+    QImage* image = writableImage(painter, colour, within);
+    if (!image) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+        painter.restore();
+        return;
+    }
+    const QRgb pixel = colour.rgba(); // opaque: the same in every 32-bit form
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& r : rects) {
+        const QRect cut = r & within;
+        if (cut.isEmpty()) continue;
+        for (int y = cut.top(); y <= cut.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + cut.left(), row + cut.right() + 1, pixel);
+        }
+    }
+}
+
+std::vector<uigeom::AxisLabel> timeAxisLabels(const uigeom::AxisMap& xm, double unit, double gap,
+                                              const QFont& textFont, double origin) {
+    std::vector<TimeAxisKept>& kept = st().timeAxes;
+    const QString font = textFont.key();
+    for (const TimeAxisKept& k : kept)
+        if (k.d0 == xm.d0 && k.d1 == xm.d1 && k.p0 == xm.p0 && k.length == xm.length && k.unit == unit &&
+            k.gap == gap && k.origin == origin && k.font == font)
+            return k.labels;
+    // A few axes: the windows shown side by side, each with its own range.
+    constexpr std::size_t kAxes = 8;
+    if (kept.size() >= kAxes) kept.erase(kept.begin());
+    TimeAxisKept k{xm.d0, xm.d1, xm.p0, xm.length, unit, gap, origin, font, {}};
+    const QFontMetrics metrics(textFont);
+    k.labels = uigeom::timeLabels(
+        xm, unit, gap,
+        [&metrics](const std::string& text) {
+            return static_cast<double>(metrics.horizontalAdvance(QString::fromStdString(text)));
+        },
+        origin);
+    kept.push_back(std::move(k));
+    return kept.back().labels;
+}
+
+void forgetTimeAxisLabels() {
+    st().timeAxes.clear();
 }
 
 GraphWidget::GraphWidget(int panel, int control, QWidget* parent)
@@ -240,8 +312,7 @@ void GraphWidget::setAxisUnit(UiAxis axis, double unit, const std::string& name,
 
 std::vector<std::string> GraphWidget::timeLabelTexts() const {
     std::vector<std::string> texts;
-    for (const uigeom::AxisLabel& l : timeLabels(xMap(), QFontMetrics(tickFont(font()))))
-        texts.push_back(l.text);
+    for (const uigeom::AxisLabel& l : timeLabels(xMap(), tickFont(font()))) texts.push_back(l.text);
     return texts;
 }
 
@@ -317,6 +388,8 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
     const std::vector<uigeom::Column> cols =
         uigeom::columnMinMax(xs, ys, envelopeOf(plot), xlo, xhi, columns);
     const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
+    std::vector<QRect> strokes;
+    strokes.reserve(cols.size());
     bool havePrev = false;
     double prevLo = 0.0, prevHi = 0.0;
     for (int c = 0; c < columns; ++c) {
@@ -332,11 +405,12 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         }
         const int top = static_cast<int>(std::floor(clampPixel(ym.toPixel(hi))));
         const int bottom = static_cast<int>(std::floor(clampPixel(ym.toPixel(lo))));
-        painter.fillRect(QRect(left + c, top, plot.thickness, bottom - top + 1), colour);
+        strokes.emplace_back(left + c, top, plot.thickness, bottom - top + 1);
         havePrev = true;
         prevLo = col.lo;
         prevHi = col.hi;
     }
+    fillRects(painter, strokes, colour);
 }
 
 std::vector<uigeom::Level> GraphWidget::namedLevels() const {
@@ -352,7 +426,7 @@ void GraphWidget::drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const u
                            const QRect& area) const {
     const QFontMetrics metrics(painter.font());
     painter.setPen(QColor(200, 200, 200));
-    for (const uigeom::AxisLabel& l : timeLabels(xm, metrics)) {
+    for (const uigeom::AxisLabel& l : timeLabels(xm, painter.font())) {
         const double at = std::round(xm.toPixel(l.value));
         painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
     }
@@ -364,13 +438,8 @@ void GraphWidget::drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const u
 }
 
 std::vector<uigeom::AxisLabel> GraphWidget::timeLabels(const uigeom::AxisMap& xm,
-                                                       const QFontMetrics& metrics) const {
-    return uigeom::timeLabels(
-        xm, axes_[UI_AXIS_X].unit, kLabelGap,
-        [&metrics](const std::string& text) {
-            return static_cast<double>(metrics.horizontalAdvance(QString::fromStdString(text)));
-        },
-        axes_[UI_AXIS_X].origin);
+                                                       const QFont& textFont) const {
+    return timeAxisLabels(xm, axes_[UI_AXIS_X].unit, kLabelGap, textFont, axes_[UI_AXIS_X].origin);
 }
 
 void GraphWidget::drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
@@ -379,7 +448,7 @@ void GraphWidget::drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const
     const int row = metrics.height();
     painter.setPen(palette().color(QPalette::WindowText));
     if (axes_[UI_AXIS_X].labels) {
-        for (const uigeom::AxisLabel& l : timeLabels(xm, metrics))
+        for (const uigeom::AxisLabel& l : timeLabels(xm, painter.font()))
             painter.drawText(QRectF(l.left, area.bottom() + 2, l.width + 1, row),
                              Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(l.text));
         // The unit sits under the value axis, where no time label goes.
@@ -505,7 +574,7 @@ void GraphWidget::paintMarks(QPainter& painter, const uigeom::AxisMap& xm, const
     painter.restore();
 }
 
-const QPixmap& GraphWidget::cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
+const QImage& GraphWidget::cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     Layers& l = layers_;
@@ -513,8 +582,11 @@ const QPixmap& GraphWidget::cachedLayers(const uigeom::AxisMap& xm, const uigeom
     if (l.valid && l.image.size() == pixels && l.areaColor == areaColor_ && l.x0 == xm.d0 && l.x1 == xm.d1 &&
         l.y0 == ym.d0 && l.y1 == ym.d1)
         return l.image;
-    l.image = QPixmap(pixels);
-    l.image.setDevicePixelRatio(ratio);
+    // Painted over whole: the pixels of the last drawing can stay.
+    if (l.image.size() != pixels || l.image.devicePixelRatio() != ratio) {
+        l.image = QImage(pixels, QImage::Format_RGB32);
+        l.image.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&l.image);
     paintLayers(painter, xm, ym);
     l.valid = true;
@@ -574,12 +646,12 @@ void GraphWidget::paintEvent(QPaintEvent* e) {
         // Rectangle by rectangle (the two columns of a moved cursor lie far
         // apart), in bands of at most 64 rows: the painter hands a taller
         // copy to other threads, which costs far more than copying a column.
-        const QPixmap& layers = cachedLayers(xm, ym);
+        const QImage& layers = cachedLayers(xm, ym);
         for (const QRect& dirty : e->region())
             for (int top = dirty.top(); top <= dirty.bottom(); top += kFilasBanda) {
                 const QRect banda(dirty.left(), top, dirty.width(),
                                   std::min(kFilasBanda, dirty.bottom() + 1 - top));
-                painter.drawPixmap(banda, layers, QRect(banda.topLeft() * ratio, banda.size() * ratio));
+                painter.drawImage(banda, layers, QRect(banda.topLeft() * ratio, banda.size() * ratio));
             }
     } else {
         paintLayers(painter, xm, ym);

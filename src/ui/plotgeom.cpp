@@ -8,13 +8,6 @@
 
 namespace uigeom {
 
-double AxisMap::toPixel(double v) const {
-    const double span = d1 - d0;
-    double t = span != 0.0 ? (v - d0) / span : 0.0;
-    if (inverted) t = 1.0 - t;
-    return p0 + t * length;
-}
-
 double AxisMap::toData(double pixel) const {
     double t = length != 0.0 ? (pixel - p0) / length : 0.0;
     if (inverted) t = 1.0 - t;
@@ -180,6 +173,22 @@ Envelope::Envelope(const std::vector<double>& y) {
     }
 }
 
+namespace {
+
+// Lowest and highest of v[a, b) into lo and hi; gaps (NaN) compare false
+// both ways and are left out.
+void vSpanMinMax(const std::vector<double>& mins, const std::vector<double>& maxs, std::size_t a,
+                 std::size_t b, double& lo, double& hi) {
+    const double* mn = mins.data();
+    const double* mx = maxs.data();
+    for (std::size_t i = a; i < b; ++i) {
+        lo = mn[i] < lo ? mn[i] : lo;
+        hi = mx[i] > hi ? mx[i] : hi;
+    }
+}
+
+} // namespace
+
 std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, std::size_t i0, std::size_t i1,
                                                 int maxLevel) const {
     i1 = std::min(i1, y.size());
@@ -187,32 +196,26 @@ std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, st
     maxLevel = std::clamp(maxLevel, 0, levels());
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
-    auto take = [&](int level, std::size_t index) {
-        if (level == 0) {
-            lo = std::min(lo, y[index]);
-            hi = std::max(hi, y[index]);
-        } else {
-            lo = std::min(lo, mins_[level - 1][index]);
-            hi = std::max(hi, maxs_[level - 1][index]);
-        }
-    };
     // Climb from single samples to coarser blocks: at each level the ends are
     // eaten until both are aligned to the next level's block size, so only
     // whole blocks are ever read and at most 2*15 per level. Blocks are
-    // powers of two long: shifts and masks instead of divisions.
+    // powers of two long: shifts and masks instead of divisions. Each end of
+    // a level is one run of its array.
     std::size_t a = i0, b = i1;
     for (int level = 0, shift = 0; a < b; ++level, shift += kEnvelopeFanoutBits) {
-        const std::size_t block = std::size_t(1) << shift;
-        const std::size_t nextMask = (block << kEnvelopeFanoutBits) - 1;
+        const std::vector<double>& mins = level == 0 ? y : mins_[level - 1];
+        const std::vector<double>& maxs = level == 0 ? y : maxs_[level - 1];
         if (level == maxLevel) {
-            for (; a < b; a += block) take(level, a >> shift);
+            vSpanMinMax(mins, maxs, a >> shift, ((b - 1) >> shift) + 1, lo, hi);
             break;
         }
-        for (; a < b && (a & nextMask) != 0; a += block) take(level, a >> shift);
-        while (a < b && (b & nextMask) != 0) {
-            b -= block;
-            take(level, b >> shift);
-        }
+        const std::size_t nextMask = (std::size_t(1) << (shift + kEnvelopeFanoutBits)) - 1;
+        const std::size_t aUp = std::min(b, (a + nextMask) & ~nextMask);
+        const std::size_t bDown = std::max(aUp, b & ~nextMask);
+        vSpanMinMax(mins, maxs, a >> shift, aUp >> shift, lo, hi);
+        vSpanMinMax(mins, maxs, bDown >> shift, b >> shift, lo, hi);
+        a = aUp;
+        b = bDown;
     }
     return {lo, hi};
 }
@@ -237,6 +240,41 @@ double columnEdge(double x0, double x1, int c, int columns) {
     return x0 + (x1 - x0) * c / columns;
 }
 
+namespace {
+
+// The first index in [from, n) whose x is not below `edge` (x non-decreasing
+// there), searched outwards from `guess`: from a guess a few samples off, a
+// few comparisons near at hand instead of a search over the whole array.
+std::size_t lowerBoundNear(const std::vector<double>& x, std::size_t from, std::size_t n, double edge,
+                           std::size_t guess) {
+    guess = std::clamp(guess, from, n);
+    std::size_t lo = from, hi = n;
+    if (guess < n && x[guess] < edge) {
+        // The answer lies above guess: gallop up.
+        lo = guess + 1;
+        for (std::size_t step = 1; lo < n && x[lo] < edge; step *= 2) {
+            guess = lo;
+            lo = std::min(n, lo + step);
+        }
+        hi = lo;
+        lo = guess + 1;
+    } else {
+        // At or below guess: gallop down.
+        hi = guess;
+        for (std::size_t step = 1; hi > from && !(x[hi - 1] < edge); step *= 2) {
+            guess = hi;
+            hi = hi - std::min(step, hi - from);
+        }
+        lo = hi;
+        hi = guess;
+    }
+    return static_cast<std::size_t>(std::lower_bound(x.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                     x.begin() + static_cast<std::ptrdiff_t>(hi), edge) -
+                                    x.begin());
+}
+
+} // namespace
+
 std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector<double>& y,
                                  const Envelope& env, double x0, double x1, int columns) {
     std::vector<Column> out(columns > 0 ? columns : 0);
@@ -246,14 +284,17 @@ std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector
     const auto [v0, v1] = visibleRange(x, x0, x1);
     const std::size_t visible = std::min(v1, n) - std::min(v0, n);
     const int maxLevel = chooseLevel(static_cast<double>(visible) / columns);
+    // Samples a column holds when they are evenly spaced: where the next
+    // column's first sample is first looked for.
+    const double perColumn = static_cast<double>(visible) / columns;
     std::size_t start = std::min(v0, n);
     for (int c = 0; c < columns; ++c) {
         std::size_t end;
         if (c + 1 == columns)
             end = static_cast<std::size_t>(std::upper_bound(x.begin() + start, xEnd, x1) - x.begin());
         else
-            end = static_cast<std::size_t>(
-                std::lower_bound(x.begin() + start, xEnd, columnEdge(x0, x1, c + 1, columns)) - x.begin());
+            end = lowerBoundNear(x, start, n, columnEdge(x0, x1, c + 1, columns),
+                                 std::min(v0, n) + static_cast<std::size_t>(perColumn * (c + 1)));
         if (end > start) {
             const auto [lo, hi] = env.rangeMinMax(y, start, end, maxLevel);
             out[c] = Column{lo <= hi, lo, hi}; // a column of gaps only has nothing to draw

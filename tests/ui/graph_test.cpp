@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "ui_fixture.h"
 
@@ -510,6 +511,46 @@ TEST_F(Graph, TraceChangesAreDrawnAfterAKeptPaint) {
             EXPECT_EQ(row != previous, c.moves) << c.what;
         }
         previous = row;
+    }
+}
+
+// A dense trace's strokes are drawn anew over the kept drawing when the
+// range moves: nothing of the strokes of the range before stays.
+TEST_F(Graph, DenseStrokesFollowARangeChangeOverTheKeptDrawing) {
+    // High in the first half, low in the second: 200000 samples.
+    std::vector<double> x(200000), y(200000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i);
+        y[i] = (i < 100000 ? 0.5 : -0.5) + 0.01 * std::sin(0.3 * static_cast<double>(i));
+    }
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, 199999);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -1, 1);
+    uiPlotXY(p, g, std::move(x), std::move(y), 0xFF0000);
+    const QColor red(255, 0, 0);
+    // Rows of the trace in the columns of the plotting area: those above
+    // the middle and those below it.
+    auto rows = [&](const Drawn& d) {
+        std::pair<int, int> highLow{0, 0};
+        const int middle = (d.top + d.bottom) / 2;
+        for (int c = d.left + 2; c < d.right - 2; ++c)
+            for (int r : rowsWithColour(d.image, c, red, d.top, d.bottom))
+                (r < middle ? highLow.first : highLow.second)++;
+        return highLow;
+    };
+    const Drawn whole = shownPanel(p, g);
+    ASSERT_FALSE(whole.image.isNull());
+    const auto [high, low] = rows(whole);
+    EXPECT_GT(high, 0);
+    EXPECT_GT(low, 0);
+    for (auto [from, to, highShown] :
+         {std::tuple{120000.0, 199999.0, false}, std::tuple{0.0, 90000.0, true}}) {
+        uiSetAxisRange(p, g, UI_AXIS_X, false, from, to);
+        for (const Drawn& d : {shownPanel(p, g), drawPanel(p, g)}) {
+            ASSERT_FALSE(d.image.isNull());
+            const auto [h, l] = rows(d);
+            EXPECT_EQ(h > 0, highShown) << from << ".." << to;
+            EXPECT_EQ(l > 0, !highShown) << from << ".." << to;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "ui/impl/plotgeom.h"
 #include "ui/impl/resource.h"
 #include "ui/ui.h"
 #include "ui/ui_testing.h"
@@ -171,6 +173,14 @@ struct MenuBar {
 // The page of a report being drawn (report.cpp).
 struct ReportPage;
 
+// The labels of one time axis: its mapping, unit, gap, origin and font, and
+// what they gave.
+struct TimeAxisKept {
+    double d0 = 0, d1 = 0, p0 = 0, length = 0, unit = 0, gap = 0, origin = 0;
+    QString font;
+    std::vector<uigeom::AxisLabel> labels;
+};
+
 struct State {
     bool initialised = false;
     // Reports: one is made at a time; the page being drawn, while it is.
@@ -220,6 +230,10 @@ struct State {
     QObject* activationFilter = nullptr;
     // Resource files as parsed, by path: a file is read once per run.
     std::map<std::string, std::shared_ptr<const uires::File>> resources;
+    // Time-axis labels as last worked out, a few axes' worth (graph_widget.cpp).
+    std::vector<TimeAxisKept> timeAxes;
+    // What uiRenderPanel paints into (render.cpp).
+    QImage renderTarget;
 };
 
 // How often at most a progress lets the screen follow.

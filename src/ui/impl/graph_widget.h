@@ -2,12 +2,13 @@
 // numeric ticks, five cursors and the mouse handling that moves them.
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
-class QFontMetrics;
+class QFont;
 class QPainter;
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -20,13 +21,29 @@ class QPainter;
 namespace uiimpl {
 
 // Keeps pixel coordinates of far-off data inside what a painter handles.
-double clampPixel(double v);
+inline double clampPixel(double v) {
+    return std::clamp(v, -1e6, 1e6);
+}
 
 // The samples [i0, i1) as lines (steps for a logic trace) with the painter's
 // pen, broken at gaps; a sample alone between gaps is a point.
 void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
                     std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
                     const uigeom::AxisMap& ym);
+
+// Fills each of `rects` (whole pixels, none empty) in `colour`, as a
+// fillRect of each would. Written straight into the pixels of a 32-bit image
+// when nothing stands between (no transform, an opaque colour, a
+// rectangular clip or none): a few stores a rectangle instead of a call.
+void fillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour);
+
+// The labels of a time axis for a font (uigeom::timeLabels, text measured in
+// `font`). The graphs of a window share their time axis: the labels are
+// worked out once for all of them and kept while that axis stays as it was.
+std::vector<uigeom::AxisLabel> timeAxisLabels(const uigeom::AxisMap& xm, double unit, double gap,
+                                              const QFont& font, double origin = 0.0);
+// Drops the kept time-axis labels (for the benchmarks: what a change of range costs).
+void forgetTimeAxisLabels();
 
 class GraphWidget : public QWidget {
 public:
@@ -126,7 +143,7 @@ private:
     // Lowest and highest value of a plot with an extent.
     static std::pair<double, double> valueExtent(const Plot& p);
     std::vector<uigeom::Level> namedLevels() const;
-    std::vector<uigeom::AxisLabel> timeLabels(const uigeom::AxisMap& xm, const QFontMetrics& metrics) const;
+    std::vector<uigeom::AxisLabel> timeLabels(const uigeom::AxisMap& xm, const QFont& font) const;
     void drawGrid(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
                   const QRect& area) const;
     void drawLabels(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym,
@@ -141,7 +158,7 @@ private:
     // What marks the traces: rectangles (the zoom band) and cursors.
     void paintMarks(QPainter& painter, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) const;
     // The layers drawn for the present size and ranges, drawn again only when stale.
-    const QPixmap& cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
+    const QImage& cachedLayers(const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
     // The layers no longer show what they should: drawn again at the next paint.
     void layersChanged();
     // Every pixel comes from the kept layers, background included, while the
@@ -158,9 +175,11 @@ private:
     int areaColor_ = 0xFFFFFF;
     QString title_;
     bool leftDown_ = false;
-    // The layers as last drawn, and the background and ranges they were drawn for.
+    // The layers as last drawn, and the background and ranges they were
+    // drawn for. A 32-bit image, kept while the size holds, so that strokes
+    // can be written into its pixels.
     struct Layers {
-        QPixmap image;
+        QImage image;
         bool valid = false;
         int areaColor = 0;
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;

@@ -17,7 +17,13 @@ struct AxisMap {
     double d0 = 0.0, d1 = 1.0;
     double p0 = 0.0, length = 1.0;
     bool inverted = false;
-    double toPixel(double v) const;
+    // Inline: a trace drawn as lines maps every sample on screen.
+    double toPixel(double v) const {
+        const double span = d1 - d0;
+        double t = span != 0.0 ? (v - d0) / span : 0.0;
+        if (inverted) t = 1.0 - t;
+        return p0 + t * length;
+    }
     double toData(double pixel) const;
 };
 
