@@ -12,6 +12,7 @@
 #include "document/avisos.h"
 #include "explorer/explorador.h"
 #include "graph/cursores.h"
+#include "graph/tiempo.h"
 #include "graph/zoom.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/impresion.h"
@@ -166,6 +167,8 @@ const struct {
     {kAvisoColorCanal, vAvisoFasores},
     {kAvisoZoomCambiado, vAvisoBarraScroll},
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
+    {kAvisoIdiomaCambiado, vAvisoIdiomaPrincipal},
+    {kAvisoIdiomaCambiado, vAvisoIdiomaTiempo},
     {kAvisoOsciloCreado, vAvisoMenuArchivo},
     {kAvisoOsciloCerrado, vAvisoMenuArchivo},
     {kAvisoOsciloCreado, vAvisoMenuVentana},

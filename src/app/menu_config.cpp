@@ -1,5 +1,7 @@
 #include "app/menu_config.h"
 
+#include "app/principal.h"
+#include "config/config.h"
 #include "config/dialogos.h"
 #include "document/paneles.h"
 
@@ -7,7 +9,10 @@ void pnlM_Menus_Config(int /*menuBar*/, int menuItem, void*, int) {
     switch (menuItem) {
     case kItemConfigColors: vShowConfigColor(); break;
     case kItemConfigDirs: vShowConfigFile(); break;
-    case kItemConfigLang: vShowConfigLanguage(); break;
+    case kItemConfigLang:
+        vShowConfigLanguage();
+        if (configAct.dIdiomaSiguiente != configAct.dIdioma) vCambiarIdioma(configAct.dIdiomaSiguiente);
+        break;
     default: break;
     }
 }

@@ -157,6 +157,21 @@ void vRedimensionarPaneles() {
     vSeguirPantallaCompleta();
 }
 
+void vCambiarIdioma(int idioma) {
+    const int anterior = configAct.dIdioma;
+    if (idioma == anterior) return;
+    configAct.dIdioma = idioma;
+    const Retraduccion r = tRetraduccion(anterior, idioma);
+    for (int panel : uiPanels()) vRetraducirPanel(panel, r);
+    for (int barra : uiMenuBars()) vRetraducirMenu(barra, r);
+    vAvisar(kAvisoIdiomaCambiado, {.tipo = anterior});
+}
+
+void vAvisoIdiomaPrincipal(TipoAviso, const Aviso&) {
+    // The title of the help window follows at its next opening.
+    vAjustarPanelMenus();
+}
+
 void vAvisoPrincipal(TipoAviso, const Aviso&) {
     vAjustarPanelMenus();
 }

@@ -42,6 +42,14 @@ void vAvisoMenuVentana(TipoAviso tipo, const Aviso& aviso);
 // in use.
 void vAbrirGuia(const std::string& seccion);
 
+// The program speaks `idioma` from now on: every panel and menu bar takes
+// its texts in it, then kAvisoIdiomaCambiado tells the modules that compose
+// texts of their own.
+void vCambiarIdioma(int idioma);
+// Subscriber of kAvisoIdiomaCambiado: the tool panel laid out again for its
+// new labels.
+void vAvisoIdiomaPrincipal(TipoAviso tipo, const Aviso& aviso);
+
 // Asks about unsaved windows, then ends the event loop.
 void vSalirAplicacion();
 

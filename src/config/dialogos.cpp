@@ -217,10 +217,8 @@ int pnlConfigLang_button(int panel, int control, int event, void*, int, int) {
         // A graph takes at least one channel of each kind.
         configAct.dMaxAnalogicos = std::max(1, uiGetCtrlInt(panel, kIdiomaAnalogicos));
         configAct.dMaxDigitales = std::max(1, uiGetCtrlInt(panel, kIdiomaDigitales));
+        // The program takes the language chosen once the dialog has gone.
         uiDiscardPanel(panel);
-        // Told in the language chosen, which the next start will speak.
-        if (configAct.dIdiomaSiguiente != configAct.dIdioma)
-            uiMessage("", sTexto(kLangMensajes, "LANG_CHANGED", configAct.dIdiomaSiguiente));
     } else if (control == kIdiomaCancelar) {
         uiDiscardPanel(panel);
     }

@@ -147,6 +147,65 @@ void vSetPanelLabels(int panel, int language) {
     }
 }
 
+Retraduccion tRetraduccion(int anterior, int nuevo) {
+    Retraduccion r;
+    const IniFile* ini = pIdioma(sRutaPrograma(kLangUi));
+    if (!ini || anterior == nuevo) return r;
+    for (const IniSection& s : ini->sections) {
+        const std::string antes = sBuscarTexto(kLangUi, s.name, anterior);
+        // The first key of a text wins; a text that is its own key has none.
+        if (!antes.empty() && antes != s.name) r.emplace(antes, sBuscarTexto(kLangUi, s.name, nuevo));
+    }
+    return r;
+}
+
+namespace {
+
+template <typename Poner>
+void vRetraducir(const Retraduccion& r, const std::string& texto, Poner poner) {
+    if (const auto it = r.find(texto); it != r.end()) poner(it->second);
+}
+
+} // namespace
+
+void vRetraducirPanel(int panel, const Retraduccion& r) {
+    vRetraducir(r, uiGetPanelTitle(panel), [panel](const std::string& t) { uiSetPanelTitle(panel, t); });
+    for (int c = uiFirstCtrl(panel); c != 0; c = uiNextCtrl(panel, c)) {
+        switch (uiCtrlKind(panel, c)) {
+        case UI_CTRL_DECORATION: break;
+        case UI_CTRL_TEXTMSG:
+            vRetraducir(r, uiGetCtrlText(panel, c),
+                        [panel, c](const std::string& t) { uiSetCtrlText(panel, c, t); });
+            break;
+        default:
+            vRetraducir(r, uiGetCtrlLabel(panel, c),
+                        [panel, c](const std::string& t) { uiSetCtrlLabel(panel, c, t); });
+        }
+        const int items = uiCtrlKind(panel, c) == UI_CTRL_TREE ? 0 : uiListCount(panel, c);
+        for (int i = 0; i < items; ++i)
+            vRetraducir(r, uiListLabel(panel, c, i), [panel, c, i](const std::string& t) {
+                uiListReplace(panel, c, i, t, uiListValue(panel, c, i));
+            });
+    }
+}
+
+void vRetraducirMenu(int menuBar, const Retraduccion& r) {
+    const auto retraducir = [menuBar, &r](int id) {
+        vRetraducir(r, uiGetMenuName(menuBar, id),
+                    [menuBar, id](const std::string& t) { uiSetMenuName(menuBar, id, t); });
+    };
+    for (int menu = uiFirstMenu(menuBar); menu != 0; menu = uiNextMenu(menuBar, menu)) {
+        retraducir(menu);
+        for (int item = uiFirstMenuItem(menuBar, menu); item != 0; item = uiNextMenuItem(menuBar, item)) {
+            if (uiIsMenuSeparator(menuBar, item)) continue;
+            retraducir(item);
+            const int sub = uiMenuItemSubmenu(menuBar, item);
+            for (int s = sub ? uiFirstMenuItem(menuBar, sub) : 0; s != 0; s = uiNextMenuItem(menuBar, s))
+                retraducir(s);
+        }
+    }
+}
+
 void vInitiateMenu(int menuBar) {
     const int language = configAct.dIdioma;
     auto traducir = [menuBar, language](int id) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ void vSetPanelLabels(int panel, int language);
 // name, each item's name (separators skipped) and the names of the items of
 // a submenu, each taken as a key in LangUi.ini.
 void vInitiateMenu(int menuBar);
+
+// The texts of LangUi.ini in one language, each with its text in another:
+// what a panel or menu shows in the first takes the second on a change of
+// language (their keys are gone once a panel is labelled).
+using Retraduccion = std::map<std::string, std::string>;
+Retraduccion tRetraduccion(int anterior, int nuevo);
+// Relabels a panel (title, labels, messages, list items) or a menu bar from
+// one language to the other: a text of LangUi.ini takes its translation;
+// every other text (names of records, channels and windows) stays.
+void vRetraducirPanel(int panel, const Retraduccion& r);
+void vRetraducirMenu(int menuBar, const Retraduccion& r);
 
 // Removes trailing spaces (code 32 only, not tabs) in place.
 void vEliminarBlancos(char* text);

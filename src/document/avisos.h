@@ -34,6 +34,8 @@ enum TipoAviso : int {
                             // graph; the window takes the record's name
     kAvisoVerExplorador,    // tipo (1 shown, 0 hidden): the tool panel's explorer toggle was pressed
     kAvisoVerDatos,         // tipo (1 shown, 0 hidden): the tool panel's data-tree toggle was pressed
+    kAvisoIdiomaCambiado,   // tipo (the language before): the program speaks configAct.dIdioma now; every
+                            // module that holds texts reads them again
     kNumTiposAviso
 };
 

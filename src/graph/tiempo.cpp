@@ -135,6 +135,10 @@ void vActualizarHoraCursores() {
     }
 }
 
+void vAvisoIdiomaTiempo(TipoAviso, const Aviso&) {
+    vActualizarHoraCursores();
+}
+
 void vMostrarHoraInicio(int graph) {
     if (graph < 1 || !uiPanelExists(graph)) return;
     const bool visible = uiIsCtrlVisible(graph, kGrfTextoTrigger);

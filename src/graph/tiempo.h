@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "document/avisos.h"
+
 struct GeneralHead;
 
 // The time panel's text controls are in workspace/barras.h (TIME_*).
@@ -43,6 +45,9 @@ int dDecimalesUnidad(int unit);
 void vSetEscalaX(double xmin, double xmax, int propagate);
 // Refills the time panel for the active graph.
 void vActualizarHoraCursores();
+// Subscriber of kAvisoIdiomaCambiado: the time panel's words and date order
+// follow the language.
+void vAvisoIdiomaTiempo(TipoAviso tipo, const Aviso& aviso);
 // Shows or hides the trigger text of `graph` and with it the trigger marker.
 void vMostrarHoraInicio(int graph);
 // Shows (wasShown 0) or hides (otherwise) the trigger marker of the active

@@ -184,6 +184,12 @@ int uiLoadMenuBar(int panel, const std::string& file, int number) {
     return handle;
 }
 
+std::vector<int> uiMenuBars() {
+    std::vector<int> all;
+    for (auto& [h, b] : st().menuBars) all.push_back(h);
+    return all;
+}
+
 int uiPanelMenuBar(int panel) {
     Panel* p = panelOf(panel);
     return p && barOf(p->menuBar) ? p->menuBar : 0;

@@ -339,6 +339,12 @@ int uiPanelParent(int panel) {
     return p ? p->parent : -1;
 }
 
+std::vector<int> uiPanels() {
+    std::vector<int> all;
+    for (auto& [h, p] : st().panels) all.push_back(h);
+    return all;
+}
+
 std::vector<int> uiChildPanels(int panel) {
     if (panel == 0) {
         std::vector<int> top;

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Loads menu bar `number` of resource `file`; attached to `panel` when > 0 (0: pop-up only). Handle or -1.
 int uiLoadMenuBar(int panel, const std::string& file, int number);
 // Menu bar shown by a panel (its resource's or loaded onto it), or 0.
 int uiPanelMenuBar(int panel);
+// Every menu bar loaded, oldest first.
+std::vector<int> uiMenuBars();
 // Destroys a menu bar (detaching it from its panel).
 int uiDiscardMenuBar(int menuBar);
 // Height in pixels of the menu bar a panel shows (0 when none).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui_core.h"
 
@@ -55,6 +56,8 @@ int uiScrollToPanel(int panel);
 int uiSetActivePanel(int panel);
 // The active panel, or 0.
 int uiGetActivePanel();
+// Every panel, oldest first.
+std::vector<int> uiPanels();
 // True when no visible sibling panel lies in front of `panel`.
 bool uiIsPanelFrontmost(int panel);
 // Writes the panel's current image to a PNG or BMP file (by extension). 0 / -1.

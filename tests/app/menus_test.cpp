@@ -14,11 +14,14 @@
 #include "app/estado_app.h"
 #include "app/inicio.h"
 #include "app/principal.h"
+#include "config/language.h"
+#include "document/estado.h"
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
 #include "graph/ventana_actual.h"
 #include "graph/zoom.h"
+#include "tree/menu_datos.h"
 #include "ui/help_viewer.h"
 #include "workspace/iconos.h"
 #include "workspace/ventana.h"
@@ -250,6 +253,36 @@ TEST_P(CadaItem, RunsItsOperationFromAStateWhereItCan) {
 
 INSTANTIATE_TEST_SUITE_P(MenuPrincipal, CadaItem, ::testing::ValuesIn(kCasosMenu),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Menus, ALanguageChangeAppliesAtOnceToEveryOpenWindow) {
+    const int w = dVentanaConRegistro("idioma");
+    const int antes = configAct.dIdioma;
+    // A dialog open while the language changes, and one opened after it.
+    const int abierto = uiLoadPanelByName(0, kFilePaneles, "pnlFasores");
+    vSetPanelLabels(abierto, antes);
+    for (int idioma : {3, 0, 2, antes}) {
+        vCambiarIdioma(idioma);
+        ASSERT_EQ(configAct.dIdioma, idioma);
+        const std::pair<std::string, std::string> textos[] = {
+            {uiGetMenuName(dBarra(), kMenuWindow), sTexto(kLangUi, "MENU_WINDOW")},
+            {uiGetMenuName(dBarra(), kItemViewAjustar), sTexto(kLangUi, "MENU_VIEW_AJUSTAR_VALORES")},
+            {uiGetMenuName(dRightMenuBar, kMenuNodo), sTexto(kLangUi, "RMENU")},
+            {uiGetPanelTitle(pnlMain), sTexto(kLangUi, "TIT_MAIN")},
+            {uiGetCtrlLabel(pnlIconos, kIconosExplorer), sTexto(kLangUi, "ICO_EXPLORER")},
+            {uiListLabel(pnlIconos, kIconosPrimary, 1), sTexto(kLangUi, "RING_SECONDARY")},
+            {uiGetPanelTitle(abierto), sTexto(kLangUi, "DLG_PHASORS")},
+        };
+        for (const auto& [shown, expected] : textos) EXPECT_EQ(shown, expected) << idioma;
+        // Names of records stay; the time panel speaks the new language.
+        EXPECT_EQ(uiGetPanelTitle(w), "idioma.cfg");
+        EXPECT_EQ(uiGetCtrlText(pnlTime, kTimeInicio).rfind(sTexto(kLangMensajes, "FECHAINICIO"), 0), 0u)
+            << idioma;
+        uiScriptPush("6");
+        uiSimulateMenuItem(dBarra(), kItemAbout);
+        EXPECT_EQ(tUltimoPopup().title, sTexto(kLangUi, "TIT_ABOUT")) << idioma;
+    }
+    uiDiscardPanel(abierto);
+}
 
 TEST_F(Menus, WindowItemBringsThatWindowForward) {
     const int a = dVentanaConRegistro("una");

@@ -242,7 +242,7 @@ TEST(NormalizarDirectorio, DropsTrailingBlanksAndSlashesButNeverTheFirstCharacte
 
 // ---- Language and channels per graph ---------------------------------------------------------
 
-TEST_F(Dialogos, ChoosingALanguageKeepsTheRunningOneAndTellsInTheNewOne) {
+TEST_F(Dialogos, ChoosingALanguageRecordsItForTheProgramToApply) {
     const int p = dAbrir(dAbrirConfigLanguage);
     ASSERT_EQ(uiListCount(p, kIdiomaLista), 4);
     EXPECT_EQ(uiListLabel(p, kIdiomaLista, 1), "English");
@@ -259,9 +259,8 @@ TEST_F(Dialogos, ChoosingALanguageKeepsTheRunningOneAndTellsInTheNewOne) {
     EXPECT_EQ(configAct.dIdioma, 0);
     EXPECT_EQ(configAct.dMaxAnalogicos, 3);
     EXPECT_EQ(configAct.dMaxDigitales, 9);
-    EXPECT_EQ(uiPopupLog().back().title, "");
-    EXPECT_EQ(uiLastMessage(), sMensaje("LANG_CHANGED", 1));
-    EXPECT_NE(uiLastMessage(), sMensaje("LANG_CHANGED", 0));
+    // No word of a restart: the program applies it at once.
+    EXPECT_TRUE(uiPopupLog().empty() || uiPopupLog().back().kind != "message");
 }
 
 TEST_F(Dialogos, TheSameLanguageStoresTheLimitsWithoutAMessage) {
