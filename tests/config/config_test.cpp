@@ -139,6 +139,8 @@ TEST_F(ConfigFile, ReadsEveryField) {
           "Titulo = 0\n"
           "Landscape = 1\n"
           "Seleccion = 1\n"
+          "[VISTA]\n"
+          "TiempoDisparo = 1\n"
           "[TIT-IDI]\n"
           "0 = \"Informe\"\n"
           "1 = \"Report \\\"A\\\"\"\n"
@@ -163,6 +165,7 @@ TEST_F(ConfigFile, ReadsEveryField) {
     EXPECT_EQ(configAct.dLandscape, 1);
     EXPECT_EQ(configAct.dImprimirSeleccion, 1);
     EXPECT_EQ(configAct.dImprimirVisible, 0);
+    EXPECT_EQ(configAct.dTiempoDisparo, 1);
     EXPECT_EQ(configAct.sTituloInforme, "Report \"A\""); // by the language
     EXPECT_EQ(configAct.dModoZoom, 1);
     EXPECT_EQ(configAct.listaColores, (std::vector<int>{0xFF0000, 0x0000FF}));
@@ -198,6 +201,7 @@ TEST_F(ConfigFile, LimitsAndCutsOnLoading) {
         {"CANALES", "Digital", "999", &ConfigType::dMaxDigitales, 999},
         {"PRINT", "Graficos", "2147483647", &ConfigType::dGraficosPagina, kConfigMaxGraficosPagina},
         {"PRINT", "Color", "-2147483648", &ConfigType::dImprimirColor, 0},
+        {"VISTA", "TiempoDisparo", "7", &ConfigType::dTiempoDisparo, 1},
         {"PRINT", "Color", "7", &ConfigType::dImprimirColor, 1},
         {"PRINT", "Landscape", "2147483647", &ConfigType::dLandscape, 1},
     };
