@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -592,7 +593,8 @@ int uiSetCtrlBackColor(int panel, int control, int rgb) {
 
 namespace {
 
-// Whether a number field or a ring shows its text whole in its edit field.
+// Whether a number field or a ring shows its text whole in its edit field,
+// and a list box every row whole (a scroll bar aside).
 bool bFieldTextCut(Control& c) {
     QWidget* w = c.widget;
     QStyle* style = w->style();
@@ -619,6 +621,13 @@ bool bFieldTextCut(Control& c) {
         const QRect edit =
             style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w);
         return fm.horizontalAdvance(combo->currentText()) > edit.width() - 2;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        // A row's text keeps the focus frame's margin and a pixel each side.
+        const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+        const int room = c.width - 2 * list->frameWidth() - margin;
+        for (int i = 0; i < list->count(); ++i)
+            if (fm.horizontalAdvance(list->item(i)->text()) > room) return true;
     }
     return false;
 }

@@ -106,7 +106,8 @@ int uiControlId(int panel, const std::string& name);
 UiPointer uiGetCtrlPointer(int panel, int control);
 // True when a text message's text does not fit its control (wrapped at words
 // where the control has room for two lines), or a number field's or ring's
-// shown text does not fit its edit field.
+// shown text does not fit its edit field, or a list box's row is wider than
+// the box.
 bool uiIsCtrlTextCut(int panel, int control);
 bool uiIsCtrlDimmed(int panel, int control);
 int uiGetCtrlBackColor(int panel, int control);

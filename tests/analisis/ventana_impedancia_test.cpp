@@ -6,6 +6,7 @@
 #include "document/avisos.h"
 #include "graph/entorno_grafico.h"
 #include "phasors/fasores.h"
+#include "ui/ui_testing.h"
 #include "workspace/ventana.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,8 @@ TEST_F(VentanaImpedancia, SeesTheFaultAndItsDistanceAtTheCursor) {
     ASSERT_EQ(uiListCount(pnlImpedancia, kImpLecturas), 3);
     EXPECT_NE(uiListLabel(pnlImpedancia, kImpLecturas, 2).find("25.0"), std::string::npos)
         << uiListLabel(pnlImpedancia, kImpLecturas, 2);
+    // Each readout whole, the load's far point (|Z| in the hundreds) too.
+    EXPECT_FALSE(uiIsCtrlTextCut(pnlImpedancia, kImpLecturas)) << uiListLabel(pnlImpedancia, kImpLecturas, 1);
 }
 
 TEST_F(VentanaImpedancia, FollowsTheCursorsTheLoopAndTheChannels) {
