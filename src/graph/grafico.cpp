@@ -361,11 +361,10 @@ int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset)
     // in one pass.
     std::shared_ptr<std::vector<double>> desplazados;
     try {
-        desplazados = std::make_shared<std::vector<double>>(leido.tiempos->size());
+        desplazados = pExpandedBits(leido.bits->data(), int64_t(leido.tiempos->size()), offset);
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    vExpandBits(leido.bits->data(), int64_t(desplazados->size()), offset, desplazados->data());
     // From the record's start, as the analogue zero lines, so that every
     // graph's time axis starts at 0.
     uiPlotLine(graph, kGrfGraph, std::min(leido.tmin, 0.0), offset, leido.tmax, offset, kColorBaseDigital,

@@ -201,6 +201,8 @@ int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const
                       std::shared_ptr<const std::vector<double>>& times);
 // Expands n packed bits to base + 0.0 / base + 1.0, in one pass.
 void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out);
+// The same as a new array, written once (not zeroed first).
+std::shared_ptr<std::vector<double>> pExpandedBits(const uint64_t* bits, int64_t n, double base);
 
 // How many samples per channel the data file holds (`present`) of those the
 // header declares (`declared`). A cut data file gives fewer: the channels

@@ -30,12 +30,49 @@ bool bRecordFileKey(const std::string& path, RecordFileKey& key) {
 
 // ---- ColumnaAnalogica ------------------------------------------------------
 
+namespace {
+
+// value = (b + a x s) x ratio over n samples, each form of the scaling a loop
+// of its own with the factors in registers, so that each runs on whole
+// vectors; the same operations in the same order as Escala::apply.
+template <bool Offset, bool Convert, class T>
+void vEscalarCon(const T* raw, int64_t n, double a, double b, double ratio, double* out) {
+    for (int64_t k = 0; k < n; ++k) {
+        const double v = Offset ? b + a * double(raw[k]) : a * double(raw[k]);
+        out[k] = Convert ? v * ratio : v;
+    }
+}
+
+template <class T>
+void vEscalar(const T* raw, int64_t n, const Escala& e, double* out) {
+    if (e.offset && e.convert)
+        vEscalarCon<true, true>(raw, n, e.a, e.b, e.ratio, out);
+    else if (e.offset)
+        vEscalarCon<true, false>(raw, n, e.a, e.b, e.ratio, out);
+    else if (e.convert)
+        vEscalarCon<false, true>(raw, n, e.a, e.b, e.ratio, out);
+    else
+        vEscalarCon<false, false>(raw, n, e.a, e.b, e.ratio, out);
+}
+
+// Rounding is monotonic, so a scaling of an integer type whose two ends are
+// finite gives finite values for every sample between them.
+template <class T>
+bool bFinitaEntera(const Escala& e) {
+    return std::isfinite(e.apply(double(std::numeric_limits<T>::lowest()))) &&
+           std::isfinite(e.apply(double(std::numeric_limits<T>::max())));
+}
+
+} // namespace
+
 void ColumnaAnalogica::vReservar(Almacen tipo, int64_t n, const Escala& escala, bool hayVacio,
                                  int32_t vacio) {
     tipo_ = tipo;
     escala_ = escala;
     hayVacio_ = hayVacio;
     vacio_ = vacio;
+    finita_ = (tipo == Almacen::I16 && bFinitaEntera<int16_t>(escala)) ||
+              (tipo == Almacen::I32 && bFinitaEntera<int32_t>(escala));
     switch (tipo) {
     case Almacen::I16: i16_.resize(size_t(n)); break;
     case Almacen::I32: i32_.resize(size_t(n)); break;
@@ -54,6 +91,7 @@ void ColumnaAnalogica::vADoble(int64_t k) {
     Muestras<int32_t>().swap(i32_);
     tipo_ = Almacen::F64;
     hayVacio_ = false;
+    finita_ = false;
 }
 
 void ColumnaAnalogica::vRecortar(int64_t n) {
@@ -70,13 +108,15 @@ int64_t ColumnaAnalogica::bytes() const {
 
 template <class T>
 void ColumnaAnalogica::vValoresDe(const T* raw, int64_t k0, int64_t k1, double* out) const {
+    const int64_t n = k1 - k0;
+    raw += k0;
+    vEscalar(raw, n, escala_, out);
+    if (!finita_)
+        for (int64_t k = 0; k < n; ++k)
+            out[k] = std::fabs(out[k]) <= std::numeric_limits<double>::max() ? out[k] : kGap;
+    if (!hayVacio_) return;
     const T vacio = T(vacio_);
-    for (int64_t k = k0; k < k1; ++k) {
-        const T s = raw[k];
-        double v = escala_.apply(double(s));
-        if (!std::isfinite(v) || (hayVacio_ && s == vacio)) v = kGap;
-        *out++ = v;
-    }
+    for (int64_t k = 0; k < n; ++k) out[k] = raw[k] == vacio ? kGap : out[k];
 }
 
 void ColumnaAnalogica::vValores(int64_t k0, int64_t k1, double* out) const {
@@ -96,20 +136,25 @@ template <class T>
 void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& hi) const {
     // Without a branch, so that the loop runs on whole vectors: a missing or
     // non-finite sample stands in as the far end of each side.
-    constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::lowest();
+    static constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::lowest();
     T rlo = kTop, rhi = kBottom;
+    auto tomar = [raw, n, &rlo, &rhi](auto fuera) {
+        T l = kTop, h = kBottom; // locals, so that nothing stored may alias them
+        for (int64_t k = 0; k < n; ++k) {
+            const T s = raw[k];
+            l = std::min(l, fuera(s) ? kTop : s);
+            h = std::max(h, fuera(s) ? kBottom : s);
+        }
+        rlo = l;
+        rhi = h;
+    };
     const T vacio = T(vacio_);
-    const bool hayVacio = hayVacio_;
-    for (int64_t k = 0; k < n; ++k) {
-        const T s = raw[k];
-        bool fuera;
-        if constexpr (std::is_floating_point_v<T>)
-            fuera = !(s >= kBottom && s <= kTop); // NaN and infinities
-        else
-            fuera = hayVacio && s == vacio;
-        rlo = std::min(rlo, fuera ? kTop : s);
-        rhi = std::max(rhi, fuera ? kBottom : s);
-    }
+    if constexpr (std::is_floating_point_v<T>)
+        tomar([](T s) { return !(s >= kBottom && s <= kTop); }); // NaN and infinities
+    else if (hayVacio_)
+        tomar([vacio](T s) { return s == vacio; });
+    else
+        tomar([](T) { return false; });
     const bool any = rlo <= rhi;
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;
@@ -269,6 +314,31 @@ void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out) {
     for (; k < n; ++k) out[k] = base + double(bit(k, 2));
 }
 
+namespace {
+
+// n doubles made a block at a time through a small buffer, so that the array
+// is written once rather than zeroed first; fill(k0, k1, out) writes samples
+// [k0, k1), k0 a multiple of 64.
+template <class F>
+std::shared_ptr<std::vector<double>> pPorBloques(int64_t n, F fill) {
+    auto made = std::make_shared<std::vector<double>>();
+    made->reserve(size_t(n));
+    double block[1024];
+    for (int64_t k0 = 0; k0 < n; k0 += 1024) {
+        const int64_t k1 = std::min<int64_t>(n, k0 + 1024);
+        fill(k0, k1, block);
+        made->insert(made->end(), block, block + (k1 - k0));
+    }
+    return made;
+}
+
+} // namespace
+
+std::shared_ptr<std::vector<double>> pExpandedBits(const uint64_t* bits, int64_t n, double base) {
+    return pPorBloques(
+        n, [&](int64_t k0, int64_t k1, double* out) { vExpandBits(bits + k0 / 64, k1 - k0, base, out); });
+}
+
 bool RecordStore::bValid(int kind, int number) const {
     if (!complete_ || number < 1) return false;
     if (kind == 0) return number <= analogCount();
@@ -312,19 +382,9 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
             times = pSharedTimes();
             return 0;
         }
-        // Made a block at a time through a small buffer, so that the array
-        // is written once rather than zeroed first.
-        auto made = std::make_shared<std::vector<double>>();
-        made->reserve(size_t(n_));
-        double block[1024];
-        for (int64_t k0 = 0; k0 < n_; k0 += 1024) {
-            const int64_t k1 = std::min<int64_t>(n_, k0 + 1024);
-            if (kind == 0)
-                analog_[i].vValores(k0, k1, block);
-            else
-                vExpandBits(digital_[i]->data() + k0 / 64, k1 - k0, 0.0, block);
-            made->insert(made->end(), block, block + (k1 - k0));
-        }
+        auto made = kind == 0 ? pPorBloques(n_, [&](int64_t k0, int64_t k1,
+                                                    double* out) { analog_[i].vValores(k0, k1, out); })
+                              : pExpandedBits(digital_[i]->data(), n_, 0.0);
         if (kind == 0) sharedAnalog_[i] = made;
         values = std::move(made);
         times = pSharedTimes();

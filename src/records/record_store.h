@@ -124,6 +124,9 @@ private:
     Almacen tipo_ = Almacen::F64;
     Escala escala_;
     bool hayVacio_ = false;
+    // Every sample scales to a finite value (an integer type whose scaling
+    // cannot overflow), so no value needs to be checked.
+    bool finita_ = false;
     int32_t vacio_ = 0;
     Muestras<int16_t> i16_;
     Muestras<int32_t> i32_;
