@@ -138,23 +138,28 @@ void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& 
     // non-finite sample stands in as the far end of each side.
     static constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::lowest();
     T rlo = kTop, rhi = kBottom;
-    auto tomar = [raw, n, &rlo, &rhi](auto fuera) {
-        T l = kTop, h = kBottom; // locals, so that nothing stored may alias them
+    if constexpr (std::is_floating_point_v<T>) {
         for (int64_t k = 0; k < n; ++k) {
             const T s = raw[k];
-            l = std::min(l, fuera(s) ? kTop : s);
-            h = std::max(h, fuera(s) ? kBottom : s);
+            const bool fuera = !(s >= kBottom && s <= kTop); // NaN and infinities
+            rlo = std::min(rlo, fuera ? kTop : s);
+            rhi = std::max(rhi, fuera ? kBottom : s);
+        }
+    } else {
+        // The gap code is masked out with bit operations: a test would
+        // become a branch per sample.
+        const T vacio = T(vacio_);
+        const T usar = hayVacio_ ? T(-1) : T(0);
+        T l = kTop, h = kBottom; // locals, so that no load may alias them
+        for (int64_t k = 0; k < n; ++k) {
+            const T s = raw[k];
+            const T m = T(-T(s == vacio)) & usar;
+            l = std::min(l, T((s & ~m) | (kTop & m)));
+            h = std::max(h, T((s & ~m) | (kBottom & m)));
         }
         rlo = l;
         rhi = h;
-    };
-    const T vacio = T(vacio_);
-    if constexpr (std::is_floating_point_v<T>)
-        tomar([](T s) { return !(s >= kBottom && s <= kTop); }); // NaN and infinities
-    else if (hayVacio_)
-        tomar([vacio](T s) { return s == vacio; });
-    else
-        tomar([](T) { return false; });
+    }
     const bool any = rlo <= rhi;
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;

@@ -570,3 +570,79 @@ TEST(MemoryBudget, IsWhatIsAvailableWithinTheAddressSpaceLimit) {
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 }
+
+// Every form of scaling, over a column long enough to run on whole vectors
+// with a remainder, reads what each sample means by itself: (b + a x s) x
+// ratio, a gap for the form's missing code and for a value that is not
+// finite; the extremes are those of the values that are not gaps.
+TEST(ColumnaAnalogica, EachSampleReadsAsItsOwnScalingWhateverTheFormAndType) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Caso {
+        const char* name;
+        Almacen tipo;
+        Escala escala;
+        bool hayVacio;
+        int32_t vacio;
+    };
+    const Caso casos[] = {
+        {"int16 a b", Almacen::I16, {0.25, -3.0, 1.0, true, false}, true, INT16_MIN},
+        {"int16 a x ratio, no b", Almacen::I16, {-0.5, 7.0, 40.0, false, true}, true, 8192},
+        {"int16 a b ratio", Almacen::I16, {1e-3, 2.0, 1e3, true, true}, false, 0},
+        {"int16 overflowing for large samples", Almacen::I16, {1e305, 0.0, 1.0, true, false}, false, 0},
+        {"int32 a b, gap code", Almacen::I32, {3.0, 0.5, 1.0, true, false}, true, INT32_MIN},
+        {"int32 overflowing at the ends only", Almacen::I32, {1e299, 0.0, 1.0, true, false}, true, INT32_MIN},
+        {"int32 infinite offset", Almacen::I32, {1.0, inf, 1.0, true, false}, false, 0},
+        {"float32 a x", Almacen::F32, {-2.0, 0.0, 1.0, false, false}, false, 0},
+        {"float64 a b ratio", Almacen::F64, {1.5, -1.0, 2.0, true, true}, false, 0},
+    };
+    constexpr int64_t n = 1003;
+    auto muestra = [inf](Almacen tipo, int64_t k) -> double {
+        // Both signs, zero, the type's ends, non-finite values for floats.
+        const int64_t m = (k * 7919) % 2001 - 1000;
+        if (tipo == Almacen::I16) return k % 97 == 5 ? INT16_MAX : k % 89 == 3 ? INT16_MIN + 1 : double(m);
+        if (tipo == Almacen::I32)
+            return k % 97 == 5 ? INT32_MAX : k % 89 == 3 ? INT32_MIN + 1 : double(m) * 1e5;
+        if (k % 83 == 1) return std::numeric_limits<double>::quiet_NaN();
+        if (k % 79 == 2) return k % 2 ? inf : -inf;
+        return double(m) / 8;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        ColumnaAnalogica col;
+        col.vReservar(c.tipo, n, c.escala, c.hayVacio, c.vacio);
+        std::vector<double> esperado(n);
+        double lo = inf, hi = -inf;
+        for (int64_t k = 0; k < n; ++k) {
+            const bool vacio = c.hayVacio && k % 13 == 4;
+            const double s = vacio ? double(c.vacio) : muestra(c.tipo, k);
+            switch (c.tipo) {
+            case Almacen::I16: col.p16()[k] = int16_t(s); break;
+            case Almacen::I32: col.p32()[k] = int32_t(s); break;
+            case Almacen::F32: col.pF32()[k] = float(s); break;
+            case Almacen::F64: col.pF64()[k] = s; break;
+            }
+            const double v = c.escala.apply(c.tipo == Almacen::F32 ? double(float(s)) : s);
+            esperado[size_t(k)] = vacio || !std::isfinite(v) ? kGap : v;
+            if (!std::isnan(esperado[size_t(k)])) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        // Whole, and from an odd start to an odd end.
+        for (const auto& [k0, k1] : {std::pair<int64_t, int64_t>{0, n}, {3, n - 2}}) {
+            std::vector<double> leidos(size_t(k1 - k0));
+            col.vValores(k0, k1, leidos.data());
+            int distintos = 0;
+            for (int64_t k = k0; k < k1; ++k) {
+                const double a = leidos[size_t(k - k0)], e = esperado[size_t(k)];
+                const bool igual = std::isnan(e) ? std::isnan(a) : std::memcmp(&a, &e, sizeof a) == 0;
+                if (!igual && distintos++ < 3) ADD_FAILURE() << "sample " << k << ": " << a << " for " << e;
+            }
+            EXPECT_EQ(distintos, 0) << "[" << k0 << ", " << k1 << ")";
+        }
+        double clo = 0, chi = 0;
+        col.vExtremos(n, clo, chi);
+        EXPECT_EQ(clo, lo);
+        EXPECT_EQ(chi, hi);
+    }
+}
