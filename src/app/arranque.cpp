@@ -169,6 +169,8 @@ const struct {
     {kAvisoDisposicionCambiada, vAvisoPrincipal},
     {kAvisoIdiomaCambiado, vAvisoIdiomaPrincipal},
     {kAvisoIdiomaCambiado, vAvisoIdiomaTiempo},
+    {kAvisoIdiomaCambiado, vAvisoFiltroDatos},
+    {kAvisoIdiomaCambiado, vAvisoDeshacer},
     {kAvisoOsciloCreado, vAvisoMenuArchivo},
     {kAvisoOsciloCerrado, vAvisoMenuArchivo},
     {kAvisoOsciloCreado, vAvisoMenuVentana},

@@ -347,6 +347,9 @@ void vSetMenuDeshacer() {
 
 void vAvisoDeshacer(TipoAviso tipo, const Aviso& a) {
     if (tipo == kAvisoOsciloCerrado) vOlvidarVentana(a.ventana);
+    // The menu bar took its plain texts in the new language; the names of
+    // the changes are put back in it.
+    if (tipo == kAvisoIdiomaCambiado) vSetMenuDeshacer();
     if (tipo != kAvisoCanalCambiado) return;
     if (mHistoria.ejecutando)
         vSeguirPlot(a.grafico, a.plotAnterior, a.plot);

@@ -33,7 +33,8 @@ void vSetMenuDeshacer();
 
 // Follows the windows: a window closed takes its changes along; a trace
 // given new values by the history keeps its changes (their plot follows), by
-// anything else drops its window's changes.
+// anything else drops its window's changes. A change of language names the
+// changes in the Edit menu again.
 void vAvisoDeshacer(TipoAviso tipo, const Aviso& aviso);
 // Answers kPeticionBorrarGrafico (the tool bar's delete) with vAccionBorrarGrafico.
 int dServirBorrarGrafico(const Aviso& aviso);

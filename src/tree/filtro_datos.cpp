@@ -143,6 +143,7 @@ void vAvisoFiltroDatos(TipoAviso tipo, const Aviso& a) {
     case kAvisoCanalBorrado: mArbol.digitalesFijos.erase(sKeyCanal(a.ventana, a.grafico, a.plot)); return;
     case kAvisoGraficoBorrado: vOlvidarDigitales(sKeyGrafico(a.ventana, a.grafico)); return;
     case kAvisoOsciloCerrado: vOlvidarDigitales(sKeyOscilo(a.ventana)); return;
+    case kAvisoIdiomaCambiado: vRotularFiltroDatos(); return;
     case kAvisoOsciloCreado:
     case kAvisoGraficoCreado: break;
     default: return;

@@ -18,5 +18,5 @@ void vRefiltrarDatos();
 
 // Follows the channels as they come and go: a digital channel's extremes tell
 // once, as it is added, whether it ever changes; a node added while the filter
-// holds is filtered alone.
+// holds is filtered alone. A change of language relabels the bar.
 void vAvisoFiltroDatos(TipoAviso tipo, const Aviso& aviso);

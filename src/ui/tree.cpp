@@ -742,6 +742,11 @@ int uiSimulateTreeEvent(int panel, int control, int event, const std::string& ke
     return 0;
 }
 
+std::string uiTreeFilterCheckLabel(int panel, int control) {
+    TreeWidget* t = treeOf(panel, control);
+    return t && t->filterCheck ? t->filterCheck->text().toStdString() : std::string();
+}
+
 int uiSimulateTreeFilter(int panel, int control, const std::string& text, bool checked) {
     TreeWidget* t = treeOf(panel, control);
     if (!t || !t->filterText) return -1;

@@ -29,6 +29,8 @@ int uiSimulateTreeEvent(int panel, int control, int event, const std::string& ke
 // Types `text` in a tree's filter bar and sets its check box, as the user
 // would (each change raises its event). 0 / -1 (no filter bar).
 int uiSimulateTreeFilter(int panel, int control, const std::string& text, bool checked);
+// The filter bar's check box label ("" without a bar).
+std::string uiTreeFilterCheckLabel(int panel, int control);
 // Handles events as they come, waiting for each, until `done` holds (true)
 // or `timeoutMs` milliseconds have passed (false): for what only the outside
 // world makes happen, such as a change in a watched folder.

@@ -21,6 +21,8 @@
 #include "graph/grafico.h"
 #include "graph/ventana_actual.h"
 #include "graph/zoom.h"
+#include "tree/datos.h"
+#include "tree/deshacer.h"
 #include "tree/menu_datos.h"
 #include "ui/help_viewer.h"
 #include "workspace/iconos.h"
@@ -260,9 +262,14 @@ TEST_F(Menus, ALanguageChangeAppliesAtOnceToEveryOpenWindow) {
     // A dialog open while the language changes, and one opened after it.
     const int abierto = uiLoadPanelByName(0, kFilePaneles, "pnlFasores");
     vSetPanelLabels(abierto, antes);
+    // A change Edit > Undo names, in whichever language is spoken.
+    vAccionNombreGrafico(dGraficoActivoVentana(w), "otro");
+    std::string deshacer;
     for (int idioma : {3, 0, 2, antes}) {
         vCambiarIdioma(idioma);
         ASSERT_EQ(configAct.dIdioma, idioma);
+        vFormatearTexto(sTexto(kLangUi, "MENU_EDIT_UNDO_ACCION"), {sTexto(kLangUi, "ACCION_NOMBRE")},
+                        deshacer);
         const std::pair<std::string, std::string> textos[] = {
             {uiGetMenuName(dBarra(), kMenuWindow), sTexto(kLangUi, "MENU_WINDOW")},
             {uiGetMenuName(dBarra(), kItemViewAjustar), sTexto(kLangUi, "MENU_VIEW_AJUSTAR_VALORES")},
@@ -271,6 +278,9 @@ TEST_F(Menus, ALanguageChangeAppliesAtOnceToEveryOpenWindow) {
             {uiGetCtrlLabel(pnlIconos, kIconosExplorer), sTexto(kLangUi, "ICO_EXPLORER")},
             {uiListLabel(pnlIconos, kIconosPrimary, 1), sTexto(kLangUi, "RING_SECONDARY")},
             {uiGetPanelTitle(abierto), sTexto(kLangUi, "DLG_PHASORS")},
+            {uiTreeFilterCheckLabel(dPanelTreeDatos(), dControlTreeDatos()),
+             sTexto(kLangUi, "FILTRO_DATOS_CAMBIAN")},
+            {uiGetMenuName(dBarra(), kItemUndo), deshacer},
         };
         for (const auto& [shown, expected] : textos) EXPECT_EQ(shown, expected) << idioma;
         // Names of records stay; the time panel speaks the new language.
