@@ -28,6 +28,7 @@ constexpr int kColorBarra = 0x2060C0;
 constexpr int kColorFundamental = 0x103070;
 constexpr int kColorNoDisponible = 0xC0C0C0;
 constexpr int kColorRejilla = 0xD8D8D8;
+constexpr int kAnchoRotulo = 20; // pixels an order's number or value needs
 
 EstadoArmonicos& mArmonicos = estadoAnalisis.armonicos;
 
@@ -37,7 +38,7 @@ int& pnlArmonicos = mArmonicos.panel;
 
 double fEscalaArmonicos(const Armonicos& armonicos) {
     double mayor = 0.0;
-    for (int h = 2; h <= kArmonicoMax; ++h)
+    for (int h = 2; h <= armonicos.ordenes; ++h)
         if (armonicos.valido[h]) mayor = std::max(mayor, armonicos.porcentaje[h]);
     return std::max(1.0, fPasoRejilla(1.1 * mayor));
 }
@@ -68,7 +69,7 @@ void vCalcular(int panel) {
     UiArray x, y;
     if (d.leida && uiPanelExists(o.grafico) && uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) == 0 && x &&
         y)
-        vArmonicosCursor(*x, *y, d.head, r.t, r.armonicos);
+        vArmonicosResueltos(*x, *y, d.head, r.t, r.armonicos);
     r.escala = fEscalaArmonicos(r.armonicos);
 }
 
@@ -93,25 +94,36 @@ void vEjes(int panel, const UiRect& area, double escala) {
     }
 }
 
-// Bar of order h: its value above it, or hatched and "n/a" where the cycle
-// cannot resolve it.
+// Every how many orders a number fits under the bars: 1, 2, 5, 10 ...
+int dPasoRotulos(double ancho) {
+    int paso = 1;
+    while (paso * ancho < kAnchoRotulo) paso = paso == 1 ? 2 : paso == 2 ? 5 : paso * 2;
+    return paso;
+}
+
+// Bar of order h: its value above it, or hatched (and "n/a" where there is
+// room) where the cycle cannot resolve it. Narrow bars carry the values
+// of 1 % and more only, and a number under every few orders.
 void vBarra(int panel, const UiRect& area, int h, double escala) {
     const Armonicos& a = mArmonicos.resultado.armonicos;
-    const double ancho = (area.width - kIzquierda - 8.0) / kArmonicoMax;
+    const double ancho = (area.width - kIzquierda - 8.0) / a.ordenes;
+    const bool estrecha = ancho < kAnchoRotulo;
     const int izquierda = kIzquierda + static_cast<int>(std::lround((h - 1) * ancho + ancho * 0.15));
     const int barra = std::max(2, static_cast<int>(std::lround(ancho * 0.7)));
     const int centro = izquierda + barra / 2, base = dFila(0.0, escala, area.height);
     char texto[32];
     std::snprintf(texto, sizeof texto, "%d", h);
     uiCanvasSetPen(panel, kArmBarras, 0x000000, 1, UI_LINE_SOLID);
-    uiCanvasText(panel, kArmBarras, centro, base + 3, texto, UI_ANCHOR_CENTRE);
+    if (h == 1 || h % dPasoRotulos(ancho) == 0)
+        uiCanvasText(panel, kArmBarras, centro, base + 3, texto, UI_ANCHOR_CENTRE);
     if (!a.computed) return;
     if (!a.valido[h]) {
         const int tope = dFila(escala, escala, area.height);
         uiCanvasSetPen(panel, kArmBarras, 0x909090, 1, UI_LINE_SOLID);
         uiCanvasRect(panel, kArmBarras, UiRect{tope, izquierda, base - tope, barra}, kColorNoDisponible,
                      true);
-        uiCanvasText(panel, kArmBarras, centro, tope - 16, sTexto("ARM_NO_DISPONIBLE"), UI_ANCHOR_CENTRE);
+        if (!estrecha)
+            uiCanvasText(panel, kArmBarras, centro, tope - 16, sTexto("ARM_NO_DISPONIBLE"), UI_ANCHOR_CENTRE);
         return;
     }
     const int tope = dFila(a.porcentaje[h], escala, area.height);
@@ -123,7 +135,9 @@ void vBarra(int panel, const UiRect& area, int h, double escala) {
         uiCanvasSetPen(panel, kArmBarras, 0xFFFFFF, 2, UI_LINE_SOLID);
         uiCanvasLine(panel, kArmBarras, izquierda - 1, tope + 8, izquierda + barra + 1, tope + 4);
     }
-    std::snprintf(texto, sizeof texto, a.porcentaje[h] >= 10.0 ? "%.0f" : "%.1f", a.porcentaje[h]);
+    if (estrecha && h > 1 && a.porcentaje[h] < 1.0) return;
+    std::snprintf(texto, sizeof texto, a.porcentaje[h] >= 10.0 || estrecha ? "%.0f" : "%.1f",
+                  a.porcentaje[h]);
     uiCanvasSetPen(panel, kArmBarras, 0x000000, 1, UI_LINE_SOLID);
     uiCanvasText(panel, kArmBarras, centro, tope - 16, texto, UI_ANCHOR_CENTRE);
 }
@@ -135,7 +149,7 @@ void vDibujar(int panel) {
     uiCanvasSetPen(panel, kArmBarras, 0xFFFFFF, 1, UI_LINE_SOLID);
     uiCanvasRect(panel, kArmBarras, UiRect{0, 0, area.height, area.width}, 0xFFFFFF);
     vEjes(panel, area, r.escala);
-    for (int h = 1; h <= kArmonicoMax; ++h) vBarra(panel, area, h, r.escala);
+    for (int h = 1; h <= r.armonicos.ordenes; ++h) vBarra(panel, area, h, r.escala);
     uiCanvasSetPen(panel, kArmBarras, 0x000000, 1, UI_LINE_SOLID);
     // The key of the hatching only where some order is hatched.
     const bool noResueltos =

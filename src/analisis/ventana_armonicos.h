@@ -1,9 +1,10 @@
 // The harmonic bars: for one of the selected analogue channels (every
 // analogue channel of the current window when none is selected), its
 // harmonics over the cycle at the cursor moved last, each order a bar in %
-// of the fundamental, with the total harmonic distortion. Orders the cycle's
-// samples cannot resolve (at or above half the samples per cycle) are drawn
-// hatched and marked unavailable. It follows every cursor move while it is
+// of the fundamental, with the total harmonic distortion over them. Every
+// order below half the samples per cycle is shown; of orders 1 .. 15, those
+// the cycle's samples cannot resolve are drawn hatched and marked
+// unavailable. It follows every cursor move while it is
 // shown, and writes its drawing to an image file.
 #pragma once
 

@@ -31,21 +31,45 @@ void vComponentesSecuencia(const Fasor& a, const Fasor& b, const Fasor& c, Secue
     secuencias.negativa = fasorDe((A + op * op * B + op * C) / 3.0);
 }
 
-void vArmonicosCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
-                      Armonicos& armonicos) {
+namespace {
+
+// The percentages of the peak amplitudes [1 .. resueltos] and their
+// distortion, in orders 1 .. max(resueltos, kArmonicoMax).
+void vPorcentajes(std::span<const double> amplitud, int resueltos, Armonicos& armonicos) {
     armonicos = Armonicos{};
-    Ciclo ciclo;
-    if (dCicloCursor(x, y, head, t, ciclo) != 0) return;
-    const double fundamental = ciclo.amplitud[1];
+    const double fundamental = amplitud[1];
     if (!(fundamental > 0.0)) return;
     armonicos.computed = true;
     armonicos.fundamental = fundamental / std::sqrt(2.0);
+    armonicos.ordenes = std::max(kArmonicoMax, resueltos);
+    armonicos.porcentaje.assign(armonicos.ordenes + 1, 0.0);
+    armonicos.valido.assign(armonicos.ordenes + 1, false);
     double suma = 0.0;
-    for (int h = 1; h <= std::min(kArmonicoMax, ciclo.armonicos); ++h) {
-        const double p = 100.0 * ciclo.amplitud[h] / fundamental;
+    for (int h = 1; h <= resueltos; ++h) {
+        const double p = 100.0 * amplitud[h] / fundamental;
         armonicos.porcentaje[h] = p;
         armonicos.valido[h] = true;
         if (h > 1) suma += p * p;
     }
     armonicos.thd = std::sqrt(suma);
+}
+
+} // namespace
+
+void vArmonicosCursor(std::span<const double> x, std::span<const double> y, const GeneralHead& head, double t,
+                      Armonicos& armonicos) {
+    armonicos = Armonicos{};
+    Ciclo ciclo;
+    if (dCicloCursor(x, y, head, t, ciclo) != 0) return;
+    vPorcentajes(ciclo.amplitud, std::min(kArmonicoMax, ciclo.armonicos), armonicos);
+}
+
+void vArmonicosResueltos(std::span<const double> x, std::span<const double> y, const GeneralHead& head,
+                         double t, Armonicos& armonicos) {
+    armonicos = Armonicos{};
+    const auto n = std::min(x.size(), y.size());
+    std::vector<double> amplitud;
+    const int H = dCicloOrdenes(x.first(n), y.first(n), head.lineFrequency, dMuestraCercana(x.first(n), t),
+                                kArmonicoResueltoMax, amplitud);
+    if (H >= 1) vPorcentajes(amplitud, H, armonicos);
 }

@@ -30,7 +30,7 @@ bool bCicloCompleto(std::span<const double> x, long i0, long j, double periodo) 
 }
 
 // Basis values at one sample: 1, cos u, sin u, cos 2u, sin 2u, ...
-void vBases(double u, int H, std::array<double, kBases>& b) {
+void vBases(double u, int H, std::span<double> b) {
     const double c1 = std::cos(u), s1 = std::sin(u);
     b[0] = 1.0;
     double c = 1.0, s = 0.0;
@@ -52,11 +52,11 @@ struct Ajuste {
 // 0 .. H, the phase u taken from the time of j: G (lower triangle) and, when
 // y is given, the right-hand side r.
 void vNormales(std::span<const double> x, const double* y, long i0, long j, double frecuencia, int H,
-               std::vector<double>& G, std::array<double, kBases>& r) {
+               std::vector<double>& G, std::span<double> r) {
     const int P = 2 * H + 1;
     G.assign(static_cast<size_t>(P) * P, 0.0);
-    r.fill(0.0);
-    std::array<double, kBases> b{};
+    std::fill(r.begin(), r.end(), 0.0);
+    std::vector<double> b(static_cast<size_t>(P));
     for (long i = i0; i <= j; ++i) {
         vBases(kDosPi * frecuencia * (x[i] - x[j]) * 1e-6, H, b);
         for (int p = 0; p < P; ++p) {
@@ -87,9 +87,8 @@ int dCholesky(std::vector<double>& G, int P) {
 }
 
 // Forward and back substitution through the factor of G.
-void vSustituir(const std::vector<double>& G, int P, const std::array<double, kBases>& r,
-                std::array<double, kBases>& coef) {
-    std::array<double, kBases> z{};
+void vSustituir(const std::vector<double>& G, int P, std::span<const double> r, std::span<double> coef) {
+    std::vector<double> z(static_cast<size_t>(P));
     for (int p = 0; p < P; ++p) {
         double s = r[p];
         for (int k = 0; k < p; ++k) s -= G[p * P + k] * z[k];
@@ -106,7 +105,7 @@ void vSustituir(const std::vector<double>& G, int P, const std::array<double, kB
 // the one asked) whose bases its samples can tell apart; H 0 when not even
 // the fundamental can be fitted.
 int dFactorizar(std::span<const double> x, const double* y, long i0, long j, double frecuencia, int H,
-                std::vector<double>& G, std::array<double, kBases>& r) {
+                std::vector<double>& G, std::span<double> r) {
     for (;;) {
         vNormales(x, y, i0, j, frecuencia, H, G, r);
         const int usadas = dCholesky(G, 2 * H + 1);
@@ -129,13 +128,13 @@ Ajuste aAjustar(std::span<const double> x, std::span<const double> y, long i0, l
 
 // Mean square of what the fit leaves over, sample by sample.
 double fResiduo(std::span<const double> x, std::span<const double> y, long i0, long j, double frecuencia,
-                const Ajuste& a) {
-    std::array<double, kBases> b{};
+                int H, std::span<const double> coef) {
+    std::vector<double> b(static_cast<size_t>(2 * H + 1));
     double suma = 0.0;
     for (long i = i0; i <= j; ++i) {
-        vBases(kDosPi * frecuencia * (x[i] - x[j]) * 1e-6, a.H, b);
+        vBases(kDosPi * frecuencia * (x[i] - x[j]) * 1e-6, H, b);
         double v = y[i];
-        for (int p = 0; p <= 2 * a.H; ++p) v -= a.coef[p] * b[p];
+        for (int p = 0; p <= 2 * H; ++p) v -= coef[p] * b[p];
         suma += v * v;
     }
     return suma / static_cast<double>(j - i0 + 1);
@@ -242,9 +241,10 @@ double fFaseEnCero(double c, double s, int h, double frecuencia, double t) {
 
 namespace {
 
-int dCiclo(std::span<const double> x, std::span<const double> y, double frecuencia, long j, Ciclo& ciclo,
-           bool pesosFijos) {
-    ciclo = Ciclo{};
+// First sample of the whole cycle of samples ending at j, -1 when there is
+// none or it holds a gap (hueco set).
+long dVentanaCiclo(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                   bool& hueco) {
     const long n = static_cast<long>(std::min(x.size(), y.size()));
     if (j < 0 || j >= n || !(frecuencia > 0.0) || !std::isfinite(frecuencia)) return -1;
     const double periodo = 1e6 / frecuencia;
@@ -252,15 +252,23 @@ int dCiclo(std::span<const double> x, std::span<const double> y, double frecuenc
     if (!bCicloCompleto(x.first(n), i0, j, periodo)) return -1;
     for (long i = i0; i <= j; ++i)
         if (!std::isfinite(y[i])) {
-            ciclo.hueco = true;
+            hueco = true;
             return -1;
         }
+    return i0;
+}
+
+int dCiclo(std::span<const double> x, std::span<const double> y, double frecuencia, long j, Ciclo& ciclo,
+           bool pesosFijos) {
+    ciclo = Ciclo{};
+    const long i0 = dVentanaCiclo(x, y, frecuencia, j, ciclo.hueco);
+    if (i0 < 0) return -1;
     const int H = static_cast<int>(std::min<long>(kCicloArmonicoMax, (j - i0) / 2));
     const Pesos* w = pesosFijos ? pPesosVentana(x, i0, j, frecuencia, H) : nullptr;
     double residuo = 0.0;
     const Ajuste a = w ? aAjustarConPesos(*w, y, i0, residuo) : aAjustar(x, y, i0, j, frecuencia, H);
     if (a.H < 1) return -1;
-    if (!w) residuo = fResiduo(x, y, i0, j, frecuencia, a);
+    if (!w) residuo = fResiduo(x, y, i0, j, frecuencia, a.H, a.coef);
     double cuadrado = a.coef[0] * a.coef[0] + residuo;
     ciclo.armonicos = a.H;
     for (int h = 1; h <= a.H; ++h) {
@@ -285,4 +293,21 @@ int dCicloMuestra(std::span<const double> x, std::span<const double> y, double f
 int dCicloAjusteCompleto(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
                          Ciclo& ciclo) {
     return dCiclo(x, y, frecuencia, j, ciclo, false);
+}
+
+int dCicloOrdenes(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                  int armonicos, std::vector<double>& amplitud) {
+    amplitud.clear();
+    bool hueco = false;
+    const long i0 = dVentanaCiclo(x, y, frecuencia, j, hueco);
+    if (i0 < 0 || armonicos < 1) return -1;
+    const int pedido = static_cast<int>(std::min<long>(armonicos, (j - i0) / 2));
+    std::vector<double> G, r(static_cast<size_t>(2 * pedido + 1)), coef(r.size());
+    const int H = dFactorizar(x, y.data(), i0, j, frecuencia, pedido, G, r);
+    if (H < 1) return -1;
+    vSustituir(G, 2 * H + 1, r, coef);
+    amplitud.assign(static_cast<size_t>(H + 1), 0.0);
+    amplitud[0] = coef[0];
+    for (int h = 1; h <= H; ++h) amplitud[h] = std::hypot(coef[2 * h - 1], coef[2 * h]);
+    return H;
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 inline constexpr int kCicloArmonicoMax = 15;
 
@@ -46,3 +47,11 @@ int dCicloMuestra(std::span<const double> x, std::span<const double> y, double f
 // what the fixed weights of an even rate must give.
 int dCicloAjusteCompleto(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
                          Ciclo& ciclo);
+
+// The same cycle's harmonics 1 .. armonicos, or as many of them as its
+// samples resolve (below half the samples per cycle), fitted at the window's
+// own times: amplitud[h] the peak amplitude of harmonic h, amplitud[0] the
+// constant. Gives the highest harmonic fitted, -1 when the cycle gives none
+// (as dCicloMuestra). One fit worked out in full, for a single reading.
+int dCicloOrdenes(std::span<const double> x, std::span<const double> y, double frecuencia, long j,
+                  int armonicos, std::vector<double>& amplitud);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -68,17 +69,56 @@ TEST_F(VentanaArmonicos, TenPercentFifthIsTenPercentDistortion) {
         << uiGetCtrlText(pnlArmonicos, kArmResumen);
 }
 
+TEST_F(VentanaArmonicos, AFastRateShowsEveryOrderItResolves) {
+    // 4800/s at 60 Hz: 80 samples a cycle, orders 1 .. 39; a 23rd of 10 %.
+    RegistroPrueba registro;
+    registro.tasa = 4800.0;
+    registro.frecuencia = 60.0;
+    CanalPrueba ia{"IA", "A", {}, 1000.0, 1.0};
+    for (int k = 0; k < 240; ++k) {
+        const double w = 2.0 * kPi * 60.0 * k / registro.tasa;
+        ia.muestras.push_back(
+            static_cast<int>(std::lround(10000.0 * std::cos(w) + 1000.0 * std::cos(23 * w))));
+    }
+    registro.analogicos = {ia};
+    const int w = dVentana();
+    vAbrir(sEscribirRegistro(dir_, "rapido", registro), 1, 0);
+    vMover(vGraficos(w).front(), kCursor1, 200 / registro.tasa * 1e6);
+    vShowArmonicosPanel(1);
+    const Armonicos& a = tResultadoArmonicos().armonicos;
+    ASSERT_TRUE(a.computed);
+    ASSERT_EQ(a.ordenes, 39);
+    for (int h = 1; h <= 39; ++h) {
+        EXPECT_TRUE(a.valido[h]) << h;
+        EXPECT_NEAR(a.porcentaje[h], h == 1 ? 100.0 : h == 23 ? 10.0 : 0.0, 0.05) << h;
+    }
+    EXPECT_NEAR(a.thd, 10.0, 0.05);
+    EXPECT_DOUBLE_EQ(tResultadoArmonicos().escala, 20.0);
+    EXPECT_NE(uiGetCtrlText(pnlArmonicos, kArmResumen).find("THD 10.0"), std::string::npos)
+        << uiGetCtrlText(pnlArmonicos, kArmResumen);
+    // Every order is resolved: nothing hatched, no key of the hatching.
+    const std::string svg = dir_.path("rapido.svg");
+    uiScriptPush(svg);
+    uiSimulateEvent(pnlArmonicos, kArmExportar, UI_EVENT_COMMIT);
+    std::ifstream in(svg, std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(texto.find(">38<"), std::string::npos); // every second order numbered
+    EXPECT_EQ(texto.find(">n/d<"), std::string::npos);
+}
+
 TEST_F(VentanaArmonicos, OrdersALowRateCannotResolveAreUnavailable) {
     const struct {
         double tasa;
         int resueltos; // highest order: below half the samples a cycle
-    } casos[] = {{1000.0, 9}, {600.0, 5}, {400.0, 3}, {2000.0, 15}};
+    } casos[] = {{1000.0, 9}, {600.0, 5}, {400.0, 3}, {2000.0, 19}};
     for (const auto& c : casos) {
         const int w = dAbrir(c.tasa, 150.0 / c.tasa * 1e6);
         vShowArmonicosPanel(1);
         const Armonicos& a = tResultadoArmonicos().armonicos;
         ASSERT_TRUE(a.computed) << c.tasa;
-        for (int h = 1; h <= kArmonicoMax; ++h)
+        // Orders 1 .. 15 at least, more where the rate resolves them.
+        ASSERT_EQ(a.ordenes, std::max(kArmonicoMax, c.resueltos)) << c.tasa;
+        for (int h = 1; h <= a.ordenes; ++h)
             EXPECT_EQ(a.valido[h], h <= c.resueltos) << c.tasa << " order " << h;
         // The distortion counts the resolved orders only.
         double suma = 0.0;

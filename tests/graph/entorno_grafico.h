@@ -48,7 +48,8 @@ struct RegistroPrueba {
     std::string inicio = "01/01/2000,10:00:00.000000";
     std::string disparo = "01/01/2000,10:00:00.100000";
     std::string equipo = "RELE";
-    double tasa = 1000.0; // samples per second: sample k (from 1) at k - 1 ms
+    double tasa = 1000.0;     // samples per second: sample k (from 1) at k - 1 ms
+    double frecuencia = 50.0; // line frequency, Hz
 };
 
 inline size_t dMuestras(const RegistroPrueba& r) {
@@ -75,9 +76,10 @@ inline std::string sEscribirRegistro(const TempRecordDir& dir, const std::string
     }
     for (size_t i = 0; i < d; ++i)
         cfg.push_back(std::to_string(i + 1) + "," + r.digitales[i].nombre + ",,,0");
-    cfg.push_back("50");
-    cfg.push_back("1");
     char tasa[64];
+    std::snprintf(tasa, sizeof tasa, "%g", r.frecuencia);
+    cfg.push_back(tasa);
+    cfg.push_back("1");
     std::snprintf(tasa, sizeof tasa, "%g,%zu", r.tasa, n);
     cfg.push_back(tasa);
     cfg.push_back(r.inicio);
