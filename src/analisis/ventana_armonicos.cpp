@@ -136,8 +136,7 @@ void vBarra(int panel, const UiRect& area, int h, double escala) {
         uiCanvasLine(panel, kArmBarras, izquierda - 1, tope + 8, izquierda + barra + 1, tope + 4);
     }
     if (estrecha && h > 1 && a.porcentaje[h] < 1.0) return;
-    std::snprintf(texto, sizeof texto, a.porcentaje[h] >= 10.0 || estrecha ? "%.0f" : "%.1f",
-                  a.porcentaje[h]);
+    std::snprintf(texto, sizeof texto, a.porcentaje[h] >= 10.0 ? "%.0f" : "%.1f", a.porcentaje[h]);
     uiCanvasSetPen(panel, kArmBarras, 0x000000, 1, UI_LINE_SOLID);
     uiCanvasText(panel, kArmBarras, centro, tope - 16, texto, UI_ANCHOR_CENTRE);
 }
