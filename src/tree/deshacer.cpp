@@ -19,7 +19,7 @@
 
 namespace {
 
-EstadoDeshacer& mHistoria = estadoDeshacer;
+EstadoDeshacer& mHistoria = estadoArbol.deshacer;
 
 // The history keeps this many changes; older ones are forgotten.
 constexpr size_t kMaxAcciones = 100;

@@ -1,4 +1,5 @@
 #include "tree/estado_arbol.h"
 
-EstadoArbolDatos estadoArbolDatos;
-EstadoDeshacer estadoDeshacer;
+EstadoArbol estadoArbol;
+EstadoArbolDatos& estadoArbolDatos = estadoArbol.datos;
+EstadoDeshacer& estadoDeshacer = estadoArbol.deshacer;

@@ -20,8 +20,6 @@ struct EstadoArbolDatos {
     std::vector<std::string> abiertosPorFiltro;
 };
 
-extern EstadoArbolDatos estadoArbolDatos;
-
 // A trace of a graph; plot -1 names the whole graph.
 struct RefTraza {
     int grafico = -1;
@@ -67,4 +65,12 @@ struct EstadoDeshacer {
     bool ejecutando = false;
 };
 
-extern EstadoDeshacer estadoDeshacer;
+// The library's one record; each part keeps its own name.
+struct EstadoArbol {
+    EstadoArbolDatos datos;
+    EstadoDeshacer deshacer;
+};
+
+extern EstadoArbol estadoArbol;
+extern EstadoArbolDatos& estadoArbolDatos;
+extern EstadoDeshacer& estadoDeshacer;

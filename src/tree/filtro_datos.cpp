@@ -11,7 +11,7 @@
 
 namespace {
 
-EstadoArbolDatos& mArbol = estadoArbolDatos;
+EstadoArbolDatos& mArbol = estadoArbol.datos;
 
 struct Filtro {
     int panel = -1, control = -1;

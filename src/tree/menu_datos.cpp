@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string& msGraficoElegido = estadoArbolDatos.graficoElegido;
+std::string& msGraficoElegido = estadoArbol.datos.graficoElegido;
 
 // Texts of the items that name the node's kind: window, graph, channel.
 const struct {
