@@ -14,6 +14,7 @@
 #include "analisis/ventana_armonicos.h"
 #include "analisis/ventana_impedancia.h"
 #include "records/record.h"
+#include "ui/ui_panels.h"
 
 // A digital trace of the window.
 struct CanalEvento {
@@ -76,3 +77,14 @@ struct EstadoAnalisis {
 };
 
 extern EstadoAnalisis estadoAnalisis;
+
+// The close of an analysis window: its panel goes, its handle is forgotten
+// and its record starts afresh.
+template <class Estado>
+int dCerrarVentanaAnalisis(int panel, int event, int& handle, Estado& estado) {
+    if (event != UI_EVENT_CLOSE) return 0;
+    estado = Estado{};
+    uiDiscardPanel(panel);
+    handle = 0;
+    return 0;
+}

@@ -158,11 +158,7 @@ int pnlEventos_ctrl(int panel, int control, int event, void*, int, int) {
 }
 
 int pnlEventos_pnlEventos(int panel, int, int event, void*, int, int) {
-    if (event != UI_EVENT_CLOSE) return 0;
-    mEventos = EstadoEventos{};
-    uiDiscardPanel(panel);
-    pnlEventos = 0;
-    return 0;
+    return dCerrarVentanaAnalisis(panel, event, pnlEventos, mEventos);
 }
 
 void vAvisoEventos(TipoAviso tipo, const Aviso& aviso) {

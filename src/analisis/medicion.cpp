@@ -220,11 +220,7 @@ int pnlMedidas_ctrl(int, int control, int event, void*, int, int) {
 }
 
 int pnlMedidas_pnlMedidas(int panel, int, int event, void*, int, int) {
-    if (event != UI_EVENT_CLOSE) return 0;
-    mMedidas = EstadoMedidas{};
-    uiDiscardPanel(panel);
-    pnlMedidas = 0;
-    return 0;
+    return dCerrarVentanaAnalisis(panel, event, pnlMedidas, mMedidas);
 }
 
 void vAvisoMedidas(TipoAviso tipo, const Aviso& aviso) {

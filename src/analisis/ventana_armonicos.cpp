@@ -233,11 +233,7 @@ int pnlArmonicos_ctrl(int panel, int control, int event, void*, int, int) {
 }
 
 int pnlArmonicos_pnlArmonicos(int panel, int, int event, void*, int, int) {
-    if (event != UI_EVENT_CLOSE) return 0;
-    mArmonicos = EstadoArmonicos{};
-    uiDiscardPanel(panel);
-    pnlArmonicos = 0;
-    return 0;
+    return dCerrarVentanaAnalisis(panel, event, pnlArmonicos, mArmonicos);
 }
 
 void vAvisoArmonicos(TipoAviso tipo, const Aviso& aviso) {

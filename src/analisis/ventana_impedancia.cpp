@@ -333,11 +333,7 @@ int pnlImpedancia_ctrl(int panel, int control, int event, void*, int, int) {
 }
 
 int pnlImpedancia_pnlImpedancia(int panel, int, int event, void*, int, int) {
-    if (event != UI_EVENT_CLOSE) return 0;
-    mImpedancia = EstadoImpedancia{};
-    uiDiscardPanel(panel);
-    pnlImpedancia = 0;
-    return 0;
+    return dCerrarVentanaAnalisis(panel, event, pnlImpedancia, mImpedancia);
 }
 
 void vAvisoImpedancia(TipoAviso tipo, const Aviso& aviso) {
