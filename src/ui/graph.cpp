@@ -54,6 +54,16 @@ int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> 
                     std::make_shared<const std::vector<double>>(std::move(y)), rgb, style, thickness);
 }
 
+int uiPlotSerie(int panel, int control, UiSerieRef serie, int rgb, UiLineStyle style, int thickness) {
+    GraphWidget* g = graphOf(panel, control);
+    if (!g || !serie) return -1;
+    GraphWidget::Plot p;
+    p.color = rgb;
+    p.style = style;
+    p.thickness = std::max(1, thickness);
+    return g->addSerie(std::move(p), std::move(serie));
+}
+
 int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
                UiLineStyle style) {
     return addShape(panel, control, GraphWidget::Kind::Line, x0, y0, x1, y1, rgb, style, UI_TRANSPARENT);
@@ -86,6 +96,12 @@ int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y) {
     x = p->x;
     y = p->y;
     return 0;
+}
+
+UiSerieRef uiGetPlotSerie(int panel, int control, int plot) {
+    const GraphWidget::Plot* p = plotOf(panel, control, plot);
+    if (!p) return nullptr;
+    return p->serie ? p->serie : uiArraySerie(p->x, p->y);
 }
 
 int uiGetPlotPointCount(int panel, int control, int plot) {

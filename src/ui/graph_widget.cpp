@@ -195,6 +195,19 @@ void GraphWidget::followBackground() {
     setAttribute(Qt::WA_OpaquePaintEvent, palette().color(QPalette::Window).alpha() == 255);
 }
 
+int GraphWidget::addSerie(Plot plot, UiSerieRef serie) {
+    if (!serie) return -1;
+    const int64_t n = serie->size();
+    std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    serie->xs(0, n, x.data());
+    serie->ys(0, n, y.data());
+    plot.x = std::make_shared<const std::vector<double>>(std::move(x));
+    plot.y = std::make_shared<const std::vector<double>>(std::move(y));
+    const int handle = addPlot(std::move(plot));
+    if (handle > 0) plots_[handle].serie = std::move(serie);
+    return handle;
+}
+
 int GraphWidget::addPlot(Plot plot) {
     const int handle = nextHandle_++;
     plots_[handle] = std::move(plot);
@@ -218,7 +231,8 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     if (p->kind == Kind::Trace) {
         // Most traces of a large record start out of sight: their envelope
         // waits for the first paint or automatic range that needs it.
-        p->envelope.reset();
+        p->arrays = std::make_shared<const ArraySerie>(p->x, p->y);
+        p->serie = p->arrays;
         if (p->hasExtent) {
             p->xMin = xs.front();
             p->xMax = xs.back();
@@ -236,8 +250,7 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
 }
 
 const uigeom::Envelope& GraphWidget::envelopeOf(const Plot& p) {
-    if (!p.envelope) p.envelope = std::make_shared<const uigeom::Envelope>(*p.y);
-    return *p.envelope;
+    return p.arrays->envelope();
 }
 
 std::pair<double, double> GraphWidget::valueExtent(const Plot& p) {

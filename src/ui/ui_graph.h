@@ -1,6 +1,7 @@
 // Graph controls (plots, axes, cursors) and canvas controls (free drawing).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,45 @@
 #include "ui_core.h"
 
 using UiArray = std::shared_ptr<const std::vector<double>>;
+
+// A trace source: samples i = 0 .. size() - 1, each an x (non-decreasing)
+// and a y (NaN for a gap). A graph reads only the samples it shows, range by
+// range into its own buffers, so a source need not hold its samples in
+// memory. Ranges are half-open, 0 <= i0 <= i1 <= size(). A source is
+// immutable once plotted, except that ready() may grow; it is read from the
+// main thread, and one that fills itself in the background guards its own
+// data.
+class UiSerie {
+public:
+    virtual ~UiSerie() = default;
+    virtual int64_t size() const = 0;
+    // x of the samples [i0, i1) into out[0 .. i1 - i0).
+    virtual void xs(int64_t i0, int64_t i1, double* out) const = 0;
+    // y of the samples [i0, i1) into out[0 .. i1 - i0).
+    virtual void ys(int64_t i0, int64_t i1, double* out) const = 0;
+    // The first i whose x is not below `x` (size() when none). This one
+    // searches by halves reading one x at a time.
+    virtual int64_t lowerBound(double x) const;
+    // Lowest and highest y of [i0, i1), gaps left out; false (lo, hi
+    // untouched) when the range holds no value. This one reads the values
+    // block by block; a source with an overview answers from it.
+    virtual bool minMax(int64_t i0, int64_t i1, double& lo, double& hi) const;
+    // Samples from the start that minMax answers exactly; past them its
+    // answer may come from a preview (every few samples) until the overview
+    // behind it is built. A graph showing a source with ready() < size()
+    // draws again as ready() grows.
+    virtual int64_t ready() const { return size(); }
+
+    // One sample's x and y.
+    double x(int64_t i) const;
+    double y(int64_t i) const;
+};
+using UiSerieRef = std::shared_ptr<const UiSerie>;
+
+// A source over two arrays of the same length (x non-decreasing), shared,
+// never copied; its minMax answers from a min/max envelope built on first
+// need. Null when the arrays are missing or their lengths differ.
+UiSerieRef uiArraySerie(UiArray x, UiArray y);
 
 enum UiLineStyle {
     UI_LINE_SOLID = 0,
@@ -26,6 +66,9 @@ int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle 
 // Convenience form that takes the arrays over.
 int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb,
              UiLineStyle style = UI_LINE_SOLID, int thickness = 1);
+// Plots a source as one trace. Plot handle (> 0) or -1.
+int uiPlotSerie(int panel, int control, UiSerieRef serie, int rgb, UiLineStyle style = UI_LINE_SOLID,
+                int thickness = 1);
 // Straight line between two data points. Plot handle or -1.
 int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
                UiLineStyle style = UI_LINE_SOLID);
@@ -34,8 +77,13 @@ int uiPlotRect(int panel, int control, double x0, double y0, double x1, double y
                int fillRgb = UI_TRANSPARENT);
 // Deletes one plot; plot -1 deletes all. 0 / -1.
 int uiDeletePlot(int panel, int control, int plot);
-// The arrays of a plot exactly as plotted (lines/rectangles: their two corners). 0 / -1.
+// The arrays of a plot exactly as plotted (lines/rectangles: their two
+// corners). A trace plotted from a source has its samples read into new
+// arrays (all of them: prefer uiGetPlotSerie). 0 / -1.
 int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y);
+// The source of a plot (a trace plotted from arrays: a source over them;
+// lines/rectangles: their two corners). Null for no such plot.
+UiSerieRef uiGetPlotSerie(int panel, int control, int plot);
 // Handles of the graph's plots in drawing order.
 int uiSetPlotColor(int panel, int control, int plot, int rgb);
 int uiGetPlotColor(int panel, int control, int plot);

@@ -44,9 +44,11 @@ TEST_F(Graph, TracesShareOneTimeArray) {
     auto t = std::make_shared<const std::vector<double>>(std::vector<double>{0, 1, 2});
     const int a =
         uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3}), 1);
+    const long perTrace = t.use_count() - 1;
+    EXPECT_GE(perTrace, 1);
     const int b =
         uiPlotXY(p, g, t, std::make_shared<const std::vector<double>>(std::vector<double>{4, 5, 6}), 2);
-    EXPECT_EQ(t.use_count(), 3); // ours and one per trace
+    EXPECT_EQ(t.use_count(), 1 + 2 * perTrace); // ours and the same per trace: not copied
     UiArray xa, ya, xb, yb;
     uiGetPlotData(p, g, a, xa, ya);
     uiGetPlotData(p, g, b, xb, yb);
@@ -54,7 +56,7 @@ TEST_F(Graph, TracesShareOneTimeArray) {
     xa.reset();
     xb.reset();
     uiDeletePlot(p, g, a);
-    EXPECT_EQ(t.use_count(), 2); // a deleted trace lets go of the array
+    EXPECT_EQ(t.use_count(), 1 + perTrace); // a deleted trace lets go of the array
 }
 
 TEST_F(Graph, ConvenienceFormTakesVectorsAndRefusesMismatchedLengths) {

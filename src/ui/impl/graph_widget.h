@@ -16,6 +16,7 @@ class QPainter;
 #include <vector>
 
 #include "ui/impl/plotgeom.h"
+#include "ui/impl/serie.h"
 #include "ui/ui.h"
 
 namespace uiimpl {
@@ -51,13 +52,15 @@ public:
     struct Plot {
         Kind kind = Kind::Trace;
         UiArray x, y;
+        // Traces only: the source plotted, and the source over x and y
+        // (the same one for a trace plotted from arrays).
+        UiSerieRef serie;
+        std::shared_ptr<const ArraySerie> arrays;
         int color = 0;
         UiLineStyle style = UI_LINE_SOLID;
         int thickness = 1;
         bool visible = true;
         int fill = UI_TRANSPARENT;
-        // Traces only, built when a paint or an automatic range first needs it.
-        mutable std::shared_ptr<const uigeom::Envelope> envelope;
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0; // extent (a trace's Y: from its envelope)
         bool hasExtent = false;
         bool steps = false;    // each value held until the next sample
@@ -75,6 +78,8 @@ public:
 
     // Takes the extent of a plot and adds it; its handle.
     int addPlot(Plot plot);
+    // Adds a trace plotted from a source, its samples read into arrays; its handle or -1.
+    int addSerie(Plot plot, UiSerieRef serie);
     // Replaces a trace's arrays (new extent; the envelope is made anew on need).
     bool setPlotData(int handle, UiArray x, UiArray y);
     Plot* plot(int handle);
@@ -83,7 +88,7 @@ public:
     bool deletePlot(int handle);
     void deleteAllPlots();
     std::vector<int> plotHandles() const { return order_; }
-    // A trace's envelope, built on first call (kept with the plot).
+    // A trace's envelope, built on first call (kept with its arrays).
     static const uigeom::Envelope& envelopeOf(const Plot& p);
 
     void setAxis(UiAxis axis, bool autoscale, double lo, double hi);
