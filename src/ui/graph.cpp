@@ -37,15 +37,7 @@ int addShape(int panel, int control, GraphWidget::Kind kind, double x0, double y
 } // namespace
 
 int uiPlotXY(int panel, int control, UiArray x, UiArray y, int rgb, UiLineStyle style, int thickness) {
-    GraphWidget* g = graphOf(panel, control);
-    if (!g || !x || !y || x->size() != y->size()) return -1;
-    GraphWidget::Plot p;
-    p.x = std::move(x);
-    p.y = std::move(y);
-    p.color = rgb;
-    p.style = style;
-    p.thickness = std::max(1, thickness);
-    return g->addPlot(std::move(p));
+    return uiPlotSerie(panel, control, uiArraySerie(std::move(x), std::move(y)), rgb, style, thickness);
 }
 
 int uiPlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, int rgb, UiLineStyle style,
@@ -58,10 +50,11 @@ int uiPlotSerie(int panel, int control, UiSerieRef serie, int rgb, UiLineStyle s
     GraphWidget* g = graphOf(panel, control);
     if (!g || !serie) return -1;
     GraphWidget::Plot p;
+    p.serie = std::move(serie);
     p.color = rgb;
     p.style = style;
     p.thickness = std::max(1, thickness);
-    return g->addSerie(std::move(p), std::move(serie));
+    return g->addPlot(std::move(p));
 }
 
 int uiPlotLine(int panel, int control, double x0, double y0, double x1, double y1, int rgb,
@@ -93,20 +86,33 @@ int uiDeletePlot(int panel, int control, int plot) {
 int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p) return -1;
-    x = p->x;
-    y = p->y;
+    if (p->kind != GraphWidget::Kind::Trace) {
+        x = p->x;
+        y = p->y;
+    } else if (p->arrays) {
+        x = p->arrays->xArray();
+        y = p->arrays->yArray();
+    } else {
+        const UiSerie& s = *p->serie;
+        std::vector<double> xs(static_cast<std::size_t>(s.size())), ys(xs.size());
+        s.xs(0, s.size(), xs.data());
+        s.ys(0, s.size(), ys.data());
+        x = std::make_shared<const std::vector<double>>(std::move(xs));
+        y = std::make_shared<const std::vector<double>>(std::move(ys));
+    }
     return 0;
 }
 
 UiSerieRef uiGetPlotSerie(int panel, int control, int plot) {
     const GraphWidget::Plot* p = plotOf(panel, control, plot);
     if (!p) return nullptr;
-    return p->serie ? p->serie : uiArraySerie(p->x, p->y);
+    return p->kind == GraphWidget::Kind::Trace ? p->serie : uiArraySerie(p->x, p->y);
 }
 
 int uiGetPlotPointCount(int panel, int control, int plot) {
     GraphWidget::Plot* p = plotOf(panel, control, plot);
-    return p ? static_cast<int>(p->x->size()) : -1;
+    if (!p) return -1;
+    return p->kind == GraphWidget::Kind::Trace ? static_cast<int>(p->serie->size()) : 2;
 }
 
 std::vector<int> uiGetPlots(int panel, int control) {

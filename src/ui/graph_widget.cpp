@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -78,11 +79,10 @@ private:
 
 } // namespace
 
-void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
-                    std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
-                    const uigeom::AxisMap& ym) {
+void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::size_t n, bool steps,
+                    const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
     QPolygonF line;
-    line.reserve(static_cast<qsizetype>(steps ? 2 * (i1 - i0) : i1 - i0));
+    line.reserve(static_cast<qsizetype>(steps ? 2 * n : n));
     ColumnaLinea columna(line);
     auto flush = [&] {
         columna.flush();
@@ -90,7 +90,7 @@ void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std:
         if (line.size() > 1) painter.drawPolyline(line);
         line.clear();
     };
-    for (std::size_t i = i0; i < i1; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (!std::isfinite(ys[i])) {
             flush();
             continue;
@@ -105,6 +105,20 @@ void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std:
         line.append(at);
     }
     flush();
+}
+
+void drawSerieLine(QPainter& painter, const UiSerie& serie, int64_t i0, int64_t i1, bool steps,
+                   const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
+    // Kept between paints: a graph on screen shows the same few thousand samples again and again.
+    static std::vector<double> xs, ys;
+    const auto n = static_cast<std::size_t>(i1 - i0);
+    if (xs.size() < n) {
+        xs.resize(n);
+        ys.resize(n);
+    }
+    serie.xs(i0, i1, xs.data());
+    serie.ys(i0, i1, ys.data());
+    drawSampleLine(painter, xs.data(), ys.data(), n, steps, xm, ym);
 }
 
 namespace {
@@ -195,24 +209,14 @@ void GraphWidget::followBackground() {
     setAttribute(Qt::WA_OpaquePaintEvent, palette().color(QPalette::Window).alpha() == 255);
 }
 
-int GraphWidget::addSerie(Plot plot, UiSerieRef serie) {
-    if (!serie) return -1;
-    const int64_t n = serie->size();
-    std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-    serie->xs(0, n, x.data());
-    serie->ys(0, n, y.data());
-    plot.x = std::make_shared<const std::vector<double>>(std::move(x));
-    plot.y = std::make_shared<const std::vector<double>>(std::move(y));
-    const int handle = addPlot(std::move(plot));
-    if (handle > 0) plots_[handle].serie = std::move(serie);
-    return handle;
-}
-
 int GraphWidget::addPlot(Plot plot) {
     const int handle = nextHandle_++;
+    const bool trace = plot.kind == Kind::Trace;
+    UiSerieRef serie = plot.serie;
     plots_[handle] = std::move(plot);
     order_.push_back(handle);
-    if (!setPlotData(handle, plots_[handle].x, plots_[handle].y)) {
+    const Plot& p = plots_[handle];
+    if (!(trace ? setPlotSerie(handle, std::move(serie)) : setPlotData(handle, p.x, p.y))) {
         plots_.erase(handle);
         order_.pop_back();
         return -1;
@@ -220,24 +224,31 @@ int GraphWidget::addPlot(Plot plot) {
     return handle;
 }
 
+bool GraphWidget::setPlotSerie(int handle, UiSerieRef serie) {
+    Plot* p = plot(handle);
+    if (!p || p->kind != Kind::Trace || !serie) return false;
+    p->serie = std::move(serie);
+    p->arrays = std::dynamic_pointer_cast<const ArraySerie>(p->serie);
+    const int64_t n = p->serie->size();
+    p->hasExtent = n > 0;
+    if (p->hasExtent) {
+        p->xMin = p->serie->x(0);
+        p->xMax = p->serie->x(n - 1);
+    }
+    plotChanged(handle);
+    return true;
+}
+
 bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     Plot* p = plot(handle);
     if (!p || !x || !y || x->size() != y->size()) return false;
+    if (p->kind == Kind::Trace) return setPlotSerie(handle, uiArraySerie(std::move(x), std::move(y)));
     p->x = std::move(x);
     p->y = std::move(y);
     const std::vector<double>& xs = *p->x;
     const std::vector<double>& ys = *p->y;
     p->hasExtent = !xs.empty();
-    if (p->kind == Kind::Trace) {
-        // Most traces of a large record start out of sight: their envelope
-        // waits for the first paint or automatic range that needs it.
-        p->arrays = std::make_shared<const ArraySerie>(p->x, p->y);
-        p->serie = p->arrays;
-        if (p->hasExtent) {
-            p->xMin = xs.front();
-            p->xMax = xs.back();
-        }
-    } else if (p->hasExtent) {
+    if (p->hasExtent) {
         const auto [xl, xh] = std::minmax_element(xs.begin(), xs.end());
         const auto [yl, yh] = std::minmax_element(ys.begin(), ys.end());
         p->xMin = *xl;
@@ -249,14 +260,11 @@ bool GraphWidget::setPlotData(int handle, UiArray x, UiArray y) {
     return true;
 }
 
-const uigeom::Envelope& GraphWidget::envelopeOf(const Plot& p) {
-    return p.arrays->envelope();
-}
-
 std::pair<double, double> GraphWidget::valueExtent(const Plot& p) {
     if (p.kind != Kind::Trace) return {p.yMin, p.yMax};
-    const uigeom::Envelope& envelope = envelopeOf(p);
-    return envelope.rangeMinMax(*p.y, 0, p.y->size(), envelope.levels());
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    p.serie->minMax(0, p.serie->size(), lo, hi);
+    return {lo, hi};
 }
 
 GraphWidget::Plot* GraphWidget::plot(int handle) {
@@ -376,14 +384,14 @@ void GraphWidget::copySettingsFrom(const GraphWidget& other) {
 
 void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::AxisMap& xm,
                             const uigeom::AxisMap& ym) const {
-    const std::vector<double>& xs = *plot.x;
-    const std::vector<double>& ys = *plot.y;
-    if (xs.empty()) return;
+    const UiSerie& serie = *plot.serie;
+    const int64_t n = serie.size();
+    if (n == 0) return;
     const double xlo = std::min(xm.d0, xm.d1), xhi = std::max(xm.d0, xm.d1);
-    auto [i0, i1] = uigeom::visibleRange(xs, xlo, xhi);
+    auto [i0, i1] = uigeom::visibleRange(serie, xlo, xhi);
     // One sample beyond each edge, so lines run to the border of the area.
     if (i0 > 0) --i0;
-    if (i1 < xs.size()) ++i1;
+    if (i1 < n) ++i1;
     if (i0 >= i1) return;
     const int columns = std::max(1, static_cast<int>(std::lround(xm.length)));
     const double samplesPerPixel = static_cast<double>(i1 - i0) / columns;
@@ -391,15 +399,14 @@ void GraphWidget::drawTrace(QPainter& painter, const Plot& plot, const uigeom::A
         QPen pen(toQColor(plot.color), plot.thickness, toPenStyle(plot.style));
         pen.setCosmetic(true);
         painter.setPen(pen);
-        drawSampleLine(painter, xs, ys, i0, i1, plot.steps, xm, ym);
+        drawSerieLine(painter, serie, i0, i1, plot.steps, xm, ym);
         return;
     }
     // Dense: one vertical stroke per pixel column, stretched to meet the
     // previous column so that steep edges stay joined. Strokes are whole
     // pixel rows, so a flat stretch still shows one pixel per column.
     const QColor colour = toQColor(plot.color);
-    const std::vector<uigeom::Column> cols =
-        uigeom::columnMinMax(xs, ys, envelopeOf(plot), xlo, xhi, columns);
+    const std::vector<uigeom::Column> cols = uigeom::columnMinMax(serie, xlo, xhi, columns);
     const int left = static_cast<int>(std::lround(xm.p0)) - (plot.thickness - 1) / 2;
     std::vector<QRect> strokes;
     strokes.reserve(cols.size());
@@ -601,6 +608,7 @@ const QImage& GraphWidget::cachedLayers(const uigeom::AxisMap& xm, const uigeom:
         l.image.setDevicePixelRatio(ratio);
     }
     QPainter painter(&l.image);
+    readyDrawn_ = readySamples();
     paintLayers(painter, xm, ym);
     l.valid = true;
     l.areaColor = areaColor_;
@@ -644,6 +652,39 @@ void GraphWidget::setCursorColor(int number, int rgb) {
     updateCursorColumn(c);
 }
 
+int64_t GraphWidget::readySamples() const {
+    int64_t ready = 0;
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        if (p.kind == Kind::Trace && p.visible) ready += p.serie->ready();
+    }
+    return ready;
+}
+
+void GraphWidget::watchReady() {
+    bool filling = false;
+    for (int h : order_) {
+        const Plot& p = plots_.at(h);
+        filling = filling || (p.kind == Kind::Trace && p.visible && p.serie->ready() < p.serie->size());
+    }
+    if (!filling) {
+        if (readyTimer_) readyTimer_->stop();
+        return;
+    }
+    if (!readyTimer_) {
+        // A tenth of a second: the picture sharpens smoothly and a paint costs
+        // a few milliseconds, so the filling runs on almost undisturbed.
+        constexpr int kReadyMs = 100;
+        readyTimer_ = new QTimer(this);
+        readyTimer_->setInterval(kReadyMs);
+        connect(readyTimer_, &QTimer::timeout, this, [this] {
+            if (readySamples() != readyDrawn_) layersChanged();
+            watchReady();
+        });
+    }
+    if (!readyTimer_->isActive()) readyTimer_->start();
+}
+
 void GraphWidget::paintEvent(QPaintEvent* e) {
     ++paints_;
     QPainter painter(this);
@@ -670,6 +711,7 @@ void GraphWidget::paintEvent(QPaintEvent* e) {
         paintLayers(painter, xm, ym);
     }
     paintMarks(painter, xm, ym);
+    watchReady();
 }
 
 void GraphWidget::press(Qt::MouseButton button, const QPoint& at) {

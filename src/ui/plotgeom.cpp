@@ -220,84 +220,28 @@ std::pair<double, double> Envelope::rangeMinMax(const std::vector<double>& y, st
     return {lo, hi};
 }
 
-int chooseLevel(double samplesPerPixel) {
-    int level = 0;
-    double block = static_cast<double>(kEnvelopeFanout);
-    while (block <= samplesPerPixel) {
-        ++level;
-        block *= static_cast<double>(kEnvelopeFanout);
-    }
-    return level;
-}
-
-std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0, double x1) {
-    const auto first = std::lower_bound(x.begin(), x.end(), x0);
-    const auto last = std::upper_bound(first, x.end(), x1);
-    return {static_cast<std::size_t>(first - x.begin()), static_cast<std::size_t>(last - x.begin())};
+std::pair<int64_t, int64_t> visibleRange(const UiSerie& serie, double x0, double x1) {
+    const int64_t first = serie.lowerBound(x0);
+    // The first x above x1 is the first not below the next double.
+    const int64_t last = serie.lowerBound(std::nextafter(x1, std::numeric_limits<double>::infinity()));
+    return {first, std::max(first, last)};
 }
 
 double columnEdge(double x0, double x1, int c, int columns) {
     return x0 + (x1 - x0) * c / columns;
 }
 
-namespace {
-
-// The first index in [from, n) whose x is not below `edge` (x non-decreasing
-// there), searched outwards from `guess`: from a guess a few samples off, a
-// few comparisons near at hand instead of a search over the whole array.
-std::size_t lowerBoundNear(const std::vector<double>& x, std::size_t from, std::size_t n, double edge,
-                           std::size_t guess) {
-    guess = std::clamp(guess, from, n);
-    std::size_t lo = from, hi = n;
-    if (guess < n && x[guess] < edge) {
-        // The answer lies above guess: gallop up.
-        lo = guess + 1;
-        for (std::size_t step = 1; lo < n && x[lo] < edge; step *= 2) {
-            guess = lo;
-            lo = std::min(n, lo + step);
-        }
-        hi = lo;
-        lo = guess + 1;
-    } else {
-        // At or below guess: gallop down.
-        hi = guess;
-        for (std::size_t step = 1; hi > from && !(x[hi - 1] < edge); step *= 2) {
-            guess = hi;
-            hi = hi - std::min(step, hi - from);
-        }
-        lo = hi;
-        hi = guess;
-    }
-    return static_cast<std::size_t>(std::lower_bound(x.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                     x.begin() + static_cast<std::ptrdiff_t>(hi), edge) -
-                                    x.begin());
-}
-
-} // namespace
-
-std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector<double>& y,
-                                 const Envelope& env, double x0, double x1, int columns) {
+std::vector<Column> columnMinMax(const UiSerie& serie, double x0, double x1, int columns) {
     std::vector<Column> out(columns > 0 ? columns : 0);
-    const std::size_t n = std::min(x.size(), y.size());
-    if (columns <= 0 || n == 0 || !(x1 >= x0)) return out;
-    const auto xEnd = x.begin() + static_cast<std::ptrdiff_t>(n);
-    const auto [v0, v1] = visibleRange(x, x0, x1);
-    const std::size_t visible = std::min(v1, n) - std::min(v0, n);
-    const int maxLevel = chooseLevel(static_cast<double>(visible) / columns);
-    // Samples a column holds when they are evenly spaced: where the next
-    // column's first sample is first looked for.
-    const double perColumn = static_cast<double>(visible) / columns;
-    std::size_t start = std::min(v0, n);
-    for (int c = 0; c < columns; ++c) {
-        std::size_t end;
-        if (c + 1 == columns)
-            end = static_cast<std::size_t>(std::upper_bound(x.begin() + start, xEnd, x1) - x.begin());
-        else
-            end = lowerBoundNear(x, start, n, columnEdge(x0, x1, c + 1, columns),
-                                 std::min(v0, n) + static_cast<std::size_t>(perColumn * (c + 1)));
+    if (columns <= 0 || serie.size() == 0 || !(x1 >= x0)) return out;
+    const auto [v0, v1] = visibleRange(serie, x0, x1);
+    int64_t start = v0;
+    for (int c = 0; c < columns && start < v1; ++c) {
+        const int64_t end =
+            c + 1 == columns ? v1 : std::max(start, serie.lowerBound(columnEdge(x0, x1, c + 1, columns)));
         if (end > start) {
-            const auto [lo, hi] = env.rangeMinMax(y, start, end, maxLevel);
-            out[c] = Column{lo <= hi, lo, hi}; // a column of gaps only has nothing to draw
+            Column& col = out[c];
+            col.has = serie.minMax(start, end, col.lo, col.hi); // a column of gaps only has nothing to draw
             start = end;
         }
     }

@@ -44,7 +44,7 @@ namespace {
 
 using Report = uiimpl::ReportPage;
 using uiimpl::clampPixel;
-using uiimpl::drawSampleLine;
+using uiimpl::drawSerieLine;
 
 constexpr double kPagePixelsPerInch = 96.0;
 constexpr double kPagePixelsPerMm = kPagePixelsPerInch / 25.4;
@@ -499,14 +499,13 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
     uiimpl::Control* c = uiimpl::ctrlOf(panel, control);
     auto* graph = c ? dynamic_cast<uiimpl::GraphWidget*>(c->widget.data()) : nullptr;
     const uiimpl::GraphWidget::Plot* p = graph ? graph->plot(plot) : nullptr;
-    if (!r || !p || p->kind != uiimpl::GraphWidget::Kind::Trace || !p->x || !p->y) return -1;
+    if (!r || !p || p->kind != uiimpl::GraphWidget::Kind::Trace) return -1;
     if (area.width <= 0 || area.height <= 0 || area.x1 <= area.x0) return -1;
-    const std::vector<double>& xs = *p->x;
-    const std::vector<double>& ys = *p->y;
-    auto [i0, i1] = uigeom::visibleRange(xs, area.x0, area.x1);
+    const UiSerie& serie = *p->serie;
+    auto [i0, i1] = uigeom::visibleRange(serie, area.x0, area.x1);
     // One sample beyond each edge, so lines run to the border of the area.
     if (i0 > 0) --i0;
-    if (i1 < xs.size()) ++i1;
+    if (i1 < serie.size()) ++i1;
     if (i0 >= i1) return 0;
     QPainter& painter = *r->painter;
     painter.save();
@@ -516,13 +515,10 @@ int uiReportPlot(int report, const UiReportArea& area, int panel, int control, i
     // No finer than the device shows nor than a fifth of a millimetre (the pen is wider).
     const int columns = std::max(1, static_cast<int>(std::min(area.width * r->devicePerPage,
                                                               area.width / (kColumnMm * kPagePixelsPerMm))));
-    if (i1 - i0 <= 2 * static_cast<std::size_t>(columns))
-        drawSampleLine(painter, xs, ys, i0, i1, p->steps, xm, ym);
+    if (i1 - i0 <= 2 * static_cast<int64_t>(columns))
+        drawSerieLine(painter, serie, i0, i1, p->steps, xm, ym);
     else
-        drawColumns(
-            painter,
-            uigeom::columnMinMax(xs, ys, uiimpl::GraphWidget::envelopeOf(*p), area.x0, area.x1, columns), xm,
-            ym);
+        drawColumns(painter, uigeom::columnMinMax(serie, area.x0, area.x1, columns), xm, ym);
     painter.restore();
     return 0;
 }

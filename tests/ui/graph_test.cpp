@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -514,6 +515,76 @@ TEST_F(Graph, TraceChangesAreDrawnAfterAKeptPaint) {
         }
         previous = row;
     }
+}
+
+namespace {
+
+// A source still being filled in: past ready() its extremes come from every
+// thousandth sample only, which misses the one spike of an otherwise flat
+// trace.
+class Filling : public UiSerie {
+public:
+    static constexpr int64_t kSamples = 200000, kSpike = 150500;
+    int64_t size() const override { return kSamples; }
+    void xs(int64_t i0, int64_t i1, double* out) const override {
+        for (int64_t i = i0; i < i1; ++i) *out++ = static_cast<double>(i);
+    }
+    void ys(int64_t i0, int64_t i1, double* out) const override {
+        for (int64_t i = i0; i < i1; ++i) *out++ = valueAt(i);
+    }
+    bool minMax(int64_t i0, int64_t i1, double& lo, double& hi) const override {
+        bool any = false;
+        for (int64_t i = i0; i < i1; ++i) {
+            if (i >= ready_ && i % 1000 != 0) continue;
+            lo = any ? std::min(lo, valueAt(i)) : valueAt(i);
+            hi = any ? std::max(hi, valueAt(i)) : valueAt(i);
+            any = true;
+        }
+        return any;
+    }
+    int64_t ready() const override { return ready_; }
+    std::atomic<int64_t> ready_{0};
+
+private:
+    static double valueAt(int64_t i) { return i == kSpike ? 1.0 : 0.0; }
+};
+
+} // namespace
+
+// The graph draws again by itself as its source gets ready, until it is.
+TEST_F(Graph, ATraceIsDrawnAgainAsItsSourceFillsIn) {
+    uiSetAxisRange(p, g, UI_AXIS_X, false, 0, Filling::kSamples - 1);
+    uiSetAxisRange(p, g, UI_AXIS_Y, false, -2, 2);
+    auto source = std::make_shared<Filling>();
+    ASSERT_GT(uiPlotSerie(p, g, source, 0xFF0000), 0);
+    const QColor red(255, 0, 0);
+    // The tallest red stroke about the spike's column.
+    auto spikeHeight = [&](const Drawn& d) {
+        const int at = columnOf(d, Filling::kSpike, 0, Filling::kSamples - 1);
+        std::size_t tallest = 0;
+        for (int c = at - 2; c <= at + 2; ++c)
+            tallest = std::max(tallest, rowsWithColour(d.image, c, red, d.top, d.bottom).size());
+        return tallest;
+    };
+    Drawn d = shownPanel(p, g);
+    ASSERT_FALSE(d.image.isNull());
+    const std::size_t quarter = static_cast<std::size_t>(d.bottom - d.top) / 4;
+    EXPECT_LT(spikeHeight(d), quarter); // the preview misses it
+    source->ready_ = Filling::kSamples;
+    const int paints = uiGetPaintCount(p, g);
+    for (int i = 0; i < 250 && uiGetPaintCount(p, g) == paints; ++i) {
+        uiProcessEvents();
+        ::usleep(20000);
+    }
+    d = shownPanel(p, g);
+    EXPECT_GE(spikeHeight(d), quarter);
+    // Once ready, nothing more is drawn unasked.
+    const int settled = uiGetPaintCount(p, g);
+    for (int i = 0; i < 15; ++i) {
+        uiProcessEvents();
+        ::usleep(20000);
+    }
+    EXPECT_EQ(uiGetPaintCount(p, g), settled);
 }
 
 // A dense trace's strokes are drawn anew over the kept drawing when the

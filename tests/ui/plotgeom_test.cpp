@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "ui/impl/plotgeom.h"
@@ -35,7 +36,17 @@ std::vector<Column> bruteColumns(const std::vector<double>& x, const std::vector
 
 struct Trace {
     std::vector<double> x, y;
+    // A source over copies of the samples.
+    UiSerieRef serie() const {
+        return uiArraySerie(std::make_shared<const std::vector<double>>(x),
+                            std::make_shared<const std::vector<double>>(y));
+    }
 };
+
+UiSerieRef serieOf(const std::vector<double>& x) {
+    return uiArraySerie(std::make_shared<const std::vector<double>>(x),
+                        std::make_shared<const std::vector<double>>(x.size(), 0.0));
+}
 
 // Noisy signal with spikes and repeated time stamps, so extremes sit anywhere.
 Trace makeTrace(std::size_t n, unsigned seed) {
@@ -102,15 +113,6 @@ TEST(PlotGeom, PaddedRangeWidensDegenerateRanges) {
     EXPECT_LT(none.first, none.second);
 }
 
-TEST(PlotGeom, ChooseLevelTakesBlocksNoLongerThanAColumn) {
-    EXPECT_EQ(chooseLevel(0.5), 0);
-    EXPECT_EQ(chooseLevel(15.9), 0);
-    EXPECT_EQ(chooseLevel(16.0), 1);
-    EXPECT_EQ(chooseLevel(255.0), 1);
-    EXPECT_EQ(chooseLevel(256.0), 2);
-    EXPECT_EQ(chooseLevel(1e6), 4);
-}
-
 TEST(PlotGeom, EnvelopeLevelsAreSixteenTimesCoarser) {
     const Trace t = makeTrace(5000, 1);
     const Envelope env(t.y);
@@ -155,10 +157,9 @@ TEST(PlotGeom, ColumnMinMaxEqualsBruteForce) {
     };
     for (const Case& c : cases) {
         const Trace t = makeTrace(c.samples, static_cast<unsigned>(c.samples + c.columns));
-        const Envelope env(t.y);
         const double span = t.x.empty() ? 1.0 : std::max(1.0, t.x.back());
         const double x0 = c.from * span, x1 = c.to * span;
-        const std::vector<Column> got = columnMinMax(t.x, t.y, env, x0, x1, c.columns);
+        const std::vector<Column> got = columnMinMax(*t.serie(), x0, x1, c.columns);
         const std::vector<Column> want = bruteColumns(t.x, t.y, x0, x1, c.columns);
         ASSERT_EQ(got.size(), want.size());
         for (int k = 0; k < c.columns; ++k) {
@@ -199,7 +200,7 @@ TEST(PlotGeom, GapsAreLeftOutOfEnvelopesAndColumns) {
     const auto all = env.rangeMinMax(t.y, 4096, 4096 + 600, env.levels());
     EXPECT_GT(all.first, all.second);
     for (int columns : {7, 640, 5000}) {
-        const std::vector<Column> got = columnMinMax(t.x, t.y, env, 0, t.x.back(), columns);
+        const std::vector<Column> got = columnMinMax(*t.serie(), 0, t.x.back(), columns);
         const std::vector<Column> want = bruteColumns(t.x, t.y, 0, t.x.back(), columns);
         for (int k = 0; k < columns; ++k) {
             ASSERT_EQ(got[k].has, want[k].has) << columns << " columns, column " << k;
@@ -212,12 +213,13 @@ TEST(PlotGeom, GapsAreLeftOutOfEnvelopesAndColumns) {
 }
 
 TEST(PlotGeom, VisibleRangeFindsSamplesByBinarySearch) {
-    using Range = std::pair<std::size_t, std::size_t>;
-    const std::vector<double> x{0, 10, 10, 20, 30};
-    EXPECT_EQ(visibleRange(x, 10, 20), Range(1, 4));
-    EXPECT_EQ(visibleRange(x, 11, 19), Range(3, 3));
-    EXPECT_EQ(visibleRange(x, -5, 100), Range(0, 5));
-    EXPECT_EQ(visibleRange({}, 0, 1), Range(0, 0));
+    using Range = std::pair<int64_t, int64_t>;
+    const UiSerieRef x = serieOf({0, 10, 10, 20, 30});
+    EXPECT_EQ(visibleRange(*x, 10, 20), Range(1, 4));
+    EXPECT_EQ(visibleRange(*x, 11, 19), Range(3, 3));
+    EXPECT_EQ(visibleRange(*x, -5, 100), Range(0, 5));
+    EXPECT_EQ(visibleRange(*x, 30, 30), Range(4, 5));
+    EXPECT_EQ(visibleRange(*serieOf({}), 0, 1), Range(0, 0));
 }
 
 namespace {

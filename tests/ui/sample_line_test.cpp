@@ -53,7 +53,7 @@ QImage drawn(const std::vector<double>& xs, const std::vector<double>& ys, const
     QImage image = blank();
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 1));
-    uiimpl::drawSampleLine(painter, xs, ys, 0, xs.size(), false, xm, ym);
+    uiimpl::drawSampleLine(painter, xs.data(), ys.data(), xs.size(), false, xm, ym);
     return image;
 }
 

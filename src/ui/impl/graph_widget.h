@@ -7,6 +7,7 @@
 
 class QFont;
 class QPainter;
+class QTimer;
 
 #include <algorithm>
 #include <array>
@@ -26,11 +27,13 @@ inline double clampPixel(double v) {
     return std::clamp(v, -1e6, 1e6);
 }
 
-// The samples [i0, i1) as lines (steps for a logic trace) with the painter's
-// pen, broken at gaps; a sample alone between gaps is a point.
-void drawSampleLine(QPainter& painter, const std::vector<double>& xs, const std::vector<double>& ys,
-                    std::size_t i0, std::size_t i1, bool steps, const uigeom::AxisMap& xm,
-                    const uigeom::AxisMap& ym);
+// The n samples (xs[i], ys[i]) as lines (steps for a logic trace) with the
+// painter's pen, broken at gaps; a sample alone between gaps is a point.
+void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::size_t n, bool steps,
+                    const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
+// The samples [i0, i1) of a source so, read into buffers kept from call to call.
+void drawSerieLine(QPainter& painter, const UiSerie& serie, int64_t i0, int64_t i1, bool steps,
+                   const uigeom::AxisMap& xm, const uigeom::AxisMap& ym);
 
 // Fills each of `rects` (whole pixels, none empty) in `colour`, as a
 // fillRect of each would. Written straight into the pixels of a 32-bit image
@@ -51,9 +54,9 @@ public:
     enum class Kind { Trace, Line, Rect };
     struct Plot {
         Kind kind = Kind::Trace;
-        UiArray x, y;
-        // Traces only: the source plotted, and the source over x and y
-        // (the same one for a trace plotted from arrays).
+        UiArray x, y; // lines and rectangles: their two corners
+        // Traces only: the source plotted; the same source when it is one
+        // over arrays (null otherwise).
         UiSerieRef serie;
         std::shared_ptr<const ArraySerie> arrays;
         int color = 0;
@@ -76,11 +79,11 @@ public:
 
     GraphWidget(int panel, int control, QWidget* parent);
 
-    // Takes the extent of a plot and adds it; its handle.
+    // Takes the extent of a plot (a trace: of its source; a line or
+    // rectangle: of its corners) and adds it; its handle or -1.
     int addPlot(Plot plot);
-    // Adds a trace plotted from a source, its samples read into arrays; its handle or -1.
-    int addSerie(Plot plot, UiSerieRef serie);
-    // Replaces a trace's arrays (new extent; the envelope is made anew on need).
+    // Replaces a trace's source, or a line's or rectangle's corners (new extent).
+    bool setPlotSerie(int handle, UiSerieRef serie);
     bool setPlotData(int handle, UiArray x, UiArray y);
     Plot* plot(int handle);
     // A plot's attributes were changed through plot(): repaints what shows it.
@@ -88,8 +91,6 @@ public:
     bool deletePlot(int handle);
     void deleteAllPlots();
     std::vector<int> plotHandles() const { return order_; }
-    // A trace's envelope, built on first call (kept with its arrays).
-    static const uigeom::Envelope& envelopeOf(const Plot& p);
 
     void setAxis(UiAxis axis, bool autoscale, double lo, double hi);
     bool axisAuto(UiAxis axis) const { return axes_[axis].autoscale; }
@@ -170,6 +171,11 @@ private:
     // background colour is opaque: what lies beneath is then not painted.
     void followBackground();
     void updateCursorColumn(const Cursor& c);
+    // Samples the visible traces' sources answer exactly, all together.
+    int64_t readySamples() const;
+    // While a visible trace's source is still being filled, looks every so
+    // often whether more is ready and draws again when it is.
+    void watchReady();
 
     int panel_, control_;
     std::map<int, Plot> plots_;
@@ -191,6 +197,8 @@ private:
     };
     Layers layers_;
     int paints_ = 0;
+    QTimer* readyTimer_ = nullptr;
+    int64_t readyDrawn_ = 0; // readySamples() when the traces were last drawn
 };
 
 } // namespace uiimpl

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/ui_graph.h"
+
 namespace uigeom {
 
 // Linear map of the data interval [d0, d1] onto `length` pixels starting at
@@ -95,11 +97,8 @@ private:
     std::vector<std::vector<double>> mins_, maxs_;
 };
 
-// Coarsest level whose blocks are not longer than `samplesPerPixel` samples.
-int chooseLevel(double samplesPerPixel);
-
-// Index range [first, last) of the samples with x inside [x0, x1] (x non-decreasing).
-std::pair<std::size_t, std::size_t> visibleRange(const std::vector<double>& x, double x0, double x1);
+// Index range [first, last) of the samples with x inside [x0, x1].
+std::pair<int64_t, int64_t> visibleRange(const UiSerie& serie, double x0, double x1);
 
 // Below this many samples per pixel a trace is drawn as lines between samples.
 constexpr double kLineDrawLimit = 64.0;
@@ -114,7 +113,6 @@ struct Column {
 double columnEdge(double x0, double x1, int c, int columns);
 // Min and max of y per pixel column: column c covers x in
 // [columnEdge(c), columnEdge(c + 1)), the last column also x1.
-std::vector<Column> columnMinMax(const std::vector<double>& x, const std::vector<double>& y,
-                                 const Envelope& env, double x0, double x1, int columns);
+std::vector<Column> columnMinMax(const UiSerie& serie, double x0, double x1, int columns);
 
 } // namespace uigeom
