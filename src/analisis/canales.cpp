@@ -1,8 +1,8 @@
 #include "analisis/canales.h"
 
 #include "document/registros.h"
-#include "document/ruta_registro.h"
 #include "graph/grafico.h"
+#include "records/registro.h"
 #include "ui/ui.h"
 
 std::vector<Origen> vOrigenesSeleccion() {
@@ -31,8 +31,10 @@ std::vector<Origen> vOrigenesVentana(int ventana) {
 const Descripcion& tDescripcion(Descripciones& descripciones, const std::string& path, int numero) {
     const auto [it, nueva] = descripciones.try_emplace({path, numero});
     Descripcion& d = it->second;
-    if (nueva)
-        d.leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(d.head) == 0 &&
-                  dReadAnalogicHead(numero, d.head, d.canal) == 0;
+    if (!nueva) return d;
+    if (const std::shared_ptr<Registro> r = pRegistroAbierto(path)) {
+        d.head = r->head();
+        d.leida = r->dAnalogico(numero, d.canal) == 0;
+    }
     return d;
 }

@@ -6,12 +6,12 @@
 #include "config/language.h"
 #include "document/paneles.h"
 #include "document/registros.h"
-#include "document/ruta_registro.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
 #include "phasors/medidas.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -42,9 +42,8 @@ std::string sTexto(const char* key) {
 double fDisparoRegistro(const std::string& path, std::map<std::string, double>& leidos) {
     const auto it = leidos.find(path);
     if (it != leidos.end()) return it->second;
-    GeneralHead head;
-    const bool leida = dSeleccionarRegistroSiOtro(path) == 0 && dReadHead(head) == 0;
-    return leidos[path] = leida ? fTriggerOffset(head.startDate, head.triggerDate) : 0.0;
+    const std::shared_ptr<Registro> r = pRegistroAbierto(path);
+    return leidos[path] = r ? fTriggerOffset(r->head().startDate, r->head().triggerDate) : 0.0;
 }
 
 // Every change of every digital trace of `ventana`, in time order, ties in

@@ -1,7 +1,5 @@
 #include "document/ruta_registro.h"
 
-#include "records/record.h"
-
 #include <algorithm>
 #include <cctype>
 
@@ -35,8 +33,4 @@ bool bRecordPathFromName(const std::string& name, std::string& path) {
         return bCutAfter(name, upper, from, cfg <= cff ? ".CFG" : ".CFF", path);
     }
     return bCutAfter(name, upper, from, ".OSC", path);
-}
-
-int dSeleccionarRegistroSiOtro(const std::string& path) {
-    return sUpper(path) == msFileCfg ? 0 : dSetFiles(path);
 }

@@ -10,8 +10,3 @@
 // command line) is dropped. The path keeps the letter case the user typed.
 // Returns false when the name holds neither extension.
 bool bRecordPathFromName(const std::string& name, std::string& path);
-
-// Selects the record `path` for the reader facade's requests (dSetFiles),
-// unless it is the record selected last: selecting opens its files again.
-// 0, or -1 when it cannot be selected.
-int dSeleccionarRegistroSiOtro(const std::string& path);

@@ -13,6 +13,7 @@
 #include "phasors/ciclo.h"
 #include "phasors/medidas.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -36,7 +37,6 @@ namespace {
 // Whoever follows the cursors live (kAvisoCursorCambiado) hears of a move
 // once, when it ends, however many graphs it reached.
 int& mdNivelMovimiento = estadoGraficos.movimiento.nivel;
-std::map<std::string, std::pair<int, GeneralHead>>& mCabeceras = estadoGraficos.movimiento.cabeceras;
 bool& mbHoraPendiente = estadoGraficos.movimiento.horaPendiente;
 MovimientoCursor& mMovimiento = estadoGraficos.movimiento;
 
@@ -44,7 +44,6 @@ struct Movimiento {
     Movimiento() { ++mdNivelMovimiento; }
     ~Movimiento() {
         if (--mdNivelMovimiento > 0) return;
-        mCabeceras.clear();
         if (mbHoraPendiente) {
             mbHoraPendiente = false;
             vActualizarHoraCursores();
@@ -73,26 +72,6 @@ void vHoraCursores() {
         mbHoraPendiente = true;
     else
         vActualizarHoraCursores();
-}
-
-// Header of the record `path`; null when it cannot be selected or read.
-// Selecting a record opens its files, so a record that is selected already
-// (the time panel selects the active graph's) is only read.
-const GeneralHead* pCabecera(const std::string& path, GeneralHead& local) {
-    auto leer = [&path](GeneralHead& head) {
-        std::string mayusculas = path;
-        for (char& c : mayusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (mayusculas == msFileCfg && dReadHead(head) == 0) return 0;
-        return dSetFiles(path) == 0 && dReadHead(head) == 0 ? 0 : -1;
-    };
-    if (mdNivelMovimiento == 0) return leer(local) == 0 ? &local : nullptr;
-    auto it = mCabeceras.find(path);
-    if (it == mCabeceras.end()) {
-        std::pair<int, GeneralHead> entrada;
-        entrada.first = leer(entrada.second);
-        it = mCabeceras.emplace(path, std::move(entrada)).first;
-    }
-    return it->second.first == 0 ? &it->second.second : nullptr;
 }
 
 // ---- Small helpers ---------------------------------------------------------
@@ -245,9 +224,9 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
         ys -= offset;
         return;
     }
-    GeneralHead local;
-    const GeneralHead* head = pCabecera(path, local);
-    if (!head) return;
+    const std::shared_ptr<Registro> registro = pRegistroAbierto(path);
+    if (!registro) return;
+    const GeneralHead* head = &registro->head();
     // One cycle of the line frequency ending at the sample; a gap in it
     // leaves no value at all.
     Ciclo ciclo;

@@ -27,21 +27,12 @@ struct RangosVistos {
     Rango rangos[2];
 };
 
-// The header of the record the time panel shows. A cursor move refreshes the
-// panel once per graph of its window: the header is read again only for
-// another record or when its file has changed on disk.
-struct CabeceraHora {
-    RecordFileKey clave;
-    GeneralHead head;
-};
-
 // A cursor move (an outermost vCursorChanged, vShowValues, ...): how deep
-// the calls are, the record headers read once within it, whether the time
+// the calls are, whether the time
 // panel is to be refilled when it ends, and the cursor that moved last in
 // it (told to the live followers when it ends).
 struct MovimientoCursor {
     int nivel = 0;
-    std::map<std::string, std::pair<int, GeneralHead>> cabeceras;
     bool horaPendiente = false;
     bool cursorPendiente = false;
     int grafico = -1;
@@ -51,7 +42,6 @@ struct MovimientoCursor {
 
 struct EstadoGraficos {
     RangosVistos rangosVistos;
-    CabeceraHora hora;
     MovimientoCursor movimiento;
 };
 

@@ -11,6 +11,7 @@
 #include "graph/ventana_actual.h"
 #include "records/record.h"
 #include "records/record_store.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
@@ -61,26 +62,17 @@ bool bRegistroGrafico(int graph, std::string& path) {
     return false;
 }
 
-CabeceraHora& mHora = estadoGraficos.hora;
-
-// Selects the record of a graph's first channel and gives its header; a
-// header that does not read is reported, and the caller goes on with what
-// was read. False when the path names no record (reported).
+// The header of a graph's first record, from its handle as its files are now
+// (a record written again shows its new times); a header that does
+// not read is reported, and the caller goes on with an empty one. False when
+// the path names no record (reported).
 bool bCabeceraHora(int graph, GeneralHead& head) {
     std::string path;
     if (!bRegistroGrafico(graph, path)) return false;
-    RecordFileKey clave;
-    if (bRecordFileKey(path, clave) && clave == mHora.clave) {
-        dSeleccionarRegistroSiOtro(path);
-        head = mHora.head;
-        return true;
-    }
-    mHora = {};
-    dSetFiles(path);
-    if (dReadHead(head) != 0)
-        vMostrarError("ERROR_READING_FILE");
+    if (const std::shared_ptr<Registro> registro = pRegistro(path, true))
+        head = registro->head();
     else
-        mHora = {clave, head};
+        vMostrarError("ERROR_READING_FILE");
     return true;
 }
 

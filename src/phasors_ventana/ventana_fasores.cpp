@@ -5,18 +5,17 @@
 #include "document/estado.h"
 #include "document/paneles.h"
 #include "document/registros.h"
-#include "document/ruta_registro.h"
 #include "graph/grafico.h"
 #include "graph/zoom.h"
 #include "phasors/diagrama.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 #include "ui/ui.h"
 #include "workspace/iconos.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,24 +25,12 @@ namespace {
 
 constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
 
-// A record's header, shared by every row of the record, with the phase
-// fields of its channels as they are asked for. Checked once per refresh,
-// and read again only when the record's file is no longer as it was.
-struct Cabecera {
-    bool leida = false;
-    bool comprobada = false; // in this refresh
-    GeneralHead head;
-    std::filesystem::file_time_type fecha{};
-    std::uintmax_t tamano = 0;
-    std::map<int, std::string> fases;
-};
-
 // One row of the window: what it shows, and the trace it comes from for the
 // harmonics of the reference.
 struct FilaVentana {
     FilaFasor fila;
     UiArray x, y;
-    const Cabecera* cabecera = nullptr;
+    std::shared_ptr<Registro> registro; // null when its header does not read
     double t1 = 0.0;
 };
 
@@ -56,7 +43,8 @@ struct TextosFasores {
 struct EstadoFasores {
     int panel = 0; // the window, 0 while it is closed
     std::vector<FilaVentana> filas;
-    std::map<std::string, Cabecera> cabeceras;
+    // The handles of the records of this refresh, by path.
+    std::map<std::string, std::shared_ptr<Registro>> registros;
     TextosFasores textos;
 };
 EstadoFasores mFasores;
@@ -67,41 +55,18 @@ int& pnlFasores = mFasores.panel;
 
 namespace {
 
-// Size and time of a file; false when it cannot be seen.
-bool bSello(const std::string& path, std::filesystem::file_time_type& fecha, std::uintmax_t& tamano) {
-    std::error_code ec;
-    fecha = std::filesystem::last_write_time(path, ec);
-    if (ec) return false;
-    tamano = std::filesystem::file_size(path, ec);
-    return !ec;
+// The handle of the record `path`, looked at on its first row of this
+// refresh: a record whose files have gone does not read.
+std::shared_ptr<Registro> pRegistroFila(const std::string& path) {
+    const auto [it, nuevo] = mFasores.registros.try_emplace(path);
+    if (nuevo) it->second = pRegistro(path, true);
+    return it->second;
 }
 
-// The header of the record `path`, checked on its first row of this refresh
-// (a calculated record by the file it was calculated over).
-Cabecera& tCabecera(const std::string& path) {
-    Cabecera& c = mFasores.cabeceras[path];
-    if (c.comprobada) return c;
-    c.comprobada = true;
-    std::filesystem::file_time_type fecha;
-    std::uintmax_t tamano = 0;
-    const bool visible = bSello(sRegistroBase(path), fecha, tamano);
-    if (c.leida && visible && fecha == c.fecha && tamano == c.tamano) return c;
-    c.fecha = fecha;
-    c.tamano = tamano;
-    c.fases.clear();
-    c.leida = visible && dSetFiles(path) == 0 && dReadHead(c.head) == 0;
-    return c;
-}
-
-// The phase field of an analogue channel of a record whose header was read.
-std::string sFase(const std::string& path, Cabecera& cabecera, int numero) {
-    if (!cabecera.leida) return "";
-    const auto it = cabecera.fases.find(numero);
-    if (it != cabecera.fases.end()) return it->second;
+// The phase field of an analogue channel.
+std::string sFase(Registro& registro, int numero) {
     AnalogicHead canal;
-    const bool leida =
-        dSeleccionarRegistroSiOtro(path) == 0 && dReadAnalogicHead(numero, cabecera.head, canal) == 0;
-    return cabecera.fases[numero] = leida ? std::string(canal.phase) : "";
+    return registro.dAnalogico(numero, canal) == 0 ? std::string(canal.phase) : "";
 }
 
 // Reads one selection row's trace and computes its phasors. False when the
@@ -118,19 +83,19 @@ bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
     f.clase = uiGetCtrlInt(s.grafico, kGrfClase);
     v.t1 = uiGetCtrlDouble(s.grafico, kGrfPosCursor1);
     const double t2 = uiGetCtrlDouble(s.grafico, kGrfPosCursor2);
-    Cabecera& cabecera = tCabecera(s.path);
-    v.cabecera = &cabecera;
-    f.fase = sFase(s.path, cabecera, s.numero);
+    v.registro = pRegistroFila(s.path);
+    if (!v.registro) return false;
+    f.fase = sFase(*v.registro, s.numero);
     if (uiGetPlotData(s.grafico, kGrfGraph, s.plot, v.x, v.y) == 0 && v.x && v.y)
-        vCalcularFasoresCanal(*v.x, *v.y, cabecera.head, v.t1, f.fasor1, t2, f.fasor2);
-    return cabecera.leida;
+        vCalcularFasoresCanal(*v.x, *v.y, v.registro->head(), v.t1, f.fasor1, t2, f.fasor2);
+    return true;
 }
 
 // Reads every selection row, in the selection's order. Gives whether an
 // analogue row was found, and the message to show at the end.
 bool bLeerFilas(int mode, std::string& pendiente) {
     mFasores.filas.assign(dFilasSeleccion(), FilaVentana{});
-    for (auto& [path, cabecera] : mFasores.cabeceras) cabecera.comprobada = false;
+    mFasores.registros.clear();
     bool analogica = false, error = false;
     for (int i = 0; i < static_cast<int>(mFasores.filas.size()); ++i) {
         const FilaSeleccion s = tFilaSeleccion(i + 1);
@@ -237,9 +202,9 @@ void vListarSecuencias(const std::vector<FilaFasor>& filas, int referencia,
 void vListarArmonicos(int row, std::vector<std::string>& analisis) {
     if (row < 0 || row >= static_cast<int>(mFasores.filas.size())) return;
     const FilaVentana& v = mFasores.filas[row];
-    if (!v.fila.analogica || !v.x || !v.y || !v.cabecera) return;
+    if (!v.fila.analogica || !v.x || !v.y || !v.registro) return;
     Armonicos a;
-    vArmonicosCursor(*v.x, *v.y, v.cabecera->head, v.t1, a);
+    vArmonicosCursor(*v.x, *v.y, v.registro->head(), v.t1, a);
     std::string texto = mFasores.textos.armonicos + ": " + v.fila.etiqueta;
     if (!a.computed) {
         analisis.push_back(texto + "   \u2014");

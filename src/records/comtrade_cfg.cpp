@@ -13,9 +13,6 @@
 
 using namespace comtrade;
 
-std::string msFileCfgComtrade;
-std::string msFileDataComtrade;
-
 namespace {
 
 // The configuration's lines are read from the file when asked for; only the
@@ -37,10 +34,6 @@ struct Selection {
     std::string dataPath;
     int64_t dataOffset = 0;
     int64_t dataLength = -1;
-    // The header as dReadHeadComtrade gave it, once read: a window asks for
-    // it once per channel, and guessing the code page reads megabytes.
-    bool headRead = false;
-    GeneralHead head;
 };
 Selection g_sel;
 
@@ -348,14 +341,9 @@ int dAbrirConfiguracion(const std::string& cfgPath, bool cff) {
 } // namespace
 
 int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, bool soloCabecera) {
-    msFileCfgComtrade = cfgPath;
-    msFileDataComtrade = dataPath;
     const bool cff = bEndsWithNoCase(cfgPath, ".CFF");
     if (!bMismaConfiguracion(cfgPath) && dAbrirConfiguracion(cfgPath, cff) != 0) return -1;
-    if (cff) {
-        msFileDataComtrade = cfgPath;
-        return 0;
-    }
+    if (cff) return 0;
     g_sel.dataPath.clear();
     g_sel.dataOffset = 0;
     g_sel.dataLength = -1;
@@ -367,7 +355,6 @@ int dSetFilesComtrade(const std::string& cfgPath, const std::string& dataPath, b
         g_sel = Selection{};
         return -1;
     }
-    msFileDataComtrade = data;
     g_sel.dataPath = data;
     return 0;
 }
@@ -426,14 +413,9 @@ void vComtradeToGeneral(const ComtradeHeader* header, const ComtradeAnalog* anal
 
 int dReadHeadComtrade(GeneralHead& head) {
     ComtradeHeader h;
-    if (!g_sel.open) return -1;
-    if (!g_sel.headRead) {
-        if (dParseHeader(h) != 0) return -1;
-        vComtradeToGeneral(&h, nullptr, nullptr, &g_sel.head, nullptr, nullptr);
-        g_sel.head.textEncoding = sDetectarCodificacion(sTextForCodePage(h));
-        g_sel.headRead = true;
-    }
-    head = g_sel.head;
+    if (!g_sel.open || dParseHeader(h) != 0) return -1;
+    vComtradeToGeneral(&h, nullptr, nullptr, &head, nullptr, nullptr);
+    head.textEncoding = sDetectarCodificacion(sTextForCodePage(h));
     return 0;
 }
 

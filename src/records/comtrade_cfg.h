@@ -13,10 +13,6 @@
 #include <cstdint>
 #include <string>
 
-// Module state (paths as given; the files are examined on selection).
-extern std::string msFileCfgComtrade;
-extern std::string msFileDataComtrade;
-
 // Parsed items, before conversion into the record model.
 struct ComtradeHeader {
     std::string stationName, deviceId;

@@ -15,8 +15,6 @@ using namespace comtrade;
 
 namespace {
 
-RecordStore g_storeAscii;
-RecordStore g_storeBinary;
 long g_decodes = 0;
 
 // The raw ASCII sample that stands for no sample.
@@ -302,10 +300,6 @@ int dDecodeBinary(Decode& d, int format, const RecordFile& file, int64_t offset)
     return 0;
 }
 
-RecordStore& rStoreFor(int dataFormat) {
-    return dataFormat == kDataAscii ? g_storeAscii : g_storeBinary;
-}
-
 // Lines of bytes [begin, end) that hold more than blanks, counted up to
 // `limit`: the rows an ASCII data file can give. Blank lines are skipped by
 // the decoder, so they make no room in the store.
@@ -380,26 +374,24 @@ int dFormas(const GeneralHead& h, std::vector<FormaCanal>& formas) {
     return 0;
 }
 
-RecordStore* pFail(RecordStore& store, const std::string& file, const std::string& reason) {
-    store.vClear();
+std::shared_ptr<RecordStore> pFail(const std::string& file, const std::string& reason) {
     vSetReadFailure(file, reason);
     return nullptr;
 }
 
-// Decodes the data of the record selected now (read again as it is now) into
-// its store.
-RecordStore* pDecode(const RecordFileKey& key) {
-    if (dSetFilesComtrade(msFileCfgComtrade, msFileDataComtrade) != 0) return nullptr;
-    GeneralHead h;
-    if (dReadHeadComtrade(h) != 0) return nullptr;
+// Decodes the data of a record (its files read again as they are now) into
+// a new store.
+std::shared_ptr<RecordStore> pDecode(const RecordFileKey& key, const GeneralHead& h,
+                                     const std::string& cfgPath, const std::string& data) {
+    if (dSetFilesComtrade(cfgPath, data) != 0) return nullptr;
     std::string dataPath;
     int64_t offset = 0, length = -1;
     if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
-    RecordStore& target = rStoreFor(h.dataFormat);
-    target.vClear();
+    auto store = std::make_shared<RecordStore>();
+    RecordStore& target = *store;
 
     RecordFile file;
-    if (!file.bOpen(dataPath)) return pFail(target, dataPath, file.reason());
+    if (!file.bOpen(dataPath)) return pFail(dataPath, file.reason());
     if (offset > file.size()) offset = file.size();
     if (length < 0 || length > file.size() - offset) length = file.size() - offset;
 
@@ -410,16 +402,16 @@ RecordStore* pDecode(const RecordFileKey& key) {
     d.D = h.digitalCount;
     // Room only for what the file can hold, and only when it fits in memory.
     d.n = std::min<int64_t>(declared, dRowsInData(h, file, offset, length, declared));
-    if (d.n < 1) return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
+    if (d.n < 1) return pFail(dataPath, "holds none of the " + std::to_string(declared) + " samples");
     d.byStamps = bTimedByStamps(h.rates);
     const double width = h.dataFormat == kDataBinary ? 2.0 : 4.0;
     const std::string refusal =
         sMemoryRefusal(dRecordMemory(d.n, width * d.A + d.D / 8.0 + (d.byStamps ? 8.0 : 0.0), d.A, d.D));
-    if (!refusal.empty()) return pFail(target, dataPath, refusal);
+    if (!refusal.empty()) return pFail(dataPath, refusal);
     std::vector<FormaCanal> formas;
     if (dFormas(h, formas) != 0) return nullptr;
     if (target.dBegin(d.n, formas, d.D, d.byStamps) != 0)
-        return pFail(target, dataPath, "not enough memory for its samples");
+        return pFail(dataPath, "not enough memory for its samples");
     d.store = &target;
     if (d.byStamps) d.times = target.pTimes();
     for (int c = 0; c < d.A; ++c) d.analog.push_back(&target.columna(c));
@@ -429,54 +421,41 @@ RecordStore* pDecode(const RecordFileKey& key) {
     if (h.dataFormat == kDataAscii) {
         BlockLines lines(file, offset, offset + length);
         const int64_t rows = dDecodeAscii(d, lines);
-        if (rows < 0) return pFail(target, dataPath, d.failure);
-        if (rows == 0)
-            return pFail(target, dataPath, "holds none of the " + std::to_string(declared) + " samples");
+        if (rows < 0) return pFail(dataPath, d.failure);
+        if (rows == 0) return pFail(dataPath, "holds none of the " + std::to_string(declared) + " samples");
         target.vShrink(rows);
         if (d.unreadable > 0)
             target.vSetWarning(
                 dataPath + ", " + d.firstUnreadable + " is not a number and is read as a gap" +
                 (d.unreadable > 1 ? " (" + std::to_string(d.unreadable) + " such fields)" : ""));
     } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
-        return pFail(target, dataPath, d.failure);
+        return pFail(dataPath, d.failure);
     }
-    if (bSinMuestraFinita(target))
-        return pFail(target, dataPath, "holds no finite sample in any of its channels");
+    if (bSinMuestraFinita(target)) return pFail(dataPath, "holds no finite sample in any of its channels");
     if (!d.byStamps) target.vSetTramos(vTramos(h.rates));
     target.vFinish(key, dataPath, declared);
-    // The caller's header may name the other form if the file changed.
-    return &target;
+    return store;
 }
 
 } // namespace
 
-// Makes sure the store of the record's form holds the current data file as
-// it is on disk now, decoding it when not. The store to answer from, or null.
-RecordStore* pStoreComtrade(const GeneralHead& head) {
-    std::string dataPath;
-    int64_t offset = 0, length = -1;
-    if (dComtradeDataSection(dataPath, offset, length) != 0) return nullptr;
+std::shared_ptr<RecordStore> pStoreComtrade(const GeneralHead& head, const std::string& cfgPath,
+                                            const std::string& dataPath,
+                                            std::shared_ptr<RecordStore> previo) {
     RecordFileKey key, cfgKey;
-    if (!bRecordFileKey(dataPath, key)) {
-        vSetReadFailure(dataPath, sNotARegularFile(dataPath));
-        return nullptr;
-    }
-    if (!bRecordFileKey(msFileCfgComtrade, cfgKey)) {
-        vSetReadFailure(msFileCfgComtrade, sNotARegularFile(msFileCfgComtrade));
-        return nullptr;
-    }
-    key.path = msFileCfgComtrade + '\n' + dataPath;
+    if (!bRecordFileKey(dataPath, key)) return pFail(dataPath, sNotARegularFile(dataPath));
+    if (!bRecordFileKey(cfgPath, cfgKey)) return pFail(cfgPath, sNotARegularFile(cfgPath));
+    key.path = cfgPath + '\n' + dataPath;
     key.companionMtimeNs = cfgKey.mtimeNs;
-    RecordStore& store = rStoreFor(head.dataFormat);
-    if (store.bHolds(key)) return &store;
+    if (previo && previo->bHolds(key)) return previo;
+    previo.reset(); // its memory is free for the new decode
 
     struct ProgressGuard {
-        ProgressGuard() { vProgressBegin(msFileCfgComtrade); }
+        explicit ProgressGuard(const std::string& path) { vProgressBegin(path); }
         ~ProgressGuard() { vProgressEnd(); }
-    } guard;
-    store.vClear();
+    } guard(cfgPath);
     ++g_decodes;
-    return pDecode(key);
+    return pDecode(key, head, cfgPath, dataPath);
 }
 
 long dComtradeDecodeCount() {

@@ -1,7 +1,7 @@
 // COMTRADE data reader: the samples of one channel of the selected record,
 // from an ASCII, BINARY, BINARY32 or FLOAT32 data file (or the DAT section of
-// a .CFF). The whole file is decoded once into a store (one for ASCII data,
-// one for the binary forms) and every request is answered from it.
+// a .CFF). The whole file is decoded once into a store owned by the record's
+// handle, and every request is answered from it.
 //
 // Sample times: from the rate table when every segment has a rate above 0
 // (then the file's time stamps are not used and the times are computed
@@ -30,12 +30,17 @@
 
 #include "records/record.h"
 
-// The store holding the selected record's samples as its files are now,
-// decoding them when needed; null (with the reason set) when they cannot be
-// read.
-class RecordStore;
-RecordStore* pStoreComtrade(const GeneralHead& head);
+#include <memory>
+#include <string>
 
+// The store of the record whose configuration is cfgPath, with the header
+// `head` read from it, and whose data lie in dataPath (as
+// dComtradeDataSection gave them): `previo` while it holds both files as
+// they are now, else a new decode of them (which selects the record in this
+// reader); null (with the reason set) when they cannot be read.
+class RecordStore;
+std::shared_ptr<RecordStore> pStoreComtrade(const GeneralHead& head, const std::string& cfgPath,
+                                            const std::string& dataPath, std::shared_ptr<RecordStore> previo);
 // How many times a data file has been decoded since the start (for checks
 // that a second request is answered from the store).
 long dComtradeDecodeCount();

@@ -15,7 +15,6 @@ std::string msFileDatosQor;
 namespace {
 
 RecordFile mfFileDatosQor; // the current record, open for reading
-RecordStore mStoreQor;     // the last decoded record
 long mDecodificaciones = 0;
 
 uint16_t u16(const unsigned char* p) {
@@ -249,7 +248,7 @@ void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on) {
 
 // The digital channels from the event table: each event holds its state
 // from its position to the end of the record, later events winning.
-int dDecodificarEventos(const IndiceQor& x, int64_t n) {
+int dDecodificarEventos(const IndiceQor& x, int64_t n, RecordStore& store) {
     const int D = x.h.digitalCount;
     // Channel of each signal number as the table assigns them: the c-th
     // initial entry (position 0) belongs to channel c. Changes of a signal
@@ -277,7 +276,7 @@ int dDecodificarEventos(const IndiceQor& x, int64_t n) {
     // Walking back, an event only fills up to the earliest position of the
     // events after it.
     for (int c = 0; c < D; ++c) {
-        uint64_t* bits = mStoreQor.pDigitalBits(c);
+        uint64_t* bits = store.pDigitalBits(c);
         int64_t hasta = n;
         const auto& ev = eventos[size_t(c)];
         for (auto it = ev.rbegin(); it != ev.rend() && hasta > 0; ++it) {
@@ -303,24 +302,22 @@ int64_t dMuestrasPresentes(const IndiceQor& x) {
     return n;
 }
 
-int dFallo(const std::string& reason) {
-    mStoreQor.vClear();
+std::shared_ptr<RecordStore> pFallo(const std::string& reason) {
     vSetReadFailure(msFileDatosQor, reason);
-    return -1;
+    return nullptr;
 }
 
-// Decodes the whole record file into the store; -1 (with the reason) on a
-// file that cannot be read, has no usable header, or holds no samples.
-int dDecodificar(const RecordFileKey& key) {
-    mStoreQor.vClear();
+// Decodes the whole record file into a new store; null (with the reason) on
+// a file that cannot be read, has no usable header, or holds no samples.
+std::shared_ptr<RecordStore> pDecodificar(const RecordFileKey& key, const std::string& path) {
     ++mDecodificaciones;
-    if (dSetFilesQor(msFileDatosQor) != 0 || dIndice() != 0) return -1;
+    if (dSetFilesQor(path) != 0 || dIndice() != 0) return nullptr;
     const IndiceQor& x = mIndice;
     const int A = int(x.bloques.size()), D = x.h.digitalCount;
     const int64_t n = dMuestrasPresentes(x);
-    if (n < 1) return dFallo("holds none of the " + std::to_string(x.h.sampleCount) + " samples");
+    if (n < 1) return pFallo("holds none of the " + std::to_string(x.h.sampleCount) + " samples");
     const std::string refusal = sMemoryRefusal(dRecordMemory(n, 2.0 * A + D / 8.0, A, D));
-    if (!refusal.empty()) return dFallo(refusal);
+    if (!refusal.empty()) return pFallo(refusal);
     // Samples are kept as the file holds them, scaled when read.
     std::vector<FormaCanal> formas(static_cast<size_t>(A));
     for (int c = 0; c < A; ++c) {
@@ -331,7 +328,8 @@ int dDecodificar(const RecordFileKey& key) {
         f.hayVacio = true;
         f.vacio = kQorVacio;
     }
-    if (mStoreQor.dBegin(n, formas, D, false) != 0) return dFallo("not enough memory for its samples");
+    auto store = std::make_shared<RecordStore>();
+    if (store->dBegin(n, formas, D, false) != 0) return pFallo("not enough memory for its samples");
 
     struct Progreso {
         explicit Progreso(const std::string& path) { vProgressBegin(path); }
@@ -339,34 +337,32 @@ int dDecodificar(const RecordFileKey& key) {
     } progreso(msFileDatosQor);
     // Sample position 0 lies at the start, the header's period apart exactly.
     const int64_t period = x.h.samplePeriod;
-    mStoreQor.vSetTramos({{0, n, 0.0, 1000000.0 / double(period), period}});
+    store->vSetTramos({{0, n, 0.0, 1000000.0 / double(period), period}});
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
-    if (D > 0 && dDecodificarEventos(x, n) != 0) return dFallo(cut);
+    if (D > 0 && dDecodificarEventos(x, n, *store) != 0) return pFallo(cut);
     // Each block is read straight into its column and turned to the
     // machine's byte order there.
     for (int c = 0; c < A; ++c) {
         vProgressUpdate(int(100LL * c / A));
-        int16_t* s = mStoreQor.columna(c).p16();
-        if (!mfFileDatosQor.bReadAll(s, 2 * n, x.posiciones[size_t(c)])) return dFallo(cut);
+        int16_t* s = store->columna(c).p16();
+        if (!mfFileDatosQor.bReadAll(s, 2 * n, x.posiciones[size_t(c)])) return pFallo(cut);
         for (int64_t i = 0; i < n; ++i) s[i] = int16_t(__builtin_bswap16(uint16_t(s[i])));
     }
-    mStoreQor.vFinish(key, msFileDatosQor, x.h.sampleCount);
-    return 0;
+    store->vFinish(key, msFileDatosQor, x.h.sampleCount);
+    return store;
 }
 
 } // namespace
 
-// Makes the store hold the current record as it is on disk now.
-RecordStore* pStoreQor() {
+std::shared_ptr<RecordStore> pStoreQor(const std::string& path, std::shared_ptr<RecordStore> previo) {
     RecordFileKey key;
-    if (msFileDatosQor.empty()) return nullptr;
-    if (!bRecordFileKey(msFileDatosQor, key)) {
-        mStoreQor.vClear();
-        vSetReadFailure(msFileDatosQor, sNotARegularFile(msFileDatosQor));
+    if (!bRecordFileKey(path, key)) {
+        vSetReadFailure(path, sNotARegularFile(path));
         return nullptr;
     }
-    if (mStoreQor.bHolds(key)) return &mStoreQor;
-    return dDecodificar(key) == 0 ? &mStoreQor : nullptr;
+    if (previo && previo->bHolds(key)) return previo;
+    previo.reset(); // its memory is free for the new decode
+    return pDecodificar(key, path);
 }
 
 std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext) {

@@ -87,10 +87,11 @@ int DescripcionCanalDigital(const std::string& path, int signal, DigitalHead& ch
 // the expected name when no such file exists.
 std::string sQorCompanionPath(const std::string& oscPath, const std::string& ext);
 
-// The store holding the current record's samples as its file is now,
-// decoding it when needed; null (with the reason set) when it cannot be read.
+// The store of the record file `path`: `previo` while it holds the file as
+// it is now, else a new decode of it (which selects the record in this
+// reader); null (with the reason set) when it cannot be read.
 class RecordStore;
-RecordStore* pStoreQor();
+std::shared_ptr<RecordStore> pStoreQor(const std::string& path, std::shared_ptr<RecordStore> previo);
 
 // How many times a record file has been decoded since the start (for checks
 // that further requests are answered from the store).

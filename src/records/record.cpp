@@ -7,6 +7,7 @@
 #include "records/comtrade_text.h"
 #include "records/qor.h"
 #include "records/record_store.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 
 #include <cmath>
@@ -15,42 +16,52 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-int mdTipo = 0;
-std::string msFileCfg;
-std::string msFileData;
-
 namespace {
 
 ProgressHook g_progress;
 std::string g_failure;
-std::string g_recordPath; // the current record's path as it was given
-// The current record when it is a calculated one (held in memory, no reader
-// serves it); mdTipo keeps the format of the last record file.
-std::shared_ptr<const RegistroCalculado> g_calculado;
 
-// Every facade request: the reader's result, with a reason whenever it
-// failed, and an allocation failure anywhere in a reader turned into its
-// failure result.
+// The record dSetFiles named last, whose header dReadHead gives: its handle
+// (not held, so that a record let go of is not kept by the facade), or the
+// reason why it could not be opened or its header did not read.
+struct Eleccion {
+    std::string ruta;
+    std::weak_ptr<Registro> registro;
+    std::string fallo;
+} g_eleccion;
+
+// Every facade request about the record `path`: the result, with a reason
+// whenever it failed, and an allocation failure anywhere in a reader turned
+// into its failure result.
 template <class Request>
-int dRequest(Request&& request) {
+int dRequest(const std::string& path, Request&& request) {
     g_failure.clear();
     int rc;
     try {
         rc = request();
     } catch (const std::bad_alloc&) {
-        vSetReadFailure(g_recordPath, "not enough memory to read it");
+        vSetReadFailure(path, "not enough memory to read it");
         rc = -1;
     } catch (const std::length_error&) {
-        vSetReadFailure(g_recordPath, "too large to read");
+        vSetReadFailure(path, "too large to read");
         rc = -1;
     }
-    if (rc != 0 && g_failure.empty()) vSetReadFailure(g_recordPath, "cannot be read");
+    if (rc != 0 && g_failure.empty()) vSetReadFailure(path, "cannot be read");
     return rc;
 }
 
-// The store of the current record, decoded when needed.
-RecordStore* pStore(const GeneralHead& head) {
-    return mdTipo == 0 ? pStoreQor() : pStoreComtrade(head);
+// A request about the record a header was read from, through its handle as
+// its files are now.
+template <class Call>
+int dHandleRequest(const GeneralHead& head, Call&& call) {
+    return dRequest(head.ruta, [&] {
+        if (head.ruta.empty()) {
+            vSetReadFailure(head.cfgPath, "no record was read for this header");
+            return -1;
+        }
+        const std::shared_ptr<Registro> r = pRegistro(head.ruta, true);
+        return r ? call(*r) : -1;
+    });
 }
 
 std::string sChannelName(int kind, int number) {
@@ -58,46 +69,34 @@ std::string sChannelName(int kind, int number) {
 }
 
 // A calculated record holds analogue channel 1 only.
-int dCanalCalculado(int kind, int number) {
+int dCanalCalculado(const Registro& r, int kind, int number) {
     if (kind == 0 && number == 1) return 0;
-    vSetReadFailure(g_recordPath, "has no " + sChannelName(kind, number));
+    vSetReadFailure(r.ruta(), "has no " + sChannelName(kind, number));
     return -1;
 }
 
-// A request about a channel of the current calculated record.
-template <class Call>
-int dCalculadoRequest(int kind, int number, Call&& call) {
-    return dRequest([&] { return dCanalCalculado(kind, number) != 0 ? -1 : call(*g_calculado); });
-}
-
-// A store request about one channel, with the reason when the channel is not
-// in the record.
-template <class Call>
-int dStoreRequest(const GeneralHead& head, int kind, int number, Call&& call) {
-    return dRequest([&] {
-        RecordStore* s = pStore(head);
+// A request about one channel: answered by `calculado` for a calculated
+// record, else by `call` from the record's store, with the reason when the
+// channel is not in the record.
+template <class Calculado, class Call>
+int dChannelRequest(const GeneralHead& head, int kind, int number, Calculado&& calculado, Call&& call) {
+    return dHandleRequest(head, [&](Registro& r) {
+        if (const RegistroCalculado* c = r.pCalculado())
+            return dCanalCalculado(r, kind, number) != 0 ? -1 : calculado(*c);
+        RecordStore* s = r.pStore();
         if (!s) return -1;
         const int count = kind == 0 ? s->analogCount() : s->digitalCount();
         if (number < 1 || number > count) {
-            vSetReadFailure(g_recordPath, "has no " + sChannelName(kind, number));
+            vSetReadFailure(r.ruta(), "has no " + sChannelName(kind, number));
             return -1;
         }
         return call(*s);
     });
 }
 
-std::string sUpper(const std::string& s) {
-    std::string u = s;
-    for (char& c : u) c = comtrade::cUpper(c);
-    return u;
-}
-
-// Position of the extension's "." in the last component, or npos.
-size_t dExtensionDot(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.find_last_of('.');
-    return (dot == std::string::npos || dot < start) ? std::string::npos : dot;
+// What a request answers for a calculated record when it has no such thing.
+int dSinCalculado(const RegistroCalculado&) {
+    return -1;
 }
 
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
@@ -200,48 +199,28 @@ std::string sFindCompanion(const std::string& path) {
     return found.empty() ? path : found;
 }
 
+std::string sRutaDatosEsperada(const std::string& path) {
+    const std::string ext = sExtension(path);
+    if (ext != ".CFG") return ext == ".CFF" || ext == ".OSC" ? path : std::string();
+    // The data file's expected name has the letter case of the record's
+    // extension (it is found without regard to case).
+    const size_t dot = path.size() - ext.size();
+    const bool lower = path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
+    return path.substr(0, dot) + (lower ? ".dat" : ".DAT");
+}
+
 namespace {
 
 int dSeleccionar(const std::string& path, bool soloCabecera) {
-    return dRequest([&] {
-        g_recordPath = path;
-        msFileCfg = sUpper(path);
-        g_calculado = pRegistroCalculado(path);
-        if (g_calculado) {
-            msFileData = msFileCfg;
-            return 0;
-        }
-        const size_t dot = dExtensionDot(path);
-        const std::string ext = dot == std::string::npos ? std::string() : sUpper(path.substr(dot));
-        if (ext == ".OSC") mdTipo = 0;
-        if (ext == ".CFG" || ext == ".CFF") mdTipo = 1;
-        if (mdTipo == 0) {
-            msFileData = msFileCfg;
-            return dSetFilesQor(path);
-        }
-        if (dot == std::string::npos) {
-            msFileData.clear();
-            vSetReadFailure(path, "has no extension (.cfg, .cff or .osc)");
-            return -1;
-        }
-        const std::string data = sRutaDatosEsperada(path);
-        msFileData = sUpper(data);
-        return dSetFilesComtrade(path, data, soloCabecera);
+    return dRequest(path, [&] {
+        std::shared_ptr<Registro> registro;
+        const int rc = dAbrirRegistro(path, soloCabecera, registro);
+        g_eleccion = {path, registro, rc == 0 ? std::string() : sReadFailure()};
+        return rc == -1 ? -1 : 0;
     });
 }
 
 } // namespace
-
-std::string sRutaDatosEsperada(const std::string& path) {
-    const size_t dot = dExtensionDot(path);
-    if (dot == std::string::npos) return {};
-    const std::string ext = sUpper(path.substr(dot));
-    if (ext != ".CFG") return ext == ".CFF" || ext == ".OSC" ? path : std::string();
-    // The data file's expected name has the letter case of the record's
-    // extension (it is found without regard to case).
-    const bool lower = path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
-    return path.substr(0, dot) + (lower ? ".dat" : ".DAT");
-}
 
 int dSetFiles(const std::string& path) {
     return dSeleccionar(path, false);
@@ -252,74 +231,69 @@ int dSetFilesCabecera(const std::string& path) {
 }
 
 int dReadHead(GeneralHead& head) {
-    return dRequest([&] {
-        if (g_calculado) head = g_calculado->head;
-        const int rc = g_calculado ? 0 : mdTipo == 0 ? dReadHeadQor(head) : dReadHeadComtrade(head);
-        head.cfgPath = msFileCfg;
-        return rc;
+    return dRequest(g_eleccion.ruta, [&] {
+        std::shared_ptr<Registro> registro = g_eleccion.registro.lock();
+        if (!registro && g_eleccion.fallo.empty()) registro = pRegistro(g_eleccion.ruta, true);
+        if (!registro) {
+            head.cfgPath = sMayusculas(g_eleccion.ruta);
+            head.ruta = g_eleccion.ruta;
+            if (!g_eleccion.fallo.empty()) vRestoreReadFailure(g_eleccion.fallo);
+            return -1;
+        }
+        head = registro->head();
+        return 0;
     });
 }
 
 void vGetNumSamples(const GeneralHead& head, int& count) {
     // A calculated record counts as the record it was calculated over.
-    if (g_calculado ? head.format == 0 : mdTipo == 0)
+    if (head.format == 0)
         vGetNumSamplesQor(head, count);
     else
         vGetNumSamplesComtrade(head, count);
 }
 
 int dReadAnalogicHead(int number, const GeneralHead& head, AnalogicHead& channel) {
-    if (g_calculado)
-        return dCalculadoRequest(0, number, [&](const RegistroCalculado& r) {
-            channel = r.canal;
-            return 0;
-        });
-    return dRequest([&] {
-        return mdTipo == 0 ? dReadAnalogicHeadQor(number, head, channel)
-                           : dReadAnalogicHeadComtrade(number, head, channel);
-    });
+    return dHandleRequest(head, [&](Registro& r) { return r.dAnalogico(number, channel); });
 }
 
 int dReadDigitalHead(int number, const GeneralHead& head, DigitalHead& channel) {
-    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
-    return dRequest([&] {
-        return mdTipo == 0 ? dReadDigitalHeadQor(number, head, channel)
-                           : dReadDigitalHeadComtrade(number, head, channel);
-    });
+    return dHandleRequest(head, [&](Registro& r) { return r.dDigital(number, channel); });
 }
 
 int dReadAllAnalogicValue(const GeneralHead& head, int number, std::vector<double>& values,
                           std::vector<double>& times) {
-    if (g_calculado)
-        return dCalculadoRequest(0, number, [&](const RegistroCalculado& r) {
+    return dChannelRequest(
+        head, 0, number,
+        [&](const RegistroCalculado& r) {
             values = *r.valores;
             times = *r.tiempos;
             return 0;
-        });
-    return dStoreRequest(head, 0, number, [&](RecordStore& s) { return s.dCopy(0, number, values, times); });
+        },
+        [&](RecordStore& s) { return s.dCopy(0, number, values, times); });
 }
 
 int dReadAllDigitalValue(const GeneralHead& head, int number, std::vector<double>& values,
                          std::vector<double>& times) {
-    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
-    return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dCopy(1, number, values, times); });
+    return dChannelRequest(head, 1, number, dSinCalculado,
+                           [&](RecordStore& s) { return s.dCopy(1, number, values, times); });
 }
 
 int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times) {
-    if (g_calculado)
-        return dCalculadoRequest(kind, number, [&](const RegistroCalculado& r) {
+    return dChannelRequest(
+        head, kind, number,
+        [&](const RegistroCalculado& r) {
             values = r.valores;
             times = r.tiempos;
             return 0;
-        });
-    return dStoreRequest(head, kind, number,
-                         [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
+        },
+        [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
 }
 
 int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out) {
-    return dStoreRequest(head, 0, number, [&](RecordStore& s) {
+    return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
         if (k0 < 0 || k1 < k0 || k1 > s.n()) return -1;
         s.columna(number - 1).vValores(k0, k1, out);
         return 0;
@@ -327,8 +301,8 @@ int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1
 }
 
 int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out) {
-    return dRequest([&] {
-        const RecordStore* s = pStore(head);
+    return dHandleRequest(head, [&](Registro& r) {
+        const RecordStore* s = r.pStore();
         if (!s || k0 < 0 || k1 < k0 || k1 > s->n()) return -1;
         s->vTiempos(k0, k1, out);
         return 0;
@@ -336,46 +310,34 @@ int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out
 }
 
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {
-    if (g_calculado)
-        return dCalculadoRequest(kind, number, [&](const RegistroCalculado& r) {
+    return dChannelRequest(
+        head, kind, number,
+        [&](const RegistroCalculado& r) {
             const RunningRange range = rRangeOf(r.valores->data(), r.valores->size());
             const bool vacio = range.lo > range.hi; // no samples, or all NaN
             if (min) *min = vacio ? 0.0 : range.lo;
             if (max) *max = vacio ? 0.0 : range.hi;
             return 0;
-        });
-    return dStoreRequest(head, kind, number,
-                         [&](RecordStore& s) { return s.dRange(kind, number, min, max); });
+        },
+        [&](RecordStore& s) { return s.dRange(kind, number, min, max); });
 }
 
 int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                       std::shared_ptr<const std::vector<double>>& times) {
-    if (g_calculado) return dRequest([&] { return dCanalCalculado(1, number); });
-    return dStoreRequest(head, 1, number, [&](RecordStore& s) { return s.dShareBits(number, bits, times); });
+    return dChannelRequest(head, 1, number, dSinCalculado,
+                           [&](RecordStore& s) { return s.dShareBits(number, bits, times); });
 }
 
 int dReadSampleCounts(const GeneralHead& head, int& present, int& declared) {
-    return dRequest([&] {
-        if (g_calculado) {
-            present = declared = int(g_calculado->valores->size());
-            return 0;
-        }
-        const RecordStore* s = pStore(head);
-        if (!s) return -1;
-        present = int(s->n());
-        declared = int(s->declared());
-        return 0;
-    });
+    return dHandleRequest(head, [&](Registro& r) { return r.dMuestras(present, declared); });
 }
 
 std::string sShortDataWarning(const GeneralHead& head) {
-    int present = 0, declared = 0;
-    if (g_calculado || dReadSampleCounts(head, present, declared) != 0) return {};
-    const RecordStore* s = pStore(head);
-    std::string warning = s->warning();
-    if (present < declared)
-        warning = s->dataFile() + " holds " + std::to_string(present) + " of " + std::to_string(declared) +
-                  " samples" + (warning.empty() ? "" : "\n" + warning);
+    std::string warning;
+    dHandleRequest(head, [&](Registro& r) {
+        warning = r.sAviso();
+        return 0;
+    });
     return warning;
 }
 
@@ -383,14 +345,17 @@ std::vector<std::string> vFicherosRegistro(const std::string& path) {
     std::vector<std::string> files{path};
     const std::string data = sRutaDatosEsperada(path);
     if (!data.empty() && data != path) files.push_back(sFindCompanion(data));
-    const size_t dot = dExtensionDot(path);
-    if (dot != std::string::npos && sUpper(path.substr(dot)) == ".OSC")
+    if (sExtension(path) == ".OSC")
         for (const char* ext : {".FH", ".DIG"}) files.push_back(sFindCompanion(sQorCompanionPath(path, ext)));
     return files;
 }
 
 const std::string& sReadFailure() {
     return g_failure;
+}
+
+void vRestoreReadFailure(const std::string& failure) {
+    g_failure = failure;
 }
 
 void vSetReadFailure(const std::string& file, const std::string& reason) {

@@ -1,9 +1,10 @@
 // Record model and reader facade.
 //
 // The rest of the program sees a record only through these three
-// descriptions and one way of getting a channel's samples. The facade keeps
-// the current record and forwards every request to the reader of its format
-// (COMTRADE or Qor), returning that reader's result unchanged.
+// descriptions and one way of getting a channel's samples. Each open record
+// has a handle (registro.h) holding what was read of it; the facade's
+// requests name a record by the header read from it and are answered
+// through its handle, with the reader's result unchanged.
 //
 // Texts are fixed char arrays terminated by a zero: a text of n characters
 // holds at most n - 1 (longer texts are cut). Paths are whole std::strings:
@@ -39,6 +40,7 @@ enum : int {
 struct GeneralHead {
     int format = 0;      // 0 Qor, 1 COMTRADE
     std::string cfgPath; // path of the record as selected, upper case
+    std::string ruta;    // the same as it was given: the record's handle (registro.h)
     int totalChannels = 0;
     int analogCount = 0;
     int digitalCount = 0;
@@ -136,18 +138,16 @@ std::string sTextoUtf8(const char* text);
 // regard to case, else the path unchanged.
 std::string sFindCompanion(const std::string& path);
 
-// ---- Facade state -------------------------------------------------------
-extern int mdTipo;             // 0 Qor, 1 COMTRADE; changed only by dSetFiles
-extern std::string msFileCfg;  // current record path, upper case
-extern std::string msFileData; // its data file path, upper case
-
 // ---- Facade -------------------------------------------------------------
 // Results: 0 success, -1 failure. Channel numbers count from 1 in their kind
-// (kind 0 analogue, 1 digital). `head` is the header dReadHead returned for
-// the record selected last.
+// (kind 0 analogue, 1 digital). `head` is a header dReadHead returned: it
+// names its record, and the request is about that record as its files are
+// now.
 
-// Selects a record by its .CFG/.CFF (COMTRADE) or .OSC (Qor) path. The
-// extension is taken from the last path component, without regard to case.
+// Selects a record by its .CFG/.CFF (COMTRADE) or .OSC (Qor) path (opens its
+// handle, or finds it open): the record dReadHead describes. The extension
+// is taken from the last path component, without regard to case; any other
+// extension is refused.
 int dSetFiles(const std::string& path);
 // Selects a record for its header and channel descriptions: a COMTRADE data
 // file is neither looked for nor opened now (a missing one does not fail the
@@ -220,6 +220,8 @@ std::string sShortDataWarning(const GeneralHead& head);
 const std::string& sReadFailure();
 // Set by the readers when they fail.
 void vSetReadFailure(const std::string& file, const std::string& reason);
+// Sets again a reason sReadFailure gave before.
+void vRestoreReadFailure(const std::string& failure);
 
 // Nearest integer, halves away from zero.
 int dRedondeo(double x);

@@ -3,12 +3,12 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "document/registros.h"
-#include "document/ruta_registro.h"
 #include "graph/grafico.h"
 #include "graph/ventana_actual.h"
 #include "records/atomic_file.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "records/save_types.h"
 #include "ui/ui.h"
 #include "workspace/oscilos.h"
@@ -46,8 +46,9 @@ std::vector<CanalCsv> vCanalesCsv(int ventana) {
 // The channel's samples and times from the record's store; false when they
 // cannot be read.
 bool bLeerCanal(const CanalCsv& c, ColumnaCsv& columna, std::shared_ptr<const std::vector<double>>& tiempos) {
-    GeneralHead head;
-    if (dSeleccionarRegistroSiOtro(c.path) != 0 || dReadHead(head) != 0) return false;
+    const std::shared_ptr<Registro> registro = pRegistroAbierto(c.path);
+    if (!registro) return false;
+    const GeneralHead& head = registro->head();
     // Named as the record names it, as osctool does (the label adds the unit).
     if (c.digital) {
         DigitalHead d;

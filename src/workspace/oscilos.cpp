@@ -10,6 +10,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
@@ -283,6 +284,9 @@ void vQuitarCalculadosSinUso() {
     for (const std::string& ruta : vRegistrosCalculados())
         if (dPedir(kPeticionRegistroRetenido, {.nombre = ruta}) == 1) enUso.push_back(ruta);
     vQuitarRegistrosCalculados(enUso);
+    // The handles of records no window shows go, and their samples with them.
+    for (size_t i = 0, n = enUso.size(); i < n; ++i) enUso.push_back(sRegistroBase(enUso[i]));
+    vOlvidarRegistros(enUso);
 }
 
 ConservarCalculados::ConservarCalculados() {

@@ -391,9 +391,9 @@ TEST_F(ComtradeCfg, SingleFileRecordSections) {
                             "--- file type: DAT ASCII ---\r\n1,0,5,1\r\n";
     const std::string path = dir.write("one.CFF", cff);
     ASSERT_EQ(dSetFiles(path), 0);
-    EXPECT_EQ(mdTipo, 1);
     GeneralHead h;
     ASSERT_EQ(dReadHead(h), 0);
+    EXPECT_EQ(h.format, 1);
     EXPECT_EQ(h.analogCount, 1);
     EXPECT_DOUBLE_EQ(h.timeMult, 1.0);
     AnalogicHead a;

@@ -3,6 +3,7 @@
 #include "records/comtrade_dat.h"
 #include "records/record.h"
 #include "records/record_store.h"
+#include "records/registro.h"
 
 #include "comtrade_fixture.h"
 
@@ -444,7 +445,7 @@ TEST_F(ComtradeDat, SamplesAreHeldAsTheFileHoldsThemAndScaledWhenRead) {
             EXPECT_EQ(v1[size_t(k)], 3.0 + 0.1 * double(k - 500));
             EXPECT_EQ(v2[size_t(k)], 0.5 + -2.0 * double(7 * k));
         }
-        const RecordStore* store = pStoreComtrade(head);
+        const RecordStore* store = pRegistro(head.ruta)->pStore();
         ASSERT_NE(store, nullptr);
         // No time array for a record timed by its rates: samples and bits only.
         EXPECT_EQ(store->bytes(), 2 * 1000 * c.width + 3 * 16 * 8);

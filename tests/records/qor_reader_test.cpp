@@ -1,6 +1,7 @@
 // Qor records: header and rate, event table, companions, scaling, store.
 #include "records/qor.h"
 #include "records/record.h"
+#include "records/ruta.h"
 
 #include "gap_values.h"
 #include "qor_fixture.h"
@@ -68,7 +69,8 @@ TEST_F(QorTest, HeaderGivesOneSegmentAndSampleTimesFromPeriod) {
     GeneralHead h;
     ASSERT_EQ(open(path, h), 0);
     EXPECT_EQ(h.format, 0);
-    EXPECT_EQ(h.cfgPath, msFileCfg);
+    EXPECT_EQ(h.ruta, path);
+    EXPECT_EQ(h.cfgPath, sMayusculas(path));
     EXPECT_EQ(h.analogCount, 1);
     EXPECT_EQ(h.digitalCount, 0);
     EXPECT_EQ(h.totalChannels, 1);

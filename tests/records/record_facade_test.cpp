@@ -1,6 +1,7 @@
 // The reader facade: selecting the reader by extension, the current record
 // paths, dispatch, rounding and text helpers.
 #include "records/record.h"
+#include "records/registro.h"
 
 #include "comtrade_fixture.h"
 
@@ -31,30 +32,36 @@ TEST(RecordFacade, SelectsTheReaderByTheExtensionOfTheLastComponent) {
     dir.write("b.osc.CfG", kCfg);
     dir.write("b.osc.dat", "");
 
-    ASSERT_EQ(dSetFiles(dir.path("a.cfg")), 0);
-    EXPECT_EQ(mdTipo, 1);
-    EXPECT_EQ(msFileCfg, upper(dir.path("a.cfg")));
-    EXPECT_EQ(msFileData, upper(dir.path("a.DAT")));
+    const std::shared_ptr<Registro> a = pRegistro(dir.path("a.cfg"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->tipo(), 1);
+    EXPECT_EQ(a->head().cfgPath, upper(dir.path("a.cfg")));
+    EXPECT_EQ(a->head().ruta, dir.path("a.cfg"));
+    EXPECT_EQ(a->datos(), dir.path("a.dat"));
 
     // Both extensions in the name: the last one decides.
-    EXPECT_EQ(dSetFiles(dir.path("b.osc.CfG")), 0);
-    EXPECT_EQ(mdTipo, 1);
+    const std::shared_ptr<Registro> b = pRegistro(dir.path("b.osc.CfG"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->tipo(), 1);
 
-    // A Qor record; then a name with neither extension keeps the format.
-    dSetFiles(dir.path("missing.OSC"));
-    EXPECT_EQ(mdTipo, 0);
-    EXPECT_EQ(msFileData, upper(dir.path("missing.OSC")));
-    dSetFiles(dir.path("x.cfg.d/readme")); // a folder named like a record is not one
-    EXPECT_EQ(mdTipo, 0);
-    EXPECT_EQ(dSetFiles(dir.path("a.cfg")), 0);
-    EXPECT_EQ(mdTipo, 1);
-    // COMTRADE kept, but the name has no extension to replace.
-    EXPECT_EQ(dSetFiles(dir.path("x.cfg.d/readme")), -1);
-    EXPECT_EQ(mdTipo, 1);
+    // A Qor record is read by the Qor reader (this one is missing).
+    EXPECT_EQ(dSetFiles(dir.path("missing.OSC")), -1);
+    EXPECT_NE(sReadFailure().find("missing.OSC"), std::string::npos) << sReadFailure();
+    // A name with neither extension is refused, whatever was selected before.
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {{"x.cfg.d/readme", "has no extension"}, {"notes.txt", "is not a record"}};
+    for (const auto& c : refused) {
+        for (const char* before : {"a.cfg", "missing.OSC"}) {
+            dSetFiles(dir.path(before));
+            EXPECT_EQ(dSetFiles(dir.path(c.name)), -1) << c.name;
+            EXPECT_NE(sReadFailure().find(c.reason), std::string::npos) << sReadFailure();
+        }
+    }
     // A single-file record is its own data file.
-    dSetFiles(dir.path("c.cff"));
-    EXPECT_EQ(mdTipo, 1);
-    EXPECT_EQ(msFileData, upper(dir.path("c.cff")));
+    EXPECT_EQ(sRutaDatosEsperada(dir.path("c.cff")), dir.path("c.cff"));
+    EXPECT_EQ(sRutaDatosEsperada(dir.path("c.CFG")), dir.path("c.DAT"));
 }
 
 TEST(RecordFacade, FilesAreOpenedByTheirOwnNamesAndTheDataFileFoundWithoutRegardToCase) {
@@ -71,15 +78,20 @@ TEST(RecordFacade, FilesAreOpenedByTheirOwnNamesAndTheDataFileFoundWithoutRegard
 
     // The upper-case path is not a file here.
     EXPECT_EQ(dSetFiles(upper(dir.path("Rec.Cfg"))), -1);
-    // Without a data file the record cannot be selected; later requests fail.
+    // Without a data file the record cannot be selected; requests about it
+    // fail, and the record read before still reads.
     dir.write("lone.cfg", kCfg);
     EXPECT_EQ(dSetFiles(dir.path("lone.cfg")), -1);
     GeneralHead h2;
     EXPECT_EQ(dReadHead(h2), -1);
     EXPECT_EQ(h2.cfgPath, upper(dir.path("lone.cfg"))); // set also on failure
     AnalogicHead a;
-    EXPECT_EQ(dReadAnalogicHead(1, h, a), -1);
-    EXPECT_EQ(dReadAllAnalogicValue(h, 1, v, t), -1);
+    EXPECT_EQ(dReadAllAnalogicValue(h2, 1, v, t), -1);
+    EXPECT_NE(sReadFailure().find("lone.dat"), std::string::npos) << sReadFailure();
+    ASSERT_EQ(dReadAnalogicHead(1, h, a), 0);
+    EXPECT_STREQ(a.name, "IA");
+    ASSERT_EQ(dReadAllAnalogicValue(h, 1, v, t), 0);
+    EXPECT_EQ(v, (std::vector<double>{7.0, 9.0}));
 }
 
 TEST(RecordFacade, HeaderCopiesOwnTheirRateTable) {

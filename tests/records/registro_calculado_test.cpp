@@ -122,8 +122,8 @@ TEST_F(RegistroCalculadoTest, ItsTimesAreItsOwnAndTheBaseStaysAsItWas) {
     ASSERT_EQ(dShareChannel(h, 0, 1, v, t), 0);
     // Selecting the base again reads the file: its channels are all there.
     ASSERT_EQ(dSetFiles(base_), 0);
-    EXPECT_EQ(mdTipo, 1);
     ASSERT_EQ(dReadHead(hb), 0);
+    EXPECT_EQ(hb.format, 1);
     EXPECT_EQ(hb.analogCount, 2);
     EXPECT_EQ(hb.digitalCount, 1);
     ASSERT_EQ(dShareChannel(hb, 0, 2, vb, tb), 0);

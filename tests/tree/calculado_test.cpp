@@ -5,6 +5,7 @@
 #include "analisis/medicion.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/informe.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 #include "tree/calculado.h"
 #include "tree/deshacer.h"
@@ -190,6 +191,18 @@ TEST_F(Calculado, SuperposingKeepsItAndClosingTheWindowReleasesIt) {
 
     vErasePnlOscilos(nueva, 0);
     EXPECT_FALSE(bRegistroCalculado(antes.fila.path));
+}
+
+TEST_F(Calculado, ClosingTheLastWindowOfItsRecordLetsGoOfBothHandles) {
+    const int w = dEjemplo();
+    const Traza s = tCalcular(w, "SUM3", "IA+IB+IC");
+    const std::weak_ptr<Registro> base = pRegistroAbierto(kEjemplo),
+                                  calculado = pRegistroAbierto(s.fila.path);
+    ASSERT_NE(base.lock()->pStore(), nullptr);
+    ASSERT_NE(calculado.lock()->pCalculado(), nullptr);
+    vErasePnlOscilos(w, 0);
+    EXPECT_TRUE(base.expired());
+    EXPECT_TRUE(calculado.expired());
 }
 
 TEST_F(Calculado, TheClipboardAndOtherWindowsKeepItAlive) {
