@@ -41,7 +41,8 @@ struct EnvolventeTraza {
 
 struct EstadoMedidas {
     int panel = 0;             // the window, 0 while it is closed
-    double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds
+    double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds of the record of
+    int ventana = -1;          // ... this window's graph (rows of aligned windows read the same instants)
     std::vector<FilaMedida> filas;
     Descripciones descripciones; // read once while the table is open
     std::map<const std::vector<double>*, EnvolventeTraza> envolventes;

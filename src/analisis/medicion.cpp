@@ -8,6 +8,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "document/ruta_registro.h"
+#include "graph/alineacion.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
@@ -84,8 +85,9 @@ FilaMedida tMedir(const Origen& o) {
     f.nombre = o.etiqueta;
     f.color = o.color;
     f.grafico = o.grafico;
-    f.t1 = mMedidas.t1;
-    f.t2 = mMedidas.t2;
+    const int ventana = uiPanelParent(o.grafico);
+    f.t1 = fTiempoEnVentana(mMedidas.t1, mMedidas.ventana, ventana);
+    f.t2 = fTiempoEnVentana(mMedidas.t2, mMedidas.ventana, ventana);
     const Descripcion& d = tDescripcion(mMedidas.descripciones, o.path, o.numero);
     f.medida = Medida{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
     if (!d.leida) return f;
@@ -152,6 +154,14 @@ void vMedirFilas() {
     for (const Origen& o : vOrigenes()) mMedidas.filas.push_back(tMedir(o));
 }
 
+// The cursors the rows are read at: those of `graph` (a move that placed
+// both names one, so both are read back).
+void vCursoresMedidas(int graph) {
+    mMedidas.t1 = uiGetCtrlDouble(graph, kGrfPosCursor1);
+    mMedidas.t2 = uiGetCtrlDouble(graph, kGrfPosCursor2);
+    mMedidas.ventana = uiPanelParent(graph);
+}
+
 int dCargarPanel() {
     if (pnlMedidas > 0 && uiPanelExists(pnlMedidas)) return pnlMedidas;
     pnlMedidas = uiLoadPanelByName(0, kFilePaneles, "pnlMedidas");
@@ -176,10 +186,7 @@ void vShowMedidasPanel(int mode) {
         if (dCargarPanel() < 0) return;
         mMedidas.descripciones.clear();
         const int g = dGetGraficoActivo();
-        if (g > 0) {
-            mMedidas.t1 = uiGetCtrlDouble(g, kGrfPosCursor1);
-            mMedidas.t2 = uiGetCtrlDouble(g, kGrfPosCursor2);
-        }
+        if (g > 0) vCursoresMedidas(g);
         // The table starts in the values the current window shows.
         const int ventana = dGetPnlOscilos();
         if (ventana > 0)
@@ -225,8 +232,6 @@ int pnlMedidas_pnlMedidas(int panel, int, int event, void*, int, int) {
 
 void vAvisoMedidas(TipoAviso tipo, const Aviso& aviso) {
     if (tipo != kAvisoCursorCambiado || aviso.grafico < 1 || !uiPanelExists(aviso.grafico)) return;
-    // A move that placed both cursors names one: both are read back.
-    mMedidas.t1 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor1);
-    mMedidas.t2 = uiGetCtrlDouble(aviso.grafico, kGrfPosCursor2);
+    vCursoresMedidas(aviso.grafico);
     vShowMedidasPanel(0);
 }

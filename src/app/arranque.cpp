@@ -11,6 +11,7 @@
 #include "config/dialogos.h"
 #include "document/avisos.h"
 #include "explorer/explorador.h"
+#include "graph/alineacion.h"
 #include "graph/cursores.h"
 #include "graph/tiempo.h"
 #include "graph/zoom.h"
@@ -25,6 +26,7 @@
 #include "tree/seleccion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
+#include "workspace/alinear.h"
 #include "workspace/barras.h"
 #include "workspace/iconos.h"
 #include "workspace/info_canal.h"
@@ -95,6 +97,7 @@ const struct {
     {"pnlEscala_button", pnlEscala_button},
     {"pnlChName_button", pnlChName_button},
     {"pnlCalculado_ctrl", pnlCalculado_ctrl},
+    {"pnlAlinear_ctrl", pnlAlinear_ctrl},
     // Configuration dialogs and the file explorer.
     {"pnlConfigColor_button", pnlConfigColor_button},
     {"pnlConfigColor_list", pnlConfigColor_list},
@@ -158,10 +161,13 @@ const struct {
     {kAvisoCanalBorrado, vAvisoSalvar},
     {kAvisoCursorMovido, vAvisoTreeDatos},
     {kAvisoCursoresColocados, vAvisoFasores},
+    // The windows aligned with the one moved follow it first.
+    {kAvisoCursorCambiado, vAvisoAlineacion},
     {kAvisoCursorCambiado, vAvisoMedidas},
     {kAvisoCursorCambiado, vAvisoImpedancia},
     {kAvisoCursorCambiado, vAvisoArmonicos},
     {kAvisoOsciloCerrado, vAvisoEventos},
+    {kAvisoOsciloCerrado, vAvisoAlineacion},
     {kAvisoGraficoBorrado, vAvisoEventos},
     {kAvisoCanalBorrado, vAvisoEventos},
     {kAvisoColorCanal, vAvisoFasores},
@@ -191,6 +197,7 @@ const struct {
     {kPeticionGrafico, dServirGrafico},
     {kPeticionBorrarGrafico, dServirBorrarGrafico},
     {kPeticionRegistroRetenido, dServirRegistroRetenido},
+    {kPeticionAlinear, dServirAlinear},
 };
 
 } // namespace

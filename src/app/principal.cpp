@@ -31,6 +31,7 @@
 #include "tree/seleccion.h"
 #include "ui/help_viewer.h"
 #include "ui/ui.h"
+#include "workspace/alinear.h"
 #include "workspace/csv_ventana.h"
 #include "workspace/iconos.h"
 #include "workspace/imagen.h"
@@ -319,6 +320,8 @@ void vAvisoMenuArchivo(TipoAviso tipo, const Aviso& aviso) {
                      kItemImagenVentana, kItemImagenGrafico, kItemCsv, kItemCopiarVentana, kItemCopiarGrafico,
                      kItemViewFull, kItemViewAjustar, kItemTile, kItemCascade, kItemCalculado})
         uiSetMenuDimmed(dMenuPrincipal(), item, ventanas <= 0);
+    // Aligning takes two windows.
+    uiSetMenuDimmed(dMenuPrincipal(), kItemAlinear, ventanas <= 1);
 }
 
 void vAvisoMenuVentana(TipoAviso tipo, const Aviso& aviso) {
@@ -499,6 +502,8 @@ void pnlM_Menus_Window(int menuBar, int item, void*, int) {
         vShowOscilosVertical();
     else if (item == kItemCascade)
         vShowOscilosCascade();
+    else if (item == kItemAlinear)
+        vShowAlinearPanel();
     else
         vShowOscilo(uiGetMenuName(menuBar, item));
 }

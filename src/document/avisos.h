@@ -72,6 +72,8 @@ enum TipoPeticion : int {
                                // it to be taken back; the answer is 0
     kPeticionRegistroRetenido, // nombre (a record path): 1 when a module keeps a channel of it that may come
                                // back (a deleted trace the history can undo), else 0
+    kPeticionAlinear, // ventana: the user asks to align this window with another (a graph's menu); whoever
+                      // answers asks how; the answer is 0
     kNumTiposPeticion
 };
 

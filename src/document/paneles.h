@@ -81,6 +81,7 @@ enum {
     kItemImpedancia = 70,    // Tools: the impedance plane
     kItemArmonicos = 71,     // Tools: the harmonic bars
     kItemViewAjustar = 63,   // View: the active graph's values fitted to its visible traces
+    kItemAlinear = 72,       // Window: aligns the current window with another in time
 };
 
 // Items of the cursor menu (menu bar 1 of Marbel.uir), popped up over a graph.
@@ -90,6 +91,7 @@ enum {
     kItemCursor2 = 4,        // ... the second
     kItemHoraInicio = 6,     // the time of the graph's start under the mouse
     kItemAjustarValores = 8, // the graph's values fitted to its visible traces
+    kItemAlinearVentana = 9, // aligns the graph's window with another in time
 };
 
 // Controls of an oscillogram window.
@@ -106,6 +108,12 @@ inline constexpr int kOsciloPrimSec = 11;      // 1 primary, 2 secondary values
 inline constexpr int kOsciloUnidad = 13;       // microseconds per shown unit
 inline constexpr int kOsciloFechaTrigger = 15; // trigger date text
 inline constexpr int kOsciloFechaInicio = 16;  // start date text
+// Alignment with another window (graph/alineacion.h): the window it follows
+// (0 none), by what, and the microseconds its record times add to give that
+// window's.
+inline constexpr int kOsciloAlineadaCon = 17;
+inline constexpr int kOsciloAlineacion = 18;
+inline constexpr int kOsciloDesfase = 19;
 
 // Where an oscillogram window is placed in the windows' area: below the row
 // the tool panel takes, and smaller than the area by the margins.

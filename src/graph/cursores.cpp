@@ -76,6 +76,26 @@ void vHoraCursores() {
 
 // ---- Small helpers ---------------------------------------------------------
 
+// The data-tree values at `cursor` of the expanded channels of `graficos`
+// (graphs of one window), when the window's node is expanded.
+void vValoresArbol(const std::vector<int>& graficos, int cursor) {
+    if (graficos.empty()) return;
+    const int ventana = uiPanelParent(graficos.front());
+    if (uiGetCtrlInt(ventana, kOsciloExpandido) == 0) return;
+    for (int grafico : graficos) {
+        if (uiGetCtrlInt(grafico, kGrfExpandido) == 0) continue;
+        double x = 0.0, y = 0.0;
+        uiGetCursorPos(grafico, kGrfGraph, cursor, x, y);
+        for (const FilaCanal& canal : vCanalesGrafico(grafico)) {
+            if (canal.expandido != 1) continue;
+            Aviso aviso{.ventana = ventana, .grafico = grafico, .plot = canal.plot, .nombre = canal.etiqueta};
+            aviso.cursor = cursor;
+            vGetValorXY(grafico, canal.path, canal.plot, canal.offset, x, aviso.x, aviso.y, aviso.rms);
+            vAvisar(kAvisoCursorMovido, aviso);
+        }
+    }
+}
+
 bool bOculto(int graph, int cursor) {
     return uiGetCursorColor(graph, kGrfGraph, cursor) == UI_TRANSPARENT;
 }
@@ -97,22 +117,6 @@ bool bEnRangoX(int graph, double x) {
 
 int dColorCursor(int cursor) {
     return cursor == kCursor1 ? kColorCursor1 : cursor == kCursor2 ? kColorCursor2 : kColorTrigger;
-}
-
-// Stored position control of the first and second cursors.
-int dControlPosicion(int cursor) {
-    return cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2;
-}
-
-// Time unit of the current window (microseconds per shown unit), 1 when
-// there is none to divide by.
-double fUnidad() {
-    int u = dGetOsciloUnitActiva();
-    if (u < 1) {
-        const int g = dGetGraficoActivo();
-        if (g > 0) u = uiGetCtrlInt(uiPanelParent(g), kOsciloUnidad);
-    }
-    return u < 1 ? 1.0 : static_cast<double>(u);
 }
 
 double fIconos(int control) {
@@ -157,6 +161,10 @@ void vColocar(int graph, int cursor, double x) {
 }
 
 } // namespace
+
+int dControlPosicion(int cursor) {
+    return cursor == kCursor1 ? kGrfPosCursor1 : kGrfPosCursor2;
+}
 
 bool bCursorPuesto(int graph, int cursor) {
     return (uiGetCtrlInt(graph, kGrfCursoresPuestos) & dBitPuesto(cursor)) != 0;
@@ -284,7 +292,6 @@ void vCambioCursor(int g, int propagate) {
     const int m = uiGetCtrlInt(g, kGrfCursorMovil);
     if (m != kCursor1 && m != kCursor2 && m != kCursorTrigger) return;
     Movimiento movimiento;
-    const double u = fUnidad();
     double x = 0.0, y = 0.0;
     uiGetCursorPos(g, kGrfGraph, m, x, y);
     if (m != kCursorTrigger) {
@@ -293,16 +300,18 @@ void vCambioCursor(int g, int propagate) {
     }
     // Putting a cursor back where it was (a new X range) is no move.
     const bool movido = m != kCursorTrigger && uiGetCtrlDouble(g, dControlPosicion(m)) != x;
+    // The tool panel shows the time as the axis counts it.
+    const double t = fTiempoEje(g, x);
     double d = 0.0;
     if (m == kCursor1) {
         uiSetCursorColor(g, kGrfGraph, kCursor1, kColorCursor1);
-        vSetIconos(kIconosCursor1, x / u);
-        d = fIconos(kIconosCursor2) - x / u;
+        vSetIconos(kIconosCursor1, t);
+        d = fIconos(kIconosCursor2) - t;
         uiSetCtrlDouble(g, kGrfPosCursor1, x);
     } else if (m == kCursor2) {
         uiSetCursorColor(g, kGrfGraph, kCursor2, kColorCursor2);
-        vSetIconos(kIconosCursor2, x / u);
-        d = x / u - fIconos(kIconosCursor1);
+        vSetIconos(kIconosCursor2, t);
+        d = t - fIconos(kIconosCursor1);
         uiSetCtrlDouble(g, kGrfPosCursor2, x);
     }
     vHoraCursores();
@@ -351,20 +360,46 @@ void vShowValues(int cursor) {
     Movimiento movimiento;
     vCursorChanged(1);
     g = dGetGraficoActivo();
-    if (g < 1) return;
-    const int ventana = uiPanelParent(g);
-    if (uiGetCtrlInt(ventana, kOsciloExpandido) == 0) return;
-    for (int grafico : vGraficosAfectados(g)) {
-        if (uiGetCtrlInt(grafico, kGrfExpandido) == 0) continue;
-        double x = 0.0, y = 0.0;
-        uiGetCursorPos(grafico, kGrfGraph, cursor, x, y);
-        for (const FilaCanal& canal : vCanalesGrafico(grafico)) {
-            if (canal.expandido != 1) continue;
-            Aviso aviso{.ventana = ventana, .grafico = grafico, .plot = canal.plot, .nombre = canal.etiqueta};
-            aviso.cursor = cursor;
-            vGetValorXY(grafico, canal.path, canal.plot, canal.offset, x, aviso.x, aviso.y, aviso.rms);
-            vAvisar(kAvisoCursorMovido, aviso);
+    if (g >= 1) vValoresArbol(vGraficosAfectados(g), cursor);
+}
+
+void vCursoresIconos(int graph) {
+    if (pnlIconos < 1 || graph < 1 || !uiPanelExists(graph)) return;
+    const double c1 = fTiempoEje(graph, uiGetCtrlDouble(graph, kGrfPosCursor1));
+    const double c2 = fTiempoEje(graph, uiGetCtrlDouble(graph, kGrfPosCursor2));
+    vSetIconos(kIconosCursor1, c1);
+    vSetIconos(kIconosCursor2, c2);
+    vSetIconos(kIconosDiferencia, c2 - c1);
+}
+
+void vSeguirCursores(int graph, const std::vector<CursorSeguido>& destinos) {
+    for (const CursorSeguido& d : destinos) {
+        // Each window's move ends by itself: whoever follows that window's
+        // cursors (its impedance plane, its harmonic bars) hears of it.
+        Movimiento movimiento;
+        const int activo = dGraficoActivoVentana(d.ventana);
+        if (activo < 1) continue;
+        const std::vector<int> graficos = uiGetCtrlInt(d.ventana, kOsciloSincronizado) != 0
+                                              ? vGraficosVentana(d.ventana)
+                                              : std::vector<int>{activo};
+        for (int g : graficos) {
+            if (dNumCanalesGrafico(g) < 1) continue;
+            vMarcarPuesto(g, d.cursor);
+            if (!bEnRangoX(g, d.x)) {
+                // Out of sight it keeps the instant, and comes back with it.
+                uiSetCtrlDouble(g, dControlPosicion(d.cursor), d.x);
+                vOcultar(g, d.cursor);
+                vCursorPendiente(g, d.cursor, d.x);
+                continue;
+            }
+            vColocar(g, d.cursor, d.x);
+            uiSetCtrlInt(g, kGrfCursorMovil, d.cursor);
+            vCambioCursor(g, 0);
+            uiSetCtrlInt(g, kGrfCursorMovil, kCursorNinguno);
         }
+        vValoresArbol(graficos, d.cursor);
+        // The tool panel keeps showing the window the user works in.
+        vCursoresIconos(graph);
     }
 }
 
@@ -494,6 +529,7 @@ void vShowMenuCursor() {
     case kItemCursor2: vMostrarCursor(kCursor2, 1, 0.0, mx); break;
     case kItemHoraInicio: vMostrarHoraInicio(sincronizado ? primero : g); break;
     case kItemAjustarValores: vAjustarValoresVisibles(); break;
+    case kItemAlinearVentana: dPedir(kPeticionAlinear, {.ventana = ventana}); break;
     default: break;
     }
 }

@@ -73,6 +73,28 @@ void vMostrarCursores();
 // the horizontal mouse position h.
 void vMostrarCursor(int cursor, int fromMouse, double x, int h);
 
+// The control of `graph` that keeps the position of cursor 2 or 3.
+int dControlPosicion(int cursor);
+
+// The tool panel's first and second cursor times and their difference for
+// the stored cursors of `graph`, as its time axis counts them.
+void vCursoresIconos(int graph);
+
+// A cursor of another window to move: to time x (microseconds from the start
+// of that window's record).
+struct CursorSeguido {
+    int ventana = -1;
+    int cursor = 0; // 2 or 3
+    double x = 0.0;
+};
+// Moves the cursors of other windows as the user's move in `graph` asks (a
+// cursor shared by aligned windows): in each window's active graph, or every
+// graph of a synchronised one; a graph whose X range does not hold the time
+// keeps it and hides the cursor. No window is made current and no graph
+// active; readouts, data-tree values and the followers of each window's
+// cursors hear of it as of any move, and the tool panel shows `graph`'s.
+void vSeguirCursores(int graph, const std::vector<CursorSeguido>& destinos);
+
 // Whether the first or second cursor of `graph` has been placed. A cursor
 // never placed stays hidden when a view change puts its stored position in
 // sight; a placed one comes back.

@@ -43,6 +43,9 @@ struct MovimientoCursor {
 struct EstadoGraficos {
     RangosVistos rangosVistos;
     MovimientoCursor movimiento;
+    // Aligned windows' cursors are being moved after another window's: their
+    // own moves are not shared again.
+    bool compartiendoCursor = false;
 };
 
 extern EstadoGraficos estadoGraficos;

@@ -6,6 +6,7 @@
 #include "document/disposicion.h"
 #include "document/paneles.h"
 #include "document/registros.h"
+#include "graph/alineacion.h"
 #include "graph/cursores.h"
 #include "graph/estado_graficos.h"
 #include "graph/tiempo.h"
@@ -405,14 +406,15 @@ double fTextosFecha(int window, int graph, const GeneralHead& head) {
 void vColocarCursoresCanal(int window, int graph, double disparo) {
     const double ymid = fMitadY(graph);
     const int unidad = std::max(1, uiGetCtrlInt(window, kOsciloUnidad));
-    const double pos1 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, kIconosCursor1) * unidad : 0.0;
-    const double pos2 = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, kIconosCursor2) * unidad : 0.0;
+    // The trigger first: the tool panel's times may count from it.
+    uiSetCtrlDouble(graph, kGrfPosTrigger, disparo);
+    const double pos1 = pnlIconos > 0 ? fPosicionEje(graph, uiGetCtrlDouble(pnlIconos, kIconosCursor1)) : 0.0;
+    const double pos2 = pnlIconos > 0 ? fPosicionEje(graph, uiGetCtrlDouble(pnlIconos, kIconosCursor2)) : 0.0;
     uiSetCtrlDouble(graph, kGrfPosCursor1, pos1);
     uiSetCursorPos(graph, kGrfGraph, kCursor1, pos1, ymid);
     uiSetCtrlDouble(graph, kGrfPosCursor2, pos2);
     vActualizarHoraCursores();
     uiSetCursorPos(graph, kGrfGraph, kCursor2, pos2, ymid);
-    uiSetCtrlDouble(graph, kGrfPosTrigger, disparo);
     uiSetCursorPos(graph, kGrfGraph, kCursorTrigger, disparo, ymid);
     vUnidadEjeTiempo(graph, unidad); // the axis may count from the trigger
 }
@@ -649,8 +651,33 @@ void vUnidadEjeTiempo(int graph, int unidad) {
     uiSetAxisUnit(graph, kGrfGraph, UI_AXIS_X, unidad, nombre, fOrigenTiempo(graph));
 }
 
+namespace {
+
+// Microseconds per shown unit of the graph's window.
+double fUnidadGrafico(int graph) {
+    return std::max(1, uiGetCtrlInt(uiPanelParent(graph), kOsciloUnidad));
+}
+
+} // namespace
+
 double fOrigenTiempo(int graph) {
-    return configAct.dTiempoDisparo != 0 && graph > 0 ? uiGetCtrlDouble(graph, kGrfPosTrigger) : 0.0;
+    if (graph < 1) return 0.0;
+    const auto propio = [](int g) {
+        return configAct.dTiempoDisparo != 0 && g > 0 ? uiGetCtrlDouble(g, kGrfPosTrigger) : 0.0;
+    };
+    // An aligned window counts on the axis of the window it follows.
+    const Alineacion a = tAlineacion(uiPanelParent(graph));
+    if (a.referencia < 1) return propio(graph);
+    const std::vector<int> graficos = vGraficosVentana(a.referencia);
+    return (graficos.empty() ? 0.0 : propio(graficos.front())) - a.desfase;
+}
+
+double fTiempoEje(int graph, double x) {
+    return (x - fOrigenTiempo(graph)) / fUnidadGrafico(graph);
+}
+
+double fPosicionEje(int graph, double tiempo) {
+    return tiempo * fUnidadGrafico(graph) + fOrigenTiempo(graph);
 }
 
 namespace {

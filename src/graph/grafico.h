@@ -140,9 +140,17 @@ int dAlturaMinimaGrafico(int graph);
 // microseconds), from the start of its record or, as configured, from its
 // trigger.
 void vUnidadEjeTiempo(int graph, int unidad);
-// Where the time axes and readouts of `graph` count from: its record's
-// trigger (microseconds from the start) when so configured, else 0.
+// Where the time axes and readouts of `graph` count from, in microseconds
+// of its record: its record's trigger when so configured, else 0; in a
+// window aligned with another, that window's origin brought onto this
+// record's times (graph/alineacion.h).
 double fOrigenTiempo(int graph);
+// The time shown for position x of `graph` (the tool panel's cursor and
+// range boxes): from its origin, in its window's time unit.
+double fTiempoEje(int graph, double x);
+// The position (microseconds from the start of the record) of a time so
+// shown.
+double fPosicionEje(int graph, double tiempo);
 // Sets the active graph's name (panel title and data-tree node).
 void vSetNameGrafico(const std::string& name);
 // Row of the active graph in its window's graph registry, from 0; -1 when none.

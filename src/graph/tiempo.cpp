@@ -115,15 +115,13 @@ void vActualizarHoraCursores() {
     uiSetCtrlText(pnlTime, kTimeInicio, head.startDate[0] ? clave + head.startDate : std::string());
     vGetLanguageString(kLangMensajes, "FECHATRIGGER", configAct.dIdioma, clave);
     uiSetCtrlText(pnlTime, kTimeTrigger, head.triggerDate[0] ? clave + head.triggerDate : std::string());
-    const int unidad = std::max(1, uiGetCtrlInt(uiPanelParent(g), kOsciloUnidad));
     const struct {
         int campo, texto;
     } cursores[] = {{kIconosCursor1, kTimeCursor1}, {kIconosCursor2, kTimeCursor2}};
     for (const auto& c : cursores) {
-        const double x = pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, c.campo) : 0.0;
+        const double x = fPosicionEje(g, pnlIconos > 0 ? uiGetCtrlDouble(pnlIconos, c.campo) : 0.0);
         char hora[20] = {};
-        if (bTimeAFecha(std::floor(x * unidad + 0.5), head.startDate, hora))
-            uiSetCtrlText(pnlTime, c.texto, hora);
+        if (bTimeAFecha(std::floor(x + 0.5), head.startDate, hora)) uiSetCtrlText(pnlTime, c.texto, hora);
     }
 }
 

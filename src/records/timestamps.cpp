@@ -209,6 +209,17 @@ double fRestarFechas(const char* later, const char* earlier) {
     return static_cast<double>(segundos(a) - segundos(b)) + (a.micro - b.micro) / 1000000.0;
 }
 
+bool bDesfaseInicios(const GeneralHead& a, const GeneralHead& b, double* micros) {
+    GeneralHead ca = a, cb = b;
+    vConvertirFechasFormato(&ca);
+    vConvertirFechasFormato(&cb);
+    FechaPartes pa, pb;
+    if (!bLeerFechaCompacta(ca.startStamp, &pa) || !bLeerFechaCompacta(cb.startStamp, &pb)) return false;
+    // Whole microseconds: a double holds them exactly over centuries.
+    *micros = static_cast<double>((segundos(pa) - segundos(pb)) * 1000000 + (pa.micro - pb.micro));
+    return true;
+}
+
 int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second) {
     const bool conA = !vacia(first->startStamp), conB = !vacia(second->startStamp);
     if (!conA && conB) return 1;

@@ -34,6 +34,11 @@ void vConvertirFechasFormato(GeneralHead* head);
 // (signed; 0.0 when either text is not a compact time).
 double fRestarFechas(const char* later, const char* earlier);
 
+// Microseconds from the start of record `b` to the start of record `a`
+// (negative when `a` starts first), each start read in its own record's
+// written form; false when either start does not read as a date and time.
+bool bDesfaseInicios(const GeneralHead& a, const GeneralHead& b, double* micros);
+
 // Orders two records by their start (records without a start last), then by
 // duration, longer first (a save aligns the others on the first). -1, 0 or 1.
 int CompararFechaInicio(const GeneralHead* first, const GeneralHead* second);

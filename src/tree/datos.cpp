@@ -207,8 +207,7 @@ void vTextoValorCanal(int osc, int graph, int plot, int cursor, double y, double
 void vChangeCanalDatos(int osc, int graph, int plot, const std::string& /*label*/, int cursor, double x,
                        double y, double rms) {
     if (cursor != kCursor1 && cursor != kCursor2) return;
-    const int divisor = std::max(1, uiGetCtrlInt(osc, kOsciloUnidad));
-    const double t = x / divisor;
+    const double t = fTiempoEje(graph, x);
     double diferencia = 0.0;
     if (pnlIconos > 0) {
         if (cursor == kCursor1) {

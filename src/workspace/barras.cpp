@@ -57,15 +57,11 @@ bool bRangoCompleto(int graph, double& f0, double& f1) {
     return f1 > f0;
 }
 
-int dUnidad(int window) {
-    return std::max(1, uiGetCtrlInt(window, kOsciloUnidad));
-}
-
-void vRangoIconos(int window, double x0, double x1) {
+// The tool panel's range boxes, as the graph's time axis counts.
+void vRangoIconos(int graph, double x0, double x1) {
     if (pnlIconos < 1) return;
-    const int unidad = dUnidad(window);
-    uiSetCtrlDouble(pnlIconos, kIconosXmin, x0 / unidad);
-    uiSetCtrlDouble(pnlIconos, kIconosXmax, x1 / unidad);
+    uiSetCtrlDouble(pnlIconos, kIconosXmin, fTiempoEje(graph, x0));
+    uiSetCtrlDouble(pnlIconos, kIconosXmax, fTiempoEje(graph, x1));
 }
 
 } // namespace
@@ -203,7 +199,7 @@ void vChangeScrollBar() {
     double f0 = 0.0, f1 = 0.0, c0 = 0.0, c1 = 0.0;
     const bool rango = bRangoCompleto(graph, f0, f1);
     uiGetAxisRange(graph, kGrfGraph, UI_AXIS_X, c0, c1);
-    vRangoIconos(uiPanelParent(graph), c0, c1);
+    vRangoIconos(graph, c0, c1);
     // A graph without a full range has nothing to scroll through.
     if (!rango) {
         uiSetScrollPageSize(scroll, kScrollBarra, kScrollMax);
@@ -247,7 +243,7 @@ void vDoScroll() {
 
     vSetGrafico(graph);
     vSetEscalaX(x0, x1, 0);
-    vRangoIconos(window, x0, x1);
+    vRangoIconos(graph, x0, x1);
     uiSetCtrlInt(scroll, kScrollValor, valor);
     if (sincronizado) {
         for (int otro : vGraficosVentana(window)) {

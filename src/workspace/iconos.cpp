@@ -260,16 +260,21 @@ int pnlIconos_icoSincronize(int panel, int control, int event, void*, int, int) 
 
 int pnlIconos_icoCoordX(int panel, int control, int event, void*, int, int) {
     if (event != UI_EVENT_VALUE_CHANGED) return 0;
-    const int u = std::max(1, dGetOsciloUnitActiva());
+    // Typed times count as the active graph's time axis does.
+    const int activo = dGetGraficoActivo();
     switch (control) {
-    case kIconosCursor1: vMostrarCursor(kCursor1, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
-    case kIconosCursor2: vMostrarCursor(kCursor2, 0, uiGetCtrlDouble(panel, control) * u, 0); break;
+    case kIconosCursor1:
+        vMostrarCursor(kCursor1, 0, fPosicionEje(activo, uiGetCtrlDouble(panel, control)), 0);
+        break;
+    case kIconosCursor2:
+        vMostrarCursor(kCursor2, 0, fPosicionEje(activo, uiGetCtrlDouble(panel, control)), 0);
+        break;
     case kIconosXmin:
     case kIconosXmax: {
-        const double inicio = uiGetCtrlDouble(panel, kIconosXmin) * u;
-        const double fin = uiGetCtrlDouble(panel, kIconosXmax) * u;
         const int g = dGetGraficoActivoOscilo();
         if (g < 1) break;
+        const double inicio = fPosicionEje(g, uiGetCtrlDouble(panel, kIconosXmin));
+        const double fin = fPosicionEje(g, uiGetCtrlDouble(panel, kIconosXmax));
         vSetGrafico(g);
         vZoomTiempo(inicio, fin);
         break;

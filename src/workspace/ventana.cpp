@@ -10,6 +10,8 @@
 #include "document/avisos.h"
 #include "document/paneles.h"
 #include "document/registros.h"
+#include "graph/alineacion.h"
+#include "graph/cursores.h"
 #include "graph/grafico.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
@@ -182,11 +184,7 @@ void vDisplayPnlOscilos() {
         }
         const int grafico = dGetGraficoActivoOscilo();
         if (grafico > 0 && unidad > 0) {
-            const double c1 = uiGetCtrlDouble(grafico, kGrfPosCursor1) / unidad;
-            const double c2 = uiGetCtrlDouble(grafico, kGrfPosCursor2) / unidad;
-            uiSetCtrlDouble(pnlIconos, kIconosCursor1, c1);
-            uiSetCtrlDouble(pnlIconos, kIconosCursor2, c2);
-            uiSetCtrlDouble(pnlIconos, kIconosDiferencia, c2 - c1);
+            vCursoresIconos(grafico);
             vActualizarHoraCursores();
         }
         uiSetCtrlInt(pnlIconos, kIconosPrimary, uiGetCtrlInt(window, kOsciloPrimSec));
@@ -324,12 +322,14 @@ void vSuperponerOscilo(int superposed) {
     const int window = dGetPnlOscilos();
     if (!uiPanelExists(window)) return;
     const std::string titulo = uiGetPanelTitle(window);
-    // The rebuilt window keeps what the old one had not saved and the user's
-    // choices of synchronisation, time unit and primary/secondary values.
+    // The rebuilt window keeps what the old one had not saved, the user's
+    // choices of synchronisation, time unit and primary/secondary values, and
+    // its alignment with other windows.
     const int salvado = uiGetCtrlInt(window, kOsciloSalvado);
     const int sincronizado = uiGetCtrlInt(window, kOsciloSincronizado);
     const int unidad = uiGetCtrlInt(window, kOsciloUnidad);
     const int primSec = uiGetCtrlInt(window, kOsciloPrimSec);
+    const GrupoAlineado alineacion = tGrupoAlineado(window);
     std::vector<CanalSuperponer> canales = vCanalesVentana(window);
     if (superposed == 0) vOrdenRegistros(canales);
     const ConservarCalculados calculados;
@@ -345,6 +345,7 @@ void vSuperponerOscilo(int superposed) {
     // Channels come in primary values.
     vSetPnlOscilos(nueva);
     vChangeOsciloPrimarySecondary(primSec);
+    vReponerGrupoAlineado(nueva, alineacion);
 
     // The first channel names a window after its record; the rebuilt window
     // keeps the title the user knew it by.

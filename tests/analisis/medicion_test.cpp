@@ -3,6 +3,7 @@
 // copy to the clipboard.
 #include "analisis/medicion.h"
 #include "document/avisos.h"
+#include "graph/alineacion.h"
 #include "graph/entorno_grafico.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,10 @@ protected:
 
     // 60 samples at 1000/s (20 per cycle at 50 Hz): IA a ramp, VA a square
     // wave of ±7, and one digital channel.
-    std::string sRegistro() {
+    std::string sRegistro(const std::string& nombre = "medidas",
+                          const std::string& inicio = "01/01/2000,10:00:00.000000") {
         RegistroPrueba r;
+        r.inicio = inicio;
         CanalPrueba ia{"IA", "A", {}, 600.0, 5.0};
         CanalPrueba va{"VA", "kV", {}, 132.0, 0.11};
         for (int k = 0; k < 60; ++k) {
@@ -33,7 +36,7 @@ protected:
         }
         r.analogicos = {ia, va};
         r.digitales = {{"TRIP", std::vector<int>(60, 0)}};
-        return sEscribirRegistro(dir_, "medidas", r);
+        return sEscribirRegistro(dir_, nombre, r);
     }
 
     // The times of the samples of the first trace of the window.
@@ -111,6 +114,44 @@ TEST_F(Medicion, FollowsEveryMoveOnlyWhileShownAndListsTheSelection) {
     vShowMedidasPanel(1);
     ASSERT_EQ(vFilasMedidas().size(), 1u);
     EXPECT_EQ(vFilasMedidas()[0].unidad, "kV");
+}
+
+TEST_F(Medicion, RowsOfAlignedWindowsReadTheSameInstant) {
+    // The far end's record starts 10 ms later by its clock.
+    const std::string cerca = sRegistro("cerca"), lejos = sRegistro("lejos", "01/01/2000,10:00:00.010000");
+    const int a = dVentana();
+    vAbrir(cerca, 2, 1);
+    const int b = dVentana();
+    vAbrir(lejos, 2, 1);
+    for (int w : {a, b}) {
+        FilaSeleccion sel;
+        sel.oscilo = w;
+        sel.grafico = vGraficos(w).front();
+        sel.plot = vCanalesGrafico(sel.grafico).front().plot;
+        sel.path = w == a ? cerca : lejos;
+        sel.numero = 1;
+        vAnadirFilaSeleccion(sel);
+    }
+    ASSERT_EQ(dAlinearVentana(b, a, kAlineacionHora), kAlineada);
+    vShowMedidasPanel(1);
+    const struct {
+        int ventana;
+        double x;        // microseconds of that window's record
+        double ia1, ia2; // IA of each row at C1: 10 k - 200 at sample k
+    } movimientos[] = {{a, 30000.0, 100.0, 0.0}, {b, 25000.0, 150.0, 50.0}};
+    for (const auto& m : movimientos) {
+        SCOPED_TRACE(m.x);
+        vMover(vGraficos(m.ventana).front(), kCursor1, m.x);
+        const auto& filas = vFilasMedidas();
+        ASSERT_EQ(filas.size(), 2u);
+        EXPECT_DOUBLE_EQ(filas[0].medida.valor1, m.ia1);
+        EXPECT_DOUBLE_EQ(filas[1].medida.valor1, m.ia2);
+        EXPECT_DOUBLE_EQ(filas[0].t1 - filas[1].t1, 10000.0);
+        // The line above counts on the first row's axis: A's.
+        EXPECT_EQ(
+            uiGetCtrlText(pnlMedidas, kMedCursores).rfind(m.ventana == a ? "C1 30.000" : "C1 35.000", 0), 0u)
+            << uiGetCtrlText(pnlMedidas, kMedCursores);
+    }
 }
 
 TEST_F(Medicion, SecondaryValuesAndTheCopyAsTabSeparatedText) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,41 @@ TEST(Timestamps, FormatOfRecordSelectsWrittenForm) {
         vConvertirFechasFormato(&h);
         EXPECT_STREQ(h.startStamp, c.stamp) << c.start << " " << c.revision;
         EXPECT_STREQ(h.triggerStamp, c.stamp) << c.start << " " << c.revision;
+    }
+}
+
+TEST(Timestamps, StartsOfTwoRecordsAreSubtractedInEachOnesOwnForm) {
+    struct Lado {
+        int format, revision;
+        const char* start;
+    };
+    struct Case {
+        Lado a, b;
+        bool ok;
+        double micros; // from b's start to a's
+    } cases[] = {
+        {{1, 1999, "25/12/2004,13:45:07.5"}, {1, 1999, "25/12/2004,13:45:07.000001"}, true, 499999.0},
+        // Across midnight and the year's end.
+        {{1, 1999, "01/01/2027,00:00:00.100000"}, {1, 1999, "31/12/2026,23:59:59.900000"}, true, 200000.0},
+        {{1, 1999, "31/12/2026,23:59:59.900000"}, {1, 1999, "01/01/2027,00:00:00.100000"}, true, -200000.0},
+        // A record that writes the month first (1991, Qor) beside one that writes the day.
+        {{1, 0, "12/31/26,23:59:59.9"}, {1, 2013, "01/01/2027,00:00:00.000001"}, true, -100001.0},
+        {{0, 0, "01/02/27,10:00:00"}, {1, 1999, "02/01/2027,09:59:00"}, true, 60000000.0},
+        // Days apart, whole microseconds.
+        {{1, 1999, "01/03/2024,00:00:00.000007"}, {1, 1999, "28/02/2024,00:00:00"}, true, 2 * 86400e6 + 7.0},
+        {{1, 1999, ""}, {1, 1999, "25/12/2004,13:45:07"}, false, 0.0},
+        {{1, 1999, "25/12/2004,13:45:07"}, {1, 1999, "12/25/2004,13:45:07"}, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        GeneralHead a, b;
+        for (auto [h, l] : {std::pair{&a, &c.a}, std::pair{&b, &c.b}}) {
+            h->format = l->format;
+            h->revisionYear = l->revision;
+            vCopyText(h->startDate, l->start);
+        }
+        double micros = -1.0;
+        EXPECT_EQ(bDesfaseInicios(a, b, &micros), c.ok) << c.a.start << " - " << c.b.start;
+        if (c.ok) EXPECT_EQ(micros, c.micros) << c.a.start << " - " << c.b.start;
     }
 }
 

@@ -40,7 +40,7 @@ protected:
         std::vector<std::string> nombres;
         const int barra = uiPanelMenuBar(pnlM_Menus);
         for (int i = uiFirstMenuItem(barra, kMenuWindow); i > 0; i = uiNextMenuItem(barra, i))
-            if (i != kItemTile && i != kItemCascade && !uiIsMenuSeparator(barra, i))
+            if (i != kItemTile && i != kItemCascade && i != kItemAlinear && !uiIsMenuSeparator(barra, i))
                 nombres.push_back(uiGetMenuName(barra, i));
         return nombres;
     }
