@@ -50,6 +50,7 @@ struct EstadoGrabado {
 struct EstadoLoteGraficos {
     int abiertos = 0;
     std::vector<int> pendientes;
+    bool horaPendiente = false; // the time panel is written once, when the last batch closes
 };
 
 // The window arranged full screen, and the place it was given: it follows
@@ -66,6 +67,33 @@ struct PantallaCompleta {
 struct TablaFasores {
     int panel = -1;
     std::vector<std::string> cursor1, cursor2, analisis;
+};
+
+// What scans of the graph registries learnt, kept while it holds. Every
+// row inserted, moved or removed in a window's graph registry counts in
+// `cambiosGraficos`, every channel row removed in `cambiosCanales`.
+struct PistasGraficos {
+    long cambiosGraficos = 0;
+    long cambiosCanales = 0;
+    // The flagged rows of one window's registry (`otra`: a row appended
+    // flagged since, 0 when none; `fila` 0 when none is flagged).
+    struct Activo {
+        int ventana = -1;
+        int grafico = -1;
+        int fila = 0;
+        int otra = 0;
+        long cambios = -1;
+    } activo;
+    // Rows at the front of a window's registry known to fail one question
+    // (a graph with room for a channel of some kind): a graph that fails it
+    // keeps failing until a channel row is removed or the rows change.
+    struct Llenas {
+        int ventana = -1;
+        long long pregunta = 0;
+        int filas = 0;
+        long cambiosGraficos = -1, cambiosCanales = -1;
+    };
+    std::vector<Llenas> llenas;
 };
 
 struct EstadoWorkspace {
@@ -85,6 +113,7 @@ struct EstadoWorkspace {
     EstadoGrabado grabado;
     TablaFasores fasores;
     EstadoLoteGraficos lote;
+    PistasGraficos pistas;
     int conservarCalculados = 0; // windows being rebuilt keep the calculated records they show
 };
 

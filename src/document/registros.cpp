@@ -1,7 +1,9 @@
 #include "document/registros.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "document/estado.h"
 #include "document/paneles.h"
 #include "ui/ui.h"
 
@@ -27,11 +29,32 @@ std::vector<int> vColumnaGraficos(int window, int column) {
     return uiPanelExists(window) ? vUiTableColumnInts(window, kOsciloGraficos, column) : std::vector<int>();
 }
 
-// Row of `graph` in the window's graph registry, 0 when absent.
+// Row of `graph` in the window's graph registry, 0 when absent. The last
+// row is looked at first: a graph made last is the one asked for most.
 int dFilaGrafico(int window, int graph) {
+    const int n = dFilas(window, kOsciloGraficos);
+    if (n > 0 && dPanelGrafico(window, n) == graph) return n;
     const std::vector<int> graficos = vColumnaGraficos(window, kGraficosColPanel);
     const auto it = std::find(graficos.begin(), graficos.end(), graph);
     return it == graficos.end() ? 0 : int(it - graficos.begin()) + 1;
+}
+
+PistasGraficos& g_pistas = estadoWorkspace.pistas;
+
+// Rows of a window's graph registry were inserted, moved or removed: what
+// was learnt of any registry's rows no longer holds.
+void vFilasGraficosCambiadas() {
+    ++g_pistas.cambiosGraficos;
+}
+
+// The flagged rows of `window` as last written, or null when not known.
+const PistasGraficos::Activo* pActivoConocido(int window) {
+    const PistasGraficos::Activo& a = g_pistas.activo;
+    return a.ventana == window && a.cambios == g_pistas.cambiosGraficos ? &a : nullptr;
+}
+
+void vConocerActivo(int window, int graph, int row) {
+    g_pistas.activo = {window, row > 0 ? graph : -1, row, 0, g_pistas.cambiosGraficos};
 }
 
 } // namespace
@@ -112,6 +135,11 @@ int dUltimoGraficoVentana(int window) {
 }
 
 int dGraficoActivoVentana(int window) {
+    if (const PistasGraficos::Activo* a = pActivoConocido(window)) {
+        if (a->otra == 0) return a->grafico;
+        const int fila = a->fila > 0 ? std::min(a->fila, a->otra) : a->otra;
+        return dPanelGrafico(window, fila);
+    }
     const std::vector<int> activos = vColumnaGraficos(window, kGraficosColActivo);
     const auto it = std::find_if(activos.begin(), activos.end(), [](int a) { return a != 0; });
     return it == activos.end() ? -1 : dPanelGrafico(window, int(it - activos.begin()) + 1);
@@ -124,17 +152,27 @@ FilaGrafico tFilaGrafico(int window, int row) {
 }
 
 void vVaciarFilasGraficos(int window) {
+    vFilasGraficosCambiadas();
     uiTableDeleteRows(window, kOsciloGraficos, 1, -1);
 }
 
 void vAnadirFilaGrafico(int window, int graph) {
+    // Rows after the last change nothing that was learnt, but the flagged
+    // rows gain this one.
+    PistasGraficos::Activo* conocido = &g_pistas.activo;
+    if (!pActivoConocido(window) || conocido->otra != 0) conocido = nullptr;
     uiTableInsertRows(window, kOsciloGraficos, -1, 1);
     const int r = uiTableRows(window, kOsciloGraficos);
     uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, r, 1);
     uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, r, graph);
+    if (conocido)
+        conocido->otra = r;
+    else if (g_pistas.activo.ventana == window)
+        g_pistas.activo.cambios = -1;
 }
 
 void vInsertarFilaGrafico(int window, int row, int graph) {
+    vFilasGraficosCambiadas();
     const int n = dFilas(window, kOsciloGraficos);
     row = std::clamp(row, 1, n + 1);
     uiTableInsertRows(window, kOsciloGraficos, row > n ? -1 : row, 1);
@@ -143,6 +181,7 @@ void vInsertarFilaGrafico(int window, int row, int graph) {
 }
 
 int dBorrarFilaGrafico(int window, int graph) {
+    vFilasGraficosCambiadas();
     const int antes = dFilas(window, kOsciloGraficos);
     if (const int r = dFilaGrafico(window, graph); r > 0) uiTableDeleteRows(window, kOsciloGraficos, r, 1);
     return antes;
@@ -150,6 +189,21 @@ int dBorrarFilaGrafico(int window, int graph) {
 
 std::vector<int> vActivarFilaGrafico(int window, int graph) {
     std::vector<int> cambiados;
+    if (const PistasGraficos::Activo* a = pActivoConocido(window)) {
+        const int fila = a->grafico == graph ? a->fila : dFilaGrafico(window, graph);
+        // The rows whose flag changes, in row order.
+        std::vector<std::pair<int, int>> filas; // row, new flag
+        for (int r : {a->fila, a->otra})
+            if (r > 0 && r != fila) filas.push_back({r, 0});
+        if (fila > 0 && fila != a->fila && fila != a->otra) filas.push_back({fila, 1});
+        std::sort(filas.begin(), filas.end());
+        for (const auto& [r, flag] : filas) {
+            uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, r, flag);
+            cambiados.push_back(dPanelGrafico(window, r));
+        }
+        vConocerActivo(window, graph, fila);
+        return cambiados;
+    }
     const std::vector<int> graficos = vGraficosVentana(window);
     const std::vector<int> activos = vColumnaGraficos(window, kGraficosColActivo);
     for (std::size_t i = 0; i < graficos.size() && i < activos.size(); ++i) {
@@ -158,6 +212,8 @@ std::vector<int> vActivarFilaGrafico(int window, int graph) {
         uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, int(i) + 1, activo);
         cambiados.push_back(graficos[i]);
     }
+    const auto it = std::find(graficos.begin(), graficos.end(), graph);
+    vConocerActivo(window, graph, it == graficos.end() ? 0 : int(it - graficos.begin()) + 1);
     return cambiados;
 }
 
@@ -170,6 +226,7 @@ void vColocarFilaGrafico(int window, int row, int top, int left) {
 bool bMoverFilaGrafico(int window, int graph, int destino) {
     const int r = dFilaGrafico(window, graph);
     if (r == 0 || dFilaGrafico(window, destino) == 0) return false;
+    vFilasGraficosCambiadas();
     uiTableDeleteRows(window, kOsciloGraficos, r, 1);
     const int nueva = dFilaGrafico(window, destino) + 1;
     uiTableInsertRows(window, kOsciloGraficos, nueva, 1);
@@ -236,7 +293,34 @@ void vEscribirFilaCanal(int graph, int row, const FilaCanal& f) {
 }
 
 void vBorrarFilaCanal(int graph, int row) {
-    if (row >= 1 && row <= dNumCanalesGrafico(graph)) uiTableDeleteRows(graph, kGrfTablaCanales, row, 1);
+    if (row < 1 || row > dNumCanalesGrafico(graph)) return;
+    ++g_pistas.cambiosCanales;
+    uiTableDeleteRows(graph, kGrfTablaCanales, row, 1);
+}
+
+int dPrimerGraficoCon(int window, long long pregunta, const std::function<bool(int graph)>& cumple) {
+    std::vector<PistasGraficos::Llenas>& llenas = g_pistas.llenas;
+    auto it = std::find_if(llenas.begin(), llenas.end(), [&](const PistasGraficos::Llenas& l) {
+        return l.ventana == window && l.pregunta == pregunta;
+    });
+    if (it == llenas.end()) {
+        // A few questions are asked at a time; the oldest is forgotten.
+        constexpr std::size_t kPreguntas = 8;
+        if (llenas.size() >= kPreguntas) llenas.erase(llenas.begin());
+        it = llenas.insert(llenas.end(), {window, pregunta});
+    }
+    PistasGraficos::Llenas& l = *it;
+    if (l.cambiosGraficos != g_pistas.cambiosGraficos || l.cambiosCanales != g_pistas.cambiosCanales) {
+        l.filas = 0;
+        l.cambiosGraficos = g_pistas.cambiosGraficos;
+        l.cambiosCanales = g_pistas.cambiosCanales;
+    }
+    for (int r = l.filas + 1, n = dFilas(window, kOsciloGraficos); r <= n; ++r) {
+        const int g = dPanelGrafico(window, r);
+        if (cumple(g)) return g;
+        l.filas = r;
+    }
+    return -1;
 }
 
 // ---- Zoom table of a graph ----------------------------------------------------------

@@ -11,6 +11,7 @@
 //                                                 rows 3.. the zoom history
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,12 @@ void vAnadirFilaCanal(int graph, const FilaCanal& fila);
 void vInsertarFilaCanal(int graph, int row, const FilaCanal& fila);
 void vEscribirFilaCanal(int graph, int row, const FilaCanal& fila);
 void vBorrarFilaCanal(int graph, int row);
+// The first graph of `window` in row order for which `cumple` holds, -1
+// when none. `pregunta` names what `cumple` asks (a kind, a unit class and
+// the channels a graph takes): the rows that failed the same question before
+// are not asked again while no channel row has been removed and no graph
+// row inserted, moved or removed, since a graph only fills up meanwhile.
+int dPrimerGraficoCon(int window, long long pregunta, const std::function<bool(int graph)>& cumple);
 
 // ---- Zoom table of a graph ----------------------------------------------------------
 int dFilasZoom(int graph);

@@ -413,7 +413,10 @@ void vColocarCursoresCanal(int window, int graph, double disparo) {
     uiSetCtrlDouble(graph, kGrfPosCursor1, pos1);
     uiSetCursorPos(graph, kGrfGraph, kCursor1, pos1, ymid);
     uiSetCtrlDouble(graph, kGrfPosCursor2, pos2);
-    vActualizarHoraCursores();
+    if (estadoWorkspace.lote.abiertos > 0)
+        estadoWorkspace.lote.horaPendiente = true;
+    else
+        vActualizarHoraCursores();
     uiSetCursorPos(graph, kGrfGraph, kCursor2, pos2, ymid);
     uiSetCursorPos(graph, kGrfGraph, kCursorTrigger, disparo, ymid);
     vUnidadEjeTiempo(graph, unidad); // the axis may count from the trigger

@@ -7,6 +7,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "graph/tiempo.h"
 #include "ui/ui.h"
 
 namespace {
@@ -75,24 +76,39 @@ LoteGraficos::~LoteGraficos() {
         vColocarGraficosVentana(window);
     }
     if (uiPanelExists(actual)) vSetPnlOscilos(actual);
+    if (lote.horaPendiente) {
+        lote.horaPendiente = false;
+        vActualizarHoraCursores();
+    }
 }
 
+namespace {
+
+// What dPrimerGraficoCon is asked: a graph with room for `kind`, of
+// `unitClass` when it counts (-2 when it does not), taking `maximo` channels.
+long long dPregunta(int kind, int unitClass, int maximo) {
+    return (static_cast<long long>(maximo) << 8) | ((unitClass + 2) << 1) | kind;
+}
+
+} // namespace
+
 int dGetPnlGraficoTipo(int kind) {
-    for (int g : vGraficosVentana(dGetPnlOscilos())) {
+    const int maximo = dMaxCanales(kind);
+    return dPrimerGraficoCon(dGetPnlOscilos(), dPregunta(kind, -2, maximo), [kind, maximo](int g) {
         const int tipo = uiGetCtrlInt(g, kGrfTipo);
-        if ((tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
-    }
-    return -1;
+        return (tipo == -1 || tipo == kind) && dNumCanalesGrafico(g) < maximo;
+    });
 }
 
 int dGetPnlGraficoUnidades(int kind, int unitClass) {
-    for (int g : vGraficosVentana(dGetPnlOscilos())) {
+    const int maximo = dMaxCanales(kind);
+    const int clase = kind == 0 ? unitClass : -2;
+    return dPrimerGraficoCon(dGetPnlOscilos(), dPregunta(kind, clase, maximo), [kind, clase, maximo](int g) {
         const int tipo = uiGetCtrlInt(g, kGrfTipo);
-        if (tipo != -1 && tipo != kind) continue;
-        if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != unitClass) continue;
-        if (dNumCanalesGrafico(g) < dMaxCanales(kind)) return g;
-    }
-    return -1;
+        if (tipo != -1 && tipo != kind) return false;
+        if (kind == 0 && tipo != -1 && uiGetCtrlInt(g, kGrfClase) != clase) return false;
+        return dNumCanalesGrafico(g) < maximo;
+    });
 }
 
 int dGetOsciloUnitActiva() {

@@ -10,8 +10,10 @@
 #include "graph/cursores.h"
 #include "graph/zoom.h"
 #include "tree/datos.h"
+#include "tree/seleccion.h"
 #include "ui/ui_testing.h"
 #include "workspace/entorno_oscilos.h"
+#include "workspace/ventana.h"
 
 namespace {
 
@@ -230,6 +232,59 @@ TEST_F(Ventana, AGraphWithRoomIsChosenByKindClassAndLimit) {
     EXPECT_EQ(dGetPnlGraficoTipo(0), vacio);
     EXPECT_EQ(dGetPnlGraficoTipo(1), vacio);
     EXPECT_EQ(dGetPnlGraficoUnidades(0, 1), vacio);
+}
+
+TEST_F(Ventana, AGraphGivenRoomAgainIsChosenAndOnlyTheActiveGraphIsFlagged) {
+    RegistroPrueba r;
+    for (int i = 1; i <= 48; ++i) r.digitales.push_back({"D" + std::to_string(i), {0, 1, i % 2}});
+    const std::string path = sEscribirRegistro(dir_, "LLENOS", r);
+    configAct.dMaxDigitales = 16;
+    const int w = dVentana();
+    vAbrir(path, 0, 48);
+    const std::vector<int> g = vGraficos(w);
+    ASSERT_EQ(g.size(), 3u);
+    vSetPnlOscilos(w);
+    auto marcados = [w] {
+        std::vector<int> m;
+        for (int fila = 1; fila <= dNumGraficosVentana(w); ++fila)
+            if (tFilaGrafico(w, fila).activo != 0) m.push_back(tFilaGrafico(w, fila).panel);
+        return m;
+    };
+    EXPECT_EQ(dGetPnlGraficoTipo(1), -1);
+
+    // A channel taken out of the first graph makes room there: the next
+    // channel goes back into it rather than into a new graph.
+    vEraseCanal(w, g[0], tFilaCanal(g[0], 1).plot);
+    EXPECT_EQ(dGetPnlGraficoTipo(1), g[0]);
+    vSetGrafico(g[2]);
+    ASSERT_GT(dAddCanal(path, 1, 1, -1, -1, 1.0, 1), 0);
+    EXPECT_EQ(vGraficos(w), g);
+    EXPECT_EQ(dNumCanalesGrafico(g[0]), 16);
+    EXPECT_EQ(dGetPnlGraficoTipo(1), -1);
+
+    // A new graph is flagged alone, whatever was flagged before it.
+    const int nuevo = dAddGrafico(0);
+    EXPECT_EQ(marcados(), std::vector<int>{nuevo});
+    EXPECT_EQ(dGraficoActivoVentana(w), nuevo);
+    EXPECT_EQ(dGetPnlGraficoTipo(1), nuevo);
+    vSetGrafico(g[1]);
+    EXPECT_EQ(marcados(), std::vector<int>{g[1]});
+    EXPECT_EQ(dGraficoActivoVentana(w), g[1]);
+
+    // Moved ahead of the full graphs, the empty graph is still the one chosen.
+    vMoverGraficoVentana(w, nuevo, g[0]);
+    ASSERT_EQ(vGraficos(w), (std::vector<int>{g[0], nuevo, g[1], g[2]}));
+    EXPECT_EQ(dGetPnlGraficoTipo(1), nuevo);
+    EXPECT_EQ(dGetPnlGraficoTipo(0), nuevo);
+    EXPECT_EQ(marcados(), std::vector<int>{nuevo});
+    vSetGrafico(g[2]);
+    EXPECT_EQ(marcados(), std::vector<int>{g[2]});
+
+    vEraseGrafico(nuevo);
+    EXPECT_EQ(dGetPnlGraficoTipo(1), -1);
+    vSetGrafico(g[0]);
+    EXPECT_EQ(marcados(), std::vector<int>{g[0]});
+    EXPECT_EQ(dGraficoActivoVentana(w), g[0]);
 }
 
 TEST_F(Ventana, UnsavedChangesComeFromTheStateOrFromComparingWithTheRecord) {
