@@ -144,6 +144,7 @@ void PanelFrame::setTitleBarShown(bool shown) {
     if (shown == titleShown_) return;
     const QRect client = clientGeometry();
     titleShown_ = shown;
+    parentForgetsDepth();
     if (isTopLevelPanel()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::FramelessWindowHint, !shown);
@@ -265,21 +266,45 @@ int PanelFrame::scrollTop() const {
 }
 
 void PanelFrame::fitContent() {
-    // Measured on the scroll area, not its viewport: the viewport's size lags
-    // while the panel is hidden.
-    QSize need = scroll_->contentsRect().size();
+    depth_ = -1;
     if (scrollable_) {
+        depth_ = 0;
         for (QObject* o : content_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w->isHidden()) continue;
-            need = need.expandedTo(QSize(need.width(), w->geometry().bottom() + 1));
+            depth_ = std::max(depth_, w->geometry().bottom() + 1);
         }
     }
+    fitDepth();
+}
+
+void PanelFrame::fitDepth() {
+    // Measured on the scroll area, not its viewport: the viewport's size lags
+    // while the panel is hidden.
+    QSize need = scroll_->contentsRect().size();
+    need.setHeight(std::max(need.height(), depth_));
     if (need != content_->size()) content_->resize(need);
+}
+
+void PanelFrame::childChanged(QWidget* child, int bottomBefore) {
+    const int bottom = child->isHidden() ? 0 : child->geometry().bottom() + 1;
+    if (!scrollable_ || depth_ < 0 || (bottomBefore >= depth_ && bottom < depth_)) {
+        fitContent();
+        return;
+    }
+    depth_ = std::max(depth_, bottom);
+    fitDepth();
+}
+
+// The parent's content no longer knows how deep its children reach.
+void PanelFrame::parentForgetsDepth() const {
+    if (Panel* p = panelOf(handle_); p && p->parent)
+        if (Panel* parent = panelOf(p->parent); parent && parent->frame) parent->frame->forgetDepth();
 }
 
 void PanelFrame::userMove(const QPoint& delta) {
     move(pos() + delta);
+    parentForgetsDepth();
 }
 
 void PanelFrame::userMoveDone() {
@@ -290,6 +315,7 @@ void PanelFrame::userMoveDone() {
 void PanelFrame::userResize(const QPoint& delta) {
     if (!resizable_) return;
     resize(std::max(40, width() + delta.x()), std::max(kTitleHeight + 10, height() + delta.y()));
+    parentForgetsDepth();
     layoutParts();
 }
 

@@ -229,6 +229,20 @@ void updateContentSize(Panel& p) {
     if (p.frame) p.frame->fitContent();
 }
 
+namespace {
+
+// The row below a panel's frame in its parent, 0 while it is hidden.
+int shownBottom(const Panel& p) {
+    return p.frame && !p.frame->isHidden() ? p.frame->geometry().bottom() + 1 : 0;
+}
+
+void childPlaced(const Panel& p, int bottomBefore) {
+    if (Panel* parent = panelOf(p.parent); parent && parent->frame && p.frame)
+        parent->frame->childChanged(p.frame, bottomBefore);
+}
+
+} // namespace
+
 void tellDroppedFiles(int panel, const std::vector<std::string>& paths) {
     st().droppedFiles = paths;
     dispatch(panel, 0, UI_EVENT_FILES_DROPPED);
@@ -289,19 +303,21 @@ int uiNewPanel(int parent, const std::string& title, int top, int left, int heig
 int uiDisplayPanel(int panel) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
+    const int before = shownBottom(*p);
     p->visible = true;
     p->frame->show();
     raiseFrame(p->frame);
-    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
+    childPlaced(*p, before);
     return 0;
 }
 
 int uiHidePanel(int panel) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
+    const int before = shownBottom(*p);
     p->visible = false;
     p->frame->hide();
-    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
+    childPlaced(*p, before);
     return 0;
 }
 
@@ -314,7 +330,10 @@ int uiDiscardPanel(int panel) {
     p = panelOf(panel);
     stopTimers(*p);
     discardMenuBarsOf(panel);
-    if (Panel* parent = panelOf(p->parent)) std::erase(parent->children, panel);
+    if (Panel* parent = panelOf(p->parent)) {
+        std::erase(parent->children, panel);
+        if (parent->frame) parent->frame->forgetDepth();
+    }
     if (st().activePanel == panel) st().activePanel = 0;
     QPointer<PanelFrame> frame = p->frame;
     // Controls go before their widgets: models and views must not outlive each other.
@@ -365,8 +384,9 @@ int uiSetPanelPos(int panel, int top, int left) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
     const QRect c = p->frame->clientGeometry();
+    const int before = shownBottom(*p);
     p->frame->setClientGeometry(top, left, c.height(), c.width());
-    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
+    childPlaced(*p, before);
     return 0;
 }
 
@@ -374,8 +394,9 @@ int uiSetPanelSize(int panel, int height, int width) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
     const QRect c = p->frame->clientGeometry();
+    const int before = shownBottom(*p);
     p->frame->setClientGeometry(c.top(), c.left(), height, width);
-    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
+    childPlaced(*p, before);
     return 0;
 }
 
@@ -442,9 +463,10 @@ int uiGetPanelColor(int panel) {
 int uiSetPanelVisible(int panel, bool visible) {
     Panel* p = panelOf(panel);
     if (!p) return -1;
+    const int before = shownBottom(*p);
     p->visible = visible;
     p->frame->setVisible(visible);
-    if (Panel* parent = panelOf(p->parent)) updateContentSize(*parent);
+    childPlaced(*p, before);
     return 0;
 }
 

@@ -221,6 +221,68 @@ TEST_F(Panels, ChildPanelsKeepTheirPlaceWithOrWithoutTitleBar) {
     EXPECT_EQ(r.height, 100);
 }
 
+TEST_F(Panels, AScrollablePanelIsAsDeepAsItsLowestShownChildHoweverTheyMove) {
+    constexpr int kAlto = 100;
+    const int parent = uiNewPanel(0, "P", 0, 0, kAlto, 200);
+    ASSERT_GT(parent, 0);
+    uiSetPanelScrollable(parent, true);
+    std::vector<int> hijos;
+    for (int i = 0; i < 12; ++i) {
+        const int h = uiNewPanel(parent, "C", 10 * i, 0, 30, 100);
+        uiSetPanelTitleBar(h, i % 3 != 0);
+        if (i % 4 != 0) uiDisplayPanel(h);
+        hijos.push_back(h);
+    }
+    auto hondo = [&] {
+        int d = kAlto;
+        for (int h : hijos)
+            if (uiPanelExists(h) && uiIsPanelVisible(h))
+                d = std::max(d, uiGetPanelRect(h).top + uiGetPanelRect(h).height);
+        return d;
+    };
+    auto contenido = [&] { return uiimpl::panelOf(parent)->content()->height(); };
+    // Every kind of change, to the lowest child and to the others, in an
+    // order that raises, lowers, hides and shows the lowest one again and again.
+    unsigned semilla = 7;
+    auto azar = [&semilla](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 16) % unsigned(n));
+    };
+    for (int paso = 0; paso < 400; ++paso) {
+        const int h = hijos[size_t(azar(int(hijos.size())))];
+        const UiRect r = uiGetPanelRect(h);
+        switch (azar(5)) {
+        case 0: uiSetPanelPos(h, azar(300), r.left); break;
+        case 1: uiSetPanelSize(h, 1 + azar(120), r.width); break;
+        case 2: uiHidePanel(h); break;
+        case 3: uiDisplayPanel(h); break;
+        default: uiSetPanelVisible(h, azar(2) == 0); break;
+        }
+        ASSERT_EQ(contenido(), hondo()) << "step " << paso;
+    }
+    // A child moved by the user, or discarded, is measured again at the next change.
+    auto masBajo = [&] {
+        int bajo = -1;
+        for (int h : hijos)
+            if (uiIsPanelVisible(h) &&
+                (bajo < 0 || uiGetPanelRect(h).top + uiGetPanelRect(h).height >
+                                 uiGetPanelRect(bajo).top + uiGetPanelRect(bajo).height))
+                bajo = h;
+        return bajo;
+    };
+    for (int h : hijos) uiDisplayPanel(h);
+    uiSetPanelPos(hijos[0], 400, 0);
+    ASSERT_EQ(masBajo(), hijos[0]);
+    uiimpl::panelOf(hijos[0])->frame->userMove(QPoint(0, -390));
+    uiSetPanelPos(hijos[5], 1, 0);
+    EXPECT_EQ(contenido(), hondo());
+    uiSetPanelPos(hijos[1], 500, 0);
+    ASSERT_EQ(uiDiscardPanel(hijos[1]), 0);
+    hijos.erase(hijos.begin() + 1);
+    uiSetPanelPos(hijos[5], 2, 0);
+    EXPECT_EQ(contenido(), hondo());
+}
+
 TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused) {
     const int p = load(1);
     const int child = load(2, p);

@@ -43,6 +43,13 @@ public:
     // Sizes the content to the client area, or as deep as all children when
     // scrollable.
     void fitContent();
+    // The place or visibility of `child` changed; `bottomBefore` is the row
+    // below it before (0 while it was hidden). The content follows as
+    // fitContent would, measuring every child again only when this one was
+    // the lowest and rose: a window of thousands of graphs places each in turn.
+    void childChanged(QWidget* child, int bottomBefore);
+    // A child moved without childChanged: the next fit measures every child.
+    void forgetDepth() { depth_ = -1; }
     // Scrolls so that `child` (a widget of the content) is in view.
     void scrollTo(QWidget* child);
     // Vertical scroll offset of the content, 0 when not scrolled.
@@ -65,12 +72,16 @@ protected:
 
 private:
     void layoutParts();
+    // Sizes the content to the client area and the depth last measured.
+    void fitDepth();
+    void parentForgetsDepth() const;
     int handle_;
     bool titleShown_ = true;
     bool resizable_ = true;
     bool scrollable_ = false;
     int programmatic_ = 0; // > 0 while the program itself moves or sizes the panel
     QRect lastSet_;
+    int depth_ = -1; // row below the lowest shown child as last measured, -1 when not known
     TitleBar* title_ = nullptr;
     ResizeGrip* grip_ = nullptr;
     QScrollArea* scroll_ = nullptr;
