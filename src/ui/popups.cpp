@@ -209,6 +209,7 @@ int uiPopupPanel(int panel) {
 
 int uiProgressOpen(const std::string& title, const std::string& label, bool cancellable) {
     const int handle = st().nextProgress++;
+    st().progressCost = {}; // a new task: what the screen took for the last one says nothing
     std::unique_ptr<QWidget> dialog;
     if (!uiIsHeadless()) {
         auto* d = new QProgressDialog(q(label), cancellable ? QObject::tr("Cancel") : QString(), 0, 100);
@@ -235,13 +236,18 @@ int uiProgressUpdate(int progress, int percent, bool processEvents) {
     const bool cancellable = st().progressCancellable[progress];
     // A task reports every step, but the screen follows at most every
     // kProgressRefresh: the windows it builds are not painted anew at each
-    // step (a modal dialog's new value lets events run as well).
+    // step (a modal dialog's new value lets events run as well). Nor more
+    // often than every four times what it took to follow the last time: the
+    // windows grow with the task (thousands of graphs and tree rows), and the
+    // task keeps at least four fifths of the time.
     const auto now = std::chrono::steady_clock::now();
-    if (now - st().progressShown >= kProgressRefresh || percent >= 100) {
-        st().progressShown = now;
+    const auto pausa = std::max<std::chrono::steady_clock::duration>(kProgressRefresh, 4 * st().progressCost);
+    if (now - st().progressShown >= pausa || percent >= 100) {
         if (auto* d = static_cast<QProgressDialog*>(it->second.get()))
             d->setValue(std::clamp(percent, 0, 100));
         if (processEvents) uiProcessEvents();
+        st().progressShown = std::chrono::steady_clock::now();
+        st().progressCost = st().progressShown - now;
     }
     // Scripts cancel with a queued "cancel"; other answers wait for their pop-up.
     State& s = st();

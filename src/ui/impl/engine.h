@@ -214,6 +214,7 @@ struct State {
     // The drop being told to a panel callback.
     std::vector<std::string> droppedFiles;
     std::chrono::steady_clock::time_point progressShown; // last time a progress let the screen follow
+    std::chrono::steady_clock::duration progressCost{};  // and how long the screen took then
     // The command line QApplication was given: it keeps a reference to
     // argc, so they outlive it.
     int argc = 0;
