@@ -94,19 +94,23 @@ void vRotular(const std::vector<int>& windows) {
     if (activo > 0) vCursoresIconos(activo);
 }
 
-// `window`, just aligned, shows the instants its group's head shows: the same
-// time range and the same cursors.
+// `window`, just aligned, shows the instants its group's head shows: in every
+// graph the time range of the head's active graph, and its cursors.
 void vVerComoCabeza(int window) {
     const int cabeza = dCabeza(window);
     const int desde =
         dGraficoActivoVentana(cabeza) > 0 ? dGraficoActivoVentana(cabeza) : dPrimerGrafico(cabeza);
-    const int hacia = dGraficoActivoVentana(window);
-    if (desde < 1 || hacia < 1 || dNumCanalesGrafico(hacia) < 1) return;
+    if (desde < 1 || !bVentanaConCanales(window)) return;
     double x0 = 0.0, x1 = 0.0;
     uiGetAxisRange(desde, kGrfGraph, UI_AXIS_X, x0, x1);
     const int antes = dGetGraficoActivo();
-    vSetGrafico(hacia);
-    vZoomTiempo(fTiempoEnVentana(x0, cabeza, window), fTiempoEnVentana(x1, cabeza, window));
+    const int activo = dGraficoActivoVentana(window);
+    for (int g : vGraficosVentana(window)) {
+        if (dNumCanalesGrafico(g) < 1) continue;
+        vSetGrafico(g);
+        vZoomTiempo(fTiempoEnVentana(x0, cabeza, window), fTiempoEnVentana(x1, cabeza, window));
+    }
+    if (activo > 0) vSetGrafico(activo);
     std::vector<CursorSeguido> cursores;
     for (int c : {kCursor1, kCursor2})
         if (bCursorPuesto(desde, c))

@@ -377,11 +377,7 @@ void vSeguirCursores(int graph, const std::vector<CursorSeguido>& destinos) {
         // Each window's move ends by itself: whoever follows that window's
         // cursors (its impedance plane, its harmonic bars) hears of it.
         Movimiento movimiento;
-        const int activo = dGraficoActivoVentana(d.ventana);
-        if (activo < 1) continue;
-        const std::vector<int> graficos = uiGetCtrlInt(d.ventana, kOsciloSincronizado) != 0
-                                              ? vGraficosVentana(d.ventana)
-                                              : std::vector<int>{activo};
+        const std::vector<int> graficos = vGraficosVentana(d.ventana);
         for (int g : graficos) {
             if (dNumCanalesGrafico(g) < 1) continue;
             vMarcarPuesto(g, d.cursor);

@@ -88,9 +88,9 @@ struct CursorSeguido {
     double x = 0.0;
 };
 // Moves the cursors of other windows as the user's move in `graph` asks (a
-// cursor shared by aligned windows): in each window's active graph, or every
-// graph of a synchronised one; a graph whose X range does not hold the time
-// keeps it and hides the cursor. No window is made current and no graph
+// cursor shared by aligned windows): in every graph of each window, as in a
+// synchronised one; a graph whose X range does not hold the time keeps it and
+// hides the cursor. No window is made current and no graph
 // active; readouts, data-tree values and the followers of each window's
 // cursors hear of it as of any move, and the tool panel shows `graph`'s.
 void vSeguirCursores(int graph, const std::vector<CursorSeguido>& destinos);

@@ -32,17 +32,19 @@ constexpr Lado kOtroDia{"02/01/2027,00:00:00.000000", "02/01/2027,00:00:00.05000
 
 class Alinear : public EntornoGrafico {
 protected:
-    // A window holding the record; its one graph.
-    int dAbrir(const Lado& l, const std::string& nombre) {
+    // A window holding the record (IA, and IB as a second graph when asked
+    // for); its first graph.
+    int dAbrir(const Lado& l, const std::string& nombre, int canales = 1) {
         RegistroPrueba r;
         r.inicio = l.inicio;
         r.disparo = l.disparo;
         r.tasa = l.tasa;
         std::vector<int> v(l.muestras);
         std::iota(v.begin(), v.end(), 0);
-        r.analogicos = {{"IA", "A", v}};
+        r.analogicos = {{"IA", "A", v}, {"IB", "A", v}};
+        r.analogicos.resize(canales);
         const int w = dVentana();
-        vAbrir(sEscribirRegistro(dir_, nombre, r), 1, 0);
+        vAbrir(sEscribirRegistro(dir_, nombre, r), canales, 0);
         return vGraficos(w).front();
     }
     static int dVentanaDe(int g) { return uiPanelParent(g); }
@@ -79,7 +81,7 @@ TEST_F(Alinear, TheOffsetComesFromTheStartsOrTheTriggersAndTheAxisCountsOnTheOth
         SCOPED_TRACE(c.modo * 10 + c.desdeDisparo);
         vCerrarVentanas();
         configAct.dTiempoDisparo = c.desdeDisparo;
-        const int ga = dAbrir(kTerminalA, "a"), gb = dAbrir(kTerminalB, "b");
+        const int ga = dAbrir(kTerminalA, "a"), gb = dAbrir(kTerminalB, "b", 2);
         const int a = dVentanaDe(ga), b = dVentanaDe(gb);
         uiSetAxisRange(ga, kGrfGraph, UI_AXIS_X, false, 40000.0, 140000.0);
         vSetGrafico(gb);
@@ -96,8 +98,10 @@ TEST_F(Alinear, TheOffsetComesFromTheStartsOrTheTriggersAndTheAxisCountsOnTheOth
         EXPECT_DOUBLE_EQ(fOrigenTiempo(gb), origenA - c.desfase);
         for (double x : {0.0, 12345.0, 150000.0})
             EXPECT_DOUBLE_EQ(fTiempoEje(gb, x), fTiempoEje(ga, x + c.desfase));
-        EXPECT_DOUBLE_EQ(fRangoMin(gb), 40000.0 - c.desfase);
-        EXPECT_EQ(uiGetTimeLabels(gb, kGrfGraph), uiGetTimeLabels(ga, kGrfGraph));
+        for (int g : vGraficos(b)) {
+            EXPECT_DOUBLE_EQ(fRangoMin(g), 40000.0 - c.desfase);
+            EXPECT_EQ(uiGetTimeLabels(g, kGrfGraph), uiGetTimeLabels(ga, kGrfGraph));
+        }
         // The window followed keeps its own axis.
         EXPECT_DOUBLE_EQ(fOrigenTiempo(ga), origenA);
 
@@ -127,8 +131,9 @@ TEST_F(Alinear, AWindowWithoutStartOrChannelsIsNotAlignedByAbsoluteTime) {
 }
 
 TEST_F(Alinear, ACursorMovesToTheSameInstantInTheWindowsWhoseRecordsOverlap) {
-    const int ga = dAbrir(kTerminalA, "a"), gb = dAbrir(kTerminalB, "b"), gc = dAbrir(kOtroDia, "c");
+    const int ga = dAbrir(kTerminalA, "a"), gb = dAbrir(kTerminalB, "b", 2), gc = dAbrir(kOtroDia, "c");
     const int a = dVentanaDe(ga), b = dVentanaDe(gb), c = dVentanaDe(gc);
+    const int gb2 = vGraficos(b).back(); // B is not synchronised
     vSetGrafico(gb);
     ASSERT_EQ(dAlinearVentana(b, a, kAlineacionHora), kAlineada);
     vSetGrafico(gc);
@@ -145,6 +150,9 @@ TEST_F(Alinear, ACursorMovesToTheSameInstantInTheWindowsWhoseRecordsOverlap) {
     EXPECT_DOUBLE_EQ(fX(gb, kCursor1), 60000.0);
     EXPECT_EQ(uiGetCursorColor(gb, kGrfGraph, kCursor1), kColorCursor1);
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(gb, kGrfValor), 120.0);
+    // Every graph of the other window follows, synchronised or not.
+    EXPECT_DOUBLE_EQ(fX(gb2, kCursor1), 60000.0);
+    EXPECT_DOUBLE_EQ(uiGetCtrlDouble(gb2, kGrfValor), 120.0);
     EXPECT_DOUBLE_EQ(fPos(gc, kCursor1), 7000.0);
     // The tool panel goes on showing the window moved.
     EXPECT_DOUBLE_EQ(uiGetCtrlDouble(pnlIconos, kIconosCursor1), 120.0);
