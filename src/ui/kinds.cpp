@@ -10,13 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -244,21 +247,55 @@ void showTextBox(Control& c) {
 }
 
 // A message on a translucent background veils only its text, so that what
-// lies under the rest of the control stays clear.
+// lies under the rest of the control stays clear. A message over a graph is
+// repainted whenever a cursor column under it is: a repaint that misses
+// the text (and its veil) draws nothing.
 class MessageLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
+        if (!e->region().intersects(drawnRect())) return;
         const QColor veil = palette().color(QPalette::Window);
         if (!autoFillBackground() && veil.alpha() > 0 && veil.alpha() < 255 && !text().isEmpty()) {
             QPainter painter(this);
-            const int w = std::min(width(), fontMetrics().horizontalAdvance(text()) + 6);
-            painter.fillRect(QRect(0, 0, w, height()), veil);
+            painter.fillRect(QRect(0, 0, std::min(width(), textWidth() + 6), height()), veil);
         }
         QLabel::paintEvent(e);
     }
+
+private:
+    // The width of the text in the label's font, measured once per text.
+    int textWidth() const {
+        if (text() != measuredText_ || font() != measuredFont_) {
+            measuredText_ = text();
+            measuredFont_ = font();
+            measuredWidth_ = fontMetrics().horizontalAdvance(measuredText_);
+        }
+        return measuredWidth_;
+    }
+
+    // Where the label draws: its text on one line (with room for the
+    // indent, the veil and a glyph's overhang), or all of it when the text
+    // wraps, is rich text or the label fills its background.
+    QRect drawnRect() const {
+        const bool rich =
+            textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+        if (autoFillBackground() || wordWrap() || rich || !pixmap().isNull() ||
+            frameShape() != QFrame::NoFrame)
+            return rect();
+        if (text().isEmpty()) return {};
+        const QFontMetrics metrics = fontMetrics();
+        const int slack = std::max(indent(), metrics.horizontalAdvance(QLatin1Char('x'))) + margin() + 6;
+        const QRect line = QStyle::alignedRect(layoutDirection(), alignment(),
+                                               QSize(textWidth(), metrics.height()), contentsRect());
+        return line.adjusted(-slack, -slack, slack, slack) | QRect(0, 0, textWidth() + 6, height());
+    }
+
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable int measuredWidth_ = 0;
 };
 
 void makeMessage(Panel& p, Control& c) {

@@ -107,7 +107,13 @@ PanelFrame::PanelFrame(int handle, QWidget* parentContent) : QWidget(parentConte
         grip_ = new ResizeGrip(this);
         setAutoFillBackground(false);
     }
+    followContentColor();
     hide();
+}
+
+void PanelFrame::followContentColor() {
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !isTopLevelPanel() && content_->palette().color(QPalette::Window).alpha() == 255);
 }
 
 void PanelFrame::setClientGeometry(int top, int left, int height, int width) {

@@ -185,6 +185,7 @@ void applyPanelLook(Panel& p) {
         pal.setColor(QPalette::Window, toQColor(p.color));
         p.content()->setPalette(pal);
     }
+    p.frame->followContentColor();
 }
 
 } // namespace

@@ -712,3 +712,77 @@ TEST_F(Graph, SavedAsSvgTheTraceIsALineThroughItsSamples) {
     EXPECT_EQ(uiSavePanelSvg(p, "/no/such/dir/x.svg"), -1);
     EXPECT_EQ(uiSavePanelSvg(p + 1000, path), -1);
 }
+
+namespace {
+
+// A panel's pixels, saved and read back through a folder of the test's own.
+class PanelPictures {
+public:
+    PanelPictures()
+        : dir_(std::filesystem::temp_directory_path() / ("ui_pictures_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~PanelPictures() { std::filesystem::remove_all(dir_); }
+    // What the screen shows once pending repaints are done.
+    QImage shown(int panel) const { return read(uiSaveShownPanelImage(panel, path()) == 0); }
+    // The panel painted afresh, whole.
+    QImage fresh(int panel) const { return read(uiSavePanelImage(panel, path()) == 0); }
+
+private:
+    std::string path() const { return (dir_ / "panel.png").string(); }
+    QImage read(bool saved) const {
+        return saved ? QImage(QString::fromStdString(path())).convertToFormat(QImage::Format_RGB32)
+                     : QImage();
+    }
+    std::filesystem::path dir_;
+};
+
+} // namespace
+
+// A cursor moving over a graph repaints its old and new columns only, and a
+// message over the graph (a channel's name on its veil) only where they
+// cross its text, in a child panel that covers what lies under it: after
+// each move the screen shows what painting the whole panel afresh shows.
+TEST_F(Graph, ACursorMoveLeavesTheScreenAsAWholeRepaintWould) {
+    const int top = uiNewPanel(0, "moves", 40, 40, 260, 440);
+    ASSERT_GT(top, 0);
+    const int under = uiNewCtrl(top, UI_CTRL_TEXTMSG, "", 60, 40, 20, 300);
+    uiSetCtrlText(top, under, "lies under the child panel");
+    const int child = uiNewPanel(top, "child", 20, 10, 220, 420);
+    ASSERT_GT(child, 0);
+    const int graph = uiNewCtrl(child, UI_CTRL_GRAPH, "", 0, 0, 200, 400);
+    const int name = uiNewCtrl(child, UI_CTRL_TEXTMSG, "", 8, 62, 15, 300);
+    ASSERT_GT(graph, 0);
+    ASSERT_GT(name, 0);
+    uiSetCtrlText(child, name, "IA -> (A)");
+    uiSetCtrlBackColor(child, name, 0x2FFFFFF);
+    uiSetCtrlFont(child, name, "", 8, true);
+    std::vector<double> x(2001), y(2001);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i) / 2;
+        y[i] = std::sin(0.02 * static_cast<double>(i));
+    }
+    uiSetAxisRange(child, graph, UI_AXIS_X, false, 0, 1000);
+    uiPlotXY(child, graph, std::move(x), std::move(y), 0xFF0000);
+    uiSetCursorColor(child, graph, 1, 0x0000FF);
+    uiSetCursorColor(child, graph, 2, 0x00A000);
+    uiSetCursorPos(child, graph, 2, 600, 0);
+    uiDisplayPanel(child);
+    uiDisplayPanel(top);
+    const PanelPictures pictures;
+    const UiRect area = uiGetPlotArea(child, graph);
+    // From the left edge over the name's text and veil, beyond it, onto the
+    // second cursor and back over the text.
+    for (double at : {0.0, 1.0, 4.0, 8.0, 12.0, 20.0, 45.0, 250.0, 600.0, 6.0, 999.0}) {
+        uiSetCursorPos(child, graph, 1, at, 0);
+        const QImage shown = pictures.shown(top), fresh = pictures.fresh(top);
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_EQ(shown.size(), fresh.size());
+        int differ = 0;
+        for (int row = 0; row < shown.height(); ++row)
+            for (int col = 0; col < shown.width(); ++col)
+                differ += shown.pixel(col, row) != fresh.pixel(col, row);
+        EXPECT_EQ(differ, 0) << "cursor at " << at << " (plot area from " << area.left << ")";
+    }
+    uiDiscardPanel(top);
+}

@@ -50,6 +50,10 @@ public:
     void childChanged(QWidget* child, int bottomBefore);
     // A child moved without childChanged: the next fit measures every child.
     void forgetDepth() { depth_ = -1; }
+    // A child panel whose content is opaque covers its whole frame (title
+    // bar and content): what lies under it is not painted for a repaint of
+    // something in it.
+    void followContentColor();
     // Scrolls so that `child` (a widget of the content) is in view.
     void scrollTo(QWidget* child);
     // Vertical scroll offset of the content, 0 when not scrolled.
