@@ -32,20 +32,12 @@ struct EstadoEventos {
     std::vector<FilaEvento> filas; // those the filter shows
 };
 
-// The block envelope of a trace's values, kept while the trace holds them
-// (plotted arrays never change; a trace given new values has a new array).
-struct EnvolventeTraza {
-    std::weak_ptr<const std::vector<double>> valores;
-    Envolvente envolvente;
-};
-
 struct EstadoMedidas {
     int panel = 0;             // the window, 0 while it is closed
     double t1 = 0.0, t2 = 0.0; // the cursors moved last, microseconds of the record of
     int ventana = -1;          // ... this window's graph (rows of aligned windows read the same instants)
     std::vector<FilaMedida> filas;
     Descripciones descripciones; // read once while the table is open
-    std::map<const std::vector<double>*, EnvolventeTraza> envolventes;
 };
 
 // A channel the rings offer: its trace and what brings it to volts or amperes.

@@ -8,6 +8,7 @@
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "phasors/medidas.h"
 #include "records/record.h"
@@ -56,11 +57,11 @@ void vLeerCambios(int ventana) {
     for (int g : vGraficosVentana(ventana)) {
         if (uiGetCtrlInt(g, kGrfTipo) != 1) continue;
         for (const FilaCanal& c : vCanalesGrafico(g)) {
-            UiArray x, y;
-            if (uiGetPlotData(g, kGrfGraph, c.plot, x, y) != 0 || !x || !y) continue;
+            const UiSerieRef serie = pSerieTraza(g, c.plot);
+            if (!serie) continue;
             const int indice = static_cast<int>(mEventos.canales.size());
             mEventos.canales.push_back({g, c.etiqueta, c.color, fDisparoRegistro(c.path, disparos)});
-            vCambiosDigitales(*x, *y, c.offset, indice, cambios);
+            vCambiosSerie(*serie, c.offset, indice, cambios);
         }
     }
     vOrdenarCambios(cambios);

@@ -11,6 +11,7 @@
 #include "graph/alineacion.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "records/codepage.h"
 #include "records/record.h"
@@ -41,21 +42,6 @@ std::string sTexto(const char* file, const char* key) {
     std::string texto;
     vGetLanguageString(file, key, configAct.dIdioma, texto);
     return texto;
-}
-
-// The envelope of the values `y`, built the first time they are measured.
-const Envolvente& tEnvolvente(const UiArray& y) {
-    auto& envolventes = mMedidas.envolventes;
-    const auto it = envolventes.find(y.get());
-    const auto mismo = [&](const EnvolventeTraza& e) {
-        return !e.valores.owner_before(y) && !y.owner_before(e.valores);
-    };
-    if (it != envolventes.end() && mismo(it->second)) return it->second.envolvente;
-    std::erase_if(envolventes, [](const auto& e) { return e.second.valores.expired(); });
-    EnvolventeTraza& nueva = envolventes[y.get()];
-    nueva.valores = y;
-    vConstruirEnvolvente(*y, nueva.envolvente);
-    return nueva.envolvente;
 }
 
 // The selected analogue channels; without any, every analogue channel of
@@ -92,9 +78,9 @@ FilaMedida tMedir(const Origen& o) {
     f.medida = Medida{NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
     if (!d.leida) return f;
     f.unidad = sTextoUtf8(d.canal.units, d.head.textEncoding);
-    UiArray x, y;
-    if (uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) != 0 || !x || !y) return f;
-    vMedirTraza(*x, *y, d.head, f.t1, f.t2, f.medida, &tEnvolvente(y));
+    const UiSerieRef serie = pSerieTraza(o.grafico, o.plot);
+    if (!serie) return f;
+    vMedirSerie(*serie, d.head, f.t1, f.t2, f.medida);
     vEscalar(f.medida, fFactorTabla(o, d.canal));
     return f;
 }

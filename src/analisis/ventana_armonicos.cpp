@@ -6,6 +6,7 @@
 #include "config/language.h"
 #include "document/paneles.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "phasors/plano.h"
@@ -66,10 +67,11 @@ void vCalcular(int panel) {
     const Origen& o = mArmonicos.canales[k];
     r.canal = o.etiqueta;
     const Descripcion& d = tDescripcion(mArmonicos.descripciones, o.path, o.numero);
-    UiArray x, y;
-    if (d.leida && uiPanelExists(o.grafico) && uiGetPlotData(o.grafico, kGrfGraph, o.plot, x, y) == 0 && x &&
-        y)
-        vArmonicosResueltos(*x, *y, d.head, r.t, r.armonicos);
+    const UiSerieRef serie = d.leida && uiPanelExists(o.grafico) ? pSerieTraza(o.grafico, o.plot) : nullptr;
+    if (serie) {
+        const TramoSerie tramo = tTramoCursor(*serie, d.head.lineFrequency, r.t);
+        vArmonicosResueltos(tramo.x, tramo.y, d.head, r.t, r.armonicos);
+    }
     r.escala = fEscalaArmonicos(r.armonicos);
 }
 

@@ -8,6 +8,7 @@
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "phasors/fasores.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,20 +91,45 @@ void vLlenarAnillos(int panel) {
     uiListSetItems(panel, kImpIN, etiquetas, e.residual + 1);
 }
 
-// The trace chosen in ring `control`; empty when none, or its graph is gone.
-// Keeps the arrays alive in `guardadas`.
-TrazaLazo tTrazaElegida(int panel, int control, std::vector<UiArray>& guardadas, const GeneralHead*& head) {
+// The source of the trace chosen in ring `control`, with its channel; null
+// when none is chosen, or its graph is gone.
+UiSerieRef pSerieElegida(int panel, int control, const CanalImpedancia*& canal) {
     const int k = uiGetCtrlInt(panel, control);
-    if (k < 1 || k > static_cast<int>(mImpedancia.canales.size())) return {};
+    if (k < 1 || k > static_cast<int>(mImpedancia.canales.size())) return nullptr;
     const CanalImpedancia& c = mImpedancia.canales[k - 1];
-    UiArray x, y;
-    if (!c.leido || !uiPanelExists(c.origen.grafico) ||
-        uiGetPlotData(c.origen.grafico, kGrfGraph, c.origen.plot, x, y) != 0 || !x || !y)
-        return {};
-    guardadas.push_back(x);
-    guardadas.push_back(y);
-    if (!head) head = &c.head;
-    return {*x, *y, c.factor};
+    if (!c.leido || !uiPanelExists(c.origen.grafico)) return nullptr;
+    canal = &c;
+    return pSerieTraza(c.origen.grafico, c.origen.plot);
+}
+
+// The chosen traces as far as the cursors t1 and t2 and the path between
+// them read them: each source's samples from the cycle before the earliest
+// sample either cursor can read to the first sample after the latest one
+// (tTramoEntre), kept in `tramos`. The header is the first chosen trace's.
+TrazasLazo tTrazasElegidas(int panel, double t1, double t2, std::vector<TramoSerie>& tramos,
+                           const GeneralHead*& head) {
+    constexpr int kAnillos[] = {kImpVA, kImpVA + 1, kImpVA + 2, kImpIA, kImpIA + 1, kImpIA + 2, kImpIN};
+    constexpr int kTrazas = static_cast<int>(std::size(kAnillos));
+    UiSerieRef series[kTrazas];
+    const CanalImpedancia* canales[kTrazas] = {};
+    double desde = std::numeric_limits<double>::infinity(), hasta = -desde;
+    for (int k = 0; k < kTrazas; ++k) {
+        series[k] = pSerieElegida(panel, kAnillos[k], canales[k]);
+        const int64_t n = series[k] ? series[k]->size() : 0;
+        if (n == 0) continue;
+        if (!head) head = &canales[k]->head;
+        const UiSerie& s = *series[k];
+        desde = std::min(desde, s.x(std::max<int64_t>(0, s.lowerBound(std::min(t1, t2)) - 1)));
+        hasta = std::max(hasta, s.x(std::min(n - 1, dPosteriorA(s, std::max(t1, t2)))));
+    }
+    tramos.assign(kTrazas, TramoSerie{});
+    TrazaLazo trazas[kTrazas];
+    for (int k = 0; k < kTrazas; ++k) {
+        if (!series[k] || series[k]->size() == 0) continue;
+        tramos[k] = tTramoEntre(*series[k], head->lineFrequency, desde, hasta);
+        trazas[k] = {tramos[k].x, tramos[k].y, canales[k]->factor};
+    }
+    return {{trazas[0], trazas[1], trazas[2]}, {trazas[3], trazas[4], trazas[5]}, trazas[6]};
 }
 
 Complejo cK0(int panel) {
@@ -115,12 +143,9 @@ void vCalcular(int panel) {
                uiGetCtrlDouble(panel, kImpLargo)};
     r.secundario =
         uiPanelExists(mImpedancia.ventana) && uiGetCtrlInt(mImpedancia.ventana, kOsciloPrimSec) == 2;
-    std::vector<UiArray> guardadas;
+    std::vector<TramoSerie> tramos;
     const GeneralHead* head = nullptr;
-    TrazasLazo trazas;
-    for (int k = 0; k < 3; ++k) trazas.v[k] = tTrazaElegida(panel, kImpVA + k, guardadas, head);
-    for (int k = 0; k < 3; ++k) trazas.i[k] = tTrazaElegida(panel, kImpIA + k, guardadas, head);
-    trazas.residual = tTrazaElegida(panel, kImpIN, guardadas, head);
+    const TrazasLazo trazas = tTrazasElegidas(panel, r.t1, r.t2, tramos, head);
     const Complejo k0 = cK0(panel);
     r.trayectoria.clear();
     r.punto1 = PuntoImpedancia{r.t1};

@@ -7,6 +7,7 @@
 #include "document/registros.h"
 #include "graph/estado_graficos.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "graph/zoom.h"
@@ -210,23 +211,16 @@ int dGetCursorXY(int graph, int h, int v, double& x, double& y) {
 void vGetValorXY(int graph, const std::string& path, int plot, int offset, double x, double& xs, double& ys,
                  double& rms) {
     if (graph < 1) return;
-    UiArray ax, ay;
-    const bool datos =
-        uiGetPlotData(graph, kGrfGraph, plot, ax, ay) == 0 && ax && ay && ax->size() == ay->size();
-    const std::vector<double> vacio;
-    const std::vector<double>& X = datos ? *ax : vacio;
-    const std::vector<double>& Y = datos ? *ay : vacio;
-    const long n = static_cast<long>(X.size());
-
-    const long j = dMuestraCursor(X, x);
-    if (j < 0 || j >= n) {
+    const UiSerieRef serie = pSerieTraza(graph, plot);
+    const int64_t j = serie ? dMuestraCursorSerie(*serie, x) : -1;
+    if (j < 0) {
         xs = x;
         ys = 0.0;
         rms = 0.0;
         return;
     }
-    xs = X[j];
-    ys = Y[j];
+    xs = serie->x(j);
+    ys = serie->y(j);
     rms = 0.0;
     if (uiGetCtrlInt(graph, kGrfTipo) == 1) {
         ys -= offset;
@@ -234,11 +228,12 @@ void vGetValorXY(int graph, const std::string& path, int plot, int offset, doubl
     }
     const std::shared_ptr<Registro> registro = pRegistroAbierto(path);
     if (!registro) return;
-    const GeneralHead* head = &registro->head();
+    const double frecuencia = registro->head().lineFrequency;
     // One cycle of the line frequency ending at the sample; a gap in it
     // leaves no value at all.
+    const TramoSerie tramo = tTramoCursor(*serie, frecuencia, x);
     Ciclo ciclo;
-    if (dCicloMuestra(X, Y, head->lineFrequency, j, ciclo) == 0)
+    if (dCicloMuestra(tramo.x, tramo.y, frecuencia, tramo.local(j), ciclo) == 0)
         rms = ciclo.rms;
     else if (ciclo.hueco)
         rms = std::numeric_limits<double>::quiet_NaN();
@@ -490,17 +485,17 @@ void vMoverCursorMuestras(int pasos) {
     if (g < 1 || dNumCanalesGrafico(g) < 1 || pasos == 0) return;
     const int cursor = estadoWorkspace.ultimoCursor;
     if (bOculto(g, cursor)) return;
-    UiArray ax, ay;
-    if (uiGetPlotData(g, kGrfGraph, tFilaCanal(g, 1).plot, ax, ay) != 0 || !ax || ax->empty()) return;
-    const std::vector<double>& X = *ax;
+    const UiSerieRef serie = pSerieTraza(g, tFilaCanal(g, 1).plot);
+    if (!serie || serie->size() == 0) return;
     double x = 0.0, y = 0.0;
     uiGetCursorPos(g, kGrfGraph, cursor, x, y);
     // The first step reaches the next sample on that side, however near.
-    const long siguiente = std::upper_bound(X.begin(), X.end(), x) - X.begin();
-    const long anterior = (std::lower_bound(X.begin(), X.end(), x) - X.begin()) - 1;
-    const long destino = std::clamp(pasos > 0 ? siguiente + pasos - 1 : anterior + pasos + 1, 0L,
-                                    static_cast<long>(X.size()) - 1);
-    if (X[destino] != x && bEnRangoX(g, X[destino])) vMostrarCursor(cursor, 0, X[destino], 0);
+    const int64_t siguiente = dPosteriorA(*serie, x);
+    const int64_t anterior = serie->lowerBound(x) - 1;
+    const int64_t destino =
+        std::clamp<int64_t>(pasos > 0 ? siguiente + pasos - 1 : anterior + pasos + 1, 0, serie->size() - 1);
+    const double t = serie->x(destino);
+    if (t != x && bEnRangoX(g, t)) vMostrarCursor(cursor, 0, t, 0);
 }
 
 // ---- Cursor menu -----------------------------------------------------------------

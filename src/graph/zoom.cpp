@@ -7,6 +7,7 @@
 #include "document/registros.h"
 #include "graph/cursores.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "ui/ui.h"
@@ -48,9 +49,10 @@ void vRango(int graph, UiAxis axis, double& lo, double& hi) {
 double fSpanMinimo(int g, double x0, double x1) {
     double periodo = std::numeric_limits<double>::infinity();
     for (int r = 1; r <= dNumCanalesGrafico(g); ++r) {
-        UiArray x, y;
-        if (uiGetPlotData(g, kGrfGraph, tFilaCanal(g, r).plot, x, y) != 0 || !x || x->size() < 2) continue;
-        const double paso = (x->back() - x->front()) / double(x->size() - 1);
+        const UiSerieRef serie = pSerieTraza(g, tFilaCanal(g, r).plot);
+        const int64_t n = serie ? serie->size() : 0;
+        if (n < 2) continue;
+        const double paso = (serie->x(n - 1) - serie->x(0)) / double(n - 1);
         if (paso > 0.0) periodo = std::min(periodo, paso);
     }
     if (!std::isfinite(periodo)) periodo = 1.0;
@@ -217,17 +219,21 @@ bool bValoresVisibles(int g, double x0, double x1, double& lo, double& hi) {
     hi = -lo;
     for (int r = 1; r <= dNumCanalesGrafico(g); ++r) {
         const int plot = tFilaCanal(g, r).plot;
-        UiArray x, y;
-        if (!uiIsPlotVisible(g, kGrfGraph, plot) || uiGetPlotData(g, kGrfGraph, plot, x, y) != 0 || !x || !y)
+        const UiSerieRef serie = uiIsPlotVisible(g, kGrfGraph, plot) ? pSerieTraza(g, plot) : nullptr;
+        const int64_t desde = serie ? serie->lowerBound(x0) : 0, hasta = serie ? dPosteriorA(*serie, x1) : 0;
+        double l = 0.0, h = 0.0;
+        if (!serie || !serie->minMax(desde, hasta, l, h)) continue;
+        if (std::isfinite(l) && std::isfinite(h)) {
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
             continue;
-        const auto desde = std::lower_bound(x->begin(), x->end(), x0) - x->begin();
-        const auto hasta = std::upper_bound(x->begin(), x->end(), x1) - x->begin();
-        for (auto i = desde; i < hasta && i < static_cast<long>(y->size()); ++i) {
-            const double v = (*y)[i];
-            if (!std::isfinite(v)) continue;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
         }
+        // A trace that reaches infinity (a calculated one): its finite values only.
+        for (double v : tTramo(*serie, desde, hasta).y)
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
     }
     return lo <= hi;
 }

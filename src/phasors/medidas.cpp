@@ -90,13 +90,18 @@ void vMedirTraza(std::span<const double> x, std::span<const double> y, const Gen
 
 void vCambiosDigitales(std::span<const double> x, std::span<const double> y, double base, int canal,
                        std::vector<CambioDigital>& cambios) {
-    const size_t n = std::min(x.size(), y.size());
     int anterior = -1;
+    vCambiosDigitalesDesde(x, y, base, canal, 0, anterior, cambios);
+}
+
+void vCambiosDigitalesDesde(std::span<const double> x, std::span<const double> y, double base, int canal,
+                            long inicio, int& anterior, std::vector<CambioDigital>& cambios) {
+    const size_t n = std::min(x.size(), y.size());
     for (size_t k = 0; k < n; ++k) {
         if (std::isnan(y[k])) continue;
         const int estado = y[k] - base >= 0.5 ? 1 : 0;
         if (anterior >= 0 && estado != anterior)
-            cambios.push_back({x[k], static_cast<long>(k), canal, anterior, estado});
+            cambios.push_back({x[k], inicio + static_cast<long>(k), canal, anterior, estado});
         anterior = estado;
     }
 }

@@ -61,6 +61,11 @@ struct CambioDigital {
 // not a number are passed over: the change is seen at the next sample.
 void vCambiosDigitales(std::span<const double> x, std::span<const double> y, double base, int canal,
                        std::vector<CambioDigital>& cambios);
+// The same for a piece of a longer trace that starts at its sample `inicio`:
+// `anterior` carries the state the pieces before it ended in (-1 before the
+// first piece).
+void vCambiosDigitalesDesde(std::span<const double> x, std::span<const double> y, double base, int canal,
+                            long inicio, int& anterior, std::vector<CambioDigital>& cambios);
 
 // Puts the changes of several channels in time order, ties by channel.
 void vOrdenarCambios(std::vector<CambioDigital>& cambios);

@@ -6,6 +6,7 @@
 #include "document/paneles.h"
 #include "document/registros.h"
 #include "graph/grafico.h"
+#include "graph/lectura_serie.h"
 #include "graph/zoom.h"
 #include "phasors/diagrama.h"
 #include "records/record.h"
@@ -29,7 +30,7 @@ constexpr int kLargoFlecha = 8; // pixels of an arrow head's strokes
 // harmonics of the reference.
 struct FilaVentana {
     FilaFasor fila;
-    UiArray x, y;
+    TramoSerie tramo1;                  // the samples read at the first cursor
     std::shared_ptr<Registro> registro; // null when its header does not read
     double t1 = 0.0;
 };
@@ -86,8 +87,13 @@ bool bLeerFila(const FilaSeleccion& s, FilaVentana& v) {
     v.registro = pRegistroFila(s.path);
     if (!v.registro) return false;
     f.fase = sFase(*v.registro, s.numero);
-    if (uiGetPlotData(s.grafico, kGrfGraph, s.plot, v.x, v.y) == 0 && v.x && v.y)
-        vCalcularFasoresCanal(*v.x, *v.y, v.registro->head(), v.t1, f.fasor1, t2, f.fasor2);
+    const UiSerieRef serie = pSerieTraza(s.grafico, s.plot);
+    if (!serie) return true;
+    const GeneralHead& head = v.registro->head();
+    v.tramo1 = tTramoCursor(*serie, head.lineFrequency, v.t1);
+    vFasorCursor(v.tramo1.x, v.tramo1.y, head, v.t1, f.fasor1);
+    const TramoSerie tramo2 = tTramoCursor(*serie, head.lineFrequency, t2);
+    vFasorCursor(tramo2.x, tramo2.y, head, t2, f.fasor2);
     return true;
 }
 
@@ -202,9 +208,9 @@ void vListarSecuencias(const std::vector<FilaFasor>& filas, int referencia,
 void vListarArmonicos(int row, std::vector<std::string>& analisis) {
     if (row < 0 || row >= static_cast<int>(mFasores.filas.size())) return;
     const FilaVentana& v = mFasores.filas[row];
-    if (!v.fila.analogica || !v.x || !v.y || !v.registro) return;
+    if (!v.fila.analogica || v.tramo1.x.empty() || !v.registro) return;
     Armonicos a;
-    vArmonicosCursor(*v.x, *v.y, v.registro->head(), v.t1, a);
+    vArmonicosCursor(v.tramo1.x, v.tramo1.y, v.registro->head(), v.t1, a);
     std::string texto = mFasores.textos.armonicos + ": " + v.fila.etiqueta;
     if (!a.computed) {
         analisis.push_back(texto + "   \u2014");
