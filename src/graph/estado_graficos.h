@@ -2,6 +2,8 @@
 // last, kept while it still holds, and the state of a cursor move.
 #pragma once
 
+#include <memory>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -16,12 +18,12 @@ struct Rango {
     double hi = 0.0;
 };
 
-// Class ranges as last worked out, for the decode whose times array they
-// came with: every analogue channel of a record asks for them while the
-// record opens, and they change only with a new decode (which makes a new
-// times array), the display side or the factor.
+// Class ranges as last worked out, for the decode they came from (its store,
+// or a calculated record's times array), held weakly: every analogue
+// channel of a record asks for them while the record opens, and they change
+// only with a new decode, the display side or the factor.
 struct RangosVistos {
-    UiArray tiempos;
+    std::weak_ptr<const void> decode;
     bool secundario = false;
     double factor = 1.0;
     Rango rangos[2];

@@ -9,6 +9,7 @@
 #include "graph/alineacion.h"
 #include "graph/cursores.h"
 #include "graph/estado_graficos.h"
+#include "graph/serie_canal.h"
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "graph/zoom.h"
@@ -65,12 +66,15 @@ void vRangosClase(const GeneralHead& head, bool secundario, double factor, Rango
 
 RangosVistos& g_rangosVistos = estadoGraficos.rangosVistos;
 
-void vRangosClaseDe(const GeneralHead& head, const UiArray& tiempos, bool secundario, double factor,
-                    Rango rangos[2]) {
+void vRangosClaseDe(const GeneralHead& head, const std::shared_ptr<const void>& decode, bool secundario,
+                    double factor, Rango rangos[2]) {
     RangosVistos& r = g_rangosVistos;
-    if (r.tiempos != tiempos || r.secundario != secundario || r.factor != factor) {
+    // The same decode while a weak pointer to it lives: no other can take its place.
+    const bool mismo =
+        !r.decode.owner_before(decode) && !decode.owner_before(r.decode) && !r.decode.expired();
+    if (!mismo || r.secundario != secundario || r.factor != factor) {
         vRangosClase(head, secundario, factor, r.rangos);
-        r.tiempos = tiempos;
+        r.decode = decode;
         r.secundario = secundario;
         r.factor = factor;
     }
@@ -84,9 +88,9 @@ struct CanalLeido {
     GeneralHead head;
     int clase = -1;
     std::string etiqueta;
-    UiArray tiempos;
-    UiArray valores;                                   // analogue: as displayed
-    std::shared_ptr<const std::vector<uint64_t>> bits; // digital: packed samples
+    std::shared_ptr<const RecordStore> store; // null for a calculated record
+    int canal = 0;
+    UiSerieRef serie; // analogue: as displayed
     double minimo = 0.0;
     double maximo = 0.0;
     double tmin = 0.0;
@@ -101,6 +105,29 @@ void vErrorLecturaCanal() {
     uiMessage("Error", texto + "\n" + sReadFailure());
 }
 
+// An analogue channel's trace, `k` times its values: over the store, or over
+// the arrays of a calculated record. Null when it cannot be read.
+UiSerieRef pSerieCanal(const CanalLeido& leido, const GeneralHead& head, double k) {
+    if (leido.store) return pSerieAnalogica(leido.store, leido.canal, k);
+    UiArray valores, tiempos;
+    if (dShareChannel(head, 0, leido.canal, valores, tiempos) != 0 || !valores || !tiempos) return nullptr;
+    if (k != 1.0) {
+        // Only a scaled channel needs arrays of its own.
+        auto escalados = std::make_shared<std::vector<double>>(*valores);
+        for (double& v : *escalados) v *= k;
+        valores = std::move(escalados);
+    }
+    return uiArraySerie(std::move(tiempos), std::move(valores));
+}
+
+// What identifies the decode a channel was read from.
+std::shared_ptr<const void> pDecode(const CanalLeido& leido, const GeneralHead& head) {
+    if (leido.store) return leido.store;
+    UiArray valores, tiempos;
+    dShareChannel(head, 0, leido.canal, valores, tiempos);
+    return tiempos;
+}
+
 int dLeerCanal(const std::string& path, int channel, int kind, double factor, bool secundario,
                CanalLeido& leido) {
     if (dSetFiles(path) != 0) return -1;
@@ -109,7 +136,8 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         return -1;
     }
     const GeneralHead& head = leido.head;
-    UiArray valores;
+    leido.store = pShareStore(head);
+    leido.canal = channel;
     if (kind == 0) {
         AnalogicHead canal;
         if (dReadAnalogicHead(channel, head, canal) != 0) {
@@ -119,22 +147,16 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         leido.clase = dClaseUnidades(canal.units);
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding) + " -> (" +
                          sTextoUtf8(canal.units, head.textEncoding) + ")";
-        if (dShareChannel(head, 0, channel, valores, leido.tiempos) != 0 || !valores || !leido.tiempos) {
+        const double k = fEscalaCanal(canal, secundario, factor);
+        leido.serie = pSerieCanal(leido, head, k);
+        double mn = 0.0, mx = 0.0;
+        if (!leido.serie || dReadChannelRange(head, 0, channel, &mn, &mx) != 0) {
             vErrorLecturaCanal();
             return -1;
         }
-        double mn = 0.0, mx = 0.0;
-        dReadChannelRange(head, 0, channel, &mn, &mx);
-        const double k = fEscalaCanal(canal, secundario, factor);
-        if (k != 1.0) {
-            // Only a scaled channel needs arrays of its own.
-            auto escalados = std::make_shared<std::vector<double>>(*valores);
-            for (double& v : *escalados) v *= k;
-            valores = std::move(escalados);
-        }
         leido.minimo = std::min(mn * k, mx * k);
         leido.maximo = std::max(mn * k, mx * k);
-        vRangosClaseDe(head, leido.tiempos, secundario, factor, leido.rangos);
+        vRangosClaseDe(head, pDecode(leido, head), secundario, factor, leido.rangos);
     } else {
         DigitalHead canal;
         if (dReadDigitalHead(channel, head, canal) != 0) {
@@ -143,19 +165,24 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         }
         leido.clase = -1;
         leido.etiqueta = sTextoUtf8(canal.name, head.textEncoding);
-        if (dShareDigitalBits(head, channel, leido.bits, leido.tiempos) != 0 || !leido.bits ||
-            !leido.tiempos) {
+        if (!leido.store || dReadChannelRange(head, 1, channel, &leido.minimo, &leido.maximo) != 0) {
             vErrorLecturaCanal();
             return -1;
         }
-        dReadChannelRange(head, 1, channel, &leido.minimo, &leido.maximo);
     }
-    leido.valores = std::move(valores);
-    const std::vector<double>& t = *leido.tiempos;
-    if (!t.empty()) {
+    const int64_t n = leido.store ? leido.store->n() : leido.serie->size();
+    if (n > 0) {
         // Times are non-decreasing, as the readers deliver them.
-        leido.tmin = t.front();
-        leido.tmax = t.back();
+        double t[2] = {0.0, 0.0};
+        if (leido.store) {
+            leido.store->vTiempos(0, 1, &t[0]);
+            leido.store->vTiempos(n - 1, n, &t[1]);
+        } else {
+            t[0] = leido.serie->x(0);
+            t[1] = leido.serie->x(n - 1);
+        }
+        leido.tmin = t[0];
+        leido.tmax = t[1];
     }
     return 0;
 }
@@ -357,21 +384,15 @@ void vAvanzarTurnos(int colour, int lineStyle) {
 // its base level `offset` (drawn as a dotted line) and is drawn in steps.
 // The plot handle, -1 on failure.
 int dDibujarCanal(int graph, CanalLeido& leido, int kind, int color, int offset) {
-    if (kind == 0) return uiPlotXY(graph, kGrfGraph, leido.tiempos, leido.valores, color, UI_LINE_SOLID, 1);
-    // The level is part of the plotted values: the bits are expanded onto it
-    // in one pass.
-    std::shared_ptr<std::vector<double>> desplazados;
-    try {
-        desplazados = pExpandedBits(leido.bits->data(), int64_t(leido.tiempos->size()), offset);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+    if (kind == 0) return uiPlotSerie(graph, kGrfGraph, leido.serie, color, UI_LINE_SOLID, 1);
+    // The level is part of the plotted values: the bits read as offset + 0 or + 1.
+    UiSerieRef serie = pSerieDigital(leido.store, leido.canal, offset);
+    if (!serie) return -1;
     // From the record's start, as the analogue zero lines, so that every
     // graph's time axis starts at 0.
     uiPlotLine(graph, kGrfGraph, std::min(leido.tmin, 0.0), offset, leido.tmax, offset, kColorBaseDigital,
                UI_LINE_DOT);
-    const int plot =
-        uiPlotXY(graph, kGrfGraph, leido.tiempos, UiArray(std::move(desplazados)), color, UI_LINE_SOLID, 1);
+    const int plot = uiPlotSerie(graph, kGrfGraph, std::move(serie), color, UI_LINE_SOLID, 1);
     // Named halfway between its two levels, as a logic analyser does.
     if (plot > 0) uiSetPlotLogic(graph, kGrfGraph, plot, offset + 0.5, leido.etiqueta);
     return plot;

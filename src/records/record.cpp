@@ -292,6 +292,15 @@ int dShareChannel(const GeneralHead& head, int kind, int number,
         [&](RecordStore& s) { return s.dShare(kind, number, values, times); });
 }
 
+std::shared_ptr<const RecordStore> pShareStore(const GeneralHead& head) {
+    std::shared_ptr<const RecordStore> held;
+    dHandleRequest(head, [&](Registro& r) {
+        if (!r.pCalculado()) held = r.pStoreCompartido();
+        return held ? 0 : -1;
+    });
+    return held;
+}
+
 int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out) {
     return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
         if (k0 < 0 || k1 < k0 || k1 > s.n()) return -1;

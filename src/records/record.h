@@ -184,6 +184,14 @@ int dShareChannel(const GeneralHead& head, int kind, int number,
                   std::shared_ptr<const std::vector<double>>& values,
                   std::shared_ptr<const std::vector<double>>& times);
 
+// The store of the current record (decoded when needed), for a consumer that
+// reads its samples as held, block by block, for as long as it keeps it: a
+// later decode of another record or of a changed file leaves it as it is.
+// Null (with the reason set) when the samples cannot be read, and for a
+// calculated record, which has no store.
+class RecordStore;
+std::shared_ptr<const RecordStore> pShareStore(const GeneralHead& head);
+
 // Block reads for a consumer that streams a record: the values of analogue
 // channel `number` (as delivered above) and the times of samples [k0, k1)
 // (from 0) into out. -1 when the range is not inside the samples present.

@@ -266,6 +266,28 @@ void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {
     }
 }
 
+int64_t RecordStore::dPrimeraDesde(double t) const {
+    if (std::isnan(t)) return 0; // nothing compares below it
+    if (stamps_) return std::lower_bound(stamps_->begin(), stamps_->begin() + n_, t) - stamps_->begin();
+    double at = 0.0;
+    auto tiempo = [&](int64_t k) {
+        vTiempos(k, k + 1, &at);
+        return at;
+    };
+    for (const TramoTiempos& g : tramos_) {
+        const int64_t last = std::min(g.last, n_);
+        if (g.first >= last || tiempo(last - 1) < t) continue;
+        // Where the segment's rate puts t, then the exact times either side.
+        const double step = g.periodUs > 0 ? double(g.periodUs) : 1000000.0 / g.rate;
+        const double guess = std::ceil((t - g.before) / step);
+        int64_t k = g.first + int64_t(std::clamp(guess, 0.0, double(last - 1 - g.first)));
+        while (k > g.first && tiempo(k - 1) >= t) --k;
+        while (tiempo(k) < t) ++k;
+        return k;
+    }
+    return n_;
+}
+
 int64_t RecordStore::bytes() const {
     int64_t total = stamps_ ? int64_t(8 * stamps_->size()) : 0;
     for (const auto& a : analog_) total += a.bytes();

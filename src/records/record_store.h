@@ -15,7 +15,8 @@
 // The store holds the samples the data file holds, which may be fewer than
 // the header declares (a cut file); it keeps both counts for the warning.
 //
-// Each reader keeps one RecordStore of its own.
+// Each decode makes a store of its own, owned by its record's handle and by
+// whoever else holds it (a graph's trace), and left as it is while held.
 #pragma once
 
 #include <cstdint>
@@ -177,6 +178,7 @@ public:
     ColumnaAnalogica& columna(int c) { return analog_[size_t(c)]; } // c from 0
     const ColumnaAnalogica& columna(int c) const { return analog_[size_t(c)]; }
     uint64_t* pDigitalBits(int c) { return digital_[c]->data(); }
+    const uint64_t* pDigitalBits(int c) const { return digital_[c]->data(); }
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
 
     // Ends a decode: records the key, the data file and the sample count
@@ -191,6 +193,10 @@ public:
 
     // Times of samples [k0, k1) (from 0), µs from the first sample.
     void vTiempos(int64_t k0, int64_t k1, double* out) const;
+    // The first sample whose time is not below t (n() when none), times
+    // being non-decreasing: worked out from the rate segments, searched in
+    // the stamps of a record timed by them.
+    int64_t dPrimeraDesde(double t) const;
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
     // is not complete or the number is out of range.

@@ -45,6 +45,9 @@ public:
     // null (with the reason) when they cannot be read. Not for a calculated
     // record.
     RecordStore* pStore();
+    // The same, shared: it stays as it is for whoever holds it, whatever is
+    // decoded after.
+    std::shared_ptr<const RecordStore> pStoreCompartido() { return pStore() ? store_ : nullptr; }
     // Samples per channel the data holds, and those the header declares.
     int dMuestras(int& present, int& declared);
     // The warning to show once for the record's data (record.h).

@@ -2,6 +2,8 @@
 #include "ui/impl/engine.h"
 #include "ui/impl/graph_widget.h"
 
+#include <new>
+
 using namespace uiimpl;
 
 namespace {
@@ -90,15 +92,19 @@ int uiGetPlotData(int panel, int control, int plot, UiArray& x, UiArray& y) {
         x = p->x;
         y = p->y;
     } else if (p->arrays) {
-        x = p->arrays->xArray();
-        y = p->arrays->yArray();
+        p->arrays->arrays(x, y); // its very arrays
     } else {
-        const UiSerie& s = *p->serie;
-        std::vector<double> xs(static_cast<std::size_t>(s.size())), ys(xs.size());
-        s.xs(0, s.size(), xs.data());
-        s.ys(0, s.size(), ys.data());
-        x = std::make_shared<const std::vector<double>>(std::move(xs));
-        y = std::make_shared<const std::vector<double>>(std::move(ys));
+        if (!p->wholeX || !p->wholeY) {
+            try {
+                p->serie->arrays(p->wholeX, p->wholeY);
+            } catch (const std::bad_alloc&) {
+                p->wholeX.reset();
+                p->wholeY.reset();
+            }
+        }
+        if (!p->wholeX || !p->wholeY) return -1;
+        x = p->wholeX;
+        y = p->wholeY;
     }
     return 0;
 }

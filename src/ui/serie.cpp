@@ -55,6 +55,14 @@ double UiSerie::y(int64_t i) const {
     return v;
 }
 
+void UiSerie::arrays(UiArray& x, UiArray& y) const {
+    std::vector<double> xv(static_cast<std::size_t>(size())), yv(xv.size());
+    xs(0, size(), xv.data());
+    ys(0, size(), yv.data());
+    x = std::make_shared<const std::vector<double>>(std::move(xv));
+    y = std::make_shared<const std::vector<double>>(std::move(yv));
+}
+
 UiSerieRef uiArraySerie(UiArray x, UiArray y) {
     if (!x || !y || x->size() != y->size()) return nullptr;
     return std::make_shared<const uiimpl::ArraySerie>(std::move(x), std::move(y));

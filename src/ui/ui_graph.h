@@ -37,6 +37,11 @@ public:
     // behind it is built. A graph showing a source with ready() < size()
     // draws again as ready() grows.
     virtual int64_t ready() const { return size(); }
+    // Every sample as two arrays, for a reader that wants them whole
+    // (uiGetPlotData). A source may share them with its other readers (the
+    // channels of a record share one array of times); this one reads them
+    // into new arrays.
+    virtual void arrays(UiArray& x, UiArray& y) const;
 
     // One sample's x and y.
     double x(int64_t i) const;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -645,5 +646,38 @@ TEST(ColumnaAnalogica, EachSampleReadsAsItsOwnScalingWhateverTheFormAndType) {
         col.vExtremos(n, clo, chi);
         EXPECT_EQ(clo, lo);
         EXPECT_EQ(chi, hi);
+    }
+}
+
+// The first sample from a time on, as a search of the times gives it:
+// segments of whole, fractional and uneven periods, and stamps that repeat.
+TEST_F(ComtradeDat, TheFirstSampleFromATimeIsTheOneTheTimesGive) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rates;
+        std::string dat;
+    };
+    std::string tramos, marcas;
+    for (int k = 1; k <= 60; ++k) tramos += std::to_string(k) + ",999," + std::to_string(k) + "\r\n";
+    for (int k = 1; k <= 40; ++k) marcas += std::to_string(k) + "," + std::to_string((k / 3) * 7) + ",1\r\n";
+    for (const Case& c : {Case{"segments", {"3", "1000,20", "333.3,45", "4800,60"}, tramos},
+                          Case{"stamps", {"0", "0,40"}, marcas}}) {
+        SCOPED_TRACE(c.name);
+        Rec r;
+        r.analog = {plainAnalog(1)};
+        r.rates = c.rates;
+        ASSERT_EQ(open(r, c.dat, c.name), 0);
+        const std::shared_ptr<const RecordStore> store = pShareStore(head);
+        ASSERT_TRUE(store);
+        std::vector<double> t(size_t(store->n()));
+        store->vTiempos(0, store->n(), t.data());
+        std::vector<double> probes = {-1e300, -std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::infinity(), t.back() + 1e-6};
+        for (size_t k = 0; k < t.size(); ++k)
+            for (double d : {-1e-7, 0.0, 1e-7, 0.5})
+                probes.push_back(k + 1 < t.size() && d == 0.5 ? (t[k] + t[k + 1]) / 2 : t[k] + d);
+        for (double at : probes)
+            EXPECT_EQ(store->dPrimeraDesde(at), std::lower_bound(t.begin(), t.end(), at) - t.begin()) << at;
+        EXPECT_EQ(store->dPrimeraDesde(std::nan("")), 0);
     }
 }

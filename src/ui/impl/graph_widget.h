@@ -59,6 +59,9 @@ public:
         // over arrays (null otherwise).
         UiSerieRef serie;
         std::shared_ptr<const ArraySerie> arrays;
+        // A trace's samples as whole arrays once a reader has asked for them
+        // so (uiGetPlotData), kept with the trace.
+        mutable UiArray wholeX, wholeY;
         int color = 0;
         UiLineStyle style = UI_LINE_SOLID;
         int thickness = 1;

@@ -19,9 +19,11 @@ public:
     void ys(int64_t i0, int64_t i1, double* out) const override;
     int64_t lowerBound(double x) const override;
     bool minMax(int64_t i0, int64_t i1, double& lo, double& hi) const override;
+    void arrays(UiArray& x, UiArray& y) const override {
+        x = x_;
+        y = y_;
+    }
 
-    const UiArray& xArray() const { return x_; }
-    const UiArray& yArray() const { return y_; }
     // The min/max envelope of y, built on first call.
     const uigeom::Envelope& envelope() const;
 
