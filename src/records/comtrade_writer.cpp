@@ -97,10 +97,8 @@ std::string sTextoEscrito(const std::string& text, const std::string& encoding, 
     return sTextoGrabable(convertir ? sTextoUtf8(text.c_str(), encoding) : text, changed);
 }
 
-std::string sLineaAnalogica(int index, CanalEscrito& c, const OpcionesGrabado& o, int seleccion,
-                            InformeGrabado& report) {
-    double smallest = 0, largest = 0;
-    dCalcularFactoresCanalAnalogico(c, o.dataForm, smallest, largest);
+std::string sLineaAnalogica(int index, const CanalEscrito& c, double smallest, double largest,
+                            const OpcionesGrabado& o, int seleccion, InformeGrabado& report) {
     bool& changed = report.textosCambiados;
     auto texto = [&](const char* t) { return sTextoEscrito(t, c.codificacion, o.revision, changed); };
     std::string line =
@@ -128,16 +126,21 @@ std::string sLineaDigital(int index, const CanalEscrito& c, int revision, Inform
                     texto(c.digital.circuit).c_str(), c.digital.normalState);
 }
 
-// The integer written for an analogue value; the missing code outside the
-// channel's record and for a value that is not a finite number.
-int64_t dCodigoValor(double v, double b, const RangoDatos& range, double inverse) {
-    if (!std::isfinite(v)) return range.missing;
-    const double x = std::clamp((v - b) * inverse, range.smallest, range.largest);
-    return x < 0.0 ? -int64_t(0.5 - x) : int64_t(x + 0.5);
-}
-
-int64_t dCodigo(const CanalEscrito& c, int64_t position, const RangoDatos& range, double inverse) {
-    return c.bTiene(position) ? dCodigoValor(c.valor(position), c.canal.b, range, inverse) : range.missing;
+// The integers written for n analogue values: the missing code for a value
+// that is not a finite number, else the value on the channel's scale,
+// within the form's range, to the nearest integer (halves away from zero).
+// One pass without a branch per value.
+void vCodigos(const double* v, int64_t n, double b, const RangoDatos& range, double inverse, int32_t* out) {
+    const double lo = range.smallest, hi = range.largest;
+    const int32_t missing = int32_t(range.missing);
+    for (int64_t i = 0; i < n; ++i) {
+        double x = (v[i] - b) * inverse;
+        x = x < lo ? lo : x;
+        x = x > hi ? hi : x;
+        x = x == x ? x : 0.0; // a value at b over an infinite inverse
+        const int32_t code = int32_t(x + std::copysign(0.5, x));
+        out[i] = std::fabs(v[i]) <= std::numeric_limits<double>::max() ? code : missing;
+    }
 }
 
 // A digital value cut toward zero, as written; 0 for what is not a number.
@@ -151,10 +154,8 @@ void vPonerLE(unsigned char* p, uint64_t v, int bytes) {
 
 // A value as FLOAT32: not a number where there is none, and where the value
 // is beyond what a float holds (counted in `beyond`).
-float fFlotante(const CanalEscrito& c, int64_t position, int64_t& beyond) {
+float fFlotante(double v, int64_t& beyond) {
     constexpr float kNada = std::numeric_limits<float>::quiet_NaN();
-    if (!c.bTiene(position)) return kNada;
-    const double v = c.valor(position);
     if (!std::isfinite(v)) return kNada;
     if (!bCabeEnFloat(v)) {
         ++beyond;
@@ -163,23 +164,60 @@ float fFlotante(const CanalEscrito& c, int64_t position, int64_t& beyond) {
     return float(v);
 }
 
-// One analogue channel's codes of rows [p0, p1), `Bytes` each, down the
-// column that starts at `col` in records of `record` bytes.
+// Codes of m rows, `Bytes` each, down the column that starts at `col` in
+// records of `record` bytes.
 template <int Bytes>
-void vColumnaEnteros(unsigned char* col, int64_t p0, int64_t p1, int64_t record, const CanalEscrito& c,
-                     const RangoDatos& range) {
-    const double inverse = 1.0 / c.canal.a;
-    for (int64_t p = p0; p < p1; ++p)
-        vPonerLE(col + (p - p0) * record, uint64_t(dCodigo(c, p, range, inverse)), Bytes);
+void vColumnaEnteros(unsigned char* col, const int32_t* codes, int64_t m, int64_t record) {
+    for (int64_t i = 0; i < m; ++i) vPonerLE(col + i * record, uint64_t(uint32_t(codes[i])), Bytes);
+}
+
+// What the blocks of a data file share: the rows' buffers, and each
+// channel's values and codes of the block at hand.
+struct Bloque {
+    int64_t p0 = 0, p1 = 0;
+    std::vector<double> valores;
+    std::vector<int32_t> codigos;
+    std::vector<uint64_t> bits;
+    std::vector<unsigned char> buf;
+    std::vector<char> text;
+    std::vector<int64_t> digitos;
+    std::string fallo; // the record of a channel that could not be read
+    int64_t m() const { return p1 - p0; }
+    int dFallo(const CanalEscrito& c) {
+        fallo = c.canal.path;
+        return -1;
+    }
+};
+
+// The bits of a digital channel over the block: the reader's own where it
+// holds bits, else its values cut toward zero.
+int dBitsBloque(const CanalEscrito& c, Bloque& k) {
+    k.bits.resize(size_t((k.m() + 63) / 64));
+    if (c.lector->bBits()) return c.dBits(k.p0, k.p1, k.bits.data()) != 0 ? k.dFallo(c) : 0;
+    std::fill(k.bits.begin(), k.bits.end(), uint64_t(0));
+    k.valores.resize(size_t(k.m()));
+    if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
+    for (int64_t i = 0; i < k.m(); ++i)
+        k.bits[size_t(i >> 6)] |= uint64_t(dDigital(k.valores[size_t(i)]) != 0) << (i & 63);
+    return 0;
+}
+
+// An analogue channel's codes over the block, in k.codigos from `at` on.
+int dCodigosBloque(const CanalEscrito& c, Bloque& k, const RangoDatos& range, size_t at) {
+    k.valores.resize(size_t(k.m()));
+    if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
+    k.codigos.resize(std::max(k.codigos.size(), at + size_t(k.m())));
+    vCodigos(k.valores.data(), k.m(), c.canal.b, range, 1.0 / c.canal.a, k.codigos.data() + at);
+    return 0;
 }
 
 // Sample numbers, stamps and values of rows [p0, p1) as BINARY records.
-void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, EjeGrabado& axis,
-                    const std::vector<CanalEscrito>& channels, int dataForm, int analogs, int64_t record,
-                    int64_t& beyond) {
-    buf.assign(size_t((p1 - p0) * record), 0);
-    for (int64_t p = p0; p < p1; ++p) {
-        unsigned char* r = buf.data() + (p - p0) * record;
+int dBloqueBinario(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>& channels, int dataForm,
+                   int analogs, int64_t record, int64_t& beyond) {
+    const int64_t m = k.m();
+    k.buf.assign(size_t(m * record), 0);
+    for (int64_t p = k.p0; p < k.p1; ++p) {
+        unsigned char* r = k.buf.data() + (p - k.p0) * record;
         vPonerLE(r, uint64_t(p + 1), 4);
         vPonerLE(r + 4, uint64_t(std::llround(axis.fTiempo(p))), 4);
     }
@@ -188,80 +226,86 @@ void vBloqueBinario(std::vector<unsigned char>& buf, int64_t p0, int64_t p1, Eje
     int a = 0, d = 0;
     for (const CanalEscrito& c : channels) {
         if (c.canal.kind == 1) {
-            const int64_t at = 8 + int64_t(bytes) * analogs + 2 * (d / 16);
-            const unsigned bit = unsigned(d % 16);
-            for (int64_t p = std::max(p0, c.first); p < std::min(p1, c.end); ++p)
-                if (dDigital(c.valor(p)) != 0) {
-                    unsigned char* w = buf.data() + (p - p0) * record + at;
-                    w[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
-                }
+            if (dBitsBloque(c, k) != 0) return -1;
+            unsigned char* w = k.buf.data() + 8 + int64_t(bytes) * analogs + 2 * (d / 16) + (d % 16) / 8;
+            const unsigned bit = unsigned(d % 8);
+            for (int64_t i = 0; i < m; ++i)
+                w[i * record] |= static_cast<unsigned char>(((k.bits[size_t(i >> 6)] >> (i & 63)) & 1) << bit);
             ++d;
             continue;
         }
-        unsigned char* col = buf.data() + 8 + int64_t(bytes) * a;
+        unsigned char* col = k.buf.data() + 8 + int64_t(bytes) * a;
+        ++a;
         if (dataForm == kDataFloat32) {
-            for (int64_t p = p0; p < p1; ++p) {
-                const float v = fFlotante(c, p, beyond);
+            k.valores.resize(size_t(m));
+            if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
+            for (int64_t i = 0; i < m; ++i) {
+                const float v = fFlotante(k.valores[size_t(i)], beyond);
                 uint32_t bits;
                 std::memcpy(&bits, &v, 4);
-                vPonerLE(col + (p - p0) * record, bits, 4);
+                vPonerLE(col + i * record, bits, 4);
             }
-        } else if (bytes == 2) {
-            vColumnaEnteros<2>(col, p0, p1, record, c, range);
-        } else {
-            vColumnaEnteros<4>(col, p0, p1, record, c, range);
+            continue;
         }
-        ++a;
+        if (dCodigosBloque(c, k, range, 0) != 0) return -1;
+        if (bytes == 2)
+            vColumnaEnteros<2>(col, k.codigos.data(), m, record);
+        else
+            vColumnaEnteros<4>(col, k.codigos.data(), m, record);
     }
+    return 0;
 }
 
-// Rows [p0, p1) as ASCII lines: "i ,stamp ,a1,...,d1,..." with CR LF, into
-// `text` (kept from block to block at the size of its longest rows, so that
-// the numbers are written in place); gives the bytes written.
-// What a row of ASCII needs of one channel, read once per block rather than
-// through the channel for every value.
-struct ColumnaAscii {
-    const double* values; // values[p - first] is position p
-    int64_t first, end;
-    double escala, b, inverse;
-    bool digital;
-};
-
-std::vector<ColumnaAscii> vColumnasAscii(const std::vector<CanalEscrito>& channels) {
-    std::vector<ColumnaAscii> columnas;
-    for (int pass = 0; pass < 2; ++pass) // the analogue channels first, as the rows hold them
-        for (const CanalEscrito& c : channels)
-            if ((c.canal.kind == 1) == (pass == 1))
-                columnas.push_back({c.values ? c.values->data() : nullptr, c.first, c.end, c.escala,
-                                    c.canal.b, 1.0 / c.canal.a, c.canal.kind == 1});
-    return columnas;
-}
-
-size_t dBloqueAscii(std::vector<char>& text, int64_t p0, int64_t p1, EjeGrabado& axis,
-                    const std::vector<CanalEscrito>& channels) {
+// Rows [p0, p1) as ASCII lines, "i ,stamp ,a1,...,d1,..." with CR LF, into
+// k.text (kept from block to block at the size of its longest rows, so that
+// the numbers are written in place); gives the bytes written, -1 when a
+// channel cannot be read. Every column is worked out for the whole block
+// first: the analogue codes, then the digital values cut toward zero.
+int64_t dBloqueAscii(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>& channels) {
     const RangoDatos range = rRangoDatos(kDataAscii);
-    const std::vector<ColumnaAscii> columnas = vColumnasAscii(channels);
+    const size_t m = size_t(k.m());
+    std::vector<const CanalEscrito*> digitales;
+    size_t analogs = 0;
+    for (const CanalEscrito& c : channels) {
+        if (c.canal.kind == 1) {
+            digitales.push_back(&c);
+        } else if (dCodigosBloque(c, k, range, analogs++ * m) != 0) {
+            return -1;
+        }
+    }
+    k.digitos.resize(digitales.size() * m);
+    for (size_t j = 0; j < digitales.size(); ++j) {
+        const CanalEscrito& c = *digitales[j];
+        int64_t* col = k.digitos.data() + j * m;
+        if (c.lector->bBits()) {
+            if (dBitsBloque(c, k) != 0) return -1;
+            for (size_t i = 0; i < m; ++i) col[i] = int64_t((k.bits[i >> 6] >> (i & 63)) & 1);
+            continue;
+        }
+        k.valores.resize(m);
+        if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
+        for (size_t i = 0; i < m; ++i) col[i] = dDigital(k.valores[i]);
+    }
     // An integer takes at most 20 characters; each value one comma more.
     constexpr size_t kNumero = 20;
-    const size_t fila = 2 * kNumero + 3 + columnas.size() * (kNumero + 1) + 2;
-    text.resize(std::max(text.size(), size_t(p1 - p0) * fila));
-    char* w = text.data();
+    const size_t fila = 2 * kNumero + 3 + (analogs + digitales.size()) * (kNumero + 1) + 2;
+    k.text.resize(std::max(k.text.size(), m * fila));
+    char* w = k.text.data();
     const auto put = [&w](int64_t v) { w = std::to_chars(w, w + kNumero, v).ptr; };
-    for (int64_t p = p0; p < p1; ++p) {
+    for (size_t i = 0; i < m; ++i) {
+        const int64_t p = k.p0 + int64_t(i);
         put(p + 1);
         *w++ = ' ';
         *w++ = ',';
         put(std::llround(axis.fTiempo(p)));
         *w++ = ' ';
-        for (const ColumnaAscii& c : columnas) {
+        for (size_t c = 0; c < analogs; ++c) {
             *w++ = ',';
-            const bool tiene = p >= c.first && p < c.end;
-            const double v = tiene ? c.values[p - c.first] * c.escala : 0.0;
-            if (!c.digital) {
-                put(tiene ? dCodigoValor(v, c.b, range, c.inverse) : range.missing);
-                continue;
-            }
-            const int64_t d = dDigital(v);
+            w = std::to_chars(w, w + kNumero, k.codigos[c * m + i]).ptr;
+        }
+        for (size_t j = 0; j < digitales.size(); ++j) {
+            *w++ = ',';
+            const int64_t d = k.digitos[j * m + i];
             if (d == 0 || d == 1)
                 *w++ = char('0' + d);
             else
@@ -270,7 +314,7 @@ size_t dBloqueAscii(std::vector<char>& text, int64_t p0, int64_t p1, EjeGrabado&
         *w++ = '\r';
         *w++ = '\n';
     }
-    return size_t(w - text.data());
+    return int64_t(w - k.text.data());
 }
 
 int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vector<GrupoFrecuencia>& groups,
@@ -281,33 +325,73 @@ int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vec
     for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
     const int64_t record = dBytesRegistro(dataForm, analogs, int64_t(channels.size()) - analogs);
     EjeGrabado axis(groups, first.marcasGrabado.get());
-    std::vector<unsigned char> buf;
-    std::vector<char> text;
-    for (int64_t p0 = 0; p0 < n; p0 += kFilasBloque) {
-        const int64_t p1 = std::min(n, p0 + kFilasBloque);
+    Bloque k;
+    for (k.p0 = 0; k.p0 < n; k.p0 += kFilasBloque) {
+        k.p1 = std::min(n, k.p0 + kFilasBloque);
         int result;
         if (dataForm == kDataAscii) {
-            result = out.dEscribir(text.data(), dBloqueAscii(text, p0, p1, axis, channels), error);
+            const int64_t bytes = dBloqueAscii(k, axis, channels);
+            result = bytes < 0 ? -1 : out.dEscribir(k.text.data(), size_t(bytes), error);
         } else {
-            vBloqueBinario(buf, p0, p1, axis, channels, dataForm, analogs, record, report.fueraDeFloat32);
-            result = out.dEscribir(buf.data(), buf.size(), error);
+            result = dBloqueBinario(k, axis, channels, dataForm, analogs, record, report.fueraDeFloat32);
+            result = result != 0 ? -1 : out.dEscribir(k.buf.data(), k.buf.size(), error);
         }
-        if (result != 0) return -1;
+        if (result != 0) {
+            if (!k.fallo.empty()) error = {"ERROR_READING_FILE", k.fallo};
+            return -1;
+        }
     }
     return 0;
 }
 
 // The analogue channels first in the configuration, as the data rows hold
 // them; the list keeps digital channels first.
-std::string sLineasCanales(std::vector<CanalEscrito>& channels, const OpcionesGrabado& o, int seleccion,
-                           InformeGrabado& report) {
-    std::string text;
+// Chooses every analogue channel's factors on the way; -1 (with the
+// channel's record in `error`) when a channel cannot be read.
+int dLineasCanales(std::vector<CanalEscrito>& channels, const OpcionesGrabado& o, int seleccion,
+                   InformeGrabado& report, std::string& text, MensajeGrabado& error) {
     int a = 0, d = 0;
-    for (CanalEscrito& c : channels)
-        if (c.canal.kind != 1) text += sLineaAnalogica(++a, c, o, seleccion, report);
+    for (CanalEscrito& c : channels) {
+        if (c.canal.kind == 1) continue;
+        double smallest = 0, largest = 0;
+        if (dCalcularFactoresCanalAnalogico(c, o.dataForm, smallest, largest) != 0) {
+            error = {"ERROR_READING_FILE", c.canal.path};
+            return -1;
+        }
+        text += sLineaAnalogica(++a, c, smallest, largest, o, seleccion, report);
+    }
     for (CanalEscrito& c : channels)
         if (c.canal.kind == 1) text += sLineaDigital(++d, c, o.revision, report);
-    return text;
+    return 0;
+}
+
+// The smallest and largest of the values that will be written: finite
+// ones, within a float for FLOAT32; vmin > vmax when there is none. The
+// reader's own extremes serve when they are those very values.
+int dExtremosEscritos(const CanalEscrito& c, int dataForm, double& vmin, double& vmax) {
+    double lo = 0, hi = 0;
+    const bool todos = c.first == c.end || c.end - c.first == c.lector->dMuestras();
+    if (todos && c.escala == 1.0 && c.lector->bExtremos(lo, hi) &&
+        (dataForm != kDataFloat32 || (bCabeEnFloat(lo) && bCabeEnFloat(hi)))) {
+        // No sample, or gaps only, are the extremes (0, 0) of the reader.
+        if (c.first < c.end) {
+            vmin = lo;
+            vmax = hi;
+        }
+        return 0;
+    }
+    std::vector<double> v(size_t(std::min<int64_t>(kFilasBloque, c.end - c.first)));
+    for (int64_t p0 = c.first; p0 < c.end; p0 += kFilasBloque) {
+        const int64_t p1 = std::min(c.end, p0 + kFilasBloque);
+        if (c.dValores(p0, p1, v.data()) != 0) return -1;
+        for (int64_t i = 0; i < p1 - p0; ++i) {
+            const double x = v[size_t(i)];
+            if (!std::isfinite(x) || (dataForm == kDataFloat32 && !bCabeEnFloat(x))) continue;
+            vmin = std::min(vmin, x);
+            vmax = std::max(vmax, x);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -333,14 +417,7 @@ std::string sRutaDatosComtrade(const std::string& cfgPath) {
 
 int dCalcularFactoresCanalAnalogico(CanalEscrito& channel, int dataForm, double& smallest, double& largest) {
     double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
-    // From the values that will be written: finite ones, within a float for
-    // FLOAT32.
-    for (int64_t p = channel.first; p < channel.end; ++p) {
-        const double v = channel.valor(p);
-        if (!std::isfinite(v) || (dataForm == kDataFloat32 && !bCabeEnFloat(v))) continue;
-        vmin = std::min(vmin, v);
-        vmax = std::max(vmax, v);
-    }
+    if (dExtremosEscritos(channel, dataForm, vmin, vmax) != 0) return -1;
     if (vmin > vmax) vmin = vmax = 0.0;
     if (dataForm == kDataFloat32) {
         channel.canal.a = 1.0;
@@ -364,20 +441,20 @@ int dCalcularFactoresCanalAnalogico(CanalEscrito& channel, int dataForm, double&
     return 0;
 }
 
-std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
-                              const std::vector<GrupoFrecuencia>& groups, std::vector<CanalEscrito>& channels,
-                              const OpcionesGrabado& options, int seleccion, InformeGrabado& report) {
+int dCabeceraComtrade(const std::vector<GeneralHead>& records, const std::vector<GrupoFrecuencia>& groups,
+                      std::vector<CanalEscrito>& channels, const OpcionesGrabado& options, int seleccion,
+                      InformeGrabado& report, std::string& text, MensajeGrabado& error) {
     const GeneralHead& first = records.front();
     bool& changed = report.textosCambiados;
     int analogs = 0;
     for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
     const int digitals = int(channels.size()) - analogs;
-    std::string text = sFormato(
+    text = sFormato(
         "%s, %s", sTextoEscrito(options.station, first.textEncoding, options.revision, changed).c_str(),
         sTextoEscrito(options.device, first.textEncoding, options.revision, changed).c_str());
     if (bRevision1999(options.revision)) text += sFormato(",%d", options.revision);
     text += "\r\n" + sFormato("%d, %dA, %dD\r\n", analogs + digitals, analogs, digitals);
-    text += sLineasCanales(channels, options, seleccion, report);
+    if (dLineasCanales(channels, options, seleccion, report, text, error) != 0) return -1;
     // A record timed by its stamps declares no rate: nrates 0, then "0,n".
     const bool marcas = groups.size() == 1 && !(groups.front().rate > 0.0);
     text += sFormato("%f\r\n%d\r\n", first.lineFrequency, marcas ? 0 : int(groups.size()));
@@ -389,7 +466,7 @@ std::string sCabeceraComtrade(const std::vector<GeneralHead>& records,
     // The source's time codes; without them, local times without a leap second.
     if (options.revision >= 2013)
         text += sLineaCodigos(first.timeCodes) + "\r\n" + sLineaCodigos(first.qualityCodes) + "\r\n";
-    return text;
+    return 0;
 }
 
 int dGrabarFicheroComtrade(const std::vector<GeneralHead>& records,
@@ -417,7 +494,8 @@ int dGrabarFicheroComtrade(const std::vector<GeneralHead>& records,
         if (!bRevision1999(o.revision) && seleccion == 2 && c.analog.primary != 0.0 &&
             c.analog.secondary != 0.0)
             c.escala = c.analog.primary / c.analog.secondary;
-    const std::string cfg = sCabeceraComtrade(records, groups, channels, o, seleccion, report);
+    std::string cfg;
+    if (dCabeceraComtrade(records, groups, channels, o, seleccion, report, cfg, error) != 0) return -1;
     EscrituraAtomica out;
     if (o.cff) {
         int analogs = 0;

@@ -33,9 +33,20 @@ bool bDigital(const CanalEscrito& c) {
     return c.canal.kind == 1;
 }
 
-// State of a digital channel at a position: 0 where its record has no sample.
-int dEstado(const CanalEscrito& c, int64_t p) {
-    return c.bTiene(p) && std::fabs(c.valor(p)) >= 1.0 ? 1 : 0;
+// The states of a digital channel at every position of [0, n), one bit
+// each: 0 where its record has no sample; a value counts as on from 1 in
+// magnitude.
+int dEstados(const CanalEscrito& c, int64_t n, std::vector<uint64_t>& bits) {
+    bits.assign(size_t((n + 63) / 64), 0);
+    if (c.lector->bBits()) return c.dBits(0, n, bits.data());
+    std::vector<double> v(static_cast<size_t>(n));
+    if (c.dValores(0, n, v.data()) != 0) return -1;
+    for (int64_t p = 0; p < n; ++p) bits[size_t(p >> 6)] |= uint64_t(std::fabs(v[size_t(p)]) >= 1.0) << (p & 63);
+    return 0;
+}
+
+int dEstado(const std::vector<uint64_t>& bits, int64_t p) {
+    return int((bits[size_t(p >> 6)] >> (p & 63)) & 1);
 }
 
 std::string sCabecera(int analogs, int digitals, int64_t n, int period, double lineFrequency) {
@@ -53,27 +64,38 @@ std::string sCabecera(int analogs, int digitals, int64_t n, int period, double l
 }
 
 // The event table: every channel's initial state, then each change, then the
-// end entry.
-std::string sEventos(const std::vector<CanalEscrito>& channels, int64_t n) {
-    std::string t;
-    auto entry = [&](int64_t p, const CanalEscrito& c, int state) {
+// end entry. -1 with "ERROR_READING_FILE" when a channel cannot be read.
+int dEventos(const std::vector<CanalEscrito>& channels, int64_t n, std::string& t, MensajeGrabado& error) {
+    std::vector<const CanalEscrito*> digitales;
+    std::vector<std::vector<uint64_t>> estados;
+    for (const CanalEscrito& c : channels) {
+        if (!bDigital(c)) continue;
+        digitales.push_back(&c);
+        estados.emplace_back();
+        if (dEstados(c, n, estados.back()) != 0) {
+            error = {"ERROR_READING_FILE", c.canal.path};
+            return -1;
+        }
+    }
+    auto entry = [&](int64_t p, size_t j, int state) {
         vPonerBE(t, uint64_t(p), 2);
-        vPonerBE(t, uint64_t(c.canal.signalNumber), 1);
+        vPonerBE(t, uint64_t(digitales[j]->canal.signalNumber), 1);
         vPonerBE(t, uint64_t(state + 1), 1);
     };
-    for (const CanalEscrito& c : channels)
-        if (bDigital(c)) entry(0, c, dEstado(c, 0));
+    for (size_t j = 0; j < digitales.size(); ++j) entry(0, j, n > 0 ? dEstado(estados[j], 0) : 0);
     for (int64_t p = 1; p < n; ++p)
-        for (const CanalEscrito& c : channels)
-            if (bDigital(c) && dEstado(c, p) != dEstado(c, p - 1)) entry(p, c, dEstado(c, p));
+        for (size_t j = 0; j < digitales.size(); ++j)
+            if (dEstado(estados[j], p) != dEstado(estados[j], p - 1)) entry(p, j, dEstado(estados[j], p));
     vPonerBE(t, 0, 4);
-    return t;
+    return 0;
 }
 
-// One analogue block: its descriptor and n big-endian counts. The written
-// third scale makes the reader deliver the displayed values from counts that
-// stay those of the record.
-std::string sBloqueAnalogico(CanalEscrito& c, int64_t n, int seleccion) {
+// One analogue block: its descriptor and n big-endian counts, written a
+// piece at a time. The written third scale makes the reader deliver the
+// displayed values from counts that stay those of the record. -1 when the
+// channel cannot be read (`leido` false) or a write fails.
+int dBloqueAnalogico(const CanalEscrito& c, int64_t n, int seleccion, EscrituraAtomica& out, bool& leido,
+                     MensajeGrabado& error) {
     AnalogicHead h = c.analog;
     if (c.canal.factor != 1.0 && c.canal.factor != 0.0) h.qorScale3 /= c.canal.factor;
     double scale = seleccion == 2 && h.primary != 0.0 && h.secondary != 0.0 ? h.primary / h.secondary : 1.0;
@@ -88,16 +110,26 @@ std::string sBloqueAnalogico(CanalEscrito& c, int64_t n, int seleccion) {
     vPonerDoble(b, h.qorScale2);
     vPonerDoble(b, h.qorScale3);
     vPonerBE(b, uint64_t(n), 4);
-    for (int64_t p = 0; p < n; ++p) {
-        int count = kQorVacio;
-        if (c.bTiene(p) && std::isfinite(c.valor(p))) {
-            count = dRedondeo(std::clamp(c.valor(p) * scale, -32768.0, 32767.0));
-            // A value never reads back as the empty sample: one count below.
-            if (count == kQorVacio) --count;
+    if (out.dEscribir(b, error) != 0) return -1;
+    constexpr int64_t kPieza = 4096;
+    std::vector<double> v(size_t(std::min(n, kPieza)));
+    for (int64_t p0 = 0; p0 < n; p0 += kPieza) {
+        const int64_t p1 = std::min(n, p0 + kPieza);
+        leido = c.dValores(p0, p1, v.data()) == 0;
+        if (!leido) return -1;
+        b.clear();
+        for (int64_t i = 0; i < p1 - p0; ++i) {
+            int count = kQorVacio;
+            if (std::isfinite(v[size_t(i)])) {
+                count = dRedondeo(std::clamp(v[size_t(i)] * scale, -32768.0, 32767.0));
+                // A value never reads back as the empty sample: one count below.
+                if (count == kQorVacio) --count;
+            }
+            vPonerBE(b, uint64_t(uint16_t(int16_t(count))), 2);
         }
-        vPonerBE(b, uint64_t(uint16_t(int16_t(count))), 2);
+        if (out.dEscribir(b, error) != 0) return -1;
     }
-    return b;
+    return 0;
 }
 
 int dLimites(const std::vector<CanalEscrito>& channels, int64_t n, int period, int analogs, int digitals) {
@@ -176,9 +208,16 @@ int dGrabarFicheroQor(const std::vector<GeneralHead>& records, const std::vector
     if (out.dAbrir(path, error) != 0 ||
         out.dEscribir(sCabecera(analogs, digitals, n, period, records.front().lineFrequency), error) != 0)
         return -1;
-    if (digitals > 0 && out.dEscribir(sEventos(channels, n), error) != 0) return -1;
-    for (CanalEscrito& c : channels)
-        if (!bDigital(c) && out.dEscribir(sBloqueAnalogico(c, n, seleccion), error) != 0) return -1;
+    std::string eventos;
+    if (digitals > 0 && (dEventos(channels, n, eventos, error) != 0 || out.dEscribir(eventos, error) != 0))
+        return -1;
+    for (const CanalEscrito& c : channels) {
+        bool leido = true;
+        if (!bDigital(c) && dBloqueAnalogico(c, n, seleccion, out, leido, error) != 0) {
+            if (!leido) error = {"ERROR_READING_FILE", c.canal.path};
+            return -1;
+        }
+    }
     if (out.dCerrar(error) != 0) return -1;
     vApartarCompaneros(path, out);
     return out.dConfirmar(error);

@@ -10,6 +10,7 @@
 #include "records/registro.h"
 #include "records/registro_calculado.h"
 
+#include <algorithm>
 #include <cmath>
 #include <dirent.h>
 #include <new>
@@ -316,6 +317,34 @@ int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out
         s->vTiempos(k0, k1, out);
         return 0;
     });
+}
+
+namespace {
+
+// The m (1..64) bits of w from bit `bit` on, in the low bits.
+uint64_t uBits(const uint64_t* w, int64_t bit, int m) {
+    const int64_t i = bit >> 6;
+    const int s = int(bit & 63);
+    uint64_t v = w[i] >> s;
+    if (s != 0 && s + m > 64) v |= w[i + 1] << (64 - s);
+    return m == 64 ? v : v & ((uint64_t(1) << m) - 1);
+}
+
+// ORs the low m bits of v into w from bit `bit` on.
+void vPonerBits(uint64_t* w, int64_t bit, uint64_t v, int m) {
+    const int64_t i = bit >> 6;
+    const int s = int(bit & 63);
+    w[i] |= v << s;
+    if (s != 0 && s + m > 64) w[i + 1] |= v >> (64 - s);
+}
+
+} // namespace
+
+void vCopiarBits(const uint64_t* src, int64_t from, int64_t n, uint64_t* dst, int64_t at) {
+    for (int64_t k = 0; k < n; k += 64) {
+        const int m = int(std::min<int64_t>(64, n - k));
+        vPonerBits(dst, at + k, uBits(src, from + k, m), m);
+    }
 }
 
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max) {

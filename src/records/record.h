@@ -211,6 +211,9 @@ int dShareDigitalBits(const GeneralHead& head, int number, std::shared_ptr<const
 void vExpandBits(const uint64_t* bits, int64_t n, double base, double* out);
 // The same as a new array, written once (not zeroed first).
 std::shared_ptr<std::vector<double>> pExpandedBits(const uint64_t* bits, int64_t n, double base);
+// ORs the n packed bits of src from bit `from` on into dst from bit `at`
+// on (bit k of word k / 64, as above).
+void vCopiarBits(const uint64_t* src, int64_t from, int64_t n, uint64_t* dst, int64_t at);
 
 // How many samples per channel the data file holds (`present`) of those the
 // header declares (`declared`). A cut data file gives fewer: the channels

@@ -1,5 +1,7 @@
 #include "records/record_source.h"
 
+#include <algorithm>
+
 int FuenteRegistro::dSeleccionar(GeneralHead& head) const {
     return dSetFiles(path_) == 0 && dReadHead(head) == 0 ? 0 : -1;
 }
@@ -37,9 +39,53 @@ int FuenteRegistro::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, Mensa
     return 0;
 }
 
-int FuenteRegistro::dValoresCanal(const CanalGrabar& channel,
-                                  std::shared_ptr<const std::vector<double>>& values) {
+namespace {
+
+// A channel of the current record: analogue values read a block at a time,
+// digital ones as the store's bits.
+class LectorRegistro : public LectorCanal {
+public:
+    LectorRegistro(const GeneralHead& head, int kind, int number) : head_(head), number_(number) {
+        int present = 0, declared = 0;
+        if (dReadSampleCounts(head_, present, declared) == 0) n_ = present;
+        if (kind == 1 && dShareDigitalBits(head_, number_, bits_, times_) != 0) n_ = -1;
+    }
+    bool bLeido() const { return n_ >= 0; }
+    int64_t dMuestras() const override { return n_; }
+    int dValores(int64_t k0, int64_t k1, double* out) override {
+        if (!bits_) return dReadAnalogBlock(head_, number_, k0, k1, out);
+        if (k0 < 0 || k1 < k0 || k1 > n_) return -1;
+        std::vector<uint64_t> own(size_t((k1 - k0 + 63) / 64));
+        if (dBits(k0, k1, own.data()) != 0) return -1;
+        vExpandBits(own.data(), k1 - k0, 0.0, out);
+        return 0;
+    }
+    bool bBits() const override { return bool(bits_); }
+    int dBits(int64_t k0, int64_t k1, uint64_t* out) override {
+        if (!bits_ || k0 < 0 || k1 < k0 || k1 > n_) return -1;
+        std::fill(out, out + (k1 - k0 + 63) / 64, uint64_t(0));
+        vCopiarBits(bits_->data(), k0, k1 - k0, out, 0);
+        return 0;
+    }
+    bool bExtremos(double& lo, double& hi) override {
+        return !bits_ && dReadChannelRange(head_, 0, number_, &lo, &hi) == 0;
+    }
+
+private:
+    GeneralHead head_;
+    int number_;
+    int64_t n_ = -1;
+    std::shared_ptr<const std::vector<uint64_t>> bits_;
+    std::shared_ptr<const std::vector<double>> times_;
+};
+
+} // namespace
+
+int FuenteRegistro::dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) {
     GeneralHead head;
     if (dSeleccionar(head) != 0) return -1;
-    return dShareChannel(head, channel.kind, channel.number, values, times_);
+    auto own = std::make_unique<LectorRegistro>(head, channel.kind, channel.number);
+    if (!own->bLeido()) return -1;
+    lector = std::move(own);
+    return 0;
 }

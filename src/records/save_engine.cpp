@@ -193,14 +193,14 @@ int dPrepararCanales(const std::vector<GeneralHead>& records, int64_t n, std::ve
         CanalEscrito c;
         c.canal = canal;
         c.codificacion = record->textEncoding;
-        if (dLeerDescripcion(*record, c) != 0 || source.dValoresCanal(canal, c.values) != 0 || !c.values) {
+        if (dLeerDescripcion(*record, c) != 0 || source.dAbrirCanal(canal, c.lector) != 0 || !c.lector) {
             error = {"ERROR_READING_FILE", canal.path};
             return -1;
         }
         int count = 0;
         vGetNumSamples(*record, count);
         c.first = canal.sampleOffset;
-        c.end = std::min<int64_t>(n, c.first + std::min<int64_t>(count, int64_t(c.values->size())));
+        c.end = std::min<int64_t>(n, c.first + std::min<int64_t>(count, c.lector->dMuestras()));
         c.end = std::max(c.end, c.first);
         out.push_back(std::move(c));
     }
@@ -208,6 +208,35 @@ int dPrepararCanales(const std::vector<GeneralHead>& records, int64_t n, std::ve
 }
 
 } // namespace
+
+int LectorArreglo::dValores(int64_t k0, int64_t k1, double* out) {
+    if (k0 < 0 || k1 < k0 || k1 > dMuestras()) return -1;
+    const double* v = values_->data();
+    for (int64_t k = k0; k < k1; ++k) out[k - k0] = v[k] - base_;
+    return 0;
+}
+
+int CanalEscrito::dValores(int64_t p0, int64_t p1, double* out) const {
+    const int64_t a = std::clamp(first, p0, p1), b = std::clamp(end, a, p1);
+    std::fill(out, out + (a - p0), kGap);
+    std::fill(out + (b - p0), out + (p1 - p0), kGap);
+    if (a == b) return 0;
+    double* inside = out + (a - p0);
+    if (lector->dValores(a - first, b - first, inside) != 0) return -1;
+    if (escala != 1.0)
+        for (int64_t i = 0; i < b - a; ++i) inside[i] *= escala;
+    return 0;
+}
+
+int CanalEscrito::dBits(int64_t p0, int64_t p1, uint64_t* out) const {
+    const int64_t a = std::clamp(first, p0, p1), b = std::clamp(end, a, p1);
+    std::fill(out, out + (p1 - p0 + 63) / 64, uint64_t(0));
+    if (a == b) return 0;
+    std::vector<uint64_t> own(size_t((b - a + 63) / 64));
+    if (lector->dBits(a - first, b - first, own.data()) != 0) return -1;
+    vCopiarBits(own.data(), 0, b - a, out, a - p0);
+    return 0;
+}
 
 void vDescripcionCalculada(const std::string& name, const std::vector<double>& values, AnalogicHead& head) {
     head = AnalogicHead{};

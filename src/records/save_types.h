@@ -37,6 +37,40 @@ struct CanalGrabar {
     std::shared_ptr<const AnalogicHead> calculado;
 };
 
+// One channel's samples as a save reads them, a block at a time. Samples
+// are counted from 0, the first sample of the channel's record.
+class LectorCanal {
+public:
+    virtual ~LectorCanal() = default;
+    // How many samples the source holds.
+    virtual int64_t dMuestras() const = 0;
+    // The values of samples [k0, k1) into out, as shown: analogue in the
+    // shown units (kGap where there is none), digital 0.0 / 1.0 (offset
+    // removed). -1 when they cannot be read.
+    virtual int dValores(int64_t k0, int64_t k1, double* out) = 0;
+    // True when the channel is digital and held as bits, which dBits gives
+    // one per sample (bit k - k0 of out for sample k), every value 0 or 1.
+    virtual bool bBits() const { return false; }
+    virtual int dBits(int64_t k0, int64_t k1, uint64_t* out) { return -1; }
+    // The smallest and the largest value of all its samples, gaps left out,
+    // when the source knows them without a pass (false otherwise).
+    virtual bool bExtremos(double& lo, double& hi) { return false; }
+};
+
+// A channel held whole as doubles (a calculated channel, a test's values,
+// a trace plotted from an array); `base` is taken from every value.
+class LectorArreglo : public LectorCanal {
+public:
+    explicit LectorArreglo(std::shared_ptr<const std::vector<double>> values, double base = 0.0)
+        : values_(std::move(values)), base_(base) {}
+    int64_t dMuestras() const override { return int64_t(values_->size()); }
+    int dValores(int64_t k0, int64_t k1, double* out) override;
+
+private:
+    std::shared_ptr<const std::vector<double>> values_;
+    double base_;
+};
+
 // Where a save reads its channels: a window's graphs or a record opened by
 // osctool.
 class FuenteGrabado {
@@ -46,10 +80,8 @@ public:
     virtual int dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) = 0;
     // 1 when primary values are shown, 2 secondary.
     virtual int dSeleccionPrimario() const = 0;
-    // The values of a channel as shown, from the first sample of its record:
-    // analogue in the shown units, digital 0.0 / 1.0 (offset removed).
-    virtual int dValoresCanal(const CanalGrabar& channel,
-                              std::shared_ptr<const std::vector<double>>& values) = 0;
+    // The reader of a channel's samples as shown.
+    virtual int dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) = 0;
     // Record files that open windows read (a save must not replace them).
     virtual std::vector<std::string> vRutasAbiertas() const { return {}; }
 };
@@ -70,18 +102,22 @@ struct InformeGrabado {
     int64_t fueraDeFloat32 = 0;   // FLOAT32 values beyond a float, written as missing
 };
 
-// A channel ready to be written: its description and its values placed on
-// the axis of the new record.
+// A channel ready to be written: its description and the reader of its
+// values, placed on the axis of the new record.
 struct CanalEscrito {
     CanalGrabar canal;
     AnalogicHead analog;
     DigitalHead digital;
-    std::shared_ptr<const std::vector<double>> values;
+    std::unique_ptr<LectorCanal> lector;
     int64_t first = 0; // positions [first, end) of the new record hold values
     int64_t end = 0;
     double escala = 1.0;      // applied to every value before it is written
     std::string codificacion; // code page of its record's texts (codepage.h)
 
-    double valor(int64_t position) const { return (*values)[size_t(position - first)] * escala; }
-    bool bTiene(int64_t position) const { return position >= first && position < end; }
+    // The values at positions [p0, p1) times escala into out, kGap where
+    // the channel's record has no sample. -1 when they cannot be read.
+    int dValores(int64_t p0, int64_t p1, double* out) const;
+    // The values as bits (bit p - p0 of out for position p), 0 where the
+    // record has no sample; for a reader that holds bits (lector->bBits()).
+    int dBits(int64_t p0, int64_t p1, uint64_t* out) const;
 };

@@ -116,12 +116,11 @@ public:
         }
         return 0;
     }
-    int dValoresCanal(const CanalGrabar& channel,
-                      std::shared_ptr<const std::vector<double>>& values) override {
-        if (!channel.calculado) return FuenteRegistro::dValoresCanal(channel, values);
+    int dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) override {
+        if (!channel.calculado) return FuenteRegistro::dAbrirCanal(channel, lector);
         const size_t k = size_t(channel.number - head_.analogCount - 1);
         if (k >= calc_.size()) return -1;
-        values = calc_[k].valores;
+        lector = std::make_unique<LectorArreglo>(calc_[k].valores);
         return 0;
     }
 

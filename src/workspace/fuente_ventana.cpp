@@ -70,18 +70,11 @@ int FuenteVentana::dSeleccionPrimario() const {
     return uiGetCtrlInt(window_, kOsciloPrimSec) == 2 ? 2 : 1;
 }
 
-int FuenteVentana::dValoresCanal(const CanalGrabar& channel,
-                                 std::shared_ptr<const std::vector<double>>& values) {
+int FuenteVentana::dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) {
     UiArray x, y;
     if (uiGetPlotData(channel.graph, kGrfGraph, channel.plot, x, y) != 0 || !y) return -1;
-    if (channel.kind != 1 || channel.digitalOffset == 0) {
-        values = y;
-        return 0;
-    }
     // A digital trace is drawn on its own level: the record holds 0 and 1.
-    auto bits = std::make_shared<std::vector<double>>(*y);
-    for (double& v : *bits) v -= channel.digitalOffset;
-    values = std::move(bits);
+    lector = std::make_unique<LectorArreglo>(y, channel.kind == 1 ? double(channel.digitalOffset) : 0.0);
     return 0;
 }
 

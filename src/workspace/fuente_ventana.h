@@ -15,8 +15,7 @@ public:
     explicit FuenteVentana(int window) : window_(window) {}
     int dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) override;
     int dSeleccionPrimario() const override;
-    int dValoresCanal(const CanalGrabar& channel,
-                      std::shared_ptr<const std::vector<double>>& values) override;
+    int dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) override;
     std::vector<std::string> vRutasAbiertas() const override;
 
 private:

@@ -64,10 +64,10 @@ public:
         return 0;
     }
     int dSeleccionPrimario() const override { return seleccion; }
-    int dValoresCanal(const CanalGrabar& c, std::shared_ptr<const std::vector<double>>& v) override {
+    int dAbrirCanal(const CanalGrabar& c, std::unique_ptr<LectorCanal>& lector) override {
         const auto it = values_.find({c.graph, c.plot});
         if (it == values_.end()) return -1;
-        v = it->second;
+        lector = std::make_unique<LectorArreglo>(it->second);
         return 0;
     }
     std::vector<std::string> vRutasAbiertas() const override { return open; }
