@@ -2,10 +2,12 @@
 
 #include "records/atomic_file.h"
 #include "records/codepage.h"
+#include "records/record_store.h"
 #include "records/save_engine.h"
 #include "records/timestamps.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -129,18 +131,22 @@ std::string sLineaDigital(int index, const CanalEscrito& c, int revision, Inform
 // The integers written for n analogue values: the missing code for a value
 // that is not a finite number, else the value on the channel's scale,
 // within the form's range, to the nearest integer (halves away from zero).
-// One pass without a branch per value.
-void vCodigos(const double* v, int64_t n, double b, const RangoDatos& range, double inverse, int32_t* out) {
+// Three passes, each of them without a branch per value, so that the
+// compiler does them several values at a time; `x` holds n doubles between
+// them.
+void vCodigos(const double* v, int64_t n, double b, const RangoDatos& range, double inverse, double* x,
+              int32_t* out) {
     const double lo = range.smallest, hi = range.largest;
-    const int32_t missing = int32_t(range.missing);
     for (int64_t i = 0; i < n; ++i) {
-        double x = (v[i] - b) * inverse;
-        x = x < lo ? lo : x;
-        x = x > hi ? hi : x;
-        x = x == x ? x : 0.0; // a value at b over an infinite inverse
-        const int32_t code = int32_t(x + std::copysign(0.5, x));
-        out[i] = std::fabs(v[i]) <= std::numeric_limits<double>::max() ? code : missing;
+        double y = (v[i] - b) * inverse;
+        y = y < lo ? lo : y;
+        y = y > hi ? hi : y;
+        x[i] = y == y ? y : 0.0; // a value at b over an infinite inverse
     }
+    for (int64_t i = 0; i < n; ++i) out[i] = int32_t(x[i] + std::copysign(0.5, x[i]));
+    const int32_t missing = int32_t(range.missing);
+    for (int64_t i = 0; i < n; ++i)
+        out[i] = std::fabs(v[i]) <= std::numeric_limits<double>::max() ? out[i] : missing;
 }
 
 // A digital value cut toward zero, as written; 0 for what is not a number.
@@ -149,7 +155,11 @@ int64_t dDigital(double v) {
 }
 
 void vPonerLE(unsigned char* p, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, size_t(bytes)); // one store where the width is known
+    } else {
+        for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
 }
 
 // A value as FLOAT32: not a number where there is none, and where the value
@@ -164,23 +174,39 @@ float fFlotante(double v, int64_t& beyond) {
     return float(v);
 }
 
-// Codes of m rows, `Bytes` each, down the column that starts at `col` in
-// records of `record` bytes.
+// Rows taken together when the columns of a block are placed into its
+// records: their records stay in the first-level cache meanwhile.
+constexpr int64_t kTrozo = 64;
+
+// The codes of `analogs` channels (column-major, m each) into m records of
+// `record` bytes, `Bytes` each from byte 8 on.
 template <int Bytes>
-void vColumnaEnteros(unsigned char* col, const int32_t* codes, int64_t m, int64_t record) {
-    for (int64_t i = 0; i < m; ++i) vPonerLE(col + i * record, uint64_t(uint32_t(codes[i])), Bytes);
+void vFilasEnteros(unsigned char* rows, const int32_t* codes, int analogs, int64_t m, int64_t record) {
+    for (int64_t i0 = 0; i0 < m; i0 += kTrozo) {
+        const int64_t i1 = std::min(m, i0 + kTrozo);
+        for (int a = 0; a < analogs; ++a) {
+            const int32_t* col = codes + a * m;
+            unsigned char* r = rows + 8 + Bytes * a;
+            for (int64_t i = i0; i < i1; ++i) vPonerLE(r + i * record, uint64_t(uint32_t(col[i])), Bytes);
+        }
+    }
 }
 
 // What the blocks of a data file share: the rows' buffers, and each
 // channel's values and codes of the block at hand.
 struct Bloque {
     int64_t p0 = 0, p1 = 0;
-    std::vector<double> valores;
+    std::vector<double> valores, escalados;
     std::vector<int32_t> codigos;
-    std::vector<uint64_t> bits;
+    std::vector<uint64_t> bits, bitsCanales;
     std::vector<unsigned char> buf;
     std::vector<char> text;
     std::vector<int64_t> digitos;
+    std::vector<int16_t> muestras;
+    // Each channel's codes by sample value (vTablaCodigos), by its place
+    // from the first channel.
+    const CanalEscrito* primero = nullptr;
+    std::vector<std::vector<int32_t>> tablas;
     std::string fallo; // the record of a channel that could not be read
     int64_t m() const { return p1 - p0; }
     int dFallo(const CanalEscrito& c) {
@@ -202,12 +228,97 @@ int dBitsBloque(const CanalEscrito& c, Bloque& k) {
     return 0;
 }
 
+// The code of every value of a channel held as 16-bit samples, by sample
+// (tabla[s + 32768]): its values worked out as the store delivers them, times
+// the channel's escala, then coded as every value is. Empty for a channel
+// held otherwise.
+std::vector<int32_t> vTablaCodigos(const CanalEscrito& c, const RangoDatos& range) {
+    FormaCanal forma;
+    if (c.canal.kind == 1 || !c.lector->bForma16(forma)) return {};
+    constexpr int64_t kValores = 65536;
+    ColumnaAnalogica todas;
+    todas.vReservar(Almacen::I16, kValores, forma.escala, forma.hayVacio, forma.vacio);
+    for (int64_t s = 0; s < kValores; ++s) todas.p16()[s] = int16_t(s - 32768);
+    constexpr size_t kTodos = size_t(kValores);
+    std::vector<double> v(kTodos), x(kTodos);
+    todas.vValores(0, kValores, v.data());
+    if (c.escala != 1.0)
+        for (double& y : v) y *= c.escala;
+    std::vector<int32_t> tabla(kTodos);
+    vCodigos(v.data(), kValores, c.canal.b, range, 1.0 / c.canal.a, x.data(), tabla.data());
+    return tabla;
+}
+
+// The codes of a channel held as 16-bit samples over the block, from its
+// table; the missing code where its record has no sample.
+int dCodigosTabla(const CanalEscrito& c, const std::vector<int32_t>& tabla, Bloque& k,
+                  const RangoDatos& range, int32_t* out) {
+    const int64_t a = std::clamp(c.first, k.p0, k.p1), b = std::clamp(c.end, a, k.p1);
+    const int32_t missing = int32_t(range.missing);
+    std::fill(out, out + (a - k.p0), missing);
+    std::fill(out + (b - k.p0), out + k.m(), missing);
+    k.muestras.resize(size_t(b - a));
+    if (a < b && c.lector->dMuestras16(a - c.first, b - c.first, k.muestras.data()) != 0) return k.dFallo(c);
+    int32_t* inside = out + (a - k.p0);
+    for (int64_t i = 0; i < b - a; ++i) inside[i] = tabla[size_t(k.muestras[size_t(i)] + 32768)];
+    return 0;
+}
+
 // An analogue channel's codes over the block, in k.codigos from `at` on.
 int dCodigosBloque(const CanalEscrito& c, Bloque& k, const RangoDatos& range, size_t at) {
+    const std::vector<int32_t>& tabla = k.tablas[size_t(&c - k.primero)];
+    if (!tabla.empty()) {
+        k.codigos.resize(std::max(k.codigos.size(), at + size_t(k.m())));
+        return dCodigosTabla(c, tabla, k, range, k.codigos.data() + at);
+    }
     k.valores.resize(size_t(k.m()));
     if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
     k.codigos.resize(std::max(k.codigos.size(), at + size_t(k.m())));
-    vCodigos(k.valores.data(), k.m(), c.canal.b, range, 1.0 / c.canal.a, k.codigos.data() + at);
+    k.escalados.resize(size_t(k.m()));
+    vCodigos(k.valores.data(), k.m(), c.canal.b, range, 1.0 / c.canal.a, k.escalados.data(),
+             k.codigos.data() + at);
+    return 0;
+}
+
+// Transposes 64 x 64 bits: bit j of word i becomes bit i of word j. Each
+// round exchanges the two off-diagonal halves of every block, from blocks
+// of 64 down to blocks of 2.
+void vTransponer64(uint64_t a[64]) {
+    uint64_t mask = 0x00000000FFFFFFFFull;
+    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+            a[k] ^= t << j;
+            a[k | j] ^= t;
+        }
+}
+
+// The digital words of rows [p0, p1): bit d % 16 of word d / 16 is digital
+// channel d, each row's words from byte `at` of its record. The channels'
+// bits are turned into rows 64 channels by 64 rows at a time.
+int dPalabrasDigitales(Bloque& k, const std::vector<CanalEscrito>& channels, int64_t at, int64_t record) {
+    const int64_t words = (k.m() + 63) / 64;
+    std::vector<uint64_t>& todos = k.bitsCanales;
+    todos.clear();
+    int64_t D = 0;
+    for (const CanalEscrito& c : channels) {
+        if (c.canal.kind != 1) continue;
+        if (dBitsBloque(c, k) != 0) return -1;
+        todos.insert(todos.end(), k.bits.begin(), k.bits.end());
+        ++D;
+    }
+    const int64_t bytes = 2 * ((D + 15) / 16);
+    uint64_t a[64];
+    for (int64_t w = 0; w < words; ++w) {
+        unsigned char* rows = k.buf.data() + w * 64 * record + at;
+        const int64_t m = std::min<int64_t>(64, k.m() - w * 64);
+        for (int64_t g = 0; g < D; g += 64) {
+            for (int64_t j = 0; j < 64; ++j) a[j] = g + j < D ? todos[size_t((g + j) * words + w)] : 0;
+            vTransponer64(a);
+            const int put = int(std::min<int64_t>(8, bytes - g / 8));
+            for (int64_t i = 0; i < m; ++i) vPonerLE(rows + i * record + g / 8, a[i], put);
+        }
+    }
     return 0;
 }
 
@@ -215,7 +326,7 @@ int dCodigosBloque(const CanalEscrito& c, Bloque& k, const RangoDatos& range, si
 int dBloqueBinario(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>& channels, int dataForm,
                    int analogs, int64_t record, int64_t& beyond) {
     const int64_t m = k.m();
-    k.buf.assign(size_t(m * record), 0);
+    k.buf.resize(size_t(m * record));
     for (int64_t p = k.p0; p < k.p1; ++p) {
         unsigned char* r = k.buf.data() + (p - k.p0) * record;
         vPonerLE(r, uint64_t(p + 1), 4);
@@ -223,36 +334,26 @@ int dBloqueBinario(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>&
     }
     const RangoDatos range = rRangoDatos(dataForm);
     const int bytes = dBytesMuestra(dataForm);
-    int a = 0, d = 0;
+    if (dPalabrasDigitales(k, channels, 8 + int64_t(bytes) * analogs, record) != 0) return -1;
+    int a = 0;
     for (const CanalEscrito& c : channels) {
-        if (c.canal.kind == 1) {
-            if (dBitsBloque(c, k) != 0) return -1;
-            unsigned char* w = k.buf.data() + 8 + int64_t(bytes) * analogs + 2 * (d / 16) + (d % 16) / 8;
-            const unsigned bit = unsigned(d % 8);
-            for (int64_t i = 0; i < m; ++i)
-                w[i * record] |= static_cast<unsigned char>(((k.bits[size_t(i >> 6)] >> (i & 63)) & 1) << bit);
-            ++d;
+        if (c.canal.kind == 1) continue;
+        if (dataForm != kDataFloat32) {
+            if (dCodigosBloque(c, k, range, size_t(a++) * size_t(m)) != 0) return -1;
             continue;
         }
-        unsigned char* col = k.buf.data() + 8 + int64_t(bytes) * a;
-        ++a;
-        if (dataForm == kDataFloat32) {
-            k.valores.resize(size_t(m));
-            if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
-            for (int64_t i = 0; i < m; ++i) {
-                const float v = fFlotante(k.valores[size_t(i)], beyond);
-                uint32_t bits;
-                std::memcpy(&bits, &v, 4);
-                vPonerLE(col + i * record, bits, 4);
-            }
-            continue;
+        k.valores.resize(size_t(m));
+        if (c.dValores(k.p0, k.p1, k.valores.data()) != 0) return k.dFallo(c);
+        unsigned char* col = k.buf.data() + 8 + 4 * a++;
+        for (int64_t i = 0; i < m; ++i) {
+            const float v = fFlotante(k.valores[size_t(i)], beyond);
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            vPonerLE(col + i * record, bits, 4);
         }
-        if (dCodigosBloque(c, k, range, 0) != 0) return -1;
-        if (bytes == 2)
-            vColumnaEnteros<2>(col, k.codigos.data(), m, record);
-        else
-            vColumnaEnteros<4>(col, k.codigos.data(), m, record);
     }
+    if (dataForm == kDataBinary) vFilasEnteros<2>(k.buf.data(), k.codigos.data(), analogs, m, record);
+    if (dataForm == kDataBinary32) vFilasEnteros<4>(k.buf.data(), k.codigos.data(), analogs, m, record);
     return 0;
 }
 
@@ -326,6 +427,10 @@ int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vec
     const int64_t record = dBytesRegistro(dataForm, analogs, int64_t(channels.size()) - analogs);
     EjeGrabado axis(groups, first.marcasGrabado.get());
     Bloque k;
+    k.primero = channels.data();
+    for (const CanalEscrito& c : channels)
+        k.tablas.push_back(dataForm == kDataFloat32 ? std::vector<int32_t>{}
+                                                    : vTablaCodigos(c, rRangoDatos(dataForm)));
     for (k.p0 = 0; k.p0 < n; k.p0 += kFilasBloque) {
         k.p1 = std::min(n, k.p0 + kFilasBloque);
         int result;
@@ -449,9 +554,9 @@ int dCabeceraComtrade(const std::vector<GeneralHead>& records, const std::vector
     int analogs = 0;
     for (const CanalEscrito& c : channels) analogs += c.canal.kind == 1 ? 0 : 1;
     const int digitals = int(channels.size()) - analogs;
-    text = sFormato(
-        "%s, %s", sTextoEscrito(options.station, first.textEncoding, options.revision, changed).c_str(),
-        sTextoEscrito(options.device, first.textEncoding, options.revision, changed).c_str());
+    text = sFormato("%s, %s",
+                    sTextoEscrito(options.station, first.textEncoding, options.revision, changed).c_str(),
+                    sTextoEscrito(options.device, first.textEncoding, options.revision, changed).c_str());
     if (bRevision1999(options.revision)) text += sFormato(",%d", options.revision);
     text += "\r\n" + sFormato("%d, %dA, %dD\r\n", analogs + digitals, analogs, digitals);
     if (dLineasCanales(channels, options, seleccion, report, text, error) != 0) return -1;

@@ -41,7 +41,8 @@ int dEstados(const CanalEscrito& c, int64_t n, std::vector<uint64_t>& bits) {
     if (c.lector->bBits()) return c.dBits(0, n, bits.data());
     std::vector<double> v(static_cast<size_t>(n));
     if (c.dValores(0, n, v.data()) != 0) return -1;
-    for (int64_t p = 0; p < n; ++p) bits[size_t(p >> 6)] |= uint64_t(std::fabs(v[size_t(p)]) >= 1.0) << (p & 63);
+    for (int64_t p = 0; p < n; ++p)
+        bits[size_t(p >> 6)] |= uint64_t(std::fabs(v[size_t(p)]) >= 1.0) << (p & 63);
     return 0;
 }
 

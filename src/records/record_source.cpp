@@ -70,6 +70,12 @@ public:
     bool bExtremos(double& lo, double& hi) override {
         return !bits_ && dReadChannelRange(head_, 0, number_, &lo, &hi) == 0;
     }
+    bool bForma16(FormaCanal& forma) override {
+        return !bits_ && dReadStoredForm16(head_, number_, forma) == 0;
+    }
+    int dMuestras16(int64_t k0, int64_t k1, int16_t* out) override {
+        return bits_ ? -1 : dReadStoredBlock16(head_, number_, k0, k1, out);
+    }
 
 private:
     GeneralHead head_;

@@ -81,6 +81,10 @@ void ColumnaAnalogica::vReservar(Almacen tipo, int64_t n, const Escala& escala, 
     }
 }
 
+FormaCanal ColumnaAnalogica::forma() const {
+    return {tipo_, escala_, hayVacio_, vacio_};
+}
+
 void ColumnaAnalogica::vADoble(int64_t k) {
     if (tipo_ == Almacen::F64) return;
     f64_.resize(i32_.size());

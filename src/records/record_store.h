@@ -93,6 +93,8 @@ struct SinCero : std::allocator<T> {
 template <class T>
 using Muestras = std::vector<T, SinCero<T>>;
 
+struct FormaCanal;
+
 // The samples of one analogue channel in their stored type.
 class ColumnaAnalogica {
 public:
@@ -100,6 +102,7 @@ public:
     // (hayVacio false: none; floating types use NaN).
     void vReservar(Almacen tipo, int64_t n, const Escala& escala, bool hayVacio, int32_t vacio);
     Almacen tipo() const { return tipo_; }
+    FormaCanal forma() const; // its type, scaling and missing code
     int16_t* p16() { return i16_.data(); }
     int32_t* p32() { return i32_.data(); }
     float* pF32() { return f32_.data(); }

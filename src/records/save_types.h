@@ -55,6 +55,12 @@ public:
     // The smallest and the largest value of all its samples, gaps left out,
     // when the source knows them without a pass (false otherwise).
     virtual bool bExtremos(double& lo, double& hi) { return false; }
+    // An analogue channel held as 16-bit samples: how they scale into the
+    // values of dValores (false when it is held otherwise), and the samples
+    // of [k0, k1) as held. A writer then works out each code once per
+    // sample value, not once per sample.
+    virtual bool bForma16(FormaCanal& forma) { return false; }
+    virtual int dMuestras16(int64_t k0, int64_t k1, int16_t* out) { return -1; }
 };
 
 // A channel held whole as doubles (a calculated channel, a test's values,
