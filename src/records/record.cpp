@@ -311,16 +311,14 @@ int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1
 }
 
 int dReadStoredForm16(const GeneralHead& head, int number, FormaCanal& forma) {
-    if (g_calculado) return -1;
-    return dStoreRequest(head, 0, number, [&](RecordStore& s) {
+    return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
         forma = s.columna(number - 1).forma();
         return forma.tipo == Almacen::I16 ? 0 : -1;
     });
 }
 
 int dReadStoredBlock16(const GeneralHead& head, int number, int64_t k0, int64_t k1, int16_t* out) {
-    if (g_calculado) return -1;
-    return dStoreRequest(head, 0, number, [&](RecordStore& s) {
+    return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
         ColumnaAnalogica& c = s.columna(number - 1);
         if (c.tipo() != Almacen::I16 || k0 < 0 || k1 < k0 || k1 > s.n()) return -1;
         std::copy(c.p16() + k0, c.p16() + k1, out);

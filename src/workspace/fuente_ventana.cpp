@@ -36,6 +36,25 @@ int dDescribirCalculado(const FilaCanal& fila, CanalGrabar& c) {
     return 0;
 }
 
+// A trace's values as the graph holds them, read a block at a time from its
+// source; `base` is taken from every value.
+class LectorTraza : public LectorCanal {
+public:
+    LectorTraza(UiSerieRef serie, double base) : serie_(std::move(serie)), base_(base) {}
+    int64_t dMuestras() const override { return serie_->size(); }
+    int dValores(int64_t k0, int64_t k1, double* out) override {
+        if (k0 < 0 || k1 < k0 || k1 > serie_->size()) return -1;
+        serie_->ys(k0, k1, out);
+        if (base_ != 0.0)
+            for (int64_t i = 0; i < k1 - k0; ++i) out[i] -= base_;
+        return 0;
+    }
+
+private:
+    UiSerieRef serie_;
+    double base_;
+};
+
 } // namespace
 
 int FuenteVentana::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, MensajeGrabado& error) {
@@ -71,10 +90,11 @@ int FuenteVentana::dSeleccionPrimario() const {
 }
 
 int FuenteVentana::dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) {
-    UiArray x, y;
-    if (uiGetPlotData(channel.graph, kGrfGraph, channel.plot, x, y) != 0 || !y) return -1;
+    UiSerieRef serie = uiGetPlotSerie(channel.graph, kGrfGraph, channel.plot);
+    if (!serie) return -1;
     // A digital trace is drawn on its own level: the record holds 0 and 1.
-    lector = std::make_unique<LectorArreglo>(y, channel.kind == 1 ? double(channel.digitalOffset) : 0.0);
+    lector = std::make_unique<LectorTraza>(std::move(serie),
+                                           channel.kind == 1 ? double(channel.digitalOffset) : 0.0);
     return 0;
 }
 

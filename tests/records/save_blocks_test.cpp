@@ -22,8 +22,8 @@ struct Forma {
     bool cff, qor;
 };
 const Forma kFormas[] = {
-    {"1991 ASCII", 1991, kDataAscii, false, false},  {"1999 ASCII", 1999, kDataAscii, false, false},
-    {"1991 BINARY", 1991, kDataBinary, false, false}, {"1999 BINARY", 1999, kDataBinary, false, false},
+    {"1991 ASCII", 1991, kDataAscii, false, false},       {"1999 ASCII", 1999, kDataAscii, false, false},
+    {"1991 BINARY", 1991, kDataBinary, false, false},     {"1999 BINARY", 1999, kDataBinary, false, false},
     {"2013 BINARY32", 2013, kDataBinary32, false, false}, {"2013 FLOAT32", 2013, kDataFloat32, false, false},
     {"2013 BINARY .cff", 2013, kDataBinary, true, false},
 };
@@ -116,22 +116,23 @@ std::map<std::string, std::string> mGuardado(const TempRecordDir& dir, const std
 }
 
 // The same files with the same bytes; the first difference is named.
-void vMismosFicheros(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+void vMismosFicheros(const std::map<std::string, std::string>& a,
+                     const std::map<std::string, std::string>& b) {
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         const auto it = b.find(name);
         ASSERT_NE(it, b.end()) << name;
         const size_t n = std::min(bytes.size(), it->second.size());
-        const size_t at = size_t(std::mismatch(bytes.begin(), bytes.begin() + long(n), it->second.begin()).first -
-                                 bytes.begin());
+        const size_t at = size_t(
+            std::mismatch(bytes.begin(), bytes.begin() + long(n), it->second.begin()).first - bytes.begin());
         EXPECT_EQ(bytes.size(), it->second.size()) << name;
         EXPECT_EQ(at, n) << name << " differs from byte " << at;
     }
 }
 
-int dGuardar(const TempRecordDir& dir, const std::string& src, FuenteGrabado& source, const std::string& folder,
-             const Forma& f, MensajeGrabado& error) {
+int dGuardar(const TempRecordDir& dir, const std::string& src, FuenteGrabado& source,
+             const std::string& folder, const Forma& f, MensajeGrabado& error) {
     std::filesystem::create_directory(dir.path(folder));
     OpcionesGrabado o;
     o.format = f.qor ? 0 : 1;
@@ -149,7 +150,8 @@ TEST(SaveBlocks, ARecordReadFromTheStoreWritesTheBytesOfItsValuesHeldWhole) {
             const std::string src = sRegistroBinario(dir, sourceForm, 5, 21);
             FuenteMemoria whole = fMemoria(src, seleccion);
             for (const Forma& f : kFormas) {
-                SCOPED_TRACE(std::string(f.name) + (sourceForm == kDataBinary ? " from BINARY" : " from BINARY32") +
+                SCOPED_TRACE(std::string(f.name) +
+                             (sourceForm == kDataBinary ? " from BINARY" : " from BINARY32") +
                              (seleccion == 2 ? ", secondary" : ""));
                 FuenteRegistro primary(src);
                 FuenteSecundaria secondary(src);
@@ -265,8 +267,8 @@ TEST(SaveBlocks, BitsCopyFromAnyBitToAnyBit) {
     for (uint64_t& w : src) w = random();
     struct Case {
         int64_t from, n, at;
-    } cases[] = {{0, 0, 0},   {0, 1, 0},    {0, 64, 0},  {0, 128, 0}, {5, 64, 0},   {0, 64, 5},
-                 {63, 2, 63}, {1, 200, 70}, {70, 1, 3},  {3, 250, 0}, {0, 250, 6}, {64, 65, 127}};
+    } cases[] = {{0, 0, 0},   {0, 1, 0},    {0, 64, 0}, {0, 128, 0}, {5, 64, 0},  {0, 64, 5},
+                 {63, 2, 63}, {1, 200, 70}, {70, 1, 3}, {3, 250, 0}, {0, 250, 6}, {64, 65, 127}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + ", " + std::to_string(c.n) + " bits, at " +
                      std::to_string(c.at));
