@@ -174,38 +174,77 @@ double fBinaria(const Registro& r) {
     return out.check(n);
 }
 
-double fQor(const Registro& r, const std::vector<char>& file) {
+// Sets bits [from, to) of a packed channel, a word at a time.
+void vRellenar(uint64_t* bits, long from, long to) {
+    for (long k = from; k < to;) {
+        const long bit = k & 63, span = std::min<long>(64 - bit, to - k);
+        bits[k >> 6] |= (span == 64 ? ~uint64_t(0) : ((uint64_t(1) << span) - 1)) << bit;
+        k += span;
+    }
+}
+
+// The event table in one read from the end of the header (grown until its
+// end entry is in), each channel's states filled a word at a time from one
+// event to its next; each analogue block read by one pread straight into its
+// column and turned to machine order there.
+double fQor(const Registro& r) {
     const long n = r.n;
     const int A = r.A, D = r.D;
     Columnas<int16_t> out(A, D, n);
-    const auto* u = reinterpret_cast<const unsigned char*>(file.data());
-    const size_t size = file.size();
-    size_t pos = 29;
+    const int fd = ::open(r.data.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    off_t pos = 29;
     if (D > 0) {
-        std::vector<int> canal(256, -1);
-        int canales = 0;
-        for (; pos + 4 <= size; pos += 4) {
-            const unsigned char* e = u + pos;
-            if (!e[0] && !e[1] && !e[2] && !e[3]) {
-                pos += 4;
-                break;
+        std::vector<unsigned char> t;
+        size_t entries = 0;
+        for (bool end = false; !end;) {
+            t.resize(t.size() + 65536);
+            const ssize_t got =
+                ::pread(fd, t.data() + entries * 4, t.size() - entries * 4, pos + off_t(entries * 4));
+            if (got < 4) break;
+            const size_t have = entries + size_t(got) / 4;
+            for (; entries < have && !end; ++entries) {
+                const unsigned char* e = t.data() + 4 * entries;
+                end = !e[0] && !e[1] && !e[2] && !e[3];
             }
+        }
+        pos += off_t(entries * 4);
+        // Channel of each signal by its initial entry, and each channel's
+        // events in table order.
+        std::vector<int> canal(256, -1);
+        std::vector<std::vector<std::pair<long, bool>>> eventos(static_cast<size_t>(D));
+        int canales = 0;
+        for (size_t i = 0; i + 1 < entries; ++i) {
+            const unsigned char* e = t.data() + 4 * i;
             const long at = be16(e);
-            int c = at == 0 && canales < D ? canales++ : canal[e[2]];
-            if (at == 0 && canal[e[2]] < 0) canal[e[2]] = c;
-            if (c < 0 || e[3] != 2) continue;
-            for (long k = at; k < n; ++k) out.bit(c, k);
+            if (at == 0 && canales < D) {
+                if (canal[e[2]] < 0) canal[e[2]] = canales;
+                eventos[size_t(canales++)].push_back({0, e[3] == 2});
+            } else if (at != 0 && canal[e[2]] >= 0) {
+                eventos[size_t(canal[e[2]])].push_back({at, e[3] == 2});
+            }
+        }
+        // A recorder writes each channel's events in the order of their
+        // positions: each state holds up to the next event.
+        for (int c = 0; c < D; ++c) {
+            const auto& ev = eventos[size_t(c)];
+            for (size_t i = 0; i < ev.size(); ++i) {
+                const long to = std::min(n, i + 1 < ev.size() ? ev[i + 1].first : n);
+                if (ev[i].second && ev[i].first < to) vRellenar(out.bits[size_t(c)].data(), ev[i].first, to);
+            }
         }
     }
-    for (int c = 0; c < A && pos + 43 <= size; ++c) {
-        const unsigned char* d = u + pos;
+    for (int c = 0; c < A; ++c) {
+        unsigned char d[43];
+        if (::pread(fd, d, sizeof d, pos) != ssize_t(sizeof d)) break;
         const long count = long(be32(d + 39));
         pos += 43;
-        const long m = std::min<long>(std::min<long>(count, n), long((size - pos) / 2));
         int16_t* col = out.analog[size_t(c)].get();
-        for (long k = 0; k < m; ++k) col[k] = int16_t(be16(u + pos + 2 * size_t(k)));
-        pos += size_t(2 * count);
+        const ssize_t got = ::pread(fd, col, size_t(2 * std::min(count, n)), pos);
+        for (long k = 0; k < got / 2; ++k) col[k] = int16_t(__builtin_bswap16(uint16_t(col[k])));
+        pos += off_t(2 * count);
     }
+    ::close(fd);
     return out.check(n);
 }
 
@@ -215,8 +254,7 @@ double fBaseline(const Registro& r) {
     if (r.form == "ascii") return fAscii(r);
     if (r.form == "binary") return fBinaria<int16_t>(r);
     if (r.form == "binary32") return fBinaria<int32_t>(r);
-    // A Qor record is a few MB, read whole.
-    return fQor(r, vLeerEntero(r.data));
+    return fQor(r);
 }
 
 bool bLeerRegistro(const std::string& form, const std::string& record, Registro& r) {

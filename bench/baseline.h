@@ -1,9 +1,12 @@
 // The plainest decode of a record's data file into the layout the record
-// store keeps, the yardstick of the benchmarks: the file read a block of 1 MB
-// at a time with pread (a Qor record whole) and its samples copied field by field into channel-major columns
-// of the stored type (int32 from std::from_chars for ASCII, the little-endian int16 or int32 of the BINARY
-// forms, the big-endian int16 of Qor turned around), the digital channels packed one bit per sample. Records
-// timed by their rates keep no times, and scaling waits for a read, in both.
+// store keeps, the yardstick of the benchmarks. COMTRADE: the file read a
+// block of 1 MB at a time with pread and its samples copied field by field
+// into channel-major columns of the stored type (int32 from std::from_chars
+// for ASCII, the little-endian int16 or int32 of the BINARY forms). Qor: the
+// event table in one read, each analogue block read by one pread straight
+// into its int16 column and turned to machine order there. The digital
+// channels are packed one bit per sample. Records timed by their rates keep
+// no times, and scaling waits for a read, in both.
 #pragma once
 
 #include <chrono>

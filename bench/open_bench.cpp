@@ -4,8 +4,10 @@
 //
 // RECORD (a BINARY COMTRADE record) is opened as from the command line, from
 // the record's name to every channel plotted, and compared with the plain
-// decode of the same record (baseline.h). Both sides are timed alike, in two
-// ways:
+// decode of the same record (baseline.h). Every window the bench opens must
+// plot each channel of its record whole, or the bench fails: a record
+// refused (for the memory available, say) opens an empty window at once.
+// Both sides are timed alike, in two ways:
 //   fresh  each side in a fresh process of its own (this program run again
 //          with --open or --baseline), ROUNDS times, in turn; the viewer's
 //          panels are loaded before its clock starts. Every page either side
@@ -46,6 +48,7 @@
 
 #include "app/inicio.h"
 #include "baseline.h"
+#include "document/registros.h"
 #include "graph/grafico.h"
 #include "ui/render.h"
 #include "ui/ui.h"
@@ -124,13 +127,38 @@ std::vector<std::pair<double, double>> vPintadosPorZoom(int window, long n) {
     return out;
 }
 
+// How many of the window's traces hold all n samples of the record: a
+// record refused (for memory, say) opens an empty window in no time, which
+// must not pass for an open.
+int dTrazasCompletas(int window, long n) {
+    int complete = 0;
+    for (int graph : uiChildPanels(window)) {
+        if (!dIsPanelGrafico(graph, nullptr)) continue;
+        for (const FilaCanal& c : vCanalesGrafico(graph)) {
+            const UiSerieRef serie = uiGetPlotSerie(graph, kGrfGraph, c.plot);
+            complete += serie && serie->size() == n ? 1 : 0;
+        }
+    }
+    return complete;
+}
+
+// Leaves the bench when `window` does not plot every channel of `r` whole.
+void vComprobarTrazas(int window, const Registro& r) {
+    const int complete = dTrazasCompletas(window, r.n);
+    if (complete == r.A + r.D) return;
+    std::fprintf(stderr, "bench_open: %s: %d of the %d channels were plotted whole (%s)\n", r.record.c_str(),
+                 complete, r.A + r.D, sReadFailure().c_str());
+    std::exit(1);
+}
+
 // Opens a record in a window of the whole screen as from the command line;
 // the window, and how many graphs it has.
-int dAbrirVentana(const std::string& record, int& graphs) {
-    vTratarArgumentos({record});
+int dAbrirVentana(const Registro& r, int& graphs) {
+    vTratarArgumentos({r.record});
     vShowOsciloFullScreen();
     uiProcessEvents();
     const int window = dGetPnlOscilosActivo();
+    vComprobarTrazas(window, r);
     graphs = 0;
     for (int graph : uiChildPanels(window)) graphs += dIsPanelGrafico(graph, nullptr) ? 1 : 0;
     return window;
@@ -151,7 +179,8 @@ bool bRegistro(const std::string& record, Registro& r) {
 }
 
 // Opens the record in a window as from the command line, so that the store
-// decodes it anew, and closes the window again; the time of the open.
+// decodes it anew, and closes the window again; the time of the open. The
+// bench fails when the window does not plot every channel whole.
 Tiempo tAbrir(const Registro& r, long stamp, double* peak) {
     vTocar(r.data, stamp);
     const Tiempo t = tMedir([&] { vTratarArgumentos({r.record}); });
@@ -160,7 +189,9 @@ Tiempo tAbrir(const Registro& r, long stamp, double* peak) {
         std::fprintf(stderr, "bench_open: the record did not open in one window\n");
         std::exit(1);
     }
-    vErasePnlOscilos(dGetPnlOscilosFila(1), 0);
+    const int window = dGetPnlOscilosFila(1);
+    vComprobarTrazas(window, r);
+    vErasePnlOscilos(window, 0);
     // The closed window's widgets, and the arrays they hold, go now, as the
     // program's event loop would let them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -181,7 +212,7 @@ int dMuchos(const char* program, const std::string& record) {
     Registro m;
     if (!bPreparar(program) || !bLeerRegistro("binary", record, m)) return 1;
     int graphs = 0;
-    const int window = dAbrirVentana(record, graphs);
+    const int window = dAbrirVentana(m, graphs);
     std::printf("many %d %ld\n", graphs, m.n);
     for (const auto& [perColumn, ms] : vPintadosPorZoom(window, m.n))
         std::printf("span %.3f %.3f\n", perColumn, ms);
@@ -314,8 +345,10 @@ int main(int argc, char** argv) {
     if (!bLeerRegistro("binary", record, r)) return 1;
     const double budget = double(r.A + r.D + 1) * double(r.n) * 8.0;
 
+    Registro rr;
+    if (!bLeerRegistro("binary", redraw, rr)) return 1;
     int graphs = 0;
-    const int window = dAbrirVentana(redraw, graphs);
+    const int window = dAbrirVentana(rr, graphs);
     double x0 = 0, x1 = 0;
     uiGetAxisRange(dGetGraficoActivo(), kGrfGraph, UI_AXIS_X, x0, x1);
     const double full = fMejorPintado(window, 5);
