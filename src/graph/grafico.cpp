@@ -16,6 +16,7 @@
 #include "records/codepage.h"
 #include "records/record.h"
 #include "records/record_store.h"
+#include "records/registro.h"
 #include "records/ruta.h"
 #include "records/timestamps.h"
 #include "ui/ui.h"
@@ -130,17 +131,21 @@ std::shared_ptr<const void> pDecode(const CanalLeido& leido, const GeneralHead& 
 
 int dLeerCanal(const std::string& path, int channel, int kind, double factor, bool secundario,
                CanalLeido& leido) {
-    if (dSetFiles(path) != 0) return -1;
-    if (dReadHead(leido.head) != 0) {
-        vErrorLecturaCanal();
+    // The record's handle as its files are now: its header and channels are
+    // read again only when they changed, not for every channel.
+    const std::shared_ptr<Registro> registro = pRegistro(path, true);
+    if (!registro) {
+        // A record whose files do not open is reported by the caller.
+        if (dSetFiles(path) == 0) vErrorLecturaCanal();
         return -1;
     }
+    leido.head = registro->head();
     const GeneralHead& head = leido.head;
     leido.store = pShareStore(head);
     leido.canal = channel;
     if (kind == 0) {
         AnalogicHead canal;
-        if (dReadAnalogicHead(channel, head, canal) != 0) {
+        if (registro->dAnalogico(channel, canal) != 0) {
             vErrorLecturaCanal();
             return -1;
         }
@@ -159,7 +164,7 @@ int dLeerCanal(const std::string& path, int channel, int kind, double factor, bo
         vRangosClaseDe(head, pDecode(leido, head), secundario, factor, leido.rangos);
     } else {
         DigitalHead canal;
-        if (dReadDigitalHead(channel, head, canal) != 0) {
+        if (registro->dDigital(channel, canal) != 0) {
             vErrorLecturaCanal();
             return -1;
         }
@@ -522,14 +527,14 @@ namespace {
 
 // The record still opens and describes the channel.
 bool bCanalLegible(const std::string& path, int channel, int kind) {
-    GeneralHead head;
-    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return false;
+    const std::shared_ptr<Registro> registro = pRegistro(path);
+    if (!registro) return false;
     if (kind == 0) {
         AnalogicHead canal;
-        return dReadAnalogicHead(channel, head, canal) == 0;
+        return registro->dAnalogico(channel, canal) == 0;
     }
     DigitalHead canal;
-    return dReadDigitalHead(channel, head, canal) == 0;
+    return registro->dDigital(channel, canal) == 0;
 }
 
 } // namespace
@@ -559,20 +564,23 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor) {
 int dCambiarValoresCanal(int graph, int plot, UiArray valores, double factor) {
     if (graph < 1 || !uiPanelExists(graph) || !valores) return -1;
     UiArray x, y;
+    if (dFilaCanal(graph, plot) == 0 || uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x) return -1;
+    // The times stay shared; only the values are new.
+    return dCambiarSerieCanal(graph, plot, uiArraySerie(x, std::move(valores)), factor);
+}
+
+int dCambiarSerieCanal(int graph, int plot, UiSerieRef serie, double factor) {
+    if (graph < 1 || !uiPanelExists(graph) || !serie) return -1;
     const int fila = dFilaCanal(graph, plot);
-    if (fila == 0 || uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x) return -1;
+    if (fila == 0) return -1;
     FilaCanal canal = tFilaCanal(graph, fila);
     Aviso aviso{.ventana = uiPanelParent(graph), .grafico = graph, .plotAnterior = plot};
     // Gaps are left out; a channel of gaps only keeps 0 and 0.
-    if (const RunningRange r = rRangeOf(valores->data(), valores->size()); r.lo <= r.hi) {
-        aviso.minimo = r.lo;
-        aviso.maximo = r.hi;
-    }
+    serie->minMax(0, serie->size(), aviso.minimo, aviso.maximo);
     const bool visible = uiIsPlotVisible(graph, kGrfGraph, plot);
     const std::string leyenda = uiGetPlotLegend(graph, kGrfGraph, plot);
     uiDeletePlot(graph, kGrfGraph, plot);
-    // The times stay shared; only the values are new.
-    const int nuevo = uiPlotXY(graph, kGrfGraph, x, std::move(valores), canal.color, UI_LINE_SOLID, 1);
+    const int nuevo = uiPlotSerie(graph, kGrfGraph, std::move(serie), canal.color, UI_LINE_SOLID, 1);
     if (nuevo < 0) return -1;
     uiSetPlotVisible(graph, kGrfGraph, nuevo, visible);
     uiSetPlotLegend(graph, kGrfGraph, nuevo, leyenda);
@@ -588,7 +596,7 @@ int dCambiarValoresCanal(int graph, int plot, UiArray valores, double factor) {
 
 bool bGuardarTraza(int graph, int plot, TrazaGuardada& traza) {
     traza.fila = uiPanelExists(graph) ? dFilaCanal(graph, plot) : 0;
-    if (traza.fila == 0 || uiGetPlotData(graph, kGrfGraph, plot, traza.x, traza.y) != 0) return false;
+    if (traza.fila == 0 || !(traza.serie = uiGetPlotSerie(graph, kGrfGraph, plot))) return false;
     traza.canal = tFilaCanal(graph, traza.fila);
     traza.visible = uiIsPlotVisible(graph, kGrfGraph, plot);
     traza.leyenda = uiGetPlotLegend(graph, kGrfGraph, plot);
@@ -603,21 +611,17 @@ void vAnunciarCanal(int graph, const FilaCanal& canal) {
                 .plot = canal.plot,
                 .nombre = canal.etiqueta,
                 .tipo = uiGetCtrlInt(graph, kGrfTipo) != 0 ? 1 : 0};
-    UiArray x, y;
-    if (uiGetPlotData(graph, kGrfGraph, canal.plot, x, y) == 0 && y)
-        if (const RunningRange r = rRangeOf(y->data(), y->size()); r.lo <= r.hi) {
-            aviso.minimo = r.lo;
-            aviso.maximo = r.hi;
-        }
+    if (const UiSerieRef serie = uiGetPlotSerie(graph, kGrfGraph, canal.plot))
+        serie->minMax(0, serie->size(), aviso.minimo, aviso.maximo);
     vAvisar(kAvisoCanalAnadido, aviso);
 }
 
 } // namespace
 
 int dReponerTraza(int graph, const TrazaGuardada& traza) {
-    if (!uiPanelExists(graph) || !traza.x || !traza.y) return -1;
+    if (!uiPanelExists(graph) || !traza.serie) return -1;
     FilaCanal canal = traza.canal;
-    canal.plot = uiPlotXY(graph, kGrfGraph, traza.x, traza.y, canal.color, UI_LINE_SOLID, 1);
+    canal.plot = uiPlotSerie(graph, kGrfGraph, traza.serie, canal.color, UI_LINE_SOLID, 1);
     if (canal.plot < 0) return -1;
     uiSetPlotVisible(graph, kGrfGraph, canal.plot, traza.visible);
     if (!traza.leyenda.empty()) uiSetPlotLegend(graph, kGrfGraph, canal.plot, traza.leyenda);

@@ -97,12 +97,14 @@ int dMultiplicarCanal(int graph, int plot, double factor, int keepFactor);
 // The same with the values given: the trace shows `valores` (as many as its
 // times) and its row keeps `factor`.
 int dCambiarValoresCanal(int graph, int plot, UiArray valores, double factor);
+// The same with a whole source given (one a trace had before: an undo).
+int dCambiarSerieCanal(int graph, int plot, UiSerieRef serie, double factor);
 
 // A trace as it is drawn, kept so that it can be drawn again exactly (an undo).
 struct TrazaGuardada {
     int fila = 0; // its row in the channel table, from 1
     FilaCanal canal;
-    UiArray x, y;
+    UiSerieRef serie;
     bool visible = true;
     std::string leyenda;
 };

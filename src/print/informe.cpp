@@ -11,6 +11,7 @@
 #include "graph/grafico.h"
 #include "records/codepage.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "records/registro_calculado.h"
 #include "records/ruta.h"
 #include "ui/ui.h"
@@ -22,9 +23,8 @@ constexpr double kHueco = 14.0;
 constexpr double kRelleno = 6.0;
 
 double fUltimoX(int graph, int plot) {
-    UiArray x, y;
-    if (uiGetPlotData(graph, kGrfGraph, plot, x, y) != 0 || !x || x->empty()) return 0.0;
-    return x->back();
+    const UiSerieRef serie = uiGetPlotSerie(graph, kGrfGraph, plot);
+    return serie && serie->size() > 0 ? serie->x(serie->size() - 1) : 0.0;
 }
 
 // The record's own length: the last sample of its longest trace.
@@ -39,8 +39,9 @@ double fDuracion(const std::vector<int>& graphs) {
 void vEstacionEquipo(const std::vector<int>& graphs, std::string& estacion, std::string& equipo) {
     for (int g : graphs)
         for (const FilaCanal& row : vCanalesGrafico(g)) {
-            GeneralHead head;
-            if (dSetFilesCabecera(row.path) != 0 || dReadHead(head) != 0) return;
+            const std::shared_ptr<Registro> registro = pRegistroAbierto(row.path);
+            if (!registro) return;
+            const GeneralHead& head = registro->head();
             estacion = sTextoUtf8(head.stationName, head.textEncoding);
             equipo = sTextoUtf8(head.deviceId, head.textEncoding);
             return;

@@ -133,7 +133,7 @@ void vAplicar(AccionDeshacer& a, bool atras) {
         break;
     case TipoAccion::kEscala:
         if (bTrazaPresente(a.ref.grafico, a.ref.plot))
-            dCambiarValoresCanal(a.ref.grafico, a.ref.plot, a.valores[i], a.factor[i]);
+            dCambiarSerieCanal(a.ref.grafico, a.ref.plot, a.series[i], a.factor[i]);
         break;
     case TipoAccion::kColor:
         if (bTrazaPresente(a.ref.grafico, a.ref.plot))
@@ -275,8 +275,7 @@ void vAccionBorrarGrafico(int graph) {
 void vAccionEscalaCanal(int graph, int plot, double factor) {
     if (!bTrazaPresente(graph, plot)) return;
     AccionDeshacer a = tAccionCanal(TipoAccion::kEscala, "ACCION_ESCALA", graph, plot);
-    UiArray x;
-    uiGetPlotData(graph, kGrfGraph, plot, x, a.valores[0]);
+    a.series[0] = uiGetPlotSerie(graph, kGrfGraph, plot);
     a.factor[0] = tFilaCanal(graph, dFilaCanal(graph, plot)).factor;
     int nuevo = -1;
     {
@@ -285,7 +284,7 @@ void vAccionEscalaCanal(int graph, int plot, double factor) {
     }
     if (nuevo < 0) return;
     a.ref.plot = nuevo;
-    uiGetPlotData(graph, kGrfGraph, nuevo, x, a.valores[1]);
+    a.series[1] = uiGetPlotSerie(graph, kGrfGraph, nuevo);
     a.factor[1] = tFilaCanal(graph, dFilaCanal(graph, nuevo)).factor;
     vGuardar(std::move(a));
 }

@@ -52,7 +52,7 @@ struct AccionDeshacer {
     std::vector<FilaSeleccion> clipboard; // a cut: what it put on the clipboard
     std::vector<VistasGrafico> vistas[2]; // a paste: the views of the window's graphs without and with it
     RefTraza ref;
-    UiArray valores[2];
+    UiSerieRef series[2]; // the trace before and after
     double factor[2] = {1.0, 1.0};
     int color[2] = {0, 0};
     std::string nombre[2];

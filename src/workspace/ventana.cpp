@@ -16,6 +16,7 @@
 #include "graph/tiempo.h"
 #include "graph/ventana_actual.h"
 #include "records/record.h"
+#include "records/registro.h"
 #include "ui/ui.h"
 #include "workspace/barras.h"
 #include "workspace/iconos.h"
@@ -103,12 +104,13 @@ void vAnadirCanales(int window, const std::vector<CanalSuperponer>& canales) {
 // Switches one trace; the factor it was multiplied by (1 when it kept its values).
 double fChangePrimarySecondaryCanal(int graph, int plot, const std::string& path, int channel,
                                     int selection) {
-    GeneralHead head;
-    if (dSetFiles(path) != 0 || dReadHead(head) != 0) return 1.0;
+    const std::shared_ptr<Registro> registro = pRegistroAbierto(path);
+    if (!registro) return 1.0;
     // A 1991 COMTRADE record carries no primary and secondary ratios.
+    const GeneralHead& head = registro->head();
     if (head.format == 1 && !bRules1999(head)) return 1.0;
     AnalogicHead canal;
-    if (dReadAnalogicHead(channel, head, canal) != 0) return 1.0;
+    if (registro->dAnalogico(channel, canal) != 0) return 1.0;
     const double P = canal.primary, S = canal.secondary;
     // A ratio with a zero factor cannot be formed: the trace keeps its values.
     if (P == 0.0 || S == 0.0) return 1.0;
