@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "graph/alineacion.h"
 #include "graph/entorno_grafico.h"
 #include "print/dibujo_informe.h"
 
@@ -310,6 +311,22 @@ TEST_F(Impresion, CursorTimesCountFromTheStartAsOnScreenInTheWindowsUnit) {
     uiSetCtrlInt(w, kOsciloPrimSec, 2);
     configAct.dIdioma = 1;
     EXPECT_TRUE(bEmpieza(vTextos(tInforme(w, false).cabecera), "Secondary values"));
+}
+
+TEST_F(Impresion, AnAlignedWindowsCursorTimesCountOnTheAxisItFollows) {
+    const int cerca = dVentanaDeCanales(1);
+    // The far end's record starts 2 ms later by its clock.
+    RegistroPrueba r;
+    r.inicio = "01/01/2000,10:00:00.002000";
+    r.analogicos = {{"IA", "A", {0, 10, 0, -10, 0, 10, 0, -10}}};
+    const int lejos = dVentana();
+    vAbrir(sEscribirRegistro(dir_, "lejos", r), 1, 0);
+    ASSERT_EQ(dAlinearVentana(lejos, cerca, kAlineacionHora), kAlineada);
+    vCursores(lejos, true, 3000, true, 6500);
+    configAct.dIdioma = 1;
+    const std::vector<std::string> t = vTextos(tInforme(lejos, false).cabecera);
+    for (const char* p : {"Cursor 1: 5.000 ms", "Cursor 2: 8.500 ms", "C2 - C1: 3.500 ms"})
+        EXPECT_TRUE(bEmpieza(t, p)) << p;
 }
 
 // ---- Cursors on paper -----------------------------------------------------------
