@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "ui/impl/engine.h"
@@ -37,6 +39,27 @@ constexpr int kFilasBanda = 64;
 
 namespace {
 
+// std::floor of a pixel coordinate (inside clampPixel's range, or NaN)
+// without a call into the maths library.
+inline double floorPixel(double v) {
+    if (!(v == v)) return v;
+    const double whole = static_cast<double>(static_cast<int64_t>(v));
+    return whole > v ? whole - 1.0 : whole;
+}
+
+// clampPixel(m.toPixel(v[i])) of n values into out: the same arithmetic, so
+// the same pixels, in loops the compiler runs on several values at once.
+void toPixels(const uigeom::AxisMap& m, const double* v, std::size_t n, double* out) {
+    const double d0 = m.d0, span = m.d1 - m.d0, p0 = m.p0, length = m.length;
+    auto clamp = [](double p) { return p < -1e6 ? -1e6 : (1e6 < p ? 1e6 : p); };
+    if (span == 0.0)
+        for (std::size_t i = 0; i < n; ++i) out[i] = clampPixel(m.toPixel(v[i]));
+    else if (m.inverted)
+        for (std::size_t i = 0; i < n; ++i) out[i] = clamp(p0 + (1.0 - (v[i] - d0) / span) * length);
+    else
+        for (std::size_t i = 0; i < n; ++i) out[i] = clamp(p0 + ((v[i] - d0) / span) * length);
+}
+
 // The points of a line that fall in one pixel column, cut to those that
 // shape it there: the first, the lowest, the highest and the last, in the
 // order they come. The line through them covers the same pixels as the line
@@ -44,19 +67,37 @@ namespace {
 class ColumnaLinea {
 public:
     explicit ColumnaLinea(QPolygonF& line) : line_(line) {}
-    void add(const QPointF& p) {
-        const double column = std::floor(p.x()); // the pixel column it lights (below and right of it)
+    // The n points (px[i], py[i]) that follow, all in pixel column `column`
+    // (floorPixel of their x: the column they light, below and right of it).
+    void add(const double* px, const double* py, int n, double column) {
         if (count_ > 0 && column != column_) flush();
-        if (count_++ == 0) {
+        int from = 0;
+        if (count_ == 0) {
             column_ = column;
-            first_ = low_ = high_ = last_ = p;
+            first_ = low_ = high_ = last_ = QPointF(px[0], py[0]);
             lowAt_ = highAt_ = 0;
-            return;
+            count_ = from = 1;
         }
-        // Pixel Y grows downwards: the lowest value has the largest Y.
-        if (p.y() > low_.y()) low_ = p, lowAt_ = count_;
-        if (p.y() < high_.y()) high_ = p, highAt_ = count_;
-        last_ = p;
+        if (from == n) return;
+        // Pixel Y grows downwards: the lowest value has the largest Y. Of
+        // equal ones the first is kept.
+        double most = py[from], least = py[from];
+        for (int i = from + 1; i < n; ++i) {
+            most = std::max(most, py[i]);
+            least = std::min(least, py[i]);
+        }
+        if (most > low_.y()) {
+            const int at = static_cast<int>(std::find(py + from, py + n, most) - py);
+            low_ = QPointF(px[at], py[at]);
+            lowAt_ = count_ + at - from;
+        }
+        if (least < high_.y()) {
+            const int at = static_cast<int>(std::find(py + from, py + n, least) - py);
+            high_ = QPointF(px[at], py[at]);
+            highAt_ = count_ + at - from;
+        }
+        last_ = QPointF(px[n - 1], py[n - 1]);
+        count_ += n - from;
     }
     void flush() {
         if (count_ == 0) return;
@@ -81,8 +122,9 @@ private:
 
 void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::size_t n, bool steps,
                     const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(steps ? 2 * n : n));
+    // Kept from call to call (its room too): a graph draws a few thousand points each time.
+    static QPolygonF line;
+    line.clear();
     ColumnaLinea columna(line);
     auto flush = [&] {
         columna.flush();
@@ -90,19 +132,34 @@ void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::
         if (line.size() > 1) painter.drawPolyline(line);
         line.clear();
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(ys[i])) {
-            flush();
-            continue;
+    // The pixels of a stretch of samples at a time, worked out together.
+    constexpr std::size_t kTramo = 512;
+    std::array<double, kTramo> px, py;
+    for (std::size_t a = 0; a < n; a += kTramo) {
+        const std::size_t m = std::min(kTramo, n - a);
+        toPixels(xm, xs + a, m, px.data());
+        toPixels(ym, ys + a, m, py.data());
+        const double* y = ys + a;
+        for (std::size_t j = 0; j < m;) {
+            if (!std::isfinite(y[j])) {
+                flush();
+                ++j;
+                continue;
+            }
+            if (steps) {
+                // A step: the previous value runs on to this sample's time.
+                if (!line.isEmpty()) line.append(QPointF(px[j], line.back().y()));
+                line.append(QPointF(px[j], py[j]));
+                ++j;
+                continue;
+            }
+            // The samples that follow in the same pixel column, up to a gap.
+            const double column = floorPixel(px[j]);
+            std::size_t end = j + 1;
+            while (end < m && std::isfinite(y[end]) && floorPixel(px[end]) == column) ++end;
+            columna.add(px.data() + j, py.data() + j, static_cast<int>(end - j), column);
+            j = end;
         }
-        const QPointF at(clampPixel(xm.toPixel(xs[i])), clampPixel(ym.toPixel(ys[i])));
-        if (!steps) {
-            columna.add(at);
-            continue;
-        }
-        // A step: the previous value runs on to this sample's time.
-        if (!line.isEmpty()) line.append(QPointF(at.x(), line.back().y()));
-        line.append(at);
     }
     flush();
 }
