@@ -21,14 +21,29 @@ namespace uiimpl {
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSortRole = Qt::UserRole + 2;
 
+// A node keeps its key, image and colour in plain fields rather than as
+// item data of its own (a record of 100 000 channels makes as many nodes);
+// the view reads them through data().
 // Sorting by a column compares its sort key where one was given (a date as
 // written sorts by its time, not by its text), else its text.
 class Node : public QTreeWidgetItem {
 public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    Node() : QTreeWidgetItem(kType) {}
+    const std::string* key = nullptr; // as kept by the tree's table of nodes
+    int image = -1;                   // index into the tree's images
+    int color = -1;                   // text colour of every column, -1 the style's
+
+    void setImage(int index) {
+        image = index;
+        emitDataChanged();
+    }
+    void setColor(int rgb) {
+        color = rgb;
+        emitDataChanged();
+    }
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         return sortText(column).compare(static_cast<const Node&>(other).sortText(column),
@@ -39,11 +54,15 @@ public:
         return key.isValid() ? key.toString() : text(column);
     }
     // A name cut at the column's edge is read whole in its tooltip.
-    QVariant data(int column, int role) const override {
-        if (role == Qt::ToolTipRole && !QTreeWidgetItem::data(column, role).isValid()) return text(column);
-        return QTreeWidgetItem::data(column, role);
-    }
+    QVariant data(int column, int role) const override;
 };
+
+Node* asNode(QTreeWidgetItem* item) {
+    return item && item->type() == Node::kType ? static_cast<Node*>(item) : nullptr;
+}
+const Node* asNode(const QTreeWidgetItem* item) {
+    return item && item->type() == Node::kType ? static_cast<const Node*>(item) : nullptr;
+}
 
 // Changes in a folder arrive in bursts (a copy of many files): one event
 // once the folder has been quiet for this long.
@@ -146,29 +165,24 @@ public:
         return it == nodes.end() ? nullptr : it->second;
     }
     static std::string keyOf(const QTreeWidgetItem* item) {
-        return item ? item->data(0, kKeyRole).toString().toStdString() : std::string();
+        const Node* n = asNode(item);
+        return n && n->key ? *n->key : std::string();
     }
     void forget(QTreeWidgetItem* item) {
         nodes.erase(keyOf(item));
         for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
     }
-    void setImage(QTreeWidgetItem* item, int image) {
-        item->setData(0, kImageRole, image);
-        auto it = images.find(image);
-        item->setIcon(0, it == images.end() ? QIcon() : it->second);
-    }
-    static void setColor(QTreeWidgetItem* item, int rgb) {
-        for (int column = 0; column < std::max(1, item->columnCount()); ++column)
-            item->setForeground(column, toQColor(rgb));
+    // Files the node under `key` (the table keeps the key text it points to).
+    void file(const std::string& key, Node* item) {
+        item->key = &nodes.insert_or_assign(key, item).first->first;
     }
     // A node of its own, not yet in the view: its texts and images are set
     // without the view hearing of each.
-    QTreeWidgetItem* newNode(const std::string& key, const std::string& text, int image) {
+    Node* newNode(const std::string& key, const std::string& text, int image) {
         auto* item = new Node;
         item->setText(0, QString::fromStdString(text));
-        item->setData(0, kKeyRole, QString::fromStdString(key));
-        setImage(item, image);
-        nodes[key] = item;
+        item->image = image;
+        file(key, item);
         return item;
     }
     // Runs a node event: remembers the node for uiTreeEventKey, then calls back.
@@ -298,6 +312,26 @@ private:
     QWidget* filterBar_ = nullptr;
 };
 
+QVariant Node::data(int column, int role) const {
+    switch (role) {
+    case Qt::ToolTipRole:
+        if (!QTreeWidgetItem::data(column, role).isValid()) return text(column);
+        break;
+    case Qt::ForegroundRole:
+        if (color >= 0) return QBrush(toQColor(color));
+        break;
+    case Qt::DecorationRole:
+        if (column == 0 && treeWidget()) {
+            const auto& images = static_cast<const TreeWidget*>(treeWidget())->images;
+            const auto it = images.find(image);
+            if (it != images.end()) return it->second;
+        }
+        break;
+    default: break;
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
 TreeWidget* treeOf(int panel, int control) {
     Control* c = ctrlOf(panel, control, UI_CTRL_TREE);
     return c ? static_cast<TreeWidget*>(c->widget.data()) : nullptr;
@@ -369,14 +403,13 @@ int uiTreeAddRoots(int panel, int control, const std::vector<UiTreeRow>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const UiTreeRow& row : rows) {
-        QTreeWidgetItem* item =
-            t->newNode(row.key, row.texts.empty() ? std::string() : row.texts[0], row.image);
+        Node* item = t->newNode(row.key, row.texts.empty() ? std::string() : row.texts[0], row.image);
         for (size_t c = 1; c < row.texts.size(); ++c)
             item->setText(static_cast<int>(c), QString::fromStdString(row.texts[c]));
         for (size_t c = 0; c < row.sortKeys.size(); ++c)
             if (!row.sortKeys[c].empty())
                 item->setData(static_cast<int>(c), kSortRole, QString::fromStdString(row.sortKeys[c]));
-        if (row.color >= 0) TreeWidget::setColor(item, row.color);
+        if (row.color >= 0) item->color = row.color;
         items.push_back(item);
     }
     t->invisibleRootItem()->addChildren(items);
@@ -470,8 +503,7 @@ int uiTreeSetKey(int panel, int control, const std::string& key, const std::stri
     QTreeWidgetItem* item = t ? t->node(key) : nullptr;
     if (!item || newKey.empty() || (newKey != key && t->node(newKey))) return -1;
     t->nodes.erase(key);
-    t->nodes[newKey] = item;
-    item->setData(0, kKeyRole, QString::fromStdString(newKey));
+    t->file(newKey, asNode(item));
     return 0;
 }
 
@@ -511,15 +543,15 @@ int uiTreeWatchFolder(int panel, int control, const std::string& folder) {
 }
 
 int uiTreeImage(int panel, int control, const std::string& key) {
-    QTreeWidgetItem* item = nodeOf(panel, control, key);
-    return item ? item->data(0, kImageRole).toInt() : -1;
+    const Node* n = asNode(nodeOf(panel, control, key));
+    return n ? n->image : -1;
 }
 
 int uiTreeSetImage(int panel, int control, const std::string& key, int image) {
     TreeWidget* t = treeOf(panel, control);
-    QTreeWidgetItem* item = t ? t->node(key) : nullptr;
+    Node* item = t ? asNode(t->node(key)) : nullptr;
     if (!item) return -1;
-    t->setImage(item, image);
+    item->setImage(image);
     return 0;
 }
 
@@ -537,9 +569,9 @@ bool uiTreeIsExpanded(int panel, int control, const std::string& key) {
 }
 
 int uiTreeSetColor(int panel, int control, const std::string& key, int rgb) {
-    QTreeWidgetItem* item = nodeOf(panel, control, key);
+    Node* item = asNode(nodeOf(panel, control, key));
     if (!item) return -1;
-    TreeWidget::setColor(item, rgb);
+    item->setColor(rgb);
     return 0;
 }
 
@@ -635,7 +667,7 @@ int uiTreeSetImageFile(int panel, int control, int index, const std::string& pat
     if (icon.isNull() || icon.availableSizes().isEmpty()) return -1;
     t->images[index] = icon;
     for (auto& [key, item] : t->nodes)
-        if (item->data(0, kImageRole).toInt() == index) item->setIcon(0, icon);
+        if (Node* n = asNode(item); n && n->image == index) n->setImage(index);
     return 0;
 }
 

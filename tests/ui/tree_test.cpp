@@ -1,4 +1,7 @@
 // Tree control: keyed nodes, their order and looks, and node events.
+#include <QTreeWidget>
+
+#include "ui/impl/engine.h"
 #include "ui_fixture.h"
 
 class Tree : public UiTest {
@@ -88,6 +91,43 @@ TEST_F(Tree, TextKeyColourBoldAndExpansion) {
     uiTreeEnsureVisible(p, t, "C1Y1");
     EXPECT_TRUE(uiTreeIsExpanded(p, t, "O000003"));
     EXPECT_TRUE(uiTreeIsExpanded(p, t, "C2"));
+}
+
+TEST_F(Tree, TheViewShowsEachNodesImageAndColourAndReportsItsKey) {
+    auto* view = qobject_cast<QTreeWidget*>(uiimpl::ctrlOf(p, t)->widget.data());
+    ASSERT_NE(view, nullptr);
+    auto item = [view](const char* text) {
+        const QList<QTreeWidgetItem*> found =
+            view->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    ASSERT_EQ(uiTreeSetImageFile(p, t, 4, "Iconos/arbol_4.png"), 0);
+    ASSERT_NE(item("Ia"), nullptr);
+    EXPECT_FALSE(item("Ia")->icon(0).isNull());
+    EXPECT_TRUE(item("G1")->icon(0).isNull()); // image 8 has no file yet
+    // A file given later shows on the nodes that already name its image.
+    ASSERT_EQ(uiTreeSetImageFile(p, t, 8, "Iconos/arbol_5.png"), 0);
+    EXPECT_FALSE(item("G1")->icon(0).isNull());
+    EXPECT_FALSE(item("G2")->icon(0).isNull());
+    ASSERT_EQ(uiTreeSetImage(p, t, "O000003G000009", 3), 0);
+    EXPECT_TRUE(item("G2")->icon(0).isNull());
+    EXPECT_EQ(uiTreeImage(p, t, "O000003G000009"), 3);
+
+    // A colour reaches every column of a row; a node without one keeps the style's.
+    ASSERT_EQ(uiTreeSetColumns(p, t, {"a", "b", "c"}), 0);
+    ASSERT_EQ(uiTreeSetColumnText(p, t, "C1", 2, "third"), 0);
+    ASSERT_EQ(uiTreeSetColor(p, t, "C1", 0x00A000), 0);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(item("Ia")->foreground(column).color(), QColor(0x00, 0xA0, 0x00)) << column;
+    EXPECT_EQ(item("G1")->foreground(0).style(), Qt::NoBrush);
+
+    // A node renamed is reported by its new key, and its old key is free.
+    ASSERT_EQ(uiTreeSetKey(p, t, "C1", "C9"), 0);
+    ASSERT_EQ(uiSimulateTreeEvent(p, t, UI_EVENT_LEFT_CLICK, "C9"), 0);
+    EXPECT_EQ(uiTreeEventKey(p, t), "C9");
+    EXPECT_EQ(uiTreeParent(p, t, "C1Y1"), "C9");
+    EXPECT_EQ(uiTreeAdd(p, t, "O000003", UI_TREE_LAST_CHILD, "C1", "again"), 0);
+    EXPECT_EQ(uiTreeChildren(p, t, "O000003G000007"), std::vector<std::string>{"C9"});
 }
 
 TEST_F(Tree, SortsOneLevelByText) {
