@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/record.h"
@@ -94,6 +95,14 @@ struct PistasGraficos {
         long cambiosGraficos = -1, cambiosCanales = -1;
     };
     std::vector<Llenas> llenas;
+    // The row of each graph of one window's registry; rows appended since
+    // are read when asked for.
+    struct Filas {
+        int ventana = -1;
+        int leidas = 0;
+        long cambios = -1;
+        std::unordered_map<int, int> fila;
+    } filas;
 };
 
 struct EstadoWorkspace {

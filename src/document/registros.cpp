@@ -29,17 +29,29 @@ std::vector<int> vColumnaGraficos(int window, int column) {
     return uiPanelExists(window) ? vUiTableColumnInts(window, kOsciloGraficos, column) : std::vector<int>();
 }
 
-// Row of `graph` in the window's graph registry, 0 when absent. The last
-// row is looked at first: a graph made last is the one asked for most.
-int dFilaGrafico(int window, int graph) {
-    const int n = dFilas(window, kOsciloGraficos);
-    if (n > 0 && dPanelGrafico(window, n) == graph) return n;
-    const std::vector<int> graficos = vColumnaGraficos(window, kGraficosColPanel);
-    const auto it = std::find(graficos.begin(), graficos.end(), graph);
-    return it == graficos.end() ? 0 : int(it - graficos.begin()) + 1;
-}
-
 PistasGraficos& g_pistas = estadoWorkspace.pistas;
+
+// Row of `graph` in the window's graph registry, 0 when absent: from the
+// rows known since the registry's rows last changed, and those appended since.
+int dFilaGrafico(int window, int graph) {
+    PistasGraficos::Filas& f = g_pistas.filas;
+    const int n = dFilas(window, kOsciloGraficos);
+    if (f.ventana != window || f.cambios != g_pistas.cambiosGraficos || f.leidas > n) {
+        f.ventana = window;
+        f.cambios = g_pistas.cambiosGraficos;
+        f.leidas = 0;
+        f.fila.clear();
+    }
+    if (f.leidas == 0) {
+        const std::vector<int> graficos = vColumnaGraficos(window, kGraficosColPanel);
+        for (std::size_t i = 0; i < graficos.size(); ++i) f.fila.try_emplace(graficos[i], int(i) + 1);
+    } else {
+        for (int r = f.leidas + 1; r <= n; ++r) f.fila.try_emplace(dPanelGrafico(window, r), r);
+    }
+    f.leidas = n;
+    const auto it = f.fila.find(graph);
+    return it == f.fila.end() ? 0 : it->second;
+}
 
 // Rows of a window's graph registry were inserted, moved or removed: what
 // was learnt of any registry's rows no longer holds.
@@ -152,8 +164,8 @@ FilaGrafico tFilaGrafico(int window, int row) {
 }
 
 void vVaciarFilasGraficos(int window) {
-    vFilasGraficosCambiadas();
     uiTableDeleteRows(window, kOsciloGraficos, 1, -1);
+    vFilasGraficosCambiadas();
 }
 
 void vAnadirFilaGrafico(int window, int graph) {
@@ -172,18 +184,18 @@ void vAnadirFilaGrafico(int window, int graph) {
 }
 
 void vInsertarFilaGrafico(int window, int row, int graph) {
-    vFilasGraficosCambiadas();
     const int n = dFilas(window, kOsciloGraficos);
     row = std::clamp(row, 1, n + 1);
     uiTableInsertRows(window, kOsciloGraficos, row > n ? -1 : row, 1);
     uiTableSetInt(window, kOsciloGraficos, kGraficosColActivo, row, 0);
     uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, row, graph);
+    vFilasGraficosCambiadas();
 }
 
 int dBorrarFilaGrafico(int window, int graph) {
-    vFilasGraficosCambiadas();
     const int antes = dFilas(window, kOsciloGraficos);
     if (const int r = dFilaGrafico(window, graph); r > 0) uiTableDeleteRows(window, kOsciloGraficos, r, 1);
+    vFilasGraficosCambiadas();
     return antes;
 }
 
@@ -226,11 +238,12 @@ void vColocarFilaGrafico(int window, int row, int top, int left) {
 bool bMoverFilaGrafico(int window, int graph, int destino) {
     const int r = dFilaGrafico(window, graph);
     if (r == 0 || dFilaGrafico(window, destino) == 0) return false;
-    vFilasGraficosCambiadas();
     uiTableDeleteRows(window, kOsciloGraficos, r, 1);
+    vFilasGraficosCambiadas();
     const int nueva = dFilaGrafico(window, destino) + 1;
     uiTableInsertRows(window, kOsciloGraficos, nueva, 1);
     uiTableSetInt(window, kOsciloGraficos, kGraficosColPanel, nueva, graph);
+    vFilasGraficosCambiadas();
     vActivarFilaGrafico(window, graph);
     return true;
 }

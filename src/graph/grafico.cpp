@@ -756,12 +756,11 @@ void vSetPosSizeGrafico(int index, int count) {
 }
 
 void vColocarGraficoAlFinal(int window, int graph) {
-    const std::vector<int> graficos = vGraficosVentana(window);
-    if (graficos.empty() || graficos.back() != graph) return;
-    const int index = int(graficos.size());
+    const int index = dNumGraficosVentana(window);
+    if (index == 0 || dUltimoGraficoVentana(window) != graph) return;
     int top = 5;
     if (index > 1) {
-        const UiRect antes = uiGetPanelRect(graficos[std::size_t(index - 2)]);
+        const UiRect antes = uiGetPanelRect(tFilaGrafico(window, index - 1).panel);
         top = antes.top + antes.height;
     }
     vColocarGrafico(window, graph, index, top, dAlturaMinimaGrafico(graph));

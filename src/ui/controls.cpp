@@ -64,6 +64,8 @@ void makeWaitingWidget(Panel& p, Control& c) {
 }
 
 void applyGeometry(Panel& p, Control& c) {
+    const int before = PanelFrame::shownBottom(c.widget),
+              labelBefore = PanelFrame::shownBottom(c.labelWidget);
     if (c.visible) makeWaitingWidget(p, c);
     if (c.widget) {
         c.widget->setGeometry(c.left, c.top, std::max(0, c.width), std::max(0, c.height));
@@ -85,7 +87,10 @@ void applyGeometry(Panel& p, Control& c) {
         c.labelWidget->move(c.left, c.top - c.labelWidget->height());
         c.labelWidget->setVisible(caption && c.visible);
     }
-    updateContentSize(p);
+    // Only the control's own widgets moved in the content.
+    if (!p.frame) return;
+    if (c.widget) p.frame->childChanged(c.widget, before);
+    if (c.labelWidget) p.frame->childChanged(c.labelWidget, labelBefore);
 }
 
 void applyLook(Control& c) {

@@ -293,7 +293,7 @@ void PanelFrame::fitDepth() {
 }
 
 void PanelFrame::childChanged(QWidget* child, int bottomBefore) {
-    const int bottom = child->isHidden() ? 0 : child->geometry().bottom() + 1;
+    const int bottom = shownBottom(child);
     if (!scrollable_ || depth_ < 0 || (bottomBefore >= depth_ && bottom < depth_)) {
         fitContent();
         return;

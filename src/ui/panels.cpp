@@ -234,7 +234,7 @@ namespace {
 
 // The row below a panel's frame in its parent, 0 while it is hidden.
 int shownBottom(const Panel& p) {
-    return p.frame && !p.frame->isHidden() ? p.frame->geometry().bottom() + 1 : 0;
+    return PanelFrame::shownBottom(p.frame);
 }
 
 void childPlaced(const Panel& p, int bottomBefore) {

@@ -48,6 +48,10 @@ public:
     // fitContent would, measuring every child again only when this one was
     // the lowest and rose: a window of thousands of graphs places each in turn.
     void childChanged(QWidget* child, int bottomBefore);
+    // The row below `child` (a widget of the content), 0 when it is hidden or null.
+    static int shownBottom(const QWidget* child) {
+        return child && !child->isHidden() ? child->geometry().bottom() + 1 : 0;
+    }
     // A child moved without childChanged: the next fit measures every child.
     void forgetDepth() { depth_ = -1; }
     // A child panel whose content is opaque covers its whole frame (title
