@@ -724,8 +724,10 @@ std::vector<int> vAlturasVentana(int window, const std::vector<int>& graficos, i
 void vColocarGrafico(int window, int g, int index, int top, int h) {
     const UiRect r = uiGetPanelRect(window);
     vColocarFilaGrafico(window, index, top, 0);
-    uiSetPanelPos(g, top, 0);
+    // Sized before it is moved: a graph made last is the lowest only once in
+    // its place, and the window's content then only grows.
     uiSetPanelSize(g, h, r.width);
+    uiSetPanelPos(g, top, 0);
     // The value readout has the graph's right margin to itself, so it never
     // covers a trace.
     const UiRect valor = uiGetCtrlRect(g, kGrfValor);

@@ -150,7 +150,7 @@ void PanelFrame::setTitleBarShown(bool shown) {
     if (shown == titleShown_) return;
     const QRect client = clientGeometry();
     titleShown_ = shown;
-    parentForgetsDepth();
+    if (!isHidden()) parentForgetsDepth();
     if (isTopLevelPanel()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::FramelessWindowHint, !shown);
