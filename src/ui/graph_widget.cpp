@@ -99,6 +99,16 @@ public:
         last_ = QPointF(px[n - 1], py[n - 1]);
         count_ += n - from;
     }
+    // A whole column at once: its first, lowest, highest (with their places
+    // among the column's n points) and last points.
+    void set(double column, const QPointF& first, const QPointF& low, int lowAt, const QPointF& high,
+             int highAt, const QPointF& last, int n) {
+        flush();
+        column_ = column;
+        first_ = first, low_ = low, high_ = high, last_ = last;
+        lowAt_ = lowAt, highAt_ = highAt;
+        count_ = n;
+    }
     void flush() {
         if (count_ == 0) return;
         line_.append(first_);
@@ -120,6 +130,93 @@ private:
 
 } // namespace
 
+namespace {
+
+inline double pixelOf(const uigeom::AxisMap& m, double v) {
+    return clampPixel(m.toPixel(v));
+}
+
+// A margin in data units well beyond the rounding of a pixel position (a
+// millionth of a pixel, and a few units in the last place of the values):
+// a value further than it from the one of a pixel position lies on the
+// same side of that position whichever way it is rounded.
+double margin(const uigeom::AxisMap& m, double a, double b) {
+    return 1e-6 * std::abs(m.d1 - m.d0) / m.length +
+           1e-12 * (std::abs(a) + std::abs(b) + std::abs(m.d0) + std::abs(m.d1));
+}
+
+// The end of the run of samples from j on that light pixel column `column`,
+// up to a gap. Samples well before the next column's edge are taken by
+// their time alone; only those near it have their pixel worked out.
+std::size_t runEnd(const double* xs, const double* ys, std::size_t j, std::size_t n, double column,
+                   const uigeom::AxisMap& xm) {
+    double sure = -std::numeric_limits<double>::infinity(), past = std::numeric_limits<double>::infinity();
+    if (!xm.inverted && xm.d1 != xm.d0 && std::abs(column) < 1e5) {
+        const double edge = xm.d0 + (column + 1.0 - xm.p0) / xm.length * (xm.d1 - xm.d0);
+        const double band = margin(xm, edge, xs[j]);
+        sure = edge - band;
+        past = edge + band;
+    }
+    double previous = xs[j];
+    std::size_t end = j + 1;
+    for (; end < n && std::isfinite(ys[end]); ++end) {
+        const double x = xs[end];
+        const bool onwards = x >= previous;
+        if (onwards && x >= past) break;
+        if (!(onwards && x < sure) && floorPixel(pixelOf(xm, x)) != column) break;
+        previous = x;
+    }
+    return end;
+}
+
+// The first of samples [j, end) whose value lies within `band` of `extreme`
+// (towards the others) and whose pixel row is `row`.
+std::size_t firstAtRow(const double* ys, std::size_t j, std::size_t end, double extreme, double band,
+                       bool below, double row, const uigeom::AxisMap& ym) {
+    for (std::size_t k = j; k < end; ++k)
+        if ((below ? ys[k] <= extreme + band : ys[k] >= extreme - band) && pixelOf(ym, ys[k]) == row)
+            return k;
+    return end;
+}
+
+// Samples [j, end) of one pixel column into the column's points: the
+// lowest and highest found among the values, only the few near the
+// extremes mapped to their rows; pixel for pixel what mapping every sample
+// gives.
+void addColumn(ColumnaLinea& columna, const double* xs, const double* ys, std::size_t j, std::size_t end,
+               double column, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
+    const std::size_t n = end - j;
+    double least = ys[j], most = ys[j];
+    for (std::size_t k = j + 1; k < end; ++k) {
+        least = std::min(least, ys[k]);
+        most = std::max(most, ys[k]);
+    }
+    // Pixel Y grows downwards: the least value has the largest row.
+    const double lowRow = pixelOf(ym, least), highRow = pixelOf(ym, most);
+    const bool plain =
+        n > 2 && ym.inverted && ym.d1 != ym.d0 && std::abs(lowRow) < 1e6 && std::abs(highRow) < 1e6;
+    std::size_t low = end, high = end;
+    if (plain) {
+        const double band = margin(ym, least, most);
+        low = firstAtRow(ys, j, end, least, band, true, lowRow, ym);
+        high = firstAtRow(ys, j, end, most, band, false, highRow, ym);
+    }
+    if (low == end || high == end) {
+        // Every sample mapped, as the column's points are defined.
+        static std::vector<double> px, py;
+        px.resize(n);
+        py.resize(n);
+        for (std::size_t k = 0; k < n; ++k) px[k] = pixelOf(xm, xs[j + k]), py[k] = pixelOf(ym, ys[j + k]);
+        columna.add(px.data(), py.data(), static_cast<int>(n), column);
+        return;
+    }
+    auto point = [&](std::size_t k) { return QPointF(pixelOf(xm, xs[k]), pixelOf(ym, ys[k])); };
+    columna.set(column, point(j), point(low), static_cast<int>(low - j), point(high),
+                static_cast<int>(high - j), point(end - 1), static_cast<int>(n));
+}
+
+} // namespace
+
 void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::size_t n, bool steps,
                     const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
     // Kept from call to call (its room too): a graph draws a few thousand points each time.
@@ -132,6 +229,22 @@ void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::
         if (line.size() > 1) painter.drawPolyline(line);
         line.clear();
     };
+    if (!steps) {
+        for (std::size_t j = 0; j < n;) {
+            if (!std::isfinite(ys[j])) {
+                flush();
+                ++j;
+                continue;
+            }
+            // The samples that follow in the same pixel column, up to a gap.
+            const double column = floorPixel(pixelOf(xm, xs[j]));
+            const std::size_t end = runEnd(xs, ys, j, n, column, xm);
+            addColumn(columna, xs, ys, j, end, column, xm, ym);
+            j = end;
+        }
+        flush();
+        return;
+    }
     // The pixels of a stretch of samples at a time, worked out together.
     constexpr std::size_t kTramo = 512;
     std::array<double, kTramo> px, py;
@@ -139,26 +252,14 @@ void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::
         const std::size_t m = std::min(kTramo, n - a);
         toPixels(xm, xs + a, m, px.data());
         toPixels(ym, ys + a, m, py.data());
-        const double* y = ys + a;
-        for (std::size_t j = 0; j < m;) {
-            if (!std::isfinite(y[j])) {
+        for (std::size_t j = 0; j < m; ++j) {
+            if (!std::isfinite(ys[a + j])) {
                 flush();
-                ++j;
                 continue;
             }
-            if (steps) {
-                // A step: the previous value runs on to this sample's time.
-                if (!line.isEmpty()) line.append(QPointF(px[j], line.back().y()));
-                line.append(QPointF(px[j], py[j]));
-                ++j;
-                continue;
-            }
-            // The samples that follow in the same pixel column, up to a gap.
-            const double column = floorPixel(px[j]);
-            std::size_t end = j + 1;
-            while (end < m && std::isfinite(y[end]) && floorPixel(px[end]) == column) ++end;
-            columna.add(px.data() + j, py.data() + j, static_cast<int>(end - j), column);
-            j = end;
+            // A step: the previous value runs on to this sample's time.
+            if (!line.isEmpty()) line.append(QPointF(px[j], line.back().y()));
+            line.append(QPointF(px[j], py[j]));
         }
     }
     flush();
