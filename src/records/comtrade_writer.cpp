@@ -231,20 +231,20 @@ int dBitsBloque(const CanalEscrito& c, Bloque& k) {
 // The code of every value of a channel held as 16-bit samples, by sample
 // (tabla[s + 32768]): its values worked out as the store delivers them, times
 // the channel's escala, then coded as every value is. Empty for a channel
-// held otherwise.
-std::vector<int32_t> vTablaCodigos(const CanalEscrito& c, const RangoDatos& range) {
+// held otherwise. `todas` and `v`, `x` are room kept from channel to channel.
+std::vector<int32_t> vTablaCodigos(const CanalEscrito& c, const RangoDatos& range, ColumnaAnalogica& todas,
+                                   std::vector<double>& v, std::vector<double>& x) {
     FormaCanal forma;
     if (c.canal.kind == 1 || !c.lector->bForma16(forma)) return {};
     constexpr int64_t kValores = 65536;
-    ColumnaAnalogica todas;
     todas.vReservar(Almacen::I16, kValores, forma.escala, forma.hayVacio, forma.vacio);
     for (int64_t s = 0; s < kValores; ++s) todas.p16()[s] = int16_t(s - 32768);
-    constexpr size_t kTodos = size_t(kValores);
-    std::vector<double> v(kTodos), x(kTodos);
+    v.resize(size_t(kValores));
+    x.resize(size_t(kValores));
     todas.vValores(0, kValores, v.data());
     if (c.escala != 1.0)
         for (double& y : v) y *= c.escala;
-    std::vector<int32_t> tabla(kTodos);
+    std::vector<int32_t> tabla(v.size());
     vCodigos(v.data(), kValores, c.canal.b, range, 1.0 / c.canal.a, x.data(), tabla.data());
     return tabla;
 }
@@ -428,9 +428,11 @@ int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vec
     EjeGrabado axis(groups, first.marcasGrabado.get());
     Bloque k;
     k.primero = channels.data();
+    ColumnaAnalogica todas;
     for (const CanalEscrito& c : channels)
-        k.tablas.push_back(dataForm == kDataFloat32 ? std::vector<int32_t>{}
-                                                    : vTablaCodigos(c, rRangoDatos(dataForm)));
+        k.tablas.push_back(dataForm == kDataFloat32
+                               ? std::vector<int32_t>{}
+                               : vTablaCodigos(c, rRangoDatos(dataForm), todas, k.valores, k.escalados));
     for (k.p0 = 0; k.p0 < n; k.p0 += kFilasBloque) {
         k.p1 = std::min(n, k.p0 + kFilasBloque);
         int result;

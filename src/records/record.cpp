@@ -310,22 +310,6 @@ int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1
     });
 }
 
-int dReadStoredForm16(const GeneralHead& head, int number, FormaCanal& forma) {
-    return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
-        forma = s.columna(number - 1).forma();
-        return forma.tipo == Almacen::I16 ? 0 : -1;
-    });
-}
-
-int dReadStoredBlock16(const GeneralHead& head, int number, int64_t k0, int64_t k1, int16_t* out) {
-    return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
-        ColumnaAnalogica& c = s.columna(number - 1);
-        if (c.tipo() != Almacen::I16 || k0 < 0 || k1 < k0 || k1 > s.n()) return -1;
-        std::copy(c.p16() + k0, c.p16() + k1, out);
-        return 0;
-    });
-}
-
 int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out) {
     return dHandleRequest(head, [&](Registro& r) {
         const RecordStore* s = r.pStore();

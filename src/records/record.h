@@ -198,14 +198,6 @@ std::shared_ptr<const RecordStore> pShareStore(const GeneralHead& head);
 int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out);
 int dReadTimesBlock(const GeneralHead& head, int64_t k0, int64_t k1, double* out);
 
-// An analogue channel that the store holds as 16-bit samples (BINARY, Qor):
-// how they scale into the values delivered above (record_store.h), and the
-// samples of [k0, k1) as held. -1 when the channel is held otherwise or the
-// range is not inside the samples present.
-struct FormaCanal;
-int dReadStoredForm16(const GeneralHead& head, int number, FormaCanal& forma);
-int dReadStoredBlock16(const GeneralHead& head, int number, int64_t k0, int64_t k1, int16_t* out);
-
 // Smallest and largest delivered value of a channel, from the store (decodes
 // the record if it is not there yet). NaN samples are left out.
 int dReadChannelRange(const GeneralHead& head, int kind, int number, double* min, double* max);

@@ -1,5 +1,7 @@
 #include "records/record_source.h"
 
+#include "records/record_store.h"
+
 #include <algorithm>
 
 int FuenteRegistro::dSeleccionar(GeneralHead& head) const {
@@ -41,20 +43,26 @@ int FuenteRegistro::dLeerCanalesGrabar(std::vector<CanalGrabar>& channels, Mensa
 
 namespace {
 
-// A channel of the current record: analogue values read a block at a time,
-// digital ones as the store's bits.
+// A channel read a block at a time from the store of the record's decode,
+// held for as long as the save reads it: analogue values scaled from the
+// samples as held, digital ones as the store's bits.
 class LectorRegistro : public LectorCanal {
 public:
-    LectorRegistro(const GeneralHead& head, int kind, int number) : head_(head), number_(number) {
-        int present = 0, declared = 0;
-        if (dReadSampleCounts(head_, present, declared) == 0) n_ = present;
-        if (kind == 1 && dShareDigitalBits(head_, number_, bits_, times_) != 0) n_ = -1;
+    LectorRegistro(std::shared_ptr<const RecordStore> store, int kind, int number)
+        : store_(std::move(store)), number_(number) {
+        const int count = kind == 0 ? store_->analogCount() : store_->digitalCount();
+        if (number < 1 || number > count) return;
+        if (kind == 1 && store_->dShareBits(number, bits_, times_) != 0) return;
+        n_ = store_->n();
     }
     bool bLeido() const { return n_ >= 0; }
     int64_t dMuestras() const override { return n_; }
     int dValores(int64_t k0, int64_t k1, double* out) override {
-        if (!bits_) return dReadAnalogBlock(head_, number_, k0, k1, out);
         if (k0 < 0 || k1 < k0 || k1 > n_) return -1;
+        if (!bits_) {
+            columna().vValores(k0, k1, out);
+            return 0;
+        }
         std::vector<uint64_t> own(size_t((k1 - k0 + 63) / 64));
         if (dBits(k0, k1, own.data()) != 0) return -1;
         vExpandBits(own.data(), k1 - k0, 0.0, out);
@@ -68,17 +76,23 @@ public:
         return 0;
     }
     bool bExtremos(double& lo, double& hi) override {
-        return !bits_ && dReadChannelRange(head_, 0, number_, &lo, &hi) == 0;
+        return !bits_ && store_->dRange(0, number_, &lo, &hi) == 0;
     }
     bool bForma16(FormaCanal& forma) override {
-        return !bits_ && dReadStoredForm16(head_, number_, forma) == 0;
+        if (bits_) return false;
+        forma = columna().forma();
+        return forma.tipo == Almacen::I16;
     }
     int dMuestras16(int64_t k0, int64_t k1, int16_t* out) override {
-        return bits_ ? -1 : dReadStoredBlock16(head_, number_, k0, k1, out);
+        if (bits_ || columna().tipo() != Almacen::I16 || k0 < 0 || k1 < k0 || k1 > n_) return -1;
+        std::copy(columna().p16() + k0, columna().p16() + k1, out);
+        return 0;
     }
 
 private:
-    GeneralHead head_;
+    const ColumnaAnalogica& columna() const { return store_->columna(number_ - 1); }
+
+    std::shared_ptr<const RecordStore> store_;
     int number_;
     int64_t n_ = -1;
     std::shared_ptr<const std::vector<uint64_t>> bits_;
@@ -90,7 +104,9 @@ private:
 int FuenteRegistro::dAbrirCanal(const CanalGrabar& channel, std::unique_ptr<LectorCanal>& lector) {
     GeneralHead head;
     if (dSeleccionar(head) != 0) return -1;
-    auto own = std::make_unique<LectorRegistro>(head, channel.kind, channel.number);
+    std::shared_ptr<const RecordStore> store = pShareStore(head);
+    if (!store) return -1;
+    auto own = std::make_unique<LectorRegistro>(std::move(store), channel.kind, channel.number);
     if (!own->bLeido()) return -1;
     lector = std::move(own);
     return 0;

@@ -1,8 +1,8 @@
 // A record on disk as the source of a save, channels as a new window would
 // show them: every analogue channel in a graph of its own, in record order,
 // then the digital channels, all in primary values. osctool saves through it.
-// Its channels are read a block at a time from the record as the store holds
-// it: the record must stay the facade's current one while they are read.
+// Each channel is read a block at a time from the store of the record's
+// decode, which its reader holds while the save reads it.
 #pragma once
 
 #include "records/save_types.h"

@@ -104,6 +104,7 @@ public:
     Almacen tipo() const { return tipo_; }
     FormaCanal forma() const; // its type, scaling and missing code
     int16_t* p16() { return i16_.data(); }
+    const int16_t* p16() const { return i16_.data(); }
     int32_t* p32() { return i32_.data(); }
     float* pF32() { return f32_.data(); }
     double* pF64() { return f64_.data(); }

@@ -37,6 +37,8 @@ struct CanalGrabar {
     std::shared_ptr<const AnalogicHead> calculado;
 };
 
+struct FormaCanal; // records/record_store.h
+
 // One channel's samples as a save reads them, a block at a time. Samples
 // are counted from 0, the first sample of the channel's record.
 class LectorCanal {
