@@ -25,6 +25,8 @@ public:
     int64_t size() const override { return store_->n(); }
     void xs(int64_t i0, int64_t i1, double* out) const override { store_->vTiempos(i0, i1, out); }
     int64_t lowerBound(double x) const override { return store_->dPrimeraDesde(x); }
+    // A record read on demand draws at once from its overview's preview.
+    int64_t ready() const override { return store_->dListos(); }
 
 protected:
     std::shared_ptr<const RecordStore> store_;
@@ -120,14 +122,21 @@ public:
         : SerieRegistro(std::move(store)), number_(number), factor_(factor) {}
 
     void ys(int64_t i0, int64_t i1, double* out) const override {
-        store_->columna(number_ - 1).vValores(i0, i1, out);
+        store_->bValores(number_ - 1, i0, i1, out);
         if (factor_ != 1.0)
             for (int64_t i = 0; i < i1 - i0; ++i) out[i] *= factor_;
     }
 
     bool minMax(int64_t i0, int64_t i1, double& lo, double& hi) const override {
         double l = kInf, h = -kInf;
-        if (i0 == 0 && i1 == size()) {
+        if (store_->bBajoDemanda()) {
+            // Its overview, never a pass over the whole file.
+            store_->dMinMax(0, number_ - 1, i0, i1, l, h);
+            if (!(l <= h)) return false;
+            l *= factor_;
+            h *= factor_;
+            if (l > h) std::swap(l, h);
+        } else if (i0 == 0 && i1 == size()) {
             // The store keeps each channel's extremes; (0, 0) is also what
             // it gives for gaps only, which the envelope tells apart.
             store_->dRange(0, number_, &l, &h);
@@ -174,38 +183,31 @@ private:
 class SerieDigital final : public SerieRegistro {
 public:
     SerieDigital(std::shared_ptr<const RecordStore> store, int number, double base)
-        : SerieRegistro(std::move(store)), bits_(store_->pDigitalBits(number - 1)), number_(number),
-          base_(base) {}
+        : SerieRegistro(std::move(store)), number_(number), base_(base) {}
 
     void ys(int64_t i0, int64_t i1, double* out) const override {
-        for (int64_t k = i0; k < i1; ++k) *out++ = base_ + double((bits_[k >> 6] >> (k & 63)) & 1);
+        store_->bDigitales(number_ - 1, i0, i1, out);
+        if (base_ != 0.0)
+            for (int64_t i = 0; i < i1 - i0; ++i) out[i] += base_;
     }
 
     bool minMax(int64_t i0, int64_t i1, double& lo, double& hi) const override {
+        double l = kInf, h = -kInf;
         if (i0 >= i1) return false;
-        // Whether any bit of the range is set, and any is clear, word by word.
-        bool uno = false, cero = false;
-        for (int64_t w = i0 >> 6; w <= (i1 - 1) >> 6 && !(uno && cero); ++w) {
-            const int64_t desde = std::max(i0, w << 6) - (w << 6),
-                          hasta = std::min(i1, (w + 1) << 6) - (w << 6);
-            const uint64_t mask =
-                (hasta == 64 ? ~uint64_t(0) : (uint64_t(1) << hasta) - 1) & ~((uint64_t(1) << desde) - 1);
-            uno = uno || (bits_[w] & mask) != 0;
-            cero = cero || (~bits_[w] & mask) != 0;
-        }
-        lo = base_ + (cero ? 0.0 : 1.0);
-        hi = base_ + (uno ? 1.0 : 0.0);
+        store_->dMinMax(1, number_ - 1, i0, i1, l, h);
+        if (!(l <= h)) return false;
+        lo = base_ + l;
+        hi = base_ + h;
         return true;
     }
 
     void arrays(UiArray& x, UiArray& y) const override {
         std::shared_ptr<const std::vector<uint64_t>> bits;
         store_->dShareBits(number_, bits, x);
-        y = pExpandedBits(bits_, size(), base_);
+        y = bits ? pExpandedBits(bits->data(), size(), base_) : nullptr;
     }
 
 private:
-    const uint64_t* bits_;
     int number_;
     double base_;
 };

@@ -2,6 +2,7 @@
 
 #include "records/comtrade_cfg.h"
 #include "records/comtrade_text.h"
+#include "records/piramide.h"
 #include "records/record_file.h"
 #include "records/record_store.h"
 #include "records/texto_visible.h"
@@ -24,6 +25,9 @@ constexpr double kAsciiMissing = 99999.0;
 struct Decode {
     RecordStore* store = nullptr;
     int64_t n = 0; // rows there is room for
+    // The block being written: its first row, its rows; columns and bits
+    // are indexed from its first row.
+    int64_t base = 0, filas = 0;
     int A = 0, D = 0;
     bool byStamps = false;
     double timeMult = 1.0;
@@ -43,6 +47,14 @@ struct Decode {
             firstUnreadable = "line " + std::to_string(lineNumber) + ", field " + std::to_string(field) +
                               ": \"" + std::string(f, size_t(std::min<ptrdiff_t>(fe - f, 40))) + "\"";
     }
+    void vApuntar(BloqueFilas& b) {
+        base = b.k0;
+        filas = b.rows;
+        analog.clear();
+        digital.clear();
+        for (auto& c : b.analog) analog.push_back(&c);
+        for (auto& c : b.digital) digital.push_back(c.data());
+    }
     void progress(int64_t k) {
         const int p = n > 0 ? int((100 * k) / n) : 0;
         if (p != lastPercent) {
@@ -50,8 +62,9 @@ struct Decode {
             vProgressUpdate(p);
         }
     }
-    // A raw ASCII sample (`read` false: none) into its column: an integer
-    // as int32, anything else turns the column to doubles for good.
+    // A raw ASCII sample (`read` false: none) into row k of its column of
+    // the block: an integer as int32, anything else turns the column to
+    // doubles for good.
     void asciiSample(int c, int64_t k, bool read, double v) {
         ColumnaAnalogica& col = *analog[size_t(c)];
         const bool gap = !read || v == kAsciiMissing;
@@ -177,6 +190,7 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
         if (!bNumber(f, fe, stamp) || !std::isfinite(stamp * d.timeMult)) return -1;
         if (!d.bStampTime(stamp, k)) return -2;
     }
+    const int64_t i = k - d.base; // the row in its block
     int j = 0;
     const int last = d.A + d.D;
     while (fe < lineEnd && j < last) {
@@ -193,9 +207,9 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
             fe = q;
             iv = neg ? -iv : iv;
             if (j < d.A)
-                d.asciiInteger(j, k, iv);
+                d.asciiInteger(j, i, iv);
             else if (iv != 0)
-                RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
+                RecordStore::vSetBit(d.digital[size_t(j - d.A)], i);
             ++j;
             continue;
         }
@@ -205,13 +219,13 @@ int dAsciiLine(Decode& d, const char* lineStart, const char* lineEnd, int64_t k)
         const bool read = bNumber(f, fe, v);
         if (!read && !bEmptyField(f, fe)) d.vUnreadable(f, fe, j + 3);
         if (j < d.A)
-            d.asciiSample(j, k, read, v);
+            d.asciiSample(j, i, read, v);
         else if (read && v != 0.0)
-            RecordStore::vSetBit(d.digital[size_t(j - d.A)], k);
+            RecordStore::vSetBit(d.digital[size_t(j - d.A)], i);
         ++j;
     }
     // The samples of fields the line lacks are gaps (digital ones 0).
-    for (; j < d.A; ++j) d.asciiSample(j, k, false, 0.0);
+    for (; j < d.A; ++j) d.asciiSample(j, i, false, 0.0);
     return 0;
 }
 
@@ -225,6 +239,7 @@ int64_t dDecodeAscii(Decode& d, BlockLines& lines) {
         if (!line.empty() && line.front() == '\x1A') break; // end-of-file mark
         if (svTrim(line).empty()) continue;                 // an empty line carries no sample
         if ((k & 0xFFF) == 0) d.progress(k);
+        if (k - d.base >= d.filas) d.vApuntar(d.store->rEscribir(k));
         const int rc = dAsciiLine(d, line.data(), line.data() + line.size(), k);
         if (rc == -2) d.failure = "line " + std::to_string(lineNumber) + ": " + d.failure;
         if (rc == -1)
@@ -253,19 +268,19 @@ int64_t dRecordSize(int format, int A, int D) {
     return 8 + width * A + 2 * words;
 }
 
-// Sample k from one binary record r, as stored; false when its time stamp
-// is no time.
-bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
+// Sample k (row i of the block) from one binary record r, as stored; false
+// when its time stamp is no time.
+bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t i, int64_t k) {
     if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
     const unsigned char* s = r + 8;
     if (format == kDataBinary) {
-        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)]->p16()[k] = i16(s);
+        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)]->p16()[i] = i16(s);
     } else if (format == kDataBinary32) {
-        for (int c = 0; c < d.A; ++c, s += 4) d.analog[size_t(c)]->p32()[k] = int32_t(u32(s));
+        for (int c = 0; c < d.A; ++c, s += 4) d.analog[size_t(c)]->p32()[i] = int32_t(u32(s));
     } else {
         for (int c = 0; c < d.A; ++c, s += 4) {
             const uint32_t bits = u32(s);
-            std::memcpy(d.analog[size_t(c)]->pF32() + k, &bits, sizeof bits);
+            std::memcpy(d.analog[size_t(c)]->pF32() + i, &bits, sizeof bits);
         }
     }
     const int words = (d.D + 15) / 16;
@@ -275,29 +290,44 @@ bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t k) {
             const int j = __builtin_ctz(word);
             word &= word - 1;
             const int ch = 16 * w + j;
-            if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], k);
+            if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], i);
         }
     }
     return true;
 }
 
-// Decodes d.n whole records, read a block at a time from `offset`; -1 with
-// the reason in d.failure.
-int dDecodeBinary(Decode& d, int format, const RecordFile& file, int64_t offset) {
-    const int64_t R = dRecordSize(format, d.A, d.D);
-    const int64_t perBlock = std::max<int64_t>(1, (int64_t(1) << 20) / R);
-    std::vector<unsigned char> block(size_t(std::min(perBlock, d.n) * R));
-    for (int64_t k0 = 0; k0 < d.n; k0 += perBlock) {
-        const int64_t rows = std::min(perBlock, d.n - k0);
-        d.progress(k0);
-        if (!file.bReadAll(block.data(), rows * R, offset + k0 * R)) {
-            d.failure = "could not be read to its end (it became shorter while it was read)";
-            return -1;
+constexpr const char* kCut = "could not be read to its end (it became shorter while it was read)";
+
+// Reads blocks of a binary data file: whole records from `offset`, a
+// piece of the block at a time. Its own buffers, so it may run on any
+// thread; a record timed by its stamps is read with `sellos`, the decode
+// that keeps them, on one thread only.
+LectorBloque lBinario(std::shared_ptr<const RecordFile> file, int64_t offset, int format, int A, int D,
+                      Decode* sellos) {
+    return [file = std::move(file), offset, format, A, D, sellos](BloqueFilas& b, std::string& reason) {
+        Decode propio;
+        Decode& d = sellos ? *sellos : propio;
+        d.A = A;
+        d.D = D;
+        d.vApuntar(b);
+        const int64_t R = dRecordSize(format, A, D);
+        const int64_t perPiece = std::max<int64_t>(1, (int64_t(1) << 20) / R);
+        std::vector<unsigned char> piece(size_t(std::min(perPiece, b.rows) * R));
+        for (int64_t i0 = 0; i0 < b.rows; i0 += perPiece) {
+            const int64_t rows = std::min(perPiece, b.rows - i0);
+            if (sellos) d.progress(b.k0 + i0);
+            if (!file->bReadAll(piece.data(), rows * R, offset + (b.k0 + i0) * R)) {
+                reason = kCut;
+                return false;
+            }
+            for (int64_t i = 0; i < rows; ++i)
+                if (!bBinaryRow(d, format, piece.data() + i * R, i0 + i, b.k0 + i0 + i)) {
+                    reason = d.failure;
+                    return false;
+                }
         }
-        for (int64_t i = 0; i < rows; ++i)
-            if (!bBinaryRow(d, format, block.data() + i * R, k0 + i)) return -1;
-    }
-    return 0;
+        return true;
+    };
 }
 
 // Lines of bytes [begin, end) that hold more than blanks, counted up to
@@ -342,7 +372,7 @@ bool bSinMuestraFinita(const RecordStore& store) {
     if (store.analogCount() == 0 || store.digitalCount() > 0) return false;
     for (int c = 0; c < store.analogCount(); ++c) {
         double lo = 0, hi = 0;
-        store.columna(c).vExtremos(store.n(), lo, hi);
+        store.dMinMax(0, c, 0, store.n(), lo, hi);
         if (lo <= hi) return false;
     }
     return true;
@@ -361,6 +391,7 @@ int dFormas(const GeneralHead& h, std::vector<FormaCanal>& formas) {
         f.tipo = h.dataFormat == kDataBinary    ? Almacen::I16
                  : h.dataFormat == kDataFloat32 ? Almacen::F32
                                                 : Almacen::I32;
+        f.puedeSerDoble = h.dataFormat == kDataAscii;
         f.hayVacio = f.tipo != Almacen::F32;
         f.vacio = f.tipo == Almacen::I16 ? INT16_MIN : INT32_MIN;
         Escala& s = f.escala;
@@ -379,8 +410,14 @@ std::shared_ptr<RecordStore> pFail(const std::string& file, const std::string& r
     return nullptr;
 }
 
+// The data of a rate-timed binary record larger than the cache holds
+// comfortably is read on demand: the file stays open.
+bool bLeerBajoDemanda(const GeneralHead& h, bool byStamps, int64_t bytes) {
+    return h.dataFormat != kDataAscii && !byStamps && bytes > dCapacidadCache() / 2;
+}
+
 // Decodes the data of a record (its files read again as they are now) into
-// a new store.
+// a new store, or opens it to be read on demand.
 std::shared_ptr<RecordStore> pDecode(const RecordFileKey& key, const GeneralHead& h,
                                      const std::string& cfgPath, const std::string& data) {
     if (dSetFilesComtrade(cfgPath, data) != 0) return nullptr;
@@ -390,36 +427,45 @@ std::shared_ptr<RecordStore> pDecode(const RecordFileKey& key, const GeneralHead
     auto store = std::make_shared<RecordStore>();
     RecordStore& target = *store;
 
-    RecordFile file;
-    if (!file.bOpen(dataPath)) return pFail(dataPath, file.reason());
-    if (offset > file.size()) offset = file.size();
-    if (length < 0 || length > file.size() - offset) length = file.size() - offset;
+    auto file = std::make_shared<RecordFile>();
+    if (!file->bOpen(dataPath)) return pFail(dataPath, file->reason());
+    if (offset > file->size()) offset = file->size();
+    if (length < 0 || length > file->size() - offset) length = file->size() - offset;
 
     Decode d;
     int declared = 0;
     vGetNumSamplesComtrade(h, declared);
     d.A = h.analogCount;
     d.D = h.digitalCount;
-    // Room only for what the file can hold, and only when it fits in memory.
-    d.n = std::min<int64_t>(declared, dRowsInData(h, file, offset, length, declared));
+    // Room only for what the file can hold.
+    d.n = std::min<int64_t>(declared, dRowsInData(h, *file, offset, length, declared));
     if (d.n < 1) return pFail(dataPath, "holds none of the " + std::to_string(declared) + " samples");
     d.byStamps = bTimedByStamps(h.rates);
-    const double width = h.dataFormat == kDataBinary ? 2.0 : 4.0;
-    const std::string refusal =
-        sMemoryRefusal(dRecordMemory(d.n, width * d.A + d.D / 8.0 + (d.byStamps ? 8.0 : 0.0), d.A, d.D));
-    if (!refusal.empty()) return pFail(dataPath, refusal);
     std::vector<FormaCanal> formas;
     if (dFormas(h, formas) != 0) return nullptr;
+    const double width = h.dataFormat == kDataBinary ? 2.0 : 4.0;
+    const double perSample = width * d.A + d.D / 8.0 + (d.byStamps ? 8.0 : 0.0);
+    const bool onDemand = bLeerBajoDemanda(h, d.byStamps, int64_t(double(d.n) * perSample));
+    // A record read on demand needs room for its overview only; one decoded
+    // whole, for its samples as held and as the viewer uses them.
+    const int64_t bytes =
+        onDemand ? dBytesPiramide(d.n, formas, d.D) * 2 : dRecordMemory(d.n, perSample, d.A, d.D);
+    const std::string refusal = sMemoryRefusal(bytes);
+    if (!refusal.empty()) return pFail(dataPath, refusal);
     if (target.dBegin(d.n, formas, d.D, d.byStamps) != 0)
         return pFail(dataPath, "not enough memory for its samples");
     d.store = &target;
     if (d.byStamps) d.times = target.pTimes();
-    for (int c = 0; c < d.A; ++c) d.analog.push_back(&target.columna(c));
-    for (int c = 0; c < d.D; ++c) d.digital.push_back(target.pDigitalBits(c));
     d.timeMult = h.timeMult;
+    if (!d.byStamps) target.vSetTramos(vTramos(h.rates));
 
+    if (onDemand) {
+        target.vFinishOnDemand(key, dataPath, declared,
+                               lBinario(file, offset, h.dataFormat, d.A, d.D, nullptr), dCapacidadCache());
+        return store;
+    }
     if (h.dataFormat == kDataAscii) {
-        BlockLines lines(file, offset, offset + length);
+        BlockLines lines(*file, offset, offset + length);
         const int64_t rows = dDecodeAscii(d, lines);
         if (rows < 0) return pFail(dataPath, d.failure);
         if (rows == 0) return pFail(dataPath, "holds none of the " + std::to_string(declared) + " samples");
@@ -428,12 +474,14 @@ std::shared_ptr<RecordStore> pDecode(const RecordFileKey& key, const GeneralHead
             target.vSetWarning(
                 dataPath + ", " + d.firstUnreadable + " is not a number and is read as a gap" +
                 (d.unreadable > 1 ? " (" + std::to_string(d.unreadable) + " such fields)" : ""));
-    } else if (dDecodeBinary(d, h.dataFormat, file, offset) != 0) {
-        return pFail(dataPath, d.failure);
+    } else {
+        const LectorBloque lector = lBinario(file, offset, h.dataFormat, d.A, d.D, &d);
+        std::string reason;
+        for (int64_t b = 0; b * kFilasBloque < d.n; ++b)
+            if (!target.bLeerBloque(b, lector, reason)) return pFail(dataPath, reason);
     }
-    if (bSinMuestraFinita(target)) return pFail(dataPath, "holds no finite sample in any of its channels");
-    if (!d.byStamps) target.vSetTramos(vTramos(h.rates));
     target.vFinish(key, dataPath, declared);
+    if (bSinMuestraFinita(target)) return pFail(dataPath, "holds no finite sample in any of its channels");
     return store;
 }
 

@@ -1,7 +1,9 @@
 // COMTRADE data reader: the samples of one channel of the selected record,
 // from an ASCII, BINARY, BINARY32 or FLOAT32 data file (or the DAT section of
-// a .CFF). The whole file is decoded once into a store owned by the record's
-// handle, and every request is answered from it.
+// a .CFF). The file is decoded once into a store owned by the record's
+// handle, and every request is answered from it; a rate-timed binary file
+// larger than the store's cache holds comfortably is read on demand
+// (record_store.h).
 //
 // Sample times: from the rate table when every segment has a rate above 0
 // (then the file's time stamps are not used and the times are computed

@@ -248,7 +248,7 @@ void vRellenarBits(uint64_t* bits, int64_t from, int64_t to, bool on) {
 
 // The digital channels from the event table: each event holds its state
 // from its position to the end of the record, later events winning.
-int dDecodificarEventos(const IndiceQor& x, int64_t n, RecordStore& store) {
+int dDecodificarEventos(const IndiceQor& x, int64_t n, BloqueFilas& bloque) {
     const int D = x.h.digitalCount;
     // Channel of each signal number as the table assigns them: the c-th
     // initial entry (position 0) belongs to channel c. Changes of a signal
@@ -276,7 +276,7 @@ int dDecodificarEventos(const IndiceQor& x, int64_t n, RecordStore& store) {
     // Walking back, an event only fills up to the earliest position of the
     // events after it.
     for (int c = 0; c < D; ++c) {
-        uint64_t* bits = store.pDigitalBits(c);
+        uint64_t* bits = bloque.digital[size_t(c)].data();
         int64_t hasta = n;
         const auto& ev = eventos[size_t(c)];
         for (auto it = ev.rbegin(); it != ev.rend() && hasta > 0; ++it) {
@@ -339,12 +339,15 @@ std::shared_ptr<RecordStore> pDecodificar(const RecordFileKey& key, const std::s
     const int64_t period = x.h.samplePeriod;
     store->vSetTramos({{0, n, 0.0, 1000000.0 / double(period), period}});
     const std::string cut = "could not be read to its end (it became shorter while it was read)";
-    if (D > 0 && dDecodificarEventos(x, n, *store) != 0) return pFallo(cut);
+    // At most 65 535 samples: one block of the store.
+    static_assert(kFilasBloque > 65535);
+    BloqueFilas& bloque = store->rEscribir(0);
+    if (D > 0 && dDecodificarEventos(x, n, bloque) != 0) return pFallo(cut);
     // Each block is read straight into its column and turned to the
     // machine's byte order there.
     for (int c = 0; c < A; ++c) {
         vProgressUpdate(int(100LL * c / A));
-        int16_t* s = store->columna(c).p16();
+        int16_t* s = bloque.analog[size_t(c)].p16();
         if (!mfFileDatosQor.bReadAll(s, 2 * n, x.posiciones[size_t(c)])) return pFallo(cut);
         for (int64_t i = 0; i < n; ++i) s[i] = int16_t(__builtin_bswap16(uint16_t(s[i])));
     }

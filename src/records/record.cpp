@@ -305,8 +305,7 @@ std::shared_ptr<const RecordStore> pShareStore(const GeneralHead& head) {
 int dReadAnalogBlock(const GeneralHead& head, int number, int64_t k0, int64_t k1, double* out) {
     return dChannelRequest(head, 0, number, dSinCalculado, [&](RecordStore& s) {
         if (k0 < 0 || k1 < k0 || k1 > s.n()) return -1;
-        s.columna(number - 1).vValores(k0, k1, out);
-        return 0;
+        return s.bValores(number - 1, k0, k1, out) ? 0 : -1;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "records/record_store.h"
 
+#include "records/piramide.h"
 #include "records/record.h"
 #include "records/record_file.h"
 
@@ -137,17 +138,19 @@ void ColumnaAnalogica::vValores(int64_t k0, int64_t k1, double* out) const {
 // scaling overflows there), those samples are gaps and the values are
 // searched one by one.
 template <class T>
-void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& hi) const {
+bool ColumnaAnalogica::bExtremosDe(const T* raw, int64_t k0, int64_t k1, double& rlo, double& rhi) const {
+    raw += k0;
+    const int64_t n = k1 - k0;
     // Without a branch, so that the loop runs on whole vectors: a missing or
     // non-finite sample stands in as the far end of each side.
     static constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::lowest();
-    T rlo = kTop, rhi = kBottom;
+    T rmin = kTop, rmax = kBottom;
     if constexpr (std::is_floating_point_v<T>) {
         for (int64_t k = 0; k < n; ++k) {
             const T s = raw[k];
             const bool fuera = !(s >= kBottom && s <= kTop); // NaN and infinities
-            rlo = std::min(rlo, fuera ? kTop : s);
-            rhi = std::max(rhi, fuera ? kBottom : s);
+            rmin = std::min(rmin, fuera ? kTop : s);
+            rmax = std::max(rmax, fuera ? kBottom : s);
         }
     } else {
         // The gap code is masked out with bit operations: a test would
@@ -161,52 +164,139 @@ void ColumnaAnalogica::vExtremosDe(const T* raw, int64_t n, double& lo, double& 
             l = std::min(l, T((s & ~m) | (kTop & m)));
             h = std::max(h, T((s & ~m) | (kBottom & m)));
         }
-        rlo = l;
-        rhi = h;
+        rmin = l;
+        rmax = h;
     }
-    const bool any = rlo <= rhi;
-    lo = std::numeric_limits<double>::infinity();
-    hi = -lo;
-    if (!any) return;
-    const double a = escala_.apply(double(rlo)), b = escala_.apply(double(rhi));
+    if (!(rmin <= rmax)) return false;
+    const double a = escala_.apply(double(rmin)), b = escala_.apply(double(rmax));
     if (std::isfinite(a) && std::isfinite(b)) {
-        lo = std::min(a, b);
-        hi = std::max(a, b);
-        return;
+        rlo = double(a <= b ? rmin : rmax);
+        rhi = double(a <= b ? rmax : rmin);
+        return true;
     }
-    RunningRange r;
-    double v;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo, v;
     for (int64_t k = 0; k < n; ++k) {
         vValoresDe(raw, k, k + 1, &v);
-        r.take(v);
+        if (v < lo) rlo = double(raw[k]), lo = v;
+        if (v > hi) rhi = double(raw[k]), hi = v;
     }
-    lo = r.lo;
-    hi = r.hi;
+    return lo <= hi;
+}
+
+bool ColumnaAnalogica::bExtremosCrudos(int64_t k0, int64_t k1, double& rlo, double& rhi) const {
+    switch (tipo_) {
+    case Almacen::I16: return bExtremosDe(i16_.data(), k0, k1, rlo, rhi);
+    case Almacen::I32: return bExtremosDe(i32_.data(), k0, k1, rlo, rhi);
+    case Almacen::F32: return bExtremosDe(f32_.data(), k0, k1, rlo, rhi);
+    case Almacen::F64: return bExtremosDe(f64_.data(), k0, k1, rlo, rhi);
+    }
+    return false;
 }
 
 void ColumnaAnalogica::vExtremos(int64_t n, double& lo, double& hi) const {
+    double rlo, rhi;
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    if (!bExtremosCrudos(0, n, rlo, rhi)) return;
+    lo = escala_.apply(rlo);
+    hi = escala_.apply(rhi);
+}
+
+void ColumnaAnalogica::vPonerCrudo(int64_t k, double raw) {
     switch (tipo_) {
-    case Almacen::I16: vExtremosDe(i16_.data(), n, lo, hi); break;
-    case Almacen::I32: vExtremosDe(i32_.data(), n, lo, hi); break;
-    case Almacen::F32: vExtremosDe(f32_.data(), n, lo, hi); break;
-    case Almacen::F64: vExtremosDe(f64_.data(), n, lo, hi); break;
+    case Almacen::I16: i16_[size_t(k)] = int16_t(raw); break;
+    case Almacen::I32: i32_[size_t(k)] = int32_t(raw); break;
+    case Almacen::F32: f32_[size_t(k)] = float(raw); break;
+    case Almacen::F64: f64_[size_t(k)] = raw; break;
     }
+}
+
+void ColumnaAnalogica::vPonerVacio(int64_t k) {
+    if (tipo_ == Almacen::F32 || tipo_ == Almacen::F64)
+        vPonerCrudo(k, kGap);
+    else
+        vPonerCrudo(k, double(vacio_));
+}
+
+// ---- BloqueFilas -------------------------------------------------------------
+
+void BloqueFilas::vPreparar(const std::vector<FormaCanal>& formas, int digitalCount, int64_t first,
+                            int64_t count) {
+    k0 = first;
+    rows = count;
+    analog.assign(formas.size(), {});
+    for (size_t c = 0; c < formas.size(); ++c) {
+        const FormaCanal& f = formas[c];
+        analog[c].vReservar(f.tipo, count, f.escala, f.hayVacio, f.vacio);
+    }
+    digital.assign(size_t(digitalCount), std::vector<uint64_t>(size_t((count + 63) / 64), 0));
+}
+
+void BloqueFilas::vRecortar(int64_t count) {
+    rows = count;
+    for (auto& a : analog) a.vRecortar(count);
+    for (auto& d : digital) d.resize(size_t((count + 63) / 64));
+}
+
+int64_t BloqueFilas::bytes() const {
+    int64_t total = 0;
+    for (const auto& a : analog) total += a.bytes();
+    for (const auto& d : digital) total += int64_t(8 * d.size());
+    return total;
 }
 
 // ---- RecordStore -------------------------------------------------------------
 
+namespace {
+
+// Bits [s, s + n) of src into bits [d, d + n) of dst, whose other bits are
+// left as they are only where dst's words start clear.
+void vCopiarBits(const uint64_t* src, int64_t s, uint64_t* dst, int64_t d, int64_t n) {
+    if ((s & 63) == 0 && (d & 63) == 0) {
+        const int64_t words = n / 64;
+        std::copy(src + s / 64, src + s / 64 + words, dst + d / 64);
+        s += words * 64, d += words * 64, n -= words * 64;
+    }
+    for (int64_t i = 0; i < n; ++i)
+        if ((src[(s + i) >> 6] >> ((s + i) & 63)) & 1) RecordStore::vSetBit(dst, d + i);
+}
+
+} // namespace
+
+RecordStore::~RecordStore() {
+    vDetenerConstruccion();
+}
+
+void RecordStore::vDetenerConstruccion() {
+    if (piramide_) piramide_->parar.store(true);
+    if (constructor_.joinable()) constructor_.join();
+}
+
 void RecordStore::vClear() {
+    vDetenerConstruccion();
     key_ = RecordFileKey{};
     complete_ = false;
     n_ = 0;
+    formas_.clear();
+    digitalCount_ = 0;
     stamps_.reset();
     tramos_.clear();
-    analog_.clear();
-    digital_.clear();
+    escrito_.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache_.clear();
+        bytesCache_ = 0;
+        lecturas_ = 0;
+        fallo_.clear();
+    }
+    capacidad_ = INT64_MAX;
+    lector_ = nullptr;
+    piramide_.reset();
     analogRanges_.clear();
     digitalRanges_.clear();
     sharedTimes_.reset();
     sharedAnalog_.clear();
+    sharedBits_.clear();
     declared_ = 0;
     dataFile_.clear();
     warning_.clear();
@@ -219,19 +309,14 @@ int RecordStore::dBegin(int64_t n, const std::vector<FormaCanal>& formas, int di
     if (n > int64_t(std::numeric_limits<int32_t>::max())) return -1;
     try {
         if (porMarcas) stamps_ = std::make_shared<std::vector<double>>(size_t(n), 0.0);
-        analog_.resize(formas.size());
-        for (size_t c = 0; c < formas.size(); ++c) {
-            const FormaCanal& f = formas[c];
-            analog_[c].vReservar(f.tipo, n, f.escala, f.hayVacio, f.vacio);
-        }
-        const size_t words = size_t((n + 63) / 64);
-        digital_.reserve(size_t(digitalCount));
-        for (int c = 0; c < digitalCount; ++c)
-            digital_.push_back(std::make_shared<std::vector<uint64_t>>(words, 0));
+        piramide_ = std::make_shared<Piramide>();
+        piramide_->vPreparar(n, formas, digitalCount);
     } catch (const std::bad_alloc&) {
         vClear();
         return -1;
     }
+    formas_ = formas;
+    digitalCount_ = digitalCount;
     n_ = n;
     return 0;
 }
@@ -239,20 +324,219 @@ int RecordStore::dBegin(int64_t n, const std::vector<FormaCanal>& formas, int di
 void RecordStore::vShrink(int64_t n) {
     if (n < 0 || n >= n_) return;
     if (stamps_) stamps_->resize(size_t(n));
-    for (auto& a : analog_) a.vRecortar(n);
-    for (auto& d : digital_) d->resize(size_t((n + 63) / 64));
+    piramide_->vRecortar(n);
     n_ = n;
 }
 
+BloqueFilas& RecordStore::rEscribir(int64_t k) {
+    const int64_t k0 = k / kFilasBloque * kFilasBloque;
+    if (escrito_ && escrito_->k0 == k0) return *escrito_;
+    vCerrarEscritura();
+    escrito_ = std::make_shared<BloqueFilas>();
+    escrito_->vPreparar(formas_, digitalCount_, k0, std::min(kFilasBloque, n_ - k0));
+    return *escrito_;
+}
+
+void RecordStore::vCerrarEscritura() {
+    if (!escrito_) return;
+    if (escrito_->k0 + escrito_->rows > n_) escrito_->vRecortar(std::max<int64_t>(0, n_ - escrito_->k0));
+    if (escrito_->rows > 0) vGuardar(std::move(escrito_));
+    escrito_.reset();
+}
+
+bool RecordStore::bLeerBloque(int64_t b, const LectorBloque& lector, std::string& reason) {
+    auto bloque = std::make_shared<BloqueFilas>();
+    const int64_t k0 = b * kFilasBloque;
+    bloque->vPreparar(formas_, digitalCount_, k0, std::min(kFilasBloque, n_ - k0));
+    if (!lector(*bloque, reason)) return false;
+    vGuardar(std::move(bloque));
+    return true;
+}
+
+void RecordStore::vGuardar(std::shared_ptr<BloqueFilas> bloque) {
+    piramide_->vTomar(*bloque);
+    std::lock_guard<std::mutex> lock(mutex_);
+    bytesCache_ += bloque->bytes();
+    const int64_t b = bloque->k0 / kFilasBloque;
+    cache_[b] = Entrada{std::move(bloque), ++reloj_};
+}
+
 void RecordStore::vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared) {
+    vCerrarEscritura();
     declared_ = declared;
     dataFile_ = dataFile;
-    // Ranges are taken from the samples on first request.
     analogRanges_.assign(size_t(analogCount()), Range{});
     digitalRanges_.assign(size_t(digitalCount()), Range{});
     sharedAnalog_.assign(size_t(analogCount()), {});
+    sharedBits_.assign(size_t(digitalCount()), {});
     key_ = key;
     complete_ = true;
+}
+
+void RecordStore::vFinishOnDemand(const RecordFileKey& key, const std::string& dataFile, int64_t declared,
+                                  LectorBloque lector, int64_t capacidad) {
+    vFinish(key, dataFile, declared);
+    lector_ = std::move(lector);
+    capacidad_ = capacidad;
+    constructor_ = tConstruirPiramide(piramide_, lector_, formas_, digitalCount_, n_);
+}
+
+std::shared_ptr<const BloqueFilas> RecordStore::pBloque(int64_t b) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto it = cache_.find(b); it != cache_.end()) {
+        it->second.uso = ++reloj_;
+        return it->second.bloque;
+    }
+    if (!lector_) return nullptr;
+    auto bloque = std::make_shared<BloqueFilas>();
+    const int64_t k0 = b * kFilasBloque;
+    bloque->vPreparar(formas_, digitalCount_, k0, std::min(kFilasBloque, n_ - k0));
+    std::string reason;
+    if (!lector_(*bloque, reason)) {
+        fallo_ = reason;
+        return nullptr;
+    }
+    ++lecturas_;
+    bytesCache_ += bloque->bytes();
+    // The least recently used blocks go until the cache is within its size
+    // again; the block just read stays.
+    while (bytesCache_ > capacidad_ && !cache_.empty()) {
+        auto viejo = std::min_element(cache_.begin(), cache_.end(), [](const auto& x, const auto& y) {
+            return x.second.uso < y.second.uso;
+        });
+        bytesCache_ -= viejo->second.bloque->bytes();
+        cache_.erase(viejo);
+    }
+    cache_[b] = Entrada{bloque, ++reloj_};
+    return bloque;
+}
+
+bool RecordStore::bEnCache(int64_t b) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.count(b) != 0;
+}
+
+std::string RecordStore::sFallo() const {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!fallo_.empty()) return fallo_;
+    }
+    return piramide_ ? piramide_->sFallo() : std::string();
+}
+
+namespace {
+
+// Runs fill(block, k, end) over the pieces of [k0, k1) that lie in one block
+// of the store; a block that cannot be read gets gap(k, end). false when one
+// could not.
+template <class Bloque, class Fill, class Gap>
+bool bPorBloquesDelAlmacen(Bloque bloque, int64_t k0, int64_t k1, Fill fill, Gap gap) {
+    bool ok = true;
+    for (int64_t k = k0; k < k1;) {
+        const int64_t b = k / kFilasBloque, fin = std::min(k1, (b + 1) * kFilasBloque);
+        if (const auto blk = bloque(b)) {
+            fill(*blk, k, fin);
+        } else {
+            gap(k, fin);
+            ok = false;
+        }
+        k = fin;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool RecordStore::bValores(int c, int64_t k0, int64_t k1, double* out) const {
+    const bool ok = bPorBloquesDelAlmacen(
+        [this](int64_t b) { return pBloque(b); }, k0, k1,
+        [&](const BloqueFilas& blk, int64_t k, int64_t fin) {
+            blk.analog[size_t(c)].vValores(k - blk.k0, fin - blk.k0, out + (k - k0));
+        },
+        [&](int64_t k, int64_t fin) { std::fill(out + (k - k0), out + (fin - k0), kGap); });
+    if (!ok) vSetReadFailure(dataFile_, sFallo());
+    return ok;
+}
+
+bool RecordStore::bDigitales(int c, int64_t k0, int64_t k1, double* out) const {
+    const bool ok = bPorBloquesDelAlmacen(
+        [this](int64_t b) { return pBloque(b); }, k0, k1,
+        [&](const BloqueFilas& blk, int64_t k, int64_t fin) {
+            const uint64_t* bits = blk.digital[size_t(c)].data();
+            int64_t i = k - blk.k0;
+            double* o = out + (k - k0);
+            // Up to a whole word bit by bit, then eight at a time.
+            for (; (i & 63) != 0 && i < fin - blk.k0; ++i) *o++ = double((bits[i >> 6] >> (i & 63)) & 1);
+            if (i < fin - blk.k0) vExpandBits(bits + (i >> 6), fin - blk.k0 - i, 0.0, o);
+        },
+        [&](int64_t k, int64_t fin) { std::fill(out + (k - k0), out + (fin - k0), 0.0); });
+    if (!ok) vSetReadFailure(dataFile_, sFallo());
+    return ok;
+}
+
+bool RecordStore::bBits(int c, int64_t k0, int64_t k1, uint64_t* out) const {
+    std::fill(out, out + (k1 - k0 + 63) / 64, 0);
+    const bool ok = bPorBloquesDelAlmacen([this](int64_t b) { return pBloque(b); }, k0, k1,
+                                          [&](const BloqueFilas& blk, int64_t k, int64_t fin) {
+                                              vCopiarBits(blk.digital[size_t(c)].data(), k - blk.k0, out,
+                                                          k - k0, fin - k);
+                                          },
+                                          [](int64_t, int64_t) {});
+    if (!ok) vSetReadFailure(dataFile_, sFallo());
+    return ok;
+}
+
+void RecordStore::vPlegarExacto(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const {
+    double buf[4096];
+    for (int64_t k = k0; k < k1; k += 4096) {
+        const int64_t fin = std::min<int64_t>(k1, k + 4096);
+        if (kind == 0)
+            bValores(c, k, fin, buf);
+        else
+            bDigitales(c, k, fin, buf);
+        const RunningRange r = rRangeOf(buf, size_t(fin - k));
+        lo = std::min(lo, r.lo);
+        hi = std::max(hi, r.hi);
+    }
+}
+
+int RecordStore::dMinMax(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const {
+    if (!bValid(kind, c + 1) || k0 < 0 || k1 < k0 || k1 > n_) return -1;
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    const int64_t P = kFilasPiramide;
+    const int64_t j0 = (k0 + P - 1) / P, j1 = k1 / P; // the whole overview blocks
+    if (k1 - k0 <= 2 * P || j1 <= j0) {
+        vPlegarExacto(kind, c, k0, k1, lo, hi);
+        return 0;
+    }
+    bool provisional = false;
+    // An end outside the cache is widened to its whole overview block.
+    auto extremo = [&](int64_t a, int64_t b, int64_t j) {
+        if (a >= b) return;
+        if (bEnCache(a / kFilasBloque))
+            vPlegarExacto(kind, c, a, b, lo, hi);
+        else if (!piramide_->bPlegar(kind, c, j, j + 1, lo, hi))
+            provisional = true;
+    };
+    extremo(k0, j0 * P, j0 - 1);
+    extremo(j1 * P, k1, j1);
+    if (!piramide_->bPlegar(kind, c, j0, j1, lo, hi)) provisional = true;
+    if (provisional && lo > hi) {
+        // Nothing of the span is built yet: the nearest block that is stands in.
+        const int64_t m = piramide_->dCercano((j0 + j1) / 2);
+        if (m >= 0) piramide_->bPlegar(kind, c, m, m + 1, lo, hi);
+    }
+    return provisional ? 1 : 0;
+}
+
+int64_t RecordStore::dListos() const {
+    if (!piramide_) return 0;
+    return piramide_->bCompleta() ? n_ : std::min(n_, piramide_->dPrefijo() * kFilasPiramide);
+}
+
+bool RecordStore::bCompleta() const {
+    return piramide_ && piramide_->bCompleta();
 }
 
 void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {
@@ -293,26 +577,8 @@ int64_t RecordStore::dPrimeraDesde(double t) const {
 }
 
 int64_t RecordStore::bytes() const {
-    int64_t total = stamps_ ? int64_t(8 * stamps_->size()) : 0;
-    for (const auto& a : analog_) total += a.bytes();
-    for (const auto& d : digital_) total += int64_t(8 * d->size());
-    return total;
-}
-
-RecordStore::Range RecordStore::rDigitalRange(const std::vector<uint64_t>& bits, int64_t n) {
-    bool any1 = false, any0 = false;
-    const int64_t full = n / 64, rest = n % 64;
-    for (int64_t w = 0; w < full; ++w) {
-        if (bits[size_t(w)] != 0) any1 = true;
-        if (bits[size_t(w)] != ~uint64_t(0)) any0 = true;
-    }
-    if (rest) {
-        const uint64_t mask = (uint64_t(1) << rest) - 1;
-        const uint64_t w = bits[size_t(full)] & mask;
-        if (w != 0) any1 = true;
-        if (w != mask) any0 = true;
-    }
-    return Range{true, (any0 || n == 0) ? 0.0 : 1.0, any1 ? 1.0 : 0.0};
+    std::lock_guard<std::mutex> lock(mutex_);
+    return (stamps_ ? int64_t(8 * stamps_->size()) : 0) + bytesCache_;
 }
 
 RunningRange rRangeOf(const double* values, size_t n) {
@@ -393,9 +659,9 @@ int RecordStore::dCopy(int kind, int number, std::vector<double>& values, std::v
         vTiempos(0, n_, times.data());
         values.resize(size_t(n_));
         if (kind == 0)
-            analog_[size_t(number - 1)].vValores(0, n_, values.data());
+            bValores(number - 1, 0, n_, values.data());
         else
-            vExpandBits(digital_[size_t(number - 1)]->data(), n_, 0.0, values.data());
+            bDigitales(number - 1, 0, n_, values.data());
     } catch (const std::bad_alloc&) {
         values.clear();
         times.clear();
@@ -413,9 +679,12 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
             times = pSharedTimes();
             return 0;
         }
-        auto made = kind == 0 ? pPorBloques(n_, [&](int64_t k0, int64_t k1,
-                                                    double* out) { analog_[i].vValores(k0, k1, out); })
-                              : pExpandedBits(digital_[i]->data(), n_, 0.0);
+        auto made = pPorBloques(n_, [&](int64_t k0, int64_t k1, double* out) {
+            if (kind == 0)
+                bValores(int(i), k0, k1, out);
+            else
+                bDigitales(int(i), k0, k1, out);
+        });
         if (kind == 0) sharedAnalog_[i] = made;
         values = std::move(made);
         times = pSharedTimes();
@@ -428,25 +697,38 @@ int RecordStore::dShare(int kind, int number, std::shared_ptr<const std::vector<
 
 int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     if (!bValid(kind, number)) return -1;
-    const size_t i = size_t(number - 1);
-    Range& r = kind == 0 ? analogRanges_[i] : digitalRanges_[i];
-    if (!r.known && kind == 1) r = rDigitalRange(*digital_[i], n_);
-    if (!r.known) {
+    Range& r = (kind == 0 ? analogRanges_ : digitalRanges_)[size_t(number - 1)];
+    Range now = r;
+    if (!now.known) {
         double lo, hi;
-        analog_[i].vExtremos(n_, lo, hi);
-        r = lo > hi ? Range{true, 0.0, 0.0} : Range{true, lo, hi}; // no samples, or all gaps
+        const bool final = dMinMax(kind, number - 1, 0, n_, lo, hi) == 0;
+        now = lo > hi ? Range{final, 0.0, 0.0} : Range{final, lo, hi}; // all gaps
+        if (final) r = now;
     }
-    if (min) *min = r.lo;
-    if (max) *max = r.hi;
+    if (min) *min = now.lo;
+    if (max) *max = now.hi;
     return 0;
 }
 
 int RecordStore::dShareBits(int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                             std::shared_ptr<const std::vector<double>>& times) const {
     if (!bValid(1, number)) return -1;
+    auto& shared = sharedBits_[size_t(number - 1)];
+    bits = shared.lock();
+    if (!bits) {
+        auto made = std::make_shared<std::vector<uint64_t>>(size_t((n_ + 63) / 64));
+        bBits(number - 1, 0, n_, made->data());
+        shared = made;
+        bits = std::move(made);
+    }
     times = pSharedTimes();
-    bits = digital_[size_t(number - 1)];
     return 0;
+}
+
+int64_t dCapacidadCache() {
+    // A quarter of what there is, so the overview, the graphs and the rest of
+    // the program keep room; never less than a few blocks of a wide record.
+    return std::clamp<int64_t>(dMemoryBudget() / 4, int64_t(4) << 20, int64_t(1) << 30);
 }
 
 int64_t dRecordMemory(int64_t n, double bytesPerSample, int analogCount, int digitalCount) {

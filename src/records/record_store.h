@@ -1,5 +1,5 @@
-// The decoded content of one record's data file, kept so that a record
-// window that asks for its channels one at a time decodes the file once.
+// The samples of one record's data file, kept so that a record window that
+// asks for its channels one at a time reads the file once.
 //
 // Keyed on the data file's path, modification time (nanoseconds) and size.
 // Analogue samples are held as the file holds them (int16 for BINARY and Qor,
@@ -12,6 +12,13 @@
 // them as an array. Arrays handed out as doubles are made on request and
 // shared while someone holds them.
 //
+// Samples are held in blocks of kFilasBloque rows. A record that fits the
+// cache comfortably is decoded whole when it is first asked for; a larger
+// one keeps its data file open and reads the blocks it is asked for with
+// pread into a cache bounded by the memory budget, the least recently used
+// block going first, while a thread of its own builds the overview (see
+// piramide.h) from the file.
+//
 // The store holds the samples the data file holds, which may be fewer than
 // the header declares (a cut file); it keeps both counts for the warning.
 //
@@ -20,10 +27,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct RecordFileKey {
@@ -118,13 +129,19 @@ public:
     void vValores(int64_t k0, int64_t k1, double* out) const;
     // Lowest and highest scaled value that is not a gap; lo > hi when none.
     void vExtremos(int64_t n, double& lo, double& hi) const;
+    // The raw samples of [k0, k1) whose scaled values are the lowest and the
+    // highest that are not gaps; false when every sample is one.
+    bool bExtremosCrudos(int64_t k0, int64_t k1, double& rlo, double& rhi) const;
+    // Sample k as a raw value of the column's type, or its missing code.
+    void vPonerCrudo(int64_t k, double raw);
+    void vPonerVacio(int64_t k);
     int64_t bytes() const;
 
 private:
     template <class T>
     void vValoresDe(const T* raw, int64_t k0, int64_t k1, double* out) const;
     template <class T>
-    void vExtremosDe(const T* raw, int64_t n, double& lo, double& hi) const;
+    bool bExtremosDe(const T* raw, int64_t k0, int64_t k1, double& rlo, double& rhi) const;
 
     Almacen tipo_ = Almacen::F64;
     Escala escala_;
@@ -155,18 +172,47 @@ struct FormaCanal {
     Escala escala;
     bool hayVacio = false;
     int32_t vacio = 0;
+    bool puedeSerDoble = false; // an ASCII column, which turns to doubles at a fraction
 };
+
+// Rows a block of the store holds, and samples an overview block sums up
+// (a block of the store holds a whole number of them).
+inline constexpr int64_t kFilasBloque = 65536;
+inline constexpr int64_t kFilasPiramide = 1024;
+
+// Rows [k0, k0 + rows) of every channel, as the file holds them.
+struct BloqueFilas {
+    int64_t k0 = 0, rows = 0;
+    std::vector<ColumnaAnalogica> analog;
+    std::vector<std::vector<uint64_t>> digital; // bit i is row k0 + i
+    // Room for `rows` rows from k0 of channels of these forms, digital ones 0.
+    void vPreparar(const std::vector<FormaCanal>& formas, int digitalCount, int64_t first, int64_t count);
+    void vRecortar(int64_t count);
+    int64_t bytes() const;
+};
+
+// Reads the rows the block was prepared for from the data file; false with
+// the reason when the file cannot give them. Called from the user's thread
+// and from the overview's, each with a block of its own.
+using LectorBloque = std::function<bool(BloqueFilas& block, std::string& reason)>;
+
+class Piramide;
 
 class RecordStore {
 public:
+    RecordStore() = default;
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
     // True when the store holds a complete decode of this file as it is now.
     bool bHolds(const RecordFileKey& key) const { return complete_ && key == key_; }
     void vClear();
 
     // Starts a decode: releases the old content and makes room for n samples
-    // of one channel per entry of `formas` and D digital channels (all 0).
-    // Times come from vSetTramos, or from pTimes when `porMarcas`. -1 when
-    // the counts are negative or the size does not fit in memory (nothing is
+    // of one channel per entry of `formas` and D digital channels. Times
+    // come from vSetTramos, or from pTimes when `porMarcas`. -1 when the
+    // counts are negative or the size does not fit in memory (nothing is
     // kept then).
     int dBegin(int64_t n, const std::vector<FormaCanal>& formas, int digitalCount, bool porMarcas);
     void vSetTramos(std::vector<TramoTiempos> tramos) { tramos_ = std::move(tramos); }
@@ -174,20 +220,25 @@ public:
     // room made for them).
     void vShrink(int64_t n);
 
-    // Filled by the decoder between dBegin and vFinish.
+    // Filled by the decoder between dBegin and vFinish, row after row: the
+    // block that holds row k (from 0), rows before it being finished.
+    BloqueFilas& rEscribir(int64_t k);
+    // Or a whole block at a time, read by `lector`.
+    bool bLeerBloque(int64_t b, const LectorBloque& lector, std::string& reason);
     int64_t n() const { return n_; }
-    int analogCount() const { return static_cast<int>(analog_.size()); }
-    int digitalCount() const { return static_cast<int>(digital_.size()); }
+    int analogCount() const { return int(formas_.size()); }
+    int digitalCount() const { return digitalCount_; }
     double* pTimes() { return stamps_->data(); }
-    ColumnaAnalogica& columna(int c) { return analog_[size_t(c)]; } // c from 0
-    const ColumnaAnalogica& columna(int c) const { return analog_[size_t(c)]; }
-    uint64_t* pDigitalBits(int c) { return digital_[c]->data(); }
-    const uint64_t* pDigitalBits(int c) const { return digital_[c]->data(); }
     static void vSetBit(uint64_t* bits, int64_t k) { bits[k >> 6] |= uint64_t(1) << (k & 63); }
 
     // Ends a decode: records the key, the data file and the sample count
     // its header declares.
     void vFinish(const RecordFileKey& key, const std::string& dataFile, int64_t declared);
+    // Ends the opening of a record read on demand: the blocks are read by
+    // `lector` when asked for, into a cache of at most `capacidad` bytes, and
+    // the overview is built by a thread of its own.
+    void vFinishOnDemand(const RecordFileKey& key, const std::string& dataFile, int64_t declared,
+                         LectorBloque lector, int64_t capacidad);
     int64_t declared() const { return declared_; }
     const std::string& dataFile() const { return dataFile_; }
     // What the decoder found wrong in the data without failing (fields read
@@ -201,6 +252,30 @@ public:
     // being non-decreasing: worked out from the rate segments, searched in
     // the stamps of a record timed by them.
     int64_t dPrimeraDesde(double t) const;
+    // Scaled values of analogue channel c (from 0) over samples [k0, k1);
+    // digital channel c as 0.0 / 1.0, or as bits (bit i of out is sample
+    // k0 + i). Samples the file no longer gives are gaps (digital 0), the
+    // reason in sFallo() and the facade's failure: false then.
+    bool bValores(int c, int64_t k0, int64_t k1, double* out) const;
+    bool bDigitales(int c, int64_t k0, int64_t k1, double* out) const;
+    bool bBits(int c, int64_t k0, int64_t k1, uint64_t* out) const;
+    std::string sFallo() const;
+
+    // Lowest and highest value of channel c of `kind` over [k0, k1), lo > hi
+    // when all are gaps. 0 when the answer holds, 1 when it comes from an
+    // overview still being built (it is refined as the build goes on), -1
+    // for a channel or range that is not in the store. Ranges longer than
+    // two overview blocks whose ends are not in the cache are answered at
+    // the overview's resolution (the ends widened to whole blocks).
+    int dMinMax(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const;
+    // Samples from the start that the overview has summed up, so that
+    // dMinMax answers them for good; n() once it is complete.
+    int64_t dListos() const;
+    bool bCompleta() const;
+    // The data file is read on demand (it was too large for the cache).
+    bool bBajoDemanda() const { return bool(lector_); }
+    // Blocks read from the file on demand since the store was opened.
+    int64_t dLecturas() const { return lecturas_; }
 
     // Delivery; kind 0 analogue, 1 digital; number from 1. -1 when the store
     // is not complete or the number is out of range.
@@ -211,34 +286,67 @@ public:
     // A digital channel as the store packs it: bit k of word k / 64.
     int dShareBits(int number, std::shared_ptr<const std::vector<uint64_t>>& bits,
                    std::shared_ptr<const std::vector<double>>& times) const;
-    // Bytes the samples take as held.
+    // Bytes the samples take as held in the cache.
     int64_t bytes() const;
 
 private:
     bool bValid(int kind, int number) const;
     std::shared_ptr<const std::vector<double>> pSharedTimes() const;
+    // The block of the store numbered b, read when it is not in the cache;
+    // null when it cannot be read (the reason in fallo_).
+    std::shared_ptr<const BloqueFilas> pBloque(int64_t b) const;
+    bool bEnCache(int64_t b) const;
+    void vGuardar(std::shared_ptr<BloqueFilas> bloque);
+    void vCerrarEscritura();
+    // Folds the exact extremes of [k0, k1) read from the cache.
+    void vPlegarExacto(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const;
+    void vDetenerConstruccion();
 
     RecordFileKey key_;
     bool complete_ = false;
     int64_t n_ = 0;
+    std::vector<FormaCanal> formas_;
+    int digitalCount_ = 0;
     std::shared_ptr<std::vector<double>> stamps_; // a record timed by its stamps only
     std::vector<TramoTiempos> tramos_;
-    std::vector<ColumnaAnalogica> analog_;
-    std::vector<std::shared_ptr<std::vector<uint64_t>>> digital_;
+    std::shared_ptr<BloqueFilas> escrito_; // the block a decoder is writing
     int64_t declared_ = 0;
     std::string dataFile_;
     std::string warning_;
-    // Per-channel ranges, taken on first request (dRange is logically const).
+
+    // Blocks held, by number, with the tick of their last use.
+    struct Entrada {
+        std::shared_ptr<const BloqueFilas> bloque;
+        uint64_t uso = 0;
+    };
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<int64_t, Entrada> cache_;
+    mutable uint64_t reloj_ = 0;
+    mutable int64_t bytesCache_ = 0;
+    mutable int64_t lecturas_ = 0;
+    mutable std::string fallo_;
+    int64_t capacidad_ = INT64_MAX;
+    LectorBloque lector_; // empty: every block stays in the cache
+
+    std::shared_ptr<Piramide> piramide_;
+    std::thread constructor_;
+
+    // Per-channel ranges, taken once the overview is complete (dRange is
+    // logically const).
     struct Range {
         bool known = false;
         double lo = 0.0, hi = 0.0;
     };
-    static Range rDigitalRange(const std::vector<uint64_t>& bits, int64_t n);
     mutable std::vector<Range> analogRanges_, digitalRanges_;
-    // Arrays of doubles handed out, shared while they are held.
+    // Arrays handed out, shared while they are held.
     mutable std::weak_ptr<const std::vector<double>> sharedTimes_;
     mutable std::vector<std::weak_ptr<const std::vector<double>>> sharedAnalog_;
+    mutable std::vector<std::weak_ptr<const std::vector<uint64_t>>> sharedBits_;
 };
+
+// The bytes the cache of a record read on demand may hold: a share of the
+// memory budget.
+int64_t dCapacidadCache();
 
 // What a record of n samples costs in memory as it is used: the samples as
 // held (`bytesPerSample` over every channel, with the stamps) and the doubles

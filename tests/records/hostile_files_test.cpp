@@ -161,14 +161,15 @@ TEST_F(HostileFiles, AFileThatShrinksWhileItIsReadEndsTheRead) {
 
 TEST_F(HostileFiles, AllocationFailuresAreTheReadersFailure) {
     // A station line of 100 KB: reading it takes more than 64 KB at once.
-    // 300 000 integer samples: 1.2 MB as the store holds them.
+    // 300 000 integer samples: 2.4 MB as doubles handed out (the store holds
+    // them in blocks of less than a megabyte).
     std::string cfg = cfgText("ASCII", 300000);
     cfg.replace(0, 3, std::string(100000, 'S'));
     dir.write("r.cfg", cfg);
     std::string dat;
     for (int k = 1; k <= 300000; ++k) dat += std::to_string(k) + ",0,5\r\n";
     dir.write("r.dat", dat);
-    // While the configuration is read, and while the samples are stored.
+    // While the configuration is read, and while the samples are handed out.
     g_failAbove = 64 * 1024;
     EXPECT_EQ(open("r.cfg"), -1);
     g_failAbove = 0;
@@ -178,7 +179,7 @@ TEST_F(HostileFiles, AllocationFailuresAreTheReadersFailure) {
     g_failAbove = 1024 * 1024;
     EXPECT_EQ(dReadAllAnalogicValue(head, 1, v, t), -1);
     g_failAbove = 0;
-    EXPECT_EQ(sReadFailure(), dir.path("r.dat") + ": not enough memory for its samples");
+    EXPECT_EQ(sReadFailure(), dir.path("r.cfg") + ": not enough memory to read it");
     // Nothing is left half done: the next request reads the record.
     EXPECT_EQ(analog(1).size(), 300000u);
 }
