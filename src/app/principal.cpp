@@ -27,6 +27,7 @@
 #include "graph/zoom.h"
 #include "phasors_ventana/ventana_fasores.h"
 #include "print/impresion.h"
+#include "records/piramide.h"
 #include "tree/calculado.h"
 #include "tree/seleccion.h"
 #include "ui/help_viewer.h"
@@ -358,20 +359,40 @@ int dGuardarImagen(const std::string& path) {
     return 0;
 }
 
+// Lets events run while `esperar` holds, at most `limite`.
+template <class Esperar>
+void vEsperarCon(Esperar esperar, std::chrono::milliseconds limite) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (esperar() && std::chrono::steady_clock::now() < fin) {
+        uiProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Time for a graph to see that its source has grown and draw it again.
+constexpr std::chrono::milliseconds kRedibujo(250);
+
 } // namespace
 
 int dGuardarInstantanea(const std::string& path) {
     // The image shows what a user sees once the start-up timer has given the
-    // first window the whole area.
-    while (!mTemporizador.inicioHecho) {
-        uiProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // first window the whole area, and the overviews of records read on
+    // demand are complete.
+    vEsperarCon([] { return !mTemporizador.inicioHecho; }, std::chrono::hours(24));
+    if (dPiramidesEnCurso() > 0) {
+        vEsperarCon([] { return dPiramidesEnCurso() > 0; }, std::chrono::hours(24));
+        vEsperarCon([] { return true; }, kRedibujo);
     }
     return dGuardarImagen(path);
 }
 
 int dGuardarPrimeraPintura(const std::string& path) {
-    // Nothing is waited for: the window as the first pass of events paints it.
+    // The window as first painted: its graphs from what is read so far,
+    // which for a record read on demand is its overview's preview.
+    if (dPiramidesSinVistaPrevia() > 0) {
+        vEsperarCon([] { return dPiramidesSinVistaPrevia() > 0; }, std::chrono::seconds(2));
+        vEsperarCon([] { return true; }, kRedibujo);
+    }
     return dGuardarImagen(path);
 }
 
