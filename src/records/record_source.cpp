@@ -59,10 +59,7 @@ public:
     int64_t dMuestras() const override { return n_; }
     int dValores(int64_t k0, int64_t k1, double* out) override {
         if (k0 < 0 || k1 < k0 || k1 > n_) return -1;
-        if (!bits_) {
-            columna().vValores(k0, k1, out);
-            return 0;
-        }
+        if (!bits_) return store_->bValores(number_ - 1, k0, k1, out) ? 0 : -1;
         std::vector<uint64_t> own(size_t((k1 - k0 + 63) / 64));
         if (dBits(k0, k1, own.data()) != 0) return -1;
         vExpandBits(own.data(), k1 - k0, 0.0, out);
@@ -80,18 +77,16 @@ public:
     }
     bool bForma16(FormaCanal& forma) override {
         if (bits_) return false;
-        forma = columna().forma();
+        forma = store_->forma(number_ - 1);
         return forma.tipo == Almacen::I16;
     }
     int dMuestras16(int64_t k0, int64_t k1, int16_t* out) override {
-        if (bits_ || columna().tipo() != Almacen::I16 || k0 < 0 || k1 < k0 || k1 > n_) return -1;
-        std::copy(columna().p16() + k0, columna().p16() + k1, out);
-        return 0;
+        if (bits_ || store_->forma(number_ - 1).tipo != Almacen::I16 || k0 < 0 || k1 < k0 || k1 > n_)
+            return -1;
+        return store_->bCrudos16(number_ - 1, k0, k1, out) ? 0 : -1;
     }
 
 private:
-    const ColumnaAnalogica& columna() const { return store_->columna(number_ - 1); }
-
     std::shared_ptr<const RecordStore> store_;
     int number_;
     int64_t n_ = -1;

@@ -82,10 +82,6 @@ void ColumnaAnalogica::vReservar(Almacen tipo, int64_t n, const Escala& escala, 
     }
 }
 
-FormaCanal ColumnaAnalogica::forma() const {
-    return {tipo_, escala_, hayVacio_, vacio_};
-}
-
 void ColumnaAnalogica::vADoble(int64_t k) {
     if (tipo_ == Almacen::F64) return;
     f64_.resize(i32_.size());
@@ -482,6 +478,20 @@ bool RecordStore::bBits(int c, int64_t k0, int64_t k1, uint64_t* out) const {
                                                           k - k0, fin - k);
                                           },
                                           [](int64_t, int64_t) {});
+    if (!ok) vSetReadFailure(dataFile_, sFallo());
+    return ok;
+}
+
+bool RecordStore::bCrudos16(int c, int64_t k0, int64_t k1, int16_t* out) const {
+    const bool ok = bPorBloquesDelAlmacen(
+        [this](int64_t b) { return pBloque(b); }, k0, k1,
+        [&](const BloqueFilas& blk, int64_t k, int64_t fin) {
+            const int16_t* raw = blk.analog[size_t(c)].p16();
+            std::copy(raw + (k - blk.k0), raw + (fin - blk.k0), out + (k - k0));
+        },
+        [&](int64_t k, int64_t fin) {
+            std::fill(out + (k - k0), out + (fin - k0), int16_t(formas_[size_t(c)].vacio));
+        });
     if (!ok) vSetReadFailure(dataFile_, sFallo());
     return ok;
 }

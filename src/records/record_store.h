@@ -104,8 +104,6 @@ struct SinCero : std::allocator<T> {
 template <class T>
 using Muestras = std::vector<T, SinCero<T>>;
 
-struct FormaCanal;
-
 // The samples of one analogue channel in their stored type.
 class ColumnaAnalogica {
 public:
@@ -113,7 +111,6 @@ public:
     // (hayVacio false: none; floating types use NaN).
     void vReservar(Almacen tipo, int64_t n, const Escala& escala, bool hayVacio, int32_t vacio);
     Almacen tipo() const { return tipo_; }
-    FormaCanal forma() const; // its type, scaling and missing code
     int16_t* p16() { return i16_.data(); }
     const int16_t* p16() const { return i16_.data(); }
     int32_t* p32() { return i32_.data(); }
@@ -259,6 +256,11 @@ public:
     bool bValores(int c, int64_t k0, int64_t k1, double* out) const;
     bool bDigitales(int c, int64_t k0, int64_t k1, double* out) const;
     bool bBits(int c, int64_t k0, int64_t k1, uint64_t* out) const;
+    // How analogue channel c is held and scaled, and its samples of
+    // [k0, k1) as held when that is 16 bits (its missing code where the file
+    // no longer gives them).
+    const FormaCanal& forma(int c) const { return formas_[size_t(c)]; }
+    bool bCrudos16(int c, int64_t k0, int64_t k1, int16_t* out) const;
     std::string sFallo() const;
 
     // Lowest and highest value of channel c of `kind` over [k0, k1), lo > hi
