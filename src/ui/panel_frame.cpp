@@ -93,15 +93,14 @@ private:
 
 PanelFrame::PanelFrame(int handle, QWidget* parentContent) : QWidget(parentContent), handle_(handle) {
     setProperty("uiPanel", handle);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(false);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content_ = new QWidget;
+    // A child panel's content lies in the frame itself until the panel first
+    // scrolls: a scroll area and its bars for every graph of a large window
+    // would be most of the graph's widgets. A window keeps one from the start
+    // (it is where the window's keyboard focus rests).
+    content_ = new QWidget(this);
     content_->setAutoFillBackground(true);
     content_->setProperty("uiPanel", handle);
-    scroll_->setWidget(content_);
+    if (!parentContent) makeScrollArea();
     if (parentContent) {
         title_ = new TitleBar(this);
         grip_ = new ResizeGrip(this);
@@ -230,7 +229,10 @@ void PanelFrame::layoutParts() {
         title_->setGeometry(0, 0, width(), th);
         title_->setVisible(th > 0);
     }
-    scroll_->setGeometry(0, th, width(), height() - th);
+    if (scroll_)
+        scroll_->setGeometry(0, th, width(), height() - th);
+    else
+        content_->move(0, th);
     if (menuBar_) {
         menuBar_->setGeometry(0, th, width(), menuBarHeight());
         menuBar_->raise();
@@ -245,9 +247,13 @@ void PanelFrame::layoutParts() {
 
 void PanelFrame::setScrollable(bool on) {
     scrollable_ = on;
+    if (on && !scroll_) {
+        makeScrollArea();
+        layoutParts();
+    }
     // Only vertically: the panel's own children are laid out to its width,
     // and the bar covers their right margin.
-    scroll_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (scroll_) scroll_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     fitContent();
 }
 
@@ -267,8 +273,26 @@ void PanelFrame::scrollTo(QWidget* child) {
     bar->setValue(top);
 }
 
+void PanelFrame::makeScrollArea() {
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(content_);
+    content_->move(0, 0);
+    scroll_->lower(); // under the title bar, grip and menu bar
+    scroll_->show();
+}
+
 int PanelFrame::scrollTop() const {
-    return scroll_->verticalScrollBar()->value();
+    return scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+}
+
+QSize PanelFrame::clientSize() const {
+    if (scroll_) return scroll_->contentsRect().size();
+    const int th = (!isTopLevelPanel() && titleShown_) ? kTitleHeight : 0;
+    return QSize(width(), std::max(0, height() - th));
 }
 
 void PanelFrame::fitContent() {
@@ -287,7 +311,7 @@ void PanelFrame::fitContent() {
 void PanelFrame::fitDepth() {
     // Measured on the scroll area, not its viewport: the viewport's size lags
     // while the panel is hidden.
-    QSize need = scroll_->contentsRect().size();
+    QSize need = clientSize();
     need.setHeight(std::max(need.height(), depth_));
     if (need != content_->size()) content_->resize(need);
 }

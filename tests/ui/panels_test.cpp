@@ -283,6 +283,32 @@ TEST_F(Panels, AScrollablePanelIsAsDeepAsItsLowestShownChildHoweverTheyMove) {
     EXPECT_EQ(contenido(), hondo());
 }
 
+TEST_F(Panels, AChildPanelsContentLiesUnderItsTitleBarWhetherItScrollsOrNot) {
+    const int parent = uiNewPanel(0, "P", 0, 0, 300, 300);
+    const int child = uiNewPanel(parent, "C", 40, 10, 100, 200);
+    ASSERT_GT(child, 0);
+    uiDisplayPanel(parent);
+    uiDisplayPanel(child);
+    const uiimpl::Panel* c = uiimpl::panelOf(child);
+    auto origen = [c] { return c->content()->mapTo(c->frame, QPoint(0, 0)); };
+    EXPECT_EQ(origen(), QPoint(0, uiimpl::PanelFrame::kTitleHeight));
+    EXPECT_EQ(c->content()->size(), QSize(200, 100));
+    uiSetPanelTitleBar(child, false);
+    EXPECT_EQ(origen(), QPoint(0, 0));
+    uiSetPanelTitleBar(child, true);
+    EXPECT_EQ(origen(), QPoint(0, uiimpl::PanelFrame::kTitleHeight));
+
+    // Made scrollable once it holds a panel below its bottom: it scrolls to it.
+    const int dentro = uiNewPanel(child, "I", 250, 0, 50, 100);
+    uiDisplayPanel(dentro);
+    uiSetPanelScrollable(child, true);
+    EXPECT_EQ(origen(), QPoint(0, uiimpl::PanelFrame::kTitleHeight));
+    EXPECT_EQ(c->content()->height(), 300);
+    ASSERT_EQ(uiScrollToPanel(dentro), 0);
+    EXPECT_EQ(uiPanelScrollTop(child), 200);
+    EXPECT_EQ(uiGetPanelRect(child).height, 100);
+}
+
 TEST_F(Panels, DiscardTakesChildrenAndHandlesAreNeverReused) {
     const int p = load(1);
     const int child = load(2, p);

@@ -82,6 +82,10 @@ private:
     void layoutParts();
     // Sizes the content to the client area and the depth last measured.
     void fitDepth();
+    // Size of the client area under the title bar.
+    QSize clientSize() const;
+    // Puts the content in a scroll area, its bars off.
+    void makeScrollArea();
     void parentForgetsDepth() const;
     int handle_;
     bool titleShown_ = true;
