@@ -132,6 +132,14 @@ std::vector<int64_t> Piramide::vMuestreo(int64_t cuantos) const {
     return bloques;
 }
 
+bool Piramide::bEsperarVistaPrevia(std::chrono::milliseconds limite) const {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!muestreoListo_.load(std::memory_order_acquire) && sFallo().empty() &&
+           std::chrono::steady_clock::now() < fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return muestreoListo_.load(std::memory_order_acquire);
+}
+
 void Piramide::vMuestreoListo(std::vector<int64_t> bloques) {
     muestreo_ = std::move(bloques);
     muestreoListo_.store(true, std::memory_order_release);

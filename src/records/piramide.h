@@ -16,6 +16,7 @@
 #include "records/record_store.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,9 @@ public:
     // The built block nearest to j; -1 when none is.
     int64_t dCercano(int64_t j) const;
 
+    // Waits, at most `limite`, until the preview is built or the build has
+    // failed; false when it is not built.
+    bool bEsperarVistaPrevia(std::chrono::milliseconds limite) const;
     // The preview's blocks, evenly spaced over the record.
     std::vector<int64_t> vMuestreo(int64_t cuantos) const;
     void vMuestreoListo(std::vector<int64_t> bloques);

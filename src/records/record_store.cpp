@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -710,6 +711,9 @@ int RecordStore::dRange(int kind, int number, double* min, double* max) const {
     Range& r = (kind == 0 ? analogRanges_ : digitalRanges_)[size_t(number - 1)];
     Range now = r;
     if (!now.known) {
+        // A record read on demand answers from its preview at least, which
+        // takes a few reads: the graph that asks sets its scale by it.
+        if (lector_) piramide_->bEsperarVistaPrevia(std::chrono::seconds(2));
         double lo, hi;
         const bool final = dMinMax(kind, number - 1, 0, n_, lo, hi) == 0;
         now = lo > hi ? Range{final, 0.0, 0.0} : Range{final, lo, hi}; // all gaps
