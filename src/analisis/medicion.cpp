@@ -90,7 +90,10 @@ std::string sValor(double v) {
     return std::isnan(v) ? "\u2014" : sTextoValor(v, false);
 }
 
-constexpr size_t kAnchoNombre = 14, kAnchoUnidad = 6, kAnchoValor = 12;
+// The Channel column is as wide as the longest name, never narrower than
+// kAnchoNombre, and at most kAnchoNombreMaximo: the widest a row of the
+// window shows whole.
+constexpr size_t kAnchoNombre = 14, kAnchoNombreMaximo = 24, kAnchoUnidad = 6, kAnchoValor = 12;
 
 const char* const kTitulos[] = {"MED_CANAL", "MED_UNIDAD", "MED_C1",  "MED_C2",  "MED_DELTA",
                                 "MED_RMS1",  "MED_RMS2",   "MED_MIN", "MED_MAX", "MED_PICO"};
@@ -99,14 +102,20 @@ std::vector<double> vValores(const Medida& m) {
     return {m.valor1, m.valor2, m.delta, m.rms1, m.rms2, m.minimo, m.maximo, m.pico};
 }
 
-std::string sLinea(const FilaMedida& f) {
-    std::string linea = sColumna(f.nombre, kAnchoNombre) + ' ' + sColumna(f.unidad, kAnchoUnidad);
+size_t dAnchoNombre() {
+    size_t ancho = std::max(kAnchoNombre, dCaracteres(sTexto(kLangUi, kTitulos[0])));
+    for (const FilaMedida& f : mMedidas.filas) ancho = std::max(ancho, dCaracteres(f.nombre));
+    return std::min(ancho, kAnchoNombreMaximo);
+}
+
+std::string sLinea(const FilaMedida& f, size_t anchoNombre) {
+    std::string linea = sColumna(f.nombre, anchoNombre) + ' ' + sColumna(f.unidad, kAnchoUnidad);
     for (double v : vValores(f.medida)) linea += ' ' + sColumna(sValor(v), kAnchoValor, true);
     return linea;
 }
 
-std::string sCabecera() {
-    std::string linea = sColumna(sTexto(kLangUi, kTitulos[0]), kAnchoNombre) + ' ' +
+std::string sCabecera(size_t anchoNombre) {
+    std::string linea = sColumna(sTexto(kLangUi, kTitulos[0]), anchoNombre) + ' ' +
                         sColumna(sTexto(kLangUi, kTitulos[1]), kAnchoUnidad);
     for (size_t i = 2; i < std::size(kTitulos); ++i)
         linea += ' ' + sColumna(sTexto(kLangUi, kTitulos[i]), kAnchoValor, true);
@@ -130,8 +139,13 @@ std::string sCursores() {
 void vEscribirTabla() {
     std::vector<std::string> lineas;
     lineas.reserve(mMedidas.filas.size());
-    for (const FilaMedida& f : mMedidas.filas) lineas.push_back(uiColorLabel(f.color, sLinea(f)));
+    const size_t anchoNombre = dAnchoNombre();
+    for (const FilaMedida& f : mMedidas.filas)
+        lineas.push_back(uiColorLabel(f.color, sLinea(f, anchoNombre)));
     uiListSetItems(pnlMedidas, kMedLista, lineas, -1);
+    const std::string cabecera = sCabecera(anchoNombre);
+    if (uiGetCtrlText(pnlMedidas, kMedCabecera) != cabecera)
+        uiSetCtrlText(pnlMedidas, kMedCabecera, cabecera);
     uiSetCtrlText(pnlMedidas, kMedCursores, sCursores());
 }
 
@@ -160,7 +174,7 @@ int dCargarPanel() {
         uiListReplace(pnlMedidas, kMedEscala, i,
                       sTexto(kLangUi, uiListLabel(pnlMedidas, kMedEscala, i).c_str()),
                       uiListValue(pnlMedidas, kMedEscala, i));
-    uiSetCtrlText(pnlMedidas, kMedCabecera, sCabecera());
+    uiSetCtrlText(pnlMedidas, kMedCabecera, sCabecera(kAnchoNombre));
     return pnlMedidas;
 }
 

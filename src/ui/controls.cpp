@@ -22,6 +22,7 @@
 #include "ui/impl/engine.h"
 #include "ui/impl/graph_widget.h"
 #include "ui/impl/panel_frame.h"
+#include "ui/impl/row_text.h"
 #include "ui/impl/table_model.h"
 
 namespace uiimpl {
@@ -629,7 +630,7 @@ bool bFieldTextCut(Control& c) {
     }
     if (auto* list = qobject_cast<QListWidget*>(w)) {
         // A row's text keeps the focus frame's margin and a pixel each side.
-        const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+        const int margin = 2 * rowTextMargin(w);
         const int room = c.width - 2 * list->frameWidth() - margin;
         for (int i = 0; i < list->count(); ++i)
             if (fm.horizontalAdvance(list->item(i)->text()) > room) return true;

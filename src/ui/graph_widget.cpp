@@ -509,7 +509,9 @@ void GraphWidget::setTitle(const QString& title) {
 
 QRect GraphWidget::plotArea() const {
     const int left = axes_[UI_AXIS_Y].labels ? kMarginLabelsLeft : kMarginPlain;
-    const int labelRow = QFontMetrics(tickFont(font())).height() + 2;
+    // Measured once per font: a move asks for the area several times.
+    if (labelRow_ < 0) labelRow_ = QFontMetrics(tickFont(font())).height() + 2;
+    const int labelRow = labelRow_;
     const int bottom = axes_[UI_AXIS_X].labels ? labelRow : kMarginPlain;
     const int top = title_.isEmpty() ? kMarginPlain + 3 : kTitleHeight;
     const int right = kMarginPlain + 5;
@@ -784,6 +786,7 @@ void GraphWidget::layersChanged() {
 
 void GraphWidget::changeEvent(QEvent* e) {
     const QEvent::Type t = e->type();
+    if (t == QEvent::FontChange || t == QEvent::StyleChange) labelRow_ = -1;
     if (t == QEvent::FontChange || t == QEvent::PaletteChange || t == QEvent::StyleChange) layersChanged();
     if (t == QEvent::PaletteChange) followBackground();
     QWidget::changeEvent(e);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/impl/engine.h"
 #include "ui/impl/graph_widget.h"
 #include "ui/impl/panel_frame.h"
+#include "ui/impl/row_text.h"
 #include "ui/impl/table_model.h"
 
 namespace uiimpl {
@@ -475,6 +478,55 @@ bool buildCombo(Panel& p, Control& c, const uires::Control& def, const uires::Fi
 // such a text out three times to draw it (size, elision, drawing); here it
 // is laid out once, and the style draws the rest of the row (selection,
 // focus). A list refreshed on every cursor move repaints all its rows.
+// A list box that tells its rows' delegate which part of it is being
+// painted.
+class RowList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    const QRegion& painting() const { return painting_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        painting_ = e->region();
+        QListWidget::paintEvent(e);
+        painting_ = QRegion();
+    }
+
+private:
+    QRegion painting_;
+};
+
+// The glyphs of a row's `text` (from x = `left`, one `advance` each) that
+// lie in the part of `row` being painted, blanks left out: a row whose
+// changed cells alone are repainted draws only their glyphs.
+QGlyphRun paintedGlyphs(const QWidget* view, const QRect& row, int left, qreal advance, const QString& text,
+                        const QList<quint32>& glyphs, const QRawFont& raw) {
+    const auto* list = dynamic_cast<const RowList*>(view);
+    const QRegion part = list && !list->painting().isEmpty() ? list->painting() & row : QRegion(row);
+    const qsizetype n = glyphs.size();
+    std::vector<bool> painted(static_cast<size_t>(n), false);
+    // A pixel either side for a glyph's edge.
+    constexpr int kBorde = 2;
+    for (const QRect& r : part) {
+        const auto first = static_cast<qsizetype>(std::floor((r.left() - kBorde - left) / advance));
+        const auto last = static_cast<qsizetype>(std::ceil((r.right() + 1 + kBorde - left) / advance));
+        for (qsizetype i = std::max<qsizetype>(0, first); i < std::min(n, last); ++i)
+            painted[static_cast<size_t>(i)] = true;
+    }
+    QList<quint32> drawn;
+    QList<QPointF> at;
+    for (qsizetype i = 0; i < n; ++i)
+        if (painted[static_cast<size_t>(i)] && text[i] != QLatin1Char(' ')) {
+            drawn.push_back(glyphs[i]);
+            at.push_back(QPointF(static_cast<qreal>(i) * advance, 0));
+        }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(drawn);
+    run.setPositions(at);
+    return run;
+}
+
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -488,7 +540,7 @@ public:
         const QWidget* view = opt.widget;
         QStyle* style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int margin = rowTextMargin(view);
         const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
@@ -497,6 +549,23 @@ public:
         painter->setPen(opt.palette.color(
             group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(box);
+        qreal advance = 0;
+        QList<quint32> glyphs;
+        QRawFont raw;
+        if (opt.direction == Qt::LeftToRight && fixedPitchGlyphs(opt.font, text, advance, &glyphs, &raw) &&
+            static_cast<qreal>(text.size()) * advance <= box.width()) {
+            // Where the laid-out line below stands: its natural width and
+            // height, its glyphs on its ascent.
+            const QFontMetricsF metrics(opt.font);
+            const QSize size = QSizeF(static_cast<qreal>(text.size()) * advance,
+                                      std::ceil(metrics.ascent() + metrics.descent()))
+                                   .toSize();
+            const QPoint at = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, box).topLeft();
+            painter->drawGlyphRun(QPointF(at.x(), at.y() + metrics.ascent()),
+                                  paintedGlyphs(view, opt.rect, at.x(), advance, text, glyphs, raw));
+            painter->restore();
+            return;
+        }
         QTextLayout line(text, opt.font, painter->device());
         line.setCacheEnabled(true); // drawn with the glyphs of its layout
         line.beginLayout();
@@ -516,7 +585,7 @@ public:
 
 bool buildListBox(Panel& p, Control& c, const uires::Control& def, const uires::File*) {
     c.value = listFrom(def);
-    auto* w = new QListWidget(p.content());
+    auto* w = new RowList(p.content());
     w->setUniformItemSizes(true); // rows of one line of text
     w->setItemDelegate(new RowDelegate(w));
     adopt(p, c, w);

@@ -4,11 +4,51 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <cmath>
 #include <cstdio>
 
 #include "ui/impl/engine.h"
+#include "ui/impl/row_text.h"
 
 namespace uiimpl {
+
+namespace {
+
+// A row of a list in a fixed-pitch font that keeps its length changes in
+// place: only the characters that changed are repainted (each stands at its
+// index times the advance), and the list is not laid out again. A table of
+// readouts that follows a cursor repaints the cells whose values moved.
+bool changeRowInPlace(QListWidget& list, QListWidgetItem& row, const QString& text) {
+    const QString before = row.text();
+    qreal advance = 0;
+    if (before.size() != text.size() || list.layoutDirection() != Qt::LeftToRight ||
+        row.data(Qt::TextAlignmentRole).isValid() || row.data(Qt::FontRole).isValid() ||
+        !fixedPitchGlyphs(list.font(), before, advance) || !fixedPitchGlyphs(list.font(), text, advance))
+        return false;
+    {
+        const QSignalBlocker quiet(list.model());
+        row.setText(text);
+    }
+    const QRect line = list.visualItemRect(&row);
+    const qreal left = line.left() + rowTextMargin(&list);
+    // A pixel either side for a glyph's edge.
+    constexpr int kBorde = 2;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == before[i]) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end] != before[end]) ++end;
+        const int x0 = static_cast<int>(std::floor(left + static_cast<qreal>(i) * advance)) - kBorde;
+        const int x1 = static_cast<int>(std::ceil(left + static_cast<qreal>(end) * advance)) + kBorde;
+        list.viewport()->update(QRect(x0, line.top(), x1 - x0, line.height()));
+        i = end;
+    }
+    return true;
+}
+
+} // namespace
 
 void applyListItems(Control& c) {
     const ListValue& l = *c.as<ListValue>();
@@ -41,7 +81,7 @@ void applyListItems(Control& c) {
             int rgb;
             const QString text = QString::fromStdString(stripColor(l.items[i].label, rgb));
             QListWidgetItem* row = i < list->count() ? list->item(i) : new QListWidgetItem(list);
-            if (row->text() != text) row->setText(text);
+            if (row->text() != text && !changeRowInPlace(*list, *row, text)) row->setText(text);
             const QVariant colour = rgb >= 0 ? QVariant(QBrush(toQColor(rgb))) : QVariant();
             if (row->data(Qt::ForegroundRole) != colour) row->setData(Qt::ForegroundRole, colour);
         }

@@ -196,3 +196,43 @@ TEST_F(Medicion, SecondaryValuesAndTheCopyAsTabSeparatedText) {
 }
 
 } // namespace
+
+// The Channel column is as wide as the longest name (a graph's label,
+// "NAME -> (UNIT)"), so that names show whole: never narrower than 14
+// characters, and at most the 24 a row of the window has room for (a
+// longer name is cut there). The unit column and the header's titles move
+// with it.
+TEST_F(Medicion, TheChannelColumnIsAsWideAsTheLongestName) {
+    const std::string largo12 = "LINEA 1 CORR", largo40 = "BARRA 2 TENSION FASE B MEDIDA EN EL TRAFO";
+    struct Caso {
+        std::vector<std::string> nombres;
+        size_t ancho;
+    };
+    for (const Caso& caso :
+         std::vector<Caso>{{{"IA", "VA"}, 14}, {{"IA", largo12}, 19}, {{largo40, "IA"}, 24}}) {
+        RegistroPrueba r;
+        for (const std::string& nombre : caso.nombres) {
+            CanalPrueba c{nombre, "A", {}, 600.0, 5.0};
+            for (int k = 0; k < 60; ++k) c.muestras.push_back(k);
+            r.analogicos.push_back(c);
+        }
+        const int w = dVentana();
+        vAbrir(sEscribirRegistro(dir_, "nombres", r), static_cast<int>(caso.nombres.size()), 0);
+        vShowMedidasPanel(1);
+        ASSERT_EQ(uiListCount(pnlMedidas, kMedLista), static_cast<int>(caso.nombres.size()));
+        for (int i = 0; i < uiListCount(pnlMedidas, kMedLista); ++i) {
+            const std::string fila = uiListLabel(pnlMedidas, kMedLista, i);
+            // After the colour escape and the row's name, the unit column.
+            const std::string texto = fila.substr(fila.find(vFilasMedidas()[i].nombre.substr(0, 2)));
+            const std::string nombre = vFilasMedidas()[i].nombre;
+            EXPECT_EQ(texto.substr(0, std::min(nombre.size(), caso.ancho)), nombre.substr(0, caso.ancho))
+                << i;
+            EXPECT_EQ(texto.substr(caso.ancho, 3), " A ") << "row " << i << ": " << texto;
+        }
+        const std::string cabecera = uiGetCtrlText(pnlMedidas, kMedCabecera);
+        EXPECT_EQ(cabecera[caso.ancho], ' ') << cabecera;
+        EXPECT_NE(cabecera[caso.ancho + 1], ' ') << "the unit's title follows the column: " << cabecera;
+        pnlMedidas_pnlMedidas(pnlMedidas, 0, UI_EVENT_CLOSE, nullptr, 0, 0);
+        uiDiscardPanel(w);
+    }
+}

@@ -1,8 +1,13 @@
 // Tables as registries and the items of rings and lists.
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -231,4 +236,97 @@ TEST_F(Lists, ComboBoxCommitsAChosenItemNotTheFocusLeavingItsText) {
         EXPECT_EQ(box->count(), 4) << typed;
         EXPECT_EQ(uiListCount(p, combo), 4) << typed;
     }
+}
+
+namespace {
+
+// A panel's pixels, saved and read back through a folder of the test's own.
+QImage panelPixels(int panel, bool shown) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ui_list_pixels_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "panel.png").string();
+    const int saved = shown ? uiSaveShownPanelImage(panel, path) : uiSavePanelImage(panel, path);
+    QImage image =
+        saved == 0 ? QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32) : QImage();
+    std::filesystem::remove_all(dir);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& part) {
+    int differ = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+} // namespace
+
+// Rows of a list in a fixed-pitch font (the analysis tables' columns of
+// readouts) are drawn from the font's glyphs and, when a row keeps its
+// length, repainted only where its characters changed. A row looks as the
+// same text laid out as a line, and after every change the screen shows
+// what painting the list afresh shows.
+TEST_F(Lists, RowsInAFixedPitchFontLookLaidOutAndRepaintWhereTheyChanged) {
+    const int p = uiNewPanel(0, "rows", 40, 40, 160, 560);
+    ASSERT_GT(p, 0);
+    const int list = uiNewCtrl(p, UI_CTRL_LISTBOX, "", 10, 10, 130, 540);
+    ASSERT_GT(list, 0);
+    uiSetCtrlFont(p, list, "DejaVu Sans Mono", 9, false);
+    uiDisplayPanel(p);
+    auto* shown = qobject_cast<QListWidget*>(uiimpl::ctrlOf(p, list)->widget.data());
+    ASSERT_NE(shown, nullptr);
+    if (!QFontInfo(shown->font()).fixedPitch()) GTEST_SKIP() << "no fixed-pitch font here";
+
+    // Each row beside the same text with a mark after a blank, which only a
+    // laid-out line draws: the two agree up to the blank.
+    const std::vector<std::string> texts = {"IA -> (A)      A     123.46  \u2014   -0.001235",
+                                            "\u0422\u043e\u043a \u0394t   ffi fl  ->=  0x--  230.000"};
+    std::vector<std::string> rows;
+    for (const std::string& t : texts) {
+        rows.push_back(t);
+        rows.push_back(t + " \u0301");
+    }
+    uiListSetItems(p, list, rows, -1);
+    QImage image = panelPixels(p, false);
+    ASSERT_FALSE(image.isNull());
+    const QPoint origin = shown->viewport()->mapTo(shown->window(), QPoint(0, 0));
+    const qreal advance = QFontMetricsF(shown->font()).horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+        const QRect glyphs = shown->visualItemRect(shown->item(2 * i)).translated(origin);
+        const QRect laidOut = shown->visualItemRect(shown->item(2 * i + 1)).translated(origin);
+        const int length = static_cast<int>(QString::fromStdString(texts[i]).size());
+        const int width = static_cast<int>(length * advance);
+        QImage a = image.copy(glyphs.left(), glyphs.top(), width, glyphs.height());
+        QImage b = image.copy(laidOut.left(), laidOut.top(), width, laidOut.height());
+        EXPECT_EQ(differingPixels(a, b, a.rect()), 0) << texts[i];
+        int inked = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) inked += qGray(a.pixel(x, y)) < 128;
+        EXPECT_GT(inked, length) << "row " << i << " drawn";
+    }
+
+    // Cells change in place (same lengths), then rows change length, colour
+    // and count.
+    const std::vector<std::vector<std::string>> steps = {
+        {"IA -> (A)      A     124.01  \u2014   -0.001235",
+         "VA -> (kV)     kV    -12.35  0.5   \u2014        "},
+        {"IA -> (A)      A       4.01  12.5  -0.001235", "VA -> (kV)     kV    -12.36  0.5   1.0      "},
+        {"IA -> (A)      A       4.01  12.5  -0.0012", uiColorLabel(0xC00000, "VA -> (kV)     kV  -9.9")},
+        {"IA -> (A)      A       4.02  12.5  -0.0012", uiColorLabel(0xC00000, "VA -> (kV)     kV  -9.8"),
+         "third"},
+        {"IA"},
+    };
+    uiListSetItems(p, list,
+                   {"IA -> (A)      A     123.46  \u2014   -0.001235",
+                    "VA -> (kV)     kV    -12.34  0.5   \u2014        "},
+                   -1);
+    ASSERT_FALSE(panelPixels(p, true).isNull());
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        uiListSetItems(p, list, steps[s], -1);
+        const QImage now = panelPixels(p, true), fresh = panelPixels(p, false);
+        ASSERT_EQ(now.size(), fresh.size());
+        EXPECT_EQ(differingPixels(now, fresh, now.rect()), 0) << "step " << s;
+    }
+    uiDiscardPanel(p);
 }

@@ -200,6 +200,9 @@ private:
     };
     Layers layers_;
     int paints_ = 0;
+    // Height of the row of X labels under the plotting area (-1: not measured
+    // in the present font).
+    mutable int labelRow_ = -1;
     QTimer* readyTimer_ = nullptr;
     int64_t readyDrawn_ = 0; // readySamples() when the traces were last drawn
 };
