@@ -282,6 +282,7 @@ void RecordStore::vClear() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         cache_.clear();
+        piramideEntera_ = false;
         bytesCache_ = 0;
         lecturas_ = 0;
         fallo_.clear();
@@ -351,7 +352,6 @@ bool RecordStore::bLeerBloque(int64_t b, const LectorBloque& lector, std::string
 }
 
 void RecordStore::vGuardar(std::shared_ptr<BloqueFilas> bloque) {
-    piramide_->vTomar(*bloque);
     std::lock_guard<std::mutex> lock(mutex_);
     bytesCache_ += bloque->bytes();
     const int64_t b = bloque->k0 / kFilasBloque;
@@ -511,8 +511,19 @@ void RecordStore::vPlegarExacto(int kind, int c, int64_t k0, int64_t k1, double&
     }
 }
 
+void RecordStore::vPiramideEntera() const {
+    // A record decoded whole sums its overview up on first need, as the
+    // extremes were taken before: a decode that nobody asks that of pays
+    // nothing for it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (piramideEntera_) return;
+    for (const auto& [b, entrada] : cache_) piramide_->vTomar(*entrada.bloque);
+    piramideEntera_ = true;
+}
+
 int RecordStore::dMinMax(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const {
     if (!bValid(kind, c + 1) || k0 < 0 || k1 < k0 || k1 > n_) return -1;
+    if (!lector_) vPiramideEntera();
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;
     const int64_t P = kFilasPiramide;
@@ -543,11 +554,12 @@ int RecordStore::dMinMax(int kind, int c, int64_t k0, int64_t k1, double& lo, do
 
 int64_t RecordStore::dListos() const {
     if (!piramide_) return 0;
+    if (!lector_) return n_; // decoded whole
     return piramide_->bCompleta() ? n_ : std::min(n_, piramide_->dPrefijo() * kFilasPiramide);
 }
 
 bool RecordStore::bCompleta() const {
-    return piramide_ && piramide_->bCompleta();
+    return piramide_ && (!lector_ || piramide_->bCompleta());
 }
 
 void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {

@@ -303,6 +303,7 @@ private:
     // Folds the exact extremes of [k0, k1) read from the cache.
     void vPlegarExacto(int kind, int c, int64_t k0, int64_t k1, double& lo, double& hi) const;
     void vDetenerConstruccion();
+    void vPiramideEntera() const;
 
     RecordFileKey key_;
     bool complete_ = false;
@@ -325,6 +326,7 @@ private:
     mutable std::unordered_map<int64_t, Entrada> cache_;
     mutable uint64_t reloj_ = 0;
     mutable int64_t bytesCache_ = 0;
+    mutable bool piramideEntera_ = false; // summed up from every block held
     mutable int64_t lecturas_ = 0;
     mutable std::string fallo_;
     int64_t capacidad_ = INT64_MAX;
