@@ -410,10 +410,12 @@ std::shared_ptr<RecordStore> pFail(const std::string& file, const std::string& r
     return nullptr;
 }
 
-// The data of a rate-timed binary record larger than the cache holds
-// comfortably is read on demand: the file stays open.
-bool bLeerBajoDemanda(const GeneralHead& h, bool byStamps, int64_t bytes) {
-    return h.dataFormat != kDataAscii && !byStamps && bytes > dCapacidadCache() / 2;
+// The data of a rate-timed binary record is read on demand (the file stays
+// open) when it is larger than the cache holds comfortably, or when its
+// samples decoded whole would not fit in memory.
+bool bLeerBajoDemanda(const GeneralHead& h, bool byStamps, int64_t bytes, int64_t wholeBytes) {
+    return h.dataFormat != kDataAscii && !byStamps &&
+           (bytes > dCapacidadCache() / 2 || !sMemoryRefusal(wholeBytes).empty());
 }
 
 // Decodes the data of a record (its files read again as they are now) into
@@ -445,11 +447,11 @@ std::shared_ptr<RecordStore> pDecode(const RecordFileKey& key, const GeneralHead
     if (dFormas(h, formas) != 0) return nullptr;
     const double width = h.dataFormat == kDataBinary ? 2.0 : 4.0;
     const double perSample = width * d.A + d.D / 8.0 + (d.byStamps ? 8.0 : 0.0);
-    const bool onDemand = bLeerBajoDemanda(h, d.byStamps, int64_t(double(d.n) * perSample));
     // A record read on demand needs room for its overview only; one decoded
     // whole, for its samples as held and as the viewer uses them.
-    const int64_t bytes =
-        onDemand ? dBytesPiramide(d.n, formas, d.D) * 2 : dRecordMemory(d.n, perSample, d.A, d.D);
+    const int64_t whole = dRecordMemory(d.n, perSample, d.A, d.D);
+    const bool onDemand = bLeerBajoDemanda(h, d.byStamps, int64_t(double(d.n) * perSample), whole);
+    const int64_t bytes = onDemand ? dBytesPiramide(d.n, formas, d.D) * 2 : whole;
     const std::string refusal = sMemoryRefusal(bytes);
     if (!refusal.empty()) return pFail(dataPath, refusal);
     if (target.dBegin(d.n, formas, d.D, d.byStamps) != 0)

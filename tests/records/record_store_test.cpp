@@ -217,6 +217,44 @@ INSTANTIATE_TEST_SUITE_P(Forms, OnDemand,
                          ::testing::Values(Forma{"BINARY", 2}, Forma{"BINARY32", 4}, Forma{"FLOAT32", 4}),
                          [](const auto& i) { return std::string(i.param.type); });
 
+// A record whose data file is well within the cache, but whose samples
+// decoded whole would not fit in memory (64 digital channels each become a
+// column of doubles), is read on demand rather than refused.
+TEST(OnDemandChoice, ARecordThatWouldNotFitDecodedWholeIsReadOnDemand) {
+    constexpr int kDigitales = 64;
+    constexpr int64_t kFilas = 100000; // 1 MB of data; about 50 MB decoded whole
+    vSetMemoryLimit(int64_t(16) << 20);
+    TempRecordDir dir;
+    std::vector<std::string> l = {"STA,DEV,1999",
+                                  std::to_string(1 + kDigitales) + ",1A," + std::to_string(kDigitales) + "D",
+                                  "1,C1,,,V,0.5,0,0,-32768,32767,1,1,P"};
+    for (int d = 1; d <= kDigitales; ++d) l.push_back(std::to_string(d) + ",D" + std::to_string(d) + ",,,0");
+    l.insert(l.end(), {"50", "1", "1000," + std::to_string(kFilas), "01/02/2020,00:00:00.000000",
+                       "01/02/2020,00:00:00.000000", "BINARY", "1"});
+    dir.write("r.cfg", joinLines(l));
+    std::string bin;
+    for (int64_t k = 0; k < kFilas; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, 0);
+        putU16(bin, uint16_t(int16_t(k % 2001 - 1000)));
+        for (int w = 0; w < kDigitales / 16; ++w) putU16(bin, uint16_t(k >> w));
+    }
+    dir.write("r.dat", bin);
+    ASSERT_GT(dRecordMemory(kFilas, 2.0 + kDigitales / 8.0, 1, kDigitales), dMemoryBudget());
+    GeneralHead head;
+    const auto store = pOpen(dir.path("r.cfg"), head);
+    vSetMemoryLimit(0);
+    ASSERT_TRUE(store) << sReadFailure();
+    EXPECT_TRUE(store->bBajoDemanda());
+    std::vector<double> v(3);
+    ASSERT_TRUE(store->bValores(0, kFilas - 3, kFilas, v.data()));
+    for (int64_t k = kFilas - 3; k < kFilas; ++k)
+        EXPECT_EQ(v[size_t(k - kFilas + 3)], 0.5 * double(k % 2001 - 1000));
+    ASSERT_TRUE(store->bDigitales(17, 70000, 70003, v.data()));
+    for (int64_t k = 70000; k < 70003; ++k)
+        EXPECT_EQ(v[size_t(k - 70000)], double((k >> 1 >> 1) & 1)) << k; // word 1, bit 1
+}
+
 // The overview answers what it has built: a block not built yet is said to
 // be missing, and the nearest built block (of the preview, or of the run
 // from the start) stands in for it.
