@@ -149,7 +149,11 @@ TEST_P(OnDemand, ReadsWhatTheFileHoldsWithinItsCache) {
     EXPECT_EQ(store->dListos(), kN);
     for (int c : {0, 1, 2}) {
         for (const auto& [k0, k1] :
-             {std::pair<int64_t, int64_t>{0, kN}, {5, 2000}, {1024, 4096}, {1500, 250000}}) {
+             {std::pair<int64_t, int64_t>{0, kN},
+              {5, 2000},
+              {1024, 4096},
+              {1500, 250000},
+              {100004, 199000}}) { // the last: the extremes lie in its first, partial block
             double lo, hi;
             ASSERT_EQ(store->dMinMax(0, c, k0, k1, lo, hi), 0);
             // The widest the answer may be: the ends out to whole overview blocks.
