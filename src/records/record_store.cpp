@@ -571,9 +571,20 @@ void RecordStore::vTiempos(int64_t k0, int64_t k1, double* out) const {
     if (tramos_.empty() || tramos_.back().last < k1) std::fill(out, out + (k1 - k0), 0.0);
     for (const TramoTiempos& g : tramos_) {
         const int64_t a = std::max(k0, g.first), b = std::min(k1, g.last);
-        for (int64_t k = a; k < b; ++k)
-            out[k - k0] = g.periodUs > 0 ? double(g.before + double((k - g.first) * g.periodUs))
-                                         : g.before + double(k - g.first) * 1000000.0 / g.rate;
+        if (g.periodUs > 0) {
+            for (int64_t k = a; k < b; ++k)
+                out[k - k0] = double(g.before + double((k - g.first) * g.periodUs));
+            continue;
+        }
+        // A sample's place as a whole offset plus a 32-bit count, both exact
+        // in a double and so is their sum: the loop runs on whole vectors.
+        constexpr int64_t kTrozo = int64_t(1) << 30;
+        for (int64_t c = a; c < b; c += kTrozo) {
+            const double base = double(c - g.first);
+            const auto m = static_cast<int32_t>(std::min(kTrozo, b - c));
+            double* to = out + (c - k0);
+            for (int32_t i = 0; i < m; ++i) to[i] = g.before + (base + double(i)) * 1000000.0 / g.rate;
+        }
     }
 }
 

@@ -146,10 +146,11 @@ double margin(const uigeom::AxisMap& m, double a, double b) {
 }
 
 // The end of the run of samples from j on that light pixel column `column`,
-// up to a gap. Samples well before the next column's edge are taken by
-// their time alone; only those near it have their pixel worked out.
+// up to a gap, with the run's least and most value found on the way.
+// Samples well before the next column's edge are taken by their time
+// alone; only those near it have their pixel worked out.
 std::size_t runEnd(const double* xs, const double* ys, std::size_t j, std::size_t n, double column,
-                   const uigeom::AxisMap& xm) {
+                   const uigeom::AxisMap& xm, double& least, double& most) {
     double sure = -std::numeric_limits<double>::infinity(), past = std::numeric_limits<double>::infinity();
     if (!xm.inverted && xm.d1 != xm.d0 && std::abs(column) < 1e5) {
         const double edge = xm.d0 + (column + 1.0 - xm.p0) / xm.length * (xm.d1 - xm.d0);
@@ -158,6 +159,7 @@ std::size_t runEnd(const double* xs, const double* ys, std::size_t j, std::size_
         past = edge + band;
     }
     double previous = xs[j];
+    least = most = ys[j];
     std::size_t end = j + 1;
     for (; end < n && std::isfinite(ys[end]); ++end) {
         const double x = xs[end];
@@ -165,6 +167,8 @@ std::size_t runEnd(const double* xs, const double* ys, std::size_t j, std::size_
         if (onwards && x >= past) break;
         if (!(onwards && x < sure) && floorPixel(pixelOf(xm, x)) != column) break;
         previous = x;
+        least = std::min(least, ys[end]);
+        most = std::max(most, ys[end]);
     }
     return end;
 }
@@ -179,18 +183,13 @@ std::size_t firstAtRow(const double* ys, std::size_t j, std::size_t end, double 
     return end;
 }
 
-// Samples [j, end) of one pixel column into the column's points: the
-// lowest and highest found among the values, only the few near the
-// extremes mapped to their rows; pixel for pixel what mapping every sample
-// gives.
+// Samples [j, end) of one pixel column, whose least and most values are
+// given, into the column's points: only the few near the extremes mapped
+// to their rows; pixel for pixel what mapping every sample gives.
 void addColumn(ColumnaLinea& columna, const double* xs, const double* ys, std::size_t j, std::size_t end,
-               double column, const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
+               double least, double most, double column, const uigeom::AxisMap& xm,
+               const uigeom::AxisMap& ym) {
     const std::size_t n = end - j;
-    double least = ys[j], most = ys[j];
-    for (std::size_t k = j + 1; k < end; ++k) {
-        least = std::min(least, ys[k]);
-        most = std::max(most, ys[k]);
-    }
     // Pixel Y grows downwards: the least value has the largest row.
     const double lowRow = pixelOf(ym, least), highRow = pixelOf(ym, most);
     const bool plain =
@@ -238,8 +237,9 @@ void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::
             }
             // The samples that follow in the same pixel column, up to a gap.
             const double column = floorPixel(pixelOf(xm, xs[j]));
-            const std::size_t end = runEnd(xs, ys, j, n, column, xm);
-            addColumn(columna, xs, ys, j, end, column, xm, ym);
+            double least = 0.0, most = 0.0;
+            const std::size_t end = runEnd(xs, ys, j, n, column, xm, least, most);
+            addColumn(columna, xs, ys, j, end, least, most, column, xm, ym);
             j = end;
         }
         flush();
