@@ -180,12 +180,12 @@ constexpr int64_t kTrozo = 64;
 
 // The codes of `analogs` channels (column-major, m each) into m records of
 // `record` bytes, `Bytes` each from byte 8 on.
-template <int Bytes>
-void vFilasEnteros(unsigned char* rows, const int32_t* codes, int analogs, int64_t m, int64_t record) {
+template <int Bytes, class Codigo>
+void vFilasEnteros(unsigned char* rows, const Codigo* codes, int analogs, int64_t m, int64_t record) {
     for (int64_t i0 = 0; i0 < m; i0 += kTrozo) {
         const int64_t i1 = std::min(m, i0 + kTrozo);
         for (int a = 0; a < analogs; ++a) {
-            const int32_t* col = codes + a * m;
+            const Codigo* col = codes + a * m;
             unsigned char* r = rows + 8 + Bytes * a;
             for (int64_t i = i0; i < i1; ++i) vPonerLE(r + i * record, uint64_t(uint32_t(col[i])), Bytes);
         }
@@ -198,6 +198,7 @@ struct Bloque {
     int64_t p0 = 0, p1 = 0;
     std::vector<double> valores, escalados;
     std::vector<int32_t> codigos;
+    std::vector<int16_t> codigos16; // BINARY: the two bytes written of each code
     std::vector<uint64_t> bits, bitsCanales;
     std::vector<unsigned char> buf;
     std::vector<char> text;
@@ -207,6 +208,9 @@ struct Bloque {
     // from the first channel.
     const CanalEscrito* primero = nullptr;
     std::vector<std::vector<int32_t>> tablas;
+    // BINARY keeps its tables as the 16 bits written (half the cache room);
+    // its int32 tables are then empty.
+    std::vector<std::vector<int16_t>> tablas16;
     std::string fallo; // the record of a channel that could not be read
     int64_t m() const { return p1 - p0; }
     int dFallo(const CanalEscrito& c) {
@@ -251,15 +255,16 @@ std::vector<int32_t> vTablaCodigos(const CanalEscrito& c, const RangoDatos& rang
 
 // The codes of a channel held as 16-bit samples over the block, from its
 // table; the missing code where its record has no sample.
-int dCodigosTabla(const CanalEscrito& c, const std::vector<int32_t>& tabla, Bloque& k,
-                  const RangoDatos& range, int32_t* out) {
+template <class Codigo>
+int dCodigosTabla(const CanalEscrito& c, const std::vector<Codigo>& tabla, Bloque& k, const RangoDatos& range,
+                  Codigo* out) {
     const int64_t a = std::clamp(c.first, k.p0, k.p1), b = std::clamp(c.end, a, k.p1);
-    const int32_t missing = int32_t(range.missing);
+    const Codigo missing = Codigo(range.missing);
     std::fill(out, out + (a - k.p0), missing);
     std::fill(out + (b - k.p0), out + k.m(), missing);
     k.muestras.resize(size_t(b - a));
     if (a < b && c.lector->dMuestras16(a - c.first, b - c.first, k.muestras.data()) != 0) return k.dFallo(c);
-    int32_t* inside = out + (a - k.p0);
+    Codigo* inside = out + (a - k.p0);
     for (int64_t i = 0; i < b - a; ++i) inside[i] = tabla[size_t(k.muestras[size_t(i)] + 32768)];
     return 0;
 }
@@ -277,6 +282,18 @@ int dCodigosBloque(const CanalEscrito& c, Bloque& k, const RangoDatos& range, si
     k.escalados.resize(size_t(k.m()));
     vCodigos(k.valores.data(), k.m(), c.canal.b, range, 1.0 / c.canal.a, k.escalados.data(),
              k.codigos.data() + at);
+    return 0;
+}
+
+// A BINARY channel's codes over the block as the 16 bits written, in
+// k.codigos16 from `at` on: from its table, else the low bits of its codes.
+int dCodigos16Bloque(const CanalEscrito& c, Bloque& k, const RangoDatos& range, size_t at) {
+    k.codigos16.resize(std::max(k.codigos16.size(), at + size_t(k.m())));
+    int16_t* out = k.codigos16.data() + at;
+    const std::vector<int16_t>& tabla = k.tablas16[size_t(&c - k.primero)];
+    if (!tabla.empty()) return dCodigosTabla(c, tabla, k, range, out);
+    if (dCodigosBloque(c, k, range, 0) != 0) return -1;
+    for (int64_t i = 0; i < k.m(); ++i) out[i] = int16_t(k.codigos[size_t(i)]);
     return 0;
 }
 
@@ -338,6 +355,10 @@ int dBloqueBinario(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>&
     int a = 0;
     for (const CanalEscrito& c : channels) {
         if (c.canal.kind == 1) continue;
+        if (dataForm == kDataBinary) {
+            if (dCodigos16Bloque(c, k, range, size_t(a++) * size_t(m)) != 0) return -1;
+            continue;
+        }
         if (dataForm != kDataFloat32) {
             if (dCodigosBloque(c, k, range, size_t(a++) * size_t(m)) != 0) return -1;
             continue;
@@ -352,7 +373,7 @@ int dBloqueBinario(Bloque& k, EjeGrabado& axis, const std::vector<CanalEscrito>&
             vPonerLE(col + i * record, bits, 4);
         }
     }
-    if (dataForm == kDataBinary) vFilasEnteros<2>(k.buf.data(), k.codigos.data(), analogs, m, record);
+    if (dataForm == kDataBinary) vFilasEnteros<2>(k.buf.data(), k.codigos16.data(), analogs, m, record);
     if (dataForm == kDataBinary32) vFilasEnteros<4>(k.buf.data(), k.codigos.data(), analogs, m, record);
     return 0;
 }
@@ -429,10 +450,18 @@ int dGrabarDatos(EscrituraAtomica& out, const GeneralHead& first, const std::vec
     Bloque k;
     k.primero = channels.data();
     ColumnaAnalogica todas;
-    for (const CanalEscrito& c : channels)
-        k.tablas.push_back(dataForm == kDataFloat32
-                               ? std::vector<int32_t>{}
-                               : vTablaCodigos(c, rRangoDatos(dataForm), todas, k.valores, k.escalados));
+    for (const CanalEscrito& c : channels) {
+        std::vector<int32_t> tabla =
+            dataForm == kDataFloat32 ? std::vector<int32_t>{}
+                                     : vTablaCodigos(c, rRangoDatos(dataForm), todas, k.valores, k.escalados);
+        k.tablas16.emplace_back();
+        if (dataForm == kDataBinary) {
+            k.tablas16.back().resize(tabla.size());
+            for (size_t s = 0; s < tabla.size(); ++s) k.tablas16.back()[s] = int16_t(tabla[s]);
+            tabla = {};
+        }
+        k.tablas.push_back(std::move(tabla));
+    }
     for (k.p0 = 0; k.p0 < n; k.p0 += kFilasBloque) {
         k.p1 = std::min(n, k.p0 + kFilasBloque);
         int result;
