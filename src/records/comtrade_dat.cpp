@@ -268,33 +268,50 @@ int64_t dRecordSize(int format, int A, int D) {
     return 8 + width * A + 2 * words;
 }
 
-// Sample k (row i of the block) from one binary record r, as stored; false
-// when its time stamp is no time.
-bool bBinaryRow(Decode& d, int format, const unsigned char* r, int64_t i, int64_t k) {
-    if (d.byStamps && !d.bStampTime(double(u32(r + 4)), k)) return false;
-    const unsigned char* s = r + 8;
-    if (format == kDataBinary) {
-        for (int c = 0; c < d.A; ++c, s += 2) d.analog[size_t(c)]->p16()[i] = i16(s);
-    } else if (format == kDataBinary32) {
-        for (int c = 0; c < d.A; ++c, s += 4) d.analog[size_t(c)]->p32()[i] = int32_t(u32(s));
-    } else {
-        for (int c = 0; c < d.A; ++c, s += 4) {
-            const uint32_t bits = u32(s);
-            std::memcpy(d.analog[size_t(c)]->pF32() + i, &bits, sizeof bits);
+// Samples k0 .. k0 + count - 1 (rows i0 .. of the block) from `count`
+// binary records of R bytes at r, as stored; false when a time stamp is no
+// time. Channel by channel, so that each column is written in order.
+bool bBinaryRows(Decode& d, int format, const unsigned char* r, int64_t R, int64_t count, int64_t i0,
+                 int64_t k0) {
+    if (d.byStamps)
+        for (int64_t i = 0; i < count; ++i)
+            if (!d.bStampTime(double(u32(r + i * R + 4)), k0 + i)) return false;
+    const int width = format == kDataBinary ? 2 : 4;
+    for (int c = 0; c < d.A; ++c) {
+        const unsigned char* s = r + 8 + int64_t(width) * c;
+        ColumnaAnalogica& col = *d.analog[size_t(c)];
+        if (format == kDataBinary) {
+            int16_t* out = col.p16() + i0;
+            for (int64_t i = 0; i < count; ++i, s += R) out[i] = i16(s);
+        } else if (format == kDataBinary32) {
+            int32_t* out = col.p32() + i0;
+            for (int64_t i = 0; i < count; ++i, s += R) out[i] = int32_t(u32(s));
+        } else {
+            float* out = col.pF32() + i0;
+            for (int64_t i = 0; i < count; ++i, s += R) {
+                const uint32_t bits = u32(s);
+                std::memcpy(out + i, &bits, sizeof bits);
+            }
         }
     }
     const int words = (d.D + 15) / 16;
-    for (int w = 0; w < words; ++w, s += 2) {
-        unsigned word = unsigned(s[0]) | unsigned(s[1]) << 8;
-        while (word) {
-            const int j = __builtin_ctz(word);
-            word &= word - 1;
-            const int ch = 16 * w + j;
-            if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], i);
+    const unsigned char* w0 = r + 8 + int64_t(width) * d.A;
+    for (int64_t i = 0; i < count; ++i, w0 += R) {
+        const unsigned char* s = w0;
+        for (int w = 0; w < words; ++w, s += 2) {
+            unsigned word = unsigned(s[0]) | unsigned(s[1]) << 8;
+            while (word) {
+                const int j = __builtin_ctz(word);
+                word &= word - 1;
+                const int ch = 16 * w + j;
+                if (ch < d.D) RecordStore::vSetBit(d.digital[size_t(ch)], i0 + i);
+            }
         }
     }
     return true;
 }
+
+constexpr int64_t kFilasTesela = 128;
 
 constexpr const char* kCut = "could not be read to its end (it became shorter while it was read)";
 
@@ -320,11 +337,15 @@ LectorBloque lBinario(std::shared_ptr<const RecordFile> file, int64_t offset, in
                 reason = kCut;
                 return false;
             }
-            for (int64_t i = 0; i < rows; ++i)
-                if (!bBinaryRow(d, format, piece.data() + i * R, i0 + i, b.k0 + i0 + i)) {
+            // A tile of records stays in the first caches while its
+            // channels are taken out one by one.
+            for (int64_t t = 0; t < rows; t += kFilasTesela) {
+                const int64_t count = std::min(kFilasTesela, rows - t);
+                if (!bBinaryRows(d, format, piece.data() + t * R, R, count, i0 + t, b.k0 + i0 + t)) {
                     reason = d.failure;
                     return false;
                 }
+            }
         }
         return true;
     };
