@@ -219,6 +219,48 @@ TEST_F(ComtradeDat, BinaryRecords) {
     EXPECT_EQ(dReadAllAnalogicValue(head, 0, v, t), -1);
 }
 
+// A record decoded whole, timed by its stamps, of more rows than the reader
+// takes at a time: every sample, bit and time lands at its own row, also
+// where one batch of rows ends and the next begins.
+TEST_F(ComtradeDat, EveryRowOfALongStampedBinaryRecordIsItsOwn) {
+    constexpr int kRows = 1000, kA = 3, kD = 19;
+    Rec r;
+    r.type = "BINARY";
+    for (int c = 1; c <= kA; ++c) r.analog.push_back(plainAnalog(c));
+    r.digital = kD;
+    r.rates = {"0", "0," + std::to_string(kRows)};
+    auto sample = [](int c, int k) { return int16_t((k * (37 + 11 * c)) % 65521 - 32760); };
+    auto bit = [](int d, int k) { return ((k * 7 + d * 13) / (d + 1)) % 3 == 0; };
+    auto stamp = [](int k) { return uint32_t(10 * k + k % 7); };
+    std::string bin;
+    for (int k = 0; k < kRows; ++k) {
+        putU32(bin, uint32_t(k + 1));
+        putU32(bin, stamp(k));
+        for (int c = 0; c < kA; ++c) putU16(bin, uint16_t(sample(c, k)));
+        for (int w = 0; w < (kD + 15) / 16; ++w) {
+            unsigned word = 0;
+            for (int j = 0; j < 16 && 16 * w + j < kD; ++j) word |= unsigned(bit(16 * w + j, k)) << j;
+            putU16(bin, uint16_t(word));
+        }
+    }
+    ASSERT_EQ(open(r, bin), 0);
+    std::vector<double> t;
+    for (int c = 0; c < kA; ++c) {
+        const std::vector<double> v = values(0, c + 1, &t);
+        ASSERT_EQ(v.size(), size_t(kRows));
+        for (int k = 0; k < kRows; ++k) {
+            ASSERT_EQ(v[size_t(k)], double(sample(c, k))) << "channel " << c << " row " << k;
+            ASSERT_EQ(t[size_t(k)], double(stamp(k))) << "row " << k;
+        }
+    }
+    for (int d = 0; d < kD; ++d) {
+        const std::vector<double> v = values(1, d + 1);
+        ASSERT_EQ(v.size(), size_t(kRows));
+        for (int k = 0; k < kRows; ++k)
+            ASSERT_EQ(v[size_t(k)], bit(d, k) ? 1.0 : 0.0) << "bit " << d << " row " << k;
+    }
+}
+
 TEST_F(ComtradeDat, ThirtyTwoBitForms) {
     Rec r;
     r.first = "STA,DEV,2013";
