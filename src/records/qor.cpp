@@ -153,6 +153,8 @@ struct IndiceQor {
     std::vector<int64_t> posiciones;   // where each block's samples start
     int64_t finTabla = kQorHeaderSize; // where the event table ends
     Descripciones descripciones;
+    RecordFileKey dig;  // the ".DIG" file as it was read
+    std::string motivo; // why the header is not usable
 };
 IndiceQor mIndice;
 
@@ -160,6 +162,7 @@ IndiceQor mIndice;
 void vDescripciones(IndiceQor& x) {
     std::string text, reason;
     const std::string path = sQorCompanionPath(msFileDatosQor, ".DIG");
+    if (!bRecordFileKey(path, x.dig)) x.dig = RecordFileKey{path};
     x.descripciones = bReadSmallFile(path, text, reason) ? dLeerDescripciones(text) : Descripciones{};
     x.descripciones.texto = std::move(text);
 }
@@ -185,15 +188,22 @@ void vLeerTablaEventos(IndiceQor& x, int64_t size) {
 }
 
 // -1 (with the reason) when no record is open or its header is not usable.
+// The index is built from the files as they are when first asked for after
+// a selection, and kept while selections find them unchanged: the requests
+// that follow a selection (the header, every channel's description, the
+// decode) read it as one.
 int dIndice() {
     if (msFileDatosQor.empty()) return -1;
+    IndiceQor& x = mIndice;
+    if (x.construido) {
+        if (!x.usable) vSetReadFailure(msFileDatosQor, x.motivo);
+        return x.usable ? 0 : -1;
+    }
     RecordFileKey now;
     if (!bRecordFileKey(msFileDatosQor, now)) {
         vSetReadFailure(msFileDatosQor, sNotARegularFile(msFileDatosQor));
         return -1;
     }
-    IndiceQor& x = mIndice;
-    if (x.construido && x.mtimeNs == now.mtimeNs && x.size == now.size) return x.usable ? 0 : -1;
     x = IndiceQor{};
     x.mtimeNs = now.mtimeNs;
     x.size = now.size;
@@ -201,13 +211,14 @@ int dIndice() {
     x.construido = true;
     unsigned char hb[kQorHeaderSize];
     if (!mfFileDatosQor.bReadAll(hb, sizeof hb, 0)) {
-        vSetReadFailure(msFileDatosQor, "is shorter than the 29 bytes of a Qor header");
+        x.motivo = "is shorter than the 29 bytes of a Qor header";
+        vSetReadFailure(msFileDatosQor, x.motivo);
         return -1;
     }
     vParseHeader(hb, x.h);
-    const std::string refusal = sHeaderRefusal(hb, x.h);
-    if (!refusal.empty()) {
-        vSetReadFailure(msFileDatosQor, refusal);
+    x.motivo = sHeaderRefusal(hb, x.h);
+    if (!x.motivo.empty()) {
+        vSetReadFailure(msFileDatosQor, x.motivo);
         return -1;
     }
     x.usable = true;
@@ -379,7 +390,24 @@ long dQorDecodeCount() {
     return mDecodificaciones;
 }
 
+namespace {
+
+// Whether the record selected is `path` with a usable index built from its
+// file and ".DIG" as they are now.
+bool bSeleccionVigente(const std::string& path) {
+    const IndiceQor& x = mIndice;
+    if (path != msFileDatosQor || !x.usable) return false;
+    RecordFileKey osc, dig;
+    if (!bRecordFileKey(path, osc) || osc.mtimeNs != x.mtimeNs || osc.size != x.size) return false;
+    const std::string digPath = sQorCompanionPath(path, ".DIG");
+    if (!bRecordFileKey(digPath, dig)) dig = RecordFileKey{digPath};
+    return dig == x.dig;
+}
+
+} // namespace
+
 int dSetFilesQor(const std::string& path) {
+    if (bSeleccionVigente(path)) return 0;
     msFileDatosQor = path;
     mIndice = IndiceQor{};
     if (!mfFileDatosQor.bOpen(path)) {
