@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -273,8 +274,30 @@ void PanelFrame::scrollTo(QWidget* child) {
     bar->setValue(top);
 }
 
+namespace {
+
+// A panel scrolls only up and down: its children are laid out to its width
+// and its bar covers their right margin, so the arrows that would move it
+// sideways by the bar's width (after a click in a graph, whose window then
+// has the focus) are left to others.
+class PanelScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
+            e->ignore();
+            return;
+        }
+        QScrollArea::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
 void PanelFrame::makeScrollArea() {
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PanelScroll(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

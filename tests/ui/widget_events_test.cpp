@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -222,6 +223,36 @@ TEST_F(WidgetEvents, AScrollablePanelScrollsDownByTheWheelAndToAChild) {
     ASSERT_EQ(uiScrollToPanel(hijos.front()), 0);
     EXPECT_LE(uiPanelScrollTop(q), 5);
     EXPECT_EQ(uiScrollToPanel(-1), -1);
+}
+
+TEST_F(WidgetEvents, ArrowKeysScrollAPanelUpAndDownButNeverSideways) {
+    // A window of graphs: a scrollable panel whose child panels are deeper
+    // than its area and as wide as it (its bar covers their right margin).
+    const int w = load(2, p); // 100 high
+    uiDisplayPanel(w);
+    ASSERT_EQ(uiSetPanelScrollable(w, true), 0);
+    const int width = uiGetPanelRect(w).width;
+    int g = 0;
+    for (int i = 0; i < 4; ++i) {
+        g = uiNewPanel(w, "", 60 * i, 0, 55, width);
+        uiDisplayPanel(g);
+    }
+    uiProcessEvents();
+    ASSERT_EQ(uiScrollToPanel(g), 0);
+    const int top = uiPanelScrollTop(w);
+    ASSERT_GT(top, 0);
+    auto* area =
+        qobject_cast<QAbstractScrollArea*>(uiimpl::panelOf(w)->content()->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+
+    // The focus rests on the window, as after a click in one of its graphs.
+    area->setFocus();
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &press);
+    }
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_LT(uiPanelScrollTop(w), top);
 }
 
 TEST_F(WidgetEvents, AScrollBarsThumbShowsItsPageShareOfTheRange) {
