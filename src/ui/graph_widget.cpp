@@ -202,7 +202,8 @@ void addColumn(ColumnaLinea& columna, const double* xs, const double* ys, std::s
     }
     if (low == end || high == end) {
         // Every sample mapped, as the column's points are defined.
-        static std::vector<double> px, py;
+        std::vector<double>& px = st().trazo.px;
+        std::vector<double>& py = st().trazo.py;
         px.resize(n);
         py.resize(n);
         for (std::size_t k = 0; k < n; ++k) px[k] = pixelOf(xm, xs[j + k]), py[k] = pixelOf(ym, ys[j + k]);
@@ -219,7 +220,7 @@ void addColumn(ColumnaLinea& columna, const double* xs, const double* ys, std::s
 void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::size_t n, bool steps,
                     const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
     // Kept from call to call (its room too): a graph draws a few thousand points each time.
-    static QPolygonF line;
+    QPolygonF& line = st().trazo.line;
     line.clear();
     ColumnaLinea columna(line);
     auto flush = [&] {
@@ -268,7 +269,8 @@ void drawSampleLine(QPainter& painter, const double* xs, const double* ys, std::
 void drawSerieLine(QPainter& painter, const UiSerie& serie, int64_t i0, int64_t i1, bool steps,
                    const uigeom::AxisMap& xm, const uigeom::AxisMap& ym) {
     // Kept between paints: a graph on screen shows the same few thousand samples again and again.
-    static std::vector<double> xs, ys;
+    std::vector<double>& xs = st().trazo.xs;
+    std::vector<double>& ys = st().trazo.ys;
     const auto n = static_cast<std::size_t>(i1 - i0);
     if (xs.size() < n) {
         xs.resize(n);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "ui/impl/engine.h"
+
 namespace uiimpl {
 
 namespace {
@@ -30,6 +32,8 @@ bool plainCharacter(QChar ch) {
     default: return false;
     }
 }
+
+} // namespace
 
 // One font's glyphs, each character looked up once (0: laid out as a line).
 class FontGlyphs {
@@ -94,17 +98,19 @@ private:
     QHash<char16_t, quint32> glyphs_;
 };
 
+namespace {
+
 // The fonts of the last rows drawn, the latest first.
 FontGlyphs& glyphsFor(const QFont& font) {
-    static std::deque<FontGlyphs> fonts;
+    std::deque<std::shared_ptr<FontGlyphs>>& fonts = st().rowFonts;
     constexpr std::size_t kFonts = 8;
-    const auto kept =
-        std::find_if(fonts.begin(), fonts.end(), [&](const FontGlyphs& f) { return f.font() == font; });
-    if (kept != fonts.end()) return *kept;
+    const auto kept = std::find_if(fonts.begin(), fonts.end(),
+                                   [&](const std::shared_ptr<FontGlyphs>& f) { return f->font() == font; });
+    if (kept != fonts.end()) return **kept;
     if (fonts.size() == kFonts) fonts.pop_back();
-    fonts.emplace_front();
-    fonts.front().take(font);
-    return fonts.front();
+    fonts.push_front(std::make_shared<FontGlyphs>());
+    fonts.front()->take(font);
+    return *fonts.front();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <chrono>
@@ -31,6 +32,7 @@ class QEventLoop;
 namespace uiimpl {
 
 class PanelFrame;
+class FontGlyphs; // row_text.cpp
 class GraphWidget;
 class TableModel;
 class CanvasWidget;
@@ -235,6 +237,15 @@ struct State {
     std::vector<TimeAxisKept> timeAxes;
     // What uiRenderPanel paints into (render.cpp).
     QImage renderTarget;
+    // Room a trace drawn as lines reuses from paint to paint (graph_widget.cpp):
+    // its visible samples, one column's pixels, the polyline.
+    struct TrazoLinea {
+        std::vector<double> xs, ys;
+        std::vector<double> px, py;
+        QPolygonF line;
+    } trazo;
+    // The glyphs of the fonts list rows were drawn in last (row_text.cpp).
+    std::deque<std::shared_ptr<FontGlyphs>> rowFonts;
 };
 
 // How often at most a progress lets the screen follow.
