@@ -157,17 +157,31 @@ double fBinaria(const Registro& r) {
     Columnas<T> out(A, D, n);
     const int W = (D + 15) / 16;
     const size_t R = 8 + sizeof(T) * size_t(A) + 2 * size_t(W);
+    // A tile of rows at a time, channel after channel: each column is written
+    // in order while the tile's rows stay in the nearest cache.
+    constexpr long kTile = 128;
     long k = 0;
     vPorBloques(r.data, [&](const char* b, size_t size) {
         const auto* u = reinterpret_cast<const unsigned char*>(b);
         size_t at = 0;
-        for (; k < n && at + R <= size; ++k, at += R) {
+        while (k < n && at + R <= size) {
+            const long m = std::min({kTile, n - k, long((size - at) / R)});
             const unsigned char* s = u + at + 8;
-            for (int c = 0; c < A; ++c)
-                std::memcpy(&out.analog[size_t(c)][size_t(k)], s + sizeof(T) * c, sizeof(T));
+            for (int c = 0; c < A; ++c) {
+                T* col = &out.analog[size_t(c)][size_t(k)];
+                for (long j = 0; j < m; ++j)
+                    std::memcpy(col + j, s + R * size_t(j) + sizeof(T) * c, sizeof(T));
+            }
             const unsigned char* w = s + sizeof(T) * A;
-            for (int d = 0; d < D; ++d)
-                if ((le16(w + 2 * (d / 16)) >> (d % 16)) & 1) out.bit(d, k);
+            for (int d = 0; d < D; ++d) {
+                uint64_t* bits = out.bits[size_t(d)].data();
+                for (long j = 0; j < m; ++j) {
+                    const uint64_t on = (le16(w + R * size_t(j) + 2 * (d / 16)) >> (d % 16)) & 1;
+                    bits[size_t(k + j) >> 6] |= on << ((k + j) & 63);
+                }
+            }
+            k += m;
+            at += R * size_t(m);
         }
         return at;
     });
