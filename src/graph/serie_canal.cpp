@@ -133,16 +133,12 @@ public:
             // Its overview, never a pass over the whole file.
             store_->dMinMax(0, number_ - 1, i0, i1, l, h);
             if (!(l <= h)) return false;
-            l *= factor_;
-            h *= factor_;
-            if (l > h) std::swap(l, h);
+            vEscalar(l, h);
         } else if (i0 == 0 && i1 == size()) {
             // The store keeps each channel's extremes; (0, 0) is also what
             // it gives for gaps only, which the envelope tells apart.
             store_->dRange(0, number_, &l, &h);
-            l *= factor_;
-            h *= factor_;
-            if (l > h) std::swap(l, h);
+            vEscalar(l, h);
             if (l == 0.0 && h == 0.0) {
                 l = kInf;
                 h = -kInf;
@@ -169,6 +165,14 @@ public:
     }
 
 private:
+    // The extremes of the stored values as this trace shows them (a negative
+    // factor turns them round).
+    void vEscalar(double& l, double& h) const {
+        l *= factor_;
+        h *= factor_;
+        if (l > h) std::swap(l, h);
+    }
+
     const Envolvente& envolvente() const {
         std::call_once(hecha_, [this] { envolvente_.vConstruir(*this); });
         return envolvente_;

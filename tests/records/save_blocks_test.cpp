@@ -143,6 +143,17 @@ int dGuardar(const TempRecordDir& dir, const std::string& src, FuenteGrabado& so
     return dGrabar({src}, source, dir.path(target), o, error);
 }
 
+// Saves `src` in form `f` from both sources and compares the files written.
+void vGuardadosIguales(const TempRecordDir& dir, const std::string& src, FuenteGrabado& blocks,
+                       FuenteGrabado& whole, const Forma& f) {
+    MensajeGrabado error;
+    ASSERT_EQ(dGuardar(dir, src, blocks, "blocks", f, error), 0) << error.key;
+    ASSERT_EQ(dGuardar(dir, src, whole, "whole", f, error), 0) << error.key;
+    vMismosFicheros(mGuardado(dir, "blocks"), mGuardado(dir, "whole"));
+    std::filesystem::remove_all(dir.path("blocks"));
+    std::filesystem::remove_all(dir.path("whole"));
+}
+
 TEST(SaveBlocks, ARecordReadFromTheStoreWritesTheBytesOfItsValuesHeldWhole) {
     for (int sourceForm : {kDataBinary, kDataBinary32}) {
         for (int seleccion : {1, 2}) {
@@ -156,12 +167,7 @@ TEST(SaveBlocks, ARecordReadFromTheStoreWritesTheBytesOfItsValuesHeldWhole) {
                 FuenteRegistro primary(src);
                 FuenteSecundaria secondary(src);
                 FuenteRegistro& blocks = seleccion == 2 ? secondary : primary;
-                MensajeGrabado error;
-                ASSERT_EQ(dGuardar(dir, src, blocks, "blocks", f, error), 0) << error.key;
-                ASSERT_EQ(dGuardar(dir, src, whole, "whole", f, error), 0) << error.key;
-                vMismosFicheros(mGuardado(dir, "blocks"), mGuardado(dir, "whole"));
-                std::filesystem::remove_all(dir.path("blocks"));
-                std::filesystem::remove_all(dir.path("whole"));
+                vGuardadosIguales(dir, src, blocks, whole, f);
             }
         }
     }
@@ -175,12 +181,7 @@ TEST(SaveBlocks, AQorRecordReadFromTheStoreWritesTheBytesOfItsValuesHeldWhole) {
     for (const Forma& f : {qor, kFormas[1], kFormas[3], kFormas[5]}) {
         SCOPED_TRACE(f.name);
         FuenteRegistro blocks(src);
-        MensajeGrabado error;
-        ASSERT_EQ(dGuardar(dir, src, blocks, "blocks", f, error), 0) << error.key;
-        ASSERT_EQ(dGuardar(dir, src, whole, "whole", f, error), 0) << error.key;
-        vMismosFicheros(mGuardado(dir, "blocks"), mGuardado(dir, "whole"));
-        std::filesystem::remove_all(dir.path("blocks"));
-        std::filesystem::remove_all(dir.path("whole"));
+        vGuardadosIguales(dir, src, blocks, whole, f);
     }
 }
 
